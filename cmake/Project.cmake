@@ -27,10 +27,23 @@ function(dv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
 endfunction()
 
+# An empty source list (no SOURCES, or a file(GLOB) whose variable came out empty, e.g. with
+# CONFIGURE_DEPENDS written before the variable name) falls back to the calling folder's *.cpp files.
+macro(dv_default_sources name var)
+  if(NOT ${var})
+    file(GLOB ${var} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(${var})
+      message(STATUS "${name}: empty source list, building the .cpp files of ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+  endif()
+endmacro()
+
 # dv_library(NAME SOURCES a.cpp ... DEPS public-deps... PRIVATE_DEPS private-deps...)
 # Headers are included from the repository root: #include "platform/json/Json.h".
+# Without SOURCES (or with an empty list) the folder's own .cpp files are used.
 function(dv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  dv_default_sources(${name} A_SOURCES)
   if(A_SOURCES)
     add_library(${name} STATIC ${A_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -47,6 +60,11 @@ endfunction()
 # Tests find fixtures and content through DV_SOURCE_DIR.
 function(dv_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  dv_default_sources(${name} A_SOURCES)
+  if(NOT A_SOURCES)
+    message(STATUS "${name}: no test sources yet, not built")
+    return()
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE DV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -32,6 +32,9 @@ public:
     static void SetMinimumLevel(LogLevel level);
     static LogLevel MinimumLevel();
     static void SetConsoleEnabled(bool enabled);
+    // The console shows messages at or above this level too (default Info), so that a test capturing
+    // verbose messages does not flood it.
+    static void SetConsoleMinimumLevel(LogLevel level);
 };
 
 struct LogEntry {

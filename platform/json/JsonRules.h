@@ -13,6 +13,7 @@
 // Both macros go in the record's own namespace, after the record. Enumerations use DV_ENUM.
 // Members without a rule use their field name and are always written.
 
+#include <array>
 #include <boost/describe.hpp>
 #include <span>
 #include <string_view>
@@ -29,7 +30,8 @@ enum class WriteWhen {
 
 // How a member is read.
 enum class ReadAs {
-    Normal,     // null into a nullable member makes it absent; null into a number or bool is a mismatch
+    Normal,     // null into a nullable member makes it absent, into plain text, a list, a map or a record
+                // by value makes it empty; null into a number, a bool or an enumeration is a mismatch
     NullKeeps,  // a JSON null leaves the member as it was
     Never,      // client-side member: never read, never written
 };
@@ -54,6 +56,11 @@ struct Rule {
     constexpr Rule ClientOnly() const { Rule r = *this; r.write = WriteWhen::Never; r.read = ReadAs::Never; return r; }
 };
 
+// Names one record type exactly (no conversion to a base), so that a record's rules are found by
+// argument-dependent lookup in the record's own namespace and never taken from a base record.
+template <class T>
+struct RulesFor {};
+
 // Fallback for records without rules; found by ordinary lookup, beaten by the ADL overload of DV_JSON_RULES.
 template <class T>
 std::span<const Rule> DvJsonRules(const T*) { return {}; }
@@ -68,8 +75,13 @@ std::span<const Rule> DvJsonRules(const T*) { return {}; }
 #define DV_ENUM(Type, ...) BOOST_DESCRIBE_ENUM(Type, __VA_ARGS__)
 
 #define DV_MEMBER(field) ::Engine::Json::Rule{#field}
-#define DV_JSON_RULES(Type, ...)                                                      \
-    [[maybe_unused]] inline std::span<const ::Engine::Json::Rule> DvJsonRules(const Type*) { \
-        static constexpr ::Engine::Json::Rule rules[] = {__VA_ARGS__};                \
-        return rules;                                                                 \
+// The rules are a constant table, so the codec checks them when it compiles (a rule naming a field the
+// record does not describe, a switch that is not a bool member, two members with one JSON name).
+#define DV_JSON_RULES(Type, ...)                                                                   \
+    [[maybe_unused]] constexpr auto DvJsonRuleTable(::Engine::Json::RulesFor<Type>) {              \
+        return std::to_array<::Engine::Json::Rule>({__VA_ARGS__});                                 \
+    }                                                                                              \
+    [[maybe_unused]] inline std::span<const ::Engine::Json::Rule> DvJsonRules(const Type*) {       \
+        static constexpr auto rules = DvJsonRuleTable(::Engine::Json::RulesFor<Type>{});           \
+        return rules;                                                                              \
     }

@@ -1,0 +1,78 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool ValidHost(const std::string& host) {
+    if (host.empty()) return false;
+    for (unsigned char c : host) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                             c == '-' || c == ':';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+    return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
+           "                [--token-file PATH] [--env prod|stag|dev]\n";
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    if (help) *help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            if (!value(text)) return fail("--frames needs a number");
+            errno = 0;
+            char* end = nullptr;
+            const long long frames = std::strtoll(text.c_str(), &end, 10);
+            if (errno != 0 || end == text.c_str() || *end != '\0' || frames <= 0)
+                return fail("--frames needs a positive whole number, not \"" + text + "\"");
+            options.frames = frames;
+        } else if (arg == "--seconds") {
+            if (!value(text)) return fail("--seconds needs a number");
+            errno = 0;
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
+                return fail("--seconds needs a positive number, not \"" + text + "\"");
+            options.seconds = seconds;
+        } else if (arg == "--server-host") {
+            if (!value(options.serverHost) || !ValidHost(options.serverHost))
+                return fail("--server-host needs a host name with an optional port");
+        } else if (arg == "--ca-file") {
+            if (!value(options.caFile) || options.caFile.empty()) return fail("--ca-file needs a path");
+        } else if (arg == "--token-file") {
+            if (!value(options.tokenFile) || options.tokenFile.empty()) return fail("--token-file needs a path");
+        } else if (arg == "--env") {
+            if (!value(options.environment) ||
+                (options.environment != "prod" && options.environment != "stag" && options.environment != "dev"))
+                return fail("--env needs prod, stag or dev");
+        } else if (arg == "--help" || arg == "-h") {
+            if (help) *help = true;
+            return true;
+        } else {
+            return fail("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (options.frames && options.seconds) return fail("--frames and --seconds cannot be combined");
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The client's command line.
+//
+//   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
+//            [--token-file PATH] [--env prod|stag|dev]
+//
+// --headless     no window (also chosen when no display is available)
+// --frames N     stop after N frames; --seconds S: after S seconds; either exits with 0
+// --server-host  the game-services host setting; requests go to https://ENV.HOST/...
+// --ca-file      a certificate authority trusted besides the system's (the stand-in server's)
+// --token-file   a file holding the identity token to send (until the sign-in flow provides one)
+// --env          the environment tag (default prod)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct ClientOptions {
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::string serverHost;
+    std::string caFile;
+    std::string tokenFile;
+    std::string environment = "prod";
+};
+
+// False with *error set when the arguments cannot be used; *help is set for --help.
+bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help);
+const char* CommandLineUsage();

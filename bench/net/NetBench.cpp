@@ -1,0 +1,92 @@
+// One HTTPS round trip through the libcurl transport to the stand-in server on loopback: the
+// platform user-id request. "Reused" keeps the connection between requests (the usual case in a
+// session); "Reconnect" closes it after each answer, so every request pays the TCP and TLS
+// handshakes on a transport that has read its trusted authorities once; "NewTransport" also
+// pays for reading them (once per run of the game).
+
+#include "platform/net/CurlTransport.h"
+#include "tools/devserver/Server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace Engine::Net;
+using namespace std::chrono_literals;
+
+struct Stand {
+    DevServer::Server server;
+    std::string token;
+    Stand() {
+        std::string error;
+        if (!server.Start(&error)) throw std::runtime_error(error);
+        token = server.MintToken();
+    }
+    HttpRequestSpec UserId() const {
+        return {.url = server.Url("prod", "/tq-auth/v1/users/id"),
+                .headers = {{"Content-Type", "application/json"},
+                            {"x-tolmarine-game-version", "0.1.0"},
+                            {"x-tolmarine-bundle-id", "com.tolmarine.dunvarro"},
+                            {"x-tolmarine-game-user-id-token", token},
+                            {"x-tolmarine-env", "prod"}},
+                .timeout = 30s};
+    }
+};
+
+Stand& TheStand() {
+    static Stand stand;
+    return stand;
+}
+
+bool RoundTrip(CurlTransport& transport, const HttpRequestSpec& spec) {
+    auto request = transport.Send(spec);
+    while (!request->IsDone()) {
+        transport.WaitForActivity(100ms);
+        transport.Poll();
+    }
+    return request->Succeeded();
+}
+
+void BM_LoopbackRoundTrip_Reused(benchmark::State& state) {
+    Stand& stand = TheStand();
+    CurlTransport transport({.extraCaFile = stand.server.CaFile()});
+    const auto spec = stand.UserId();
+    if (!RoundTrip(transport, spec)) state.SkipWithError("the warm-up request failed");
+    for (auto _ : state) {
+        if (!RoundTrip(transport, spec)) state.SkipWithError("a request failed");
+    }
+}
+BENCHMARK(BM_LoopbackRoundTrip_Reused)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_LoopbackRoundTrip_NewTransport(benchmark::State& state) {
+    Stand& stand = TheStand();
+    const auto spec = stand.UserId();
+    for (auto _ : state) {
+        CurlTransport transport({.extraCaFile = stand.server.CaFile()});
+        if (!RoundTrip(transport, spec)) state.SkipWithError("a request failed");
+    }
+}
+BENCHMARK(BM_LoopbackRoundTrip_NewTransport)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_LoopbackRoundTrip_Reconnect(benchmark::State& state) {
+    Stand& stand = TheStand();
+    CurlTransport transport({.extraCaFile = stand.server.CaFile()});
+    const auto spec = stand.UserId();
+    auto closing = [&] {
+        DevServer::Reply reply = DevServer::Reply::Json(200, "{\"id\":\"dv-local-player\",\"segments\":[]}");
+        reply.headers.emplace_back("Connection", "close");
+        stand.server.ScriptReply("GET", "/tq-auth/v1/users/id", std::move(reply));
+    };
+    closing();
+    if (!RoundTrip(transport, spec)) state.SkipWithError("the warm-up request failed");
+    for (auto _ : state) {
+        closing();
+        if (!RoundTrip(transport, spec)) state.SkipWithError("a request failed");
+    }
+}
+BENCHMARK(BM_LoopbackRoundTrip_Reconnect)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "platform/anim/FeedbackPlayer.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace Engine {
+
+void FloatFeedback::OnUpdate(float progress) {
+    Object* target = m_Target.Get();
+    if (!target || !m_Apply) return;
+    const float w = curve.Evaluate(progress);
+    m_Apply(*target, start + (end - start) * w);
+}
+
+void PositionFeedback::SetTarget(Transform* transform) {
+    SetTarget<Transform>(transform, [](Transform& t, glm::vec3 p) { t.SetPosition(p); });
+}
+
+void PositionFeedback::OnUpdate(float progress) {
+    Object* target = m_Target.Get();
+    if (!target || !m_Apply) return;
+    const glm::vec3 w(curveX.Evaluate(progress), curveY.Evaluate(progress), curveZ.Evaluate(progress));
+    m_Apply(*target, startPosition + (destinationPosition - startPosition) * w);
+}
+
+FeedbackPlayer::FeedbackPlayer(const FeedbackPlayer& other)
+    : Component(other),
+      useUnscaledTime(other.useUnscaledTime),
+      autoInitialization(other.autoInitialization),
+      direction(other.direction) {
+    for (const auto& f : other.m_Feedbacks) m_Feedbacks.push_back(f->Clone());
+}
+
+double FeedbackPlayer::Now() const { return useUnscaledTime ? Time::UnscaledTime() : Time::ScaledTime(); }
+
+void FeedbackPlayer::Initialization() {
+    m_Initialized = true;
+    for (auto& f : m_Feedbacks) f->Initialization(*this);
+}
+
+float FeedbackPlayer::TotalDuration() const {
+    float total = 0.0f;
+    for (const auto& f : m_Feedbacks)
+        if (f->active) total = std::max(total, f->TotalDuration());
+    return total;
+}
+
+void FeedbackPlayer::PlayFeedbacks() {
+    if (!m_Initialized) Initialization();
+    m_Backwards = direction == FeedbackDirection::BottomToTop;
+    m_Playing = true;
+    m_Elapsed = 0.0;
+    m_LastTick = Now();
+    m_Started.assign(m_Feedbacks.size(), false);
+    OnPlay.Invoke();
+}
+
+void FeedbackPlayer::StopFeedbacks() {
+    if (!m_Playing) return;
+    m_Playing = false;
+    for (size_t i = 0; i < m_Feedbacks.size() && i < m_Started.size(); ++i)
+        if (m_Started[i]) m_Feedbacks[i]->OnStop();
+}
+
+void FeedbackPlayer::ResetFeedbacks() {
+    m_Playing = false;
+    m_Elapsed = 0.0;
+    for (auto& f : m_Feedbacks)
+        if (f->active) f->OnReset();
+}
+
+void FeedbackPlayer::RevertFeedbacks() {
+    direction = direction == FeedbackDirection::TopToBottom ? FeedbackDirection::BottomToTop : FeedbackDirection::TopToBottom;
+    PlayFeedbacks();
+}
+
+void FeedbackPlayer::Apply(double elapsed) {
+    const double total = TotalDuration();
+    for (size_t i = 0; i < m_Feedbacks.size(); ++i) {
+        Feedback& f = *m_Feedbacks[i];
+        if (!f.active) continue;
+        // Backwards, the timeline is mirrored: a feedback that ended last starts first.
+        const double begin = m_Backwards ? total - f.TotalDuration() : f.initialDelay;
+        const double local = elapsed - begin;
+        if (local < 0.0) continue;
+        if (!m_Started[i]) {
+            m_Started[i] = true;
+            f.OnPlay();
+            if (!m_Playing) return;  // a callback stopped the player
+        }
+        float progress = f.duration > 0.0f ? static_cast<float>(std::min(1.0, local / f.duration)) : 1.0f;
+        if (m_Backwards) progress = 1.0f - progress;
+        f.OnUpdate(progress);
+    }
+}
+
+void FeedbackPlayer::Advance(double dt) {
+    if (!m_Playing) return;
+    m_Elapsed += dt;
+    const double total = TotalDuration();
+    constexpr double kEndTolerance = 1e-6;
+    const bool done = m_Elapsed >= total - kEndTolerance;
+    Apply(done ? total : m_Elapsed);
+    if (!m_Playing || !done) return;
+    m_Playing = false;
+    OnComplete.Invoke();
+}
+
+void FeedbackPlayer::Start() {
+    if (autoInitialization && !m_Initialized) Initialization();
+}
+
+void FeedbackPlayer::OnEnable() { m_LastTick = Now(); }
+
+void FeedbackPlayer::LateUpdate() {
+    const double now = Now();
+    const double dt = now - m_LastTick;
+    m_LastTick = now;
+    Advance(dt);
+}
+
+}  // namespace Engine

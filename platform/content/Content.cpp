@@ -1,0 +1,565 @@
+#include "platform/content/Content.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Debug.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+    boost::json::value value;
+    fs::path directory;
+};
+
+struct Kind {
+    std::type_index type = std::type_index(typeid(void));
+    Catalogue::Loader load;
+};
+
+struct CatalogueState {
+    std::map<std::string, Kind, std::less<>> kinds;                 // section -> kind
+    std::map<std::type_index, std::string> sectionOf;               // type -> section
+    std::map<std::string, std::map<std::string, Entry, std::less<>>, std::less<>> entries;  // section -> name -> entry
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> built;          // (section, name)
+    std::map<std::type_index, std::map<std::string, std::shared_ptr<void>>> dataCache;
+    std::map<std::string, GameObject*, std::less<>> templates;
+    std::set<std::string> loadingTemplates;
+    fs::path contentRoot;
+};
+
+CatalogueState& C() {
+    static CatalogueState state;
+    return state;
+}
+
+bool ReadFileText(const fs::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+const std::set<std::string, std::less<>> kPlainSections = {"texts", "data", "templates", "scenes"};
+
+bool AddSections(const boost::json::object& root, const fs::path& directory, std::string_view origin,
+                 std::string& error, int depth);
+
+bool LoadCatalogueFile(const fs::path& file, std::string& error, int depth) {
+    if (depth > 8) {
+        error = file.string() + ": catalogue includes nest too deep";
+        return false;
+    }
+    std::string text;
+    if (!ReadFileText(file, text)) {
+        error = file.string() + ": cannot read the catalogue";
+        return false;
+    }
+    boost::json::value root;
+    std::string why;
+    if (!Json::ParseText(text, root, &why)) {
+        error = file.string() + ": " + why;
+        return false;
+    }
+    if (!root.is_object()) {
+        error = file.string() + ": a catalogue is a JSON object";
+        return false;
+    }
+    return AddSections(root.get_object(), file.parent_path(), file.string(), error, depth);
+}
+
+bool AddSections(const boost::json::object& root, const fs::path& directory, std::string_view origin,
+                 std::string& error, int depth) {
+    auto& c = C();
+    for (const auto& [key, value] : root) {
+        const std::string section(key);
+        if (section == "include") {
+            if (!value.is_array()) {
+                error = std::string(origin) + ": \"include\" is a list of files";
+                return false;
+            }
+            for (const auto& item : value.get_array()) {
+                if (!item.is_string()) {
+                    error = std::string(origin) + ": \"include\" is a list of files";
+                    return false;
+                }
+                if (!LoadCatalogueFile(directory / std::string(item.get_string()), error, depth + 1)) return false;
+            }
+            continue;
+        }
+        if (!kPlainSections.count(section) && !c.kinds.count(section)) {
+            error = std::string(origin) + ": unknown catalogue section \"" + section + "\"";
+            return false;
+        }
+        if (!value.is_object()) {
+            error = std::string(origin) + ": section \"" + section + "\" maps names to entries";
+            return false;
+        }
+        for (const auto& [name, entry] : value.get_object()) {
+            const std::string n(name);
+            c.entries[section][n] = Entry{entry, directory};
+            c.built.erase({section, n});
+            if (section == "data") {
+                for (auto& [type, cache] : c.dataCache) cache.erase(n);
+            }
+        }
+    }
+    return true;
+}
+
+const Entry* FindEntry(std::string_view section, std::string_view name) {
+    auto& c = C();
+    auto s = c.entries.find(section);
+    if (s == c.entries.end()) return nullptr;
+    auto e = s->second.find(name);
+    return e == s->second.end() ? nullptr : &e->second;
+}
+
+}  // namespace
+
+// ---- Catalogue ----
+
+bool Catalogue::LoadFile(const fs::path& file, std::string* error) {
+    std::string why;
+    ComponentRegistry::RegisterEngineComponents();
+    if (!LoadCatalogueFile(file, why, 0)) {
+        Debug::LogError("[CONTENT] " + why);
+        if (error) *error = why;
+        return false;
+    }
+    return true;
+}
+
+bool Catalogue::LoadText(std::string_view text, const fs::path& directory, std::string_view origin,
+                         std::string* error) {
+    ComponentRegistry::RegisterEngineComponents();
+    boost::json::value root;
+    std::string why;
+    if (!Json::ParseText(text, root, &why) || !root.is_object()) {
+        why = std::string(origin) + ": " + (why.empty() ? "a catalogue is a JSON object" : why);
+    } else if (AddSections(root.get_object(), directory, origin, why, 0)) {
+        return true;
+    }
+    Debug::LogError("[CONTENT] " + why);
+    if (error) *error = why;
+    return false;
+}
+
+void Catalogue::Clear() {
+    auto& c = C();
+    for (auto& [name, root] : c.templates) {
+        if (root) Object::DestroyImmediate(root);
+    }
+    c.templates.clear();
+    c.entries.clear();
+    c.built.clear();
+    c.dataCache.clear();
+}
+
+void Catalogue::RegisterKindErased(std::string section, std::type_index type, Loader load) {
+    auto& c = C();
+    c.sectionOf[type] = section;
+    c.kinds[section] = Kind{type, std::move(load)};
+}
+
+bool Catalogue::HasKind(std::type_index type) {
+    ComponentRegistry::RegisterEngineComponents();
+    return C().sectionOf.count(type) > 0;
+}
+
+bool Catalogue::Has(std::type_index type, std::string_view name) {
+    auto it = C().sectionOf.find(type);
+    return it != C().sectionOf.end() && FindEntry(it->second, name);
+}
+
+std::shared_ptr<void> Catalogue::GetErased(std::type_index type, std::string_view name, std::string* error) {
+    auto& c = C();
+    auto section = c.sectionOf.find(type);
+    if (section == c.sectionOf.end()) {
+        if (error) *error = "no catalogue kind for this asset type";
+        return nullptr;
+    }
+    auto built = c.built.find({section->second, std::string(name)});
+    if (built != c.built.end()) return built->second;
+    const Entry* entry = FindEntry(section->second, name);
+    if (!entry) {
+        if (error) *error = "unknown " + section->second + " entry \"" + std::string(name) + "\"";
+        return nullptr;
+    }
+    std::string why;
+    auto asset = c.kinds[section->second].load(entry->value, entry->directory, why);
+    if (!asset) {
+        if (error) *error = section->second + " \"" + std::string(name) + "\": " + (why.empty() ? "unreadable" : why);
+        return nullptr;
+    }
+    c.built[{section->second, std::string(name)}] = asset;
+    return asset;
+}
+
+std::map<std::string, std::shared_ptr<void>>& Catalogue::DataCache(std::type_index type) { return C().dataCache[type]; }
+
+bool Catalogue::HasData(std::string_view name) { return FindEntry("data", name) != nullptr; }
+
+const boost::json::value* Catalogue::DataValue(std::string_view name, std::string* error) {
+    const Entry* entry = FindEntry("data", name);
+    if (!entry) {
+        if (error) *error = "unknown data asset \"" + std::string(name) + "\"";
+        return nullptr;
+    }
+    // {"value": ...} inline, or {"file": path} read once into the entry.
+    if (entry->value.is_object()) {
+        const auto& o = entry->value.get_object();
+        if (const auto* v = o.if_contains("value")) return v;
+        if (const auto* f = o.if_contains("file"); f && f->is_string()) {
+            const fs::path path = entry->directory / std::string(f->get_string());
+            std::string text, why;
+            boost::json::value parsed;
+            if (!ReadFileText(path, text) || !Json::ParseText(text, parsed, &why)) {
+                if (error) *error = path.string() + ": " + (why.empty() ? "cannot read the file" : why);
+                return nullptr;
+            }
+            auto& mutableEntry = const_cast<Entry&>(*entry);
+            mutableEntry.value = boost::json::object{{"value", std::move(parsed)}};
+            return mutableEntry.value.get_object().if_contains("value");
+        }
+    }
+    if (error) *error = "data asset \"" + std::string(name) + "\" needs \"value\" or \"file\"";
+    return nullptr;
+}
+
+GameObject* Catalogue::Template(std::string_view name, std::string* error) {
+    auto& c = C();
+    if (auto it = c.templates.find(name); it != c.templates.end() && it->second) return it->second;
+    const Entry* entry = FindEntry("templates", name);
+    if (!entry || !entry->value.is_string()) {
+        if (error) *error = "unknown template \"" + std::string(name) + "\"";
+        return nullptr;
+    }
+    const std::string key(name);
+    if (c.loadingTemplates.count(key)) {
+        if (error) *error = "template \"" + key + "\" refers to itself";
+        return nullptr;
+    }
+    c.loadingTemplates.insert(key);
+    LoadResult result = ContentLoader::LoadTemplate(entry->directory / std::string(entry->value.get_string()));
+    c.loadingTemplates.erase(key);
+    if (!result.ok || result.roots.empty()) {
+        if (error) *error = result.error;
+        return nullptr;
+    }
+    c.templates[key] = result.roots.front();
+    return result.roots.front();
+}
+
+bool Catalogue::HasTemplate(std::string_view name) { return FindEntry("templates", name) != nullptr; }
+
+fs::path Catalogue::ScenePath(std::string_view name) {
+    const Entry* entry = FindEntry("scenes", name);
+    if (!entry || !entry->value.is_string()) return {};
+    return entry->directory / std::string(entry->value.get_string());
+}
+
+std::vector<std::string> Catalogue::SceneNames() { return Names("scenes"); }
+
+std::vector<std::string> Catalogue::Names(std::string_view section) {
+    std::vector<std::string> names;
+    auto s = C().entries.find(section);
+    if (s != C().entries.end()) {
+        for (const auto& [name, entry] : s->second) names.push_back(name);
+    }
+    return names;
+}
+
+// ---- ComponentRegistry ----
+
+namespace {
+struct RegisteredType {
+    std::type_index type = std::type_index(typeid(void));
+    ComponentRegistry::Factory factory;
+    ComponentRegistry::Reader reader;
+};
+std::map<std::string, RegisteredType, std::less<>>& Types() {
+    static std::map<std::string, RegisteredType, std::less<>> types;
+    return types;
+}
+}  // namespace
+
+void ComponentRegistry::RegisterType(std::string name, std::type_index type, Factory factory, Reader reader) {
+    Types()[std::move(name)] = RegisteredType{type, std::move(factory), std::move(reader)};
+}
+
+bool ComponentRegistry::IsRegistered(std::string_view name) {
+    RegisterEngineComponents();
+    return Types().count(name) > 0;
+}
+
+// ---- ContentLoader ----
+
+namespace {
+
+struct Built {
+    GameObject* object;
+    bool active;
+};
+
+struct DocumentBuilder {
+    ContentDetail::ReadState state;
+    bool asTemplate = false;
+    std::vector<GameObject*> roots;
+    std::vector<Built> built;
+
+    bool BuildObject(const boost::json::value& json, Transform* parent, const std::string& parentPath, GameObject** out) {
+        if (!json.is_object()) {
+            state.where = parentPath;
+            return state.Fail("an object is a JSON object");
+        }
+        const auto& o = json.get_object();
+        std::string name = "GameObject";
+        if (const auto* n = o.if_contains("name")) {
+            if (!n->is_string()) {
+                state.where = parentPath;
+                return state.Fail("\"name\" is a text");
+            }
+            name = std::string(n->get_string());
+        }
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        state.where = path;
+        bool active = true;
+        if (const auto* a = o.if_contains("active")) {
+            if (!a->is_bool()) return state.Fail("\"active\" is a boolean");
+            active = a->get_bool();
+        }
+        // Roots are built inactive and switched on at the end, so that every component has its
+        // authored values and references before its first Awake.
+        GameObject* object = nullptr;
+        if (!parent && asTemplate) {
+            object = GameObject::CreateTemplate(name);
+        } else {
+            object = GameObject::Create(name, parent, parent ? active : false);
+        }
+        if (!parent) roots.push_back(object);
+        built.push_back(Built{object, active});
+        *out = object;
+
+        for (const auto& [key, value] : o) {
+            state.where = path;
+            if (key == "name" || key == "active" || key == "components" || key == "children") continue;
+            if (key == "tag") {
+                if (!value.is_string()) return state.Fail("\"tag\" is a text");
+                object->SetTag(std::string(value.get_string()));
+            } else if (key == "layer") {
+                if (!value.is_int64()) return state.Fail("\"layer\" is a number");
+                object->SetLayer(static_cast<int>(value.get_int64()));
+            } else if (key == "transform") {
+                if (!ReadTransform(value, object->GetTransform())) return false;
+            } else {
+                return state.Fail("unknown object member \"" + std::string(key) + "\"");
+            }
+        }
+        if (const auto* components = o.if_contains("components")) {
+            if (!components->is_array()) return state.Fail("\"components\" is a list");
+            for (const auto& component : components->get_array()) {
+                state.where = path;
+                if (!AddComponent(component, object, path)) return false;
+            }
+        }
+        if (const auto* children = o.if_contains("children")) {
+            state.where = path;
+            if (!children->is_array()) return state.Fail("\"children\" is a list");
+            for (const auto& child : children->get_array()) {
+                GameObject* made = nullptr;
+                if (!BuildObject(child, object->GetTransform(), path, &made)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool ReadTransform(const boost::json::value& json, Transform* transform) {
+        if (!json.is_object()) return state.Fail("\"transform\" is an object");
+        for (const auto& [key, value] : json.get_object()) {
+            std::string why;
+            if (key == "position") {
+                glm::vec3 v;
+                if (!Json::FromValue(value, v, &why)) return state.Fail("transform.position: " + why);
+                transform->SetLocalPosition(v);
+            } else if (key == "rotation") {
+                glm::quat q;
+                if (!Json::FromValue(value, q, &why)) return state.Fail("transform.rotation: " + why);
+                transform->SetLocalRotation(q);
+            } else if (key == "scale") {
+                glm::vec3 v;
+                if (!Json::FromValue(value, v, &why)) return state.Fail("transform.scale: " + why);
+                transform->SetLocalScale(v);
+            } else {
+                return state.Fail("unknown transform member \"" + std::string(key) + "\"");
+            }
+        }
+        return true;
+    }
+
+    bool AddComponent(const boost::json::value& json, GameObject* object, const std::string& path) {
+        if (!json.is_object()) return state.Fail("a component is a JSON object");
+        const auto* type = json.get_object().if_contains("type");
+        if (!type || !type->is_string()) return state.Fail("a component needs a \"type\"");
+        const std::string typeName(type->get_string());
+        auto it = Types().find(typeName);
+        state.where = path + " " + typeName;
+        if (it == Types().end()) return state.Fail("unknown component type \"" + typeName + "\"");
+        // A type the object already has once (the RectTransform a canvas added) is filled, not doubled.
+        Component* component = nullptr;
+        for (const auto& existing : object->Components()) {
+            if (std::type_index(typeid(*existing)) == it->second.type) component = existing.get();
+        }
+        if (!component) component = it->second.factory(object);
+        if (!component) return state.Fail("cannot add component \"" + typeName + "\"");
+        return it->second.reader(*component, json, state);
+    }
+
+    GameObject* FindPath(std::string_view path) const {
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (GameObject* root : roots) {
+            if (root->GetName() != first) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->GetTransform()->Find(path.substr(slash + 1))) return t->GetGameObject();
+        }
+        return nullptr;
+    }
+
+    bool ResolveReferences() {
+        for (auto& ref : state.pending) {
+            state.where = ref.where;
+            GameObject* target = nullptr;
+            if (ref.target.is_string()) {
+                const std::string_view path(ref.target.get_string());
+                target = FindPath(path);
+                if (!target) return state.Fail("unknown reference \"" + std::string(path) + "\"");
+            } else {
+                const auto& t = ref.target.get_object().at("template");
+                if (!t.is_string()) return state.Fail("\"template\" is a name");
+                std::string why;
+                target = Catalogue::Template(std::string_view(t.get_string()), &why);
+                if (!target) return state.Fail(why.empty() ? "unknown template \"" + std::string(t.get_string()) + "\"" : why);
+            }
+            if (!ref.assign(target)) {
+                const std::string shown = ref.target.is_string() ? std::string(ref.target.get_string()) : Json::Serialize(ref.target);
+                return state.Fail("reference \"" + shown + "\" has no component of the member's type");
+            }
+        }
+        return true;
+    }
+
+    void Discard() {
+        for (GameObject* root : roots) Object::DestroyImmediate(root);
+        roots.clear();
+    }
+};
+
+LoadResult BuildDocument(std::string_view text, std::string_view origin, bool asTemplate) {
+    ComponentRegistry::RegisterEngineComponents();
+    LoadResult result;
+    DocumentBuilder builder;
+    builder.asTemplate = asTemplate;
+    builder.state.file = std::string(origin);
+    boost::json::value document;
+    std::string why;
+    if (!Json::ParseText(text, document, &why)) {
+        result.error = std::string(origin) + ": " + why;
+        Debug::LogError("[CONTENT] " + result.error);
+        return result;
+    }
+    bool ok = document.is_object();
+    if (!ok) builder.state.Fail("a document is a JSON object");
+    if (ok && asTemplate) {
+        const auto* root = document.get_object().if_contains("root");
+        if (!root) {
+            ok = builder.state.Fail("a template document has a \"root\" object");
+        } else {
+            GameObject* made = nullptr;
+            ok = builder.BuildObject(*root, nullptr, "", &made);
+        }
+    } else if (ok) {
+        const auto* objects = document.get_object().if_contains("objects");
+        if (!objects || !objects->is_array()) {
+            ok = builder.state.Fail("a scene document has an \"objects\" list");
+        } else {
+            for (const auto& object : objects->get_array()) {
+                GameObject* made = nullptr;
+                if (!(ok = builder.BuildObject(object, nullptr, "", &made))) break;
+            }
+        }
+    }
+    if (ok) ok = builder.ResolveReferences();
+    if (!ok) {
+        builder.Discard();
+        result.error = builder.state.error;
+        Debug::LogError("[CONTENT] " + result.error);
+        return result;
+    }
+    if (!asTemplate) {
+        for (const Built& b : builder.built) {
+            if (!b.object->GetTransform()->GetParent() && b.active) b.object->SetActive(true);
+        }
+    } else {
+        for (const Built& b : builder.built) {
+            if (!b.object->GetTransform()->GetParent()) b.object->SetActive(b.active);
+        }
+    }
+    result.ok = true;
+    result.roots = builder.roots;
+    return result;
+}
+
+LoadResult LoadFromFile(const fs::path& file, bool asTemplate) {
+    std::string text;
+    if (!ReadFileText(file, text)) {
+        LoadResult result;
+        result.error = file.string() + ": cannot read the document";
+        Debug::LogError("[CONTENT] " + result.error);
+        return result;
+    }
+    return BuildDocument(text, file.string(), asTemplate);
+}
+
+}  // namespace
+
+LoadResult ContentLoader::LoadScene(const fs::path& file) { return LoadFromFile(file, false); }
+LoadResult ContentLoader::LoadSceneText(std::string_view text, std::string_view origin) {
+    return BuildDocument(text, origin, false);
+}
+LoadResult ContentLoader::LoadTemplate(const fs::path& file) { return LoadFromFile(file, true); }
+LoadResult ContentLoader::LoadTemplateText(std::string_view text, std::string_view origin) {
+    return BuildDocument(text, origin, true);
+}
+
+void ContentLoader::RegisterScene(std::string name, fs::path file) {
+    SceneManager::RegisterBuilder(std::move(name), [file](Scene&) { ContentLoader::LoadScene(file); });
+}
+
+void ContentLoader::RegisterCatalogueScenes() {
+    for (const auto& name : Catalogue::SceneNames()) RegisterScene(name, Catalogue::ScenePath(name));
+}
+
+fs::path ContentLoader::ContentRoot() {
+    auto& root = C().contentRoot;
+    if (root.empty()) {
+        if (const char* env = std::getenv("DV_CONTENT_DIR"); env && *env) {
+            root = env;
+        } else {
+            root = fs::current_path() / "content";
+        }
+    }
+    return root;
+}
+
+void ContentLoader::SetContentRoot(fs::path root) { C().contentRoot = std::move(root); }
+
+}  // namespace Engine

@@ -1,0 +1,369 @@
+#pragma once
+// Authored content: catalogues of named assets, and scenes and templates described as JSON.
+//
+// Catalogue files (JSON, under content/) name the assets by kind:
+//   { "include": ["demo/catalogue.json"],
+//     "sprites":   { "coin": {"width": 64, "height": 64, "pivot": [0.5, 0.5]} },
+//     "texts":     { "Localisation": {"file": "loc/table.tsv"} },              (or {"text": "..."})
+//     "curves":    { "pop": {"keys": [...]} },  "clips": { ... },  "sounds": { ... },
+//     "data":      { "AnimSyncData": {"file": "data/animsync.json"} },         (or {"value": {...}})
+//     "templates": { "demo/Page": "demo/page.template.json" },
+//     "scenes":    { "Demo": "demo/demo.scene.json" } }
+// Paths are relative to the catalogue file. Further kinds are added with Catalogue::RegisterKind.
+//
+// Scene and template documents:
+//   { "objects": [ object, ... ] }   (a scene)      { "root": object }   (a template)
+//   object: { "name": "Panel", "active": true, "tag": "Untagged", "layer": 5,
+//             "transform": {"position": [x,y,z], "rotation": {"euler": [x,y,z]}, "scale": [x,y,z]},
+//             "components": [ {"type": "Image", "m_Color": "#ff0000", "m_Sprite": "coin"}, ... ],
+//             "children": [ object, ... ] }
+// Component fields are the type's described members, read with the JSON codec. Members that refer to
+// engine objects (Ref<T>) take a path from the document's top ("Canvas/Panel/Ok"; the component of type
+// T on that object) or {"template": "name"} for a template from the catalogue. Asset members
+// (std::shared_ptr<Sprite> and the like) take the asset's name; other shared records take a data asset
+// by name. An unknown component type, field, asset or reference fails the whole load with an error
+// naming the file and the object path; nothing of a failed document is left behind.
+
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <boost/describe.hpp>
+#include <boost/json/value.hpp>
+#include <boost/mp11.hpp>
+
+#include "platform/content/MathJson.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/json/Json.h"
+
+namespace Engine {
+
+class Scene;
+
+// The text of an authored file (for example a tab-separated table).
+struct TextAsset {
+    std::string name;
+    std::string text;
+};
+
+class Catalogue {
+public:
+    using Loader = std::function<std::shared_ptr<void>(const boost::json::value& entry,
+                                                        const std::filesystem::path& directory, std::string& error)>;
+
+    // Reads a catalogue file (and its includes); entries add to (or replace) what is known.
+    static bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
+    static bool LoadText(std::string_view text, const std::filesystem::path& directory, std::string_view origin,
+                         std::string* error = nullptr);
+    // Forgets every entry and loaded asset (tests).
+    static void Clear();
+
+    // An asset kind: a catalogue section whose entries build assets of type T.
+    template <class T>
+    static void RegisterKind(std::string section, std::function<std::shared_ptr<T>(const boost::json::value&,
+                                                                                   const std::filesystem::path&,
+                                                                                   std::string&)> load) {
+        RegisterKindErased(std::move(section), std::type_index(typeid(T)),
+                           [load = std::move(load)](const boost::json::value& v, const std::filesystem::path& d,
+                                                    std::string& e) -> std::shared_ptr<void> { return load(v, d, e); });
+    }
+    // A kind whose entries are the type's described record.
+    template <class T>
+    static void RegisterRecordKind(std::string section) {
+        RegisterKind<T>(std::move(section), [](const boost::json::value& v, const std::filesystem::path&, std::string& e) {
+            auto asset = std::make_shared<T>();
+            if (!Json::FromValue(v, *asset, &e)) return std::shared_ptr<T>();
+            return asset;
+        });
+    }
+    static bool HasKind(std::type_index type);
+
+    // The named asset of type T (built on first use); null when the catalogue has none.
+    template <class T>
+    static std::shared_ptr<T> Get(std::string_view name, std::string* error = nullptr) {
+        return std::static_pointer_cast<T>(GetErased(std::type_index(typeid(T)), name, error));
+    }
+    static bool Has(std::type_index type, std::string_view name);
+
+    // A data asset read as T (cached per name and type); null when absent or unreadable.
+    template <class T>
+    static std::shared_ptr<T> Data(std::string_view name, std::string* error = nullptr) {
+        const boost::json::value* value = DataValue(name, error);
+        if (!value) return nullptr;
+        auto& cache = DataCache(std::type_index(typeid(T)));
+        auto found = cache.find(std::string(name));
+        if (found != cache.end()) return std::static_pointer_cast<T>(found->second);
+        auto asset = std::make_shared<T>();
+        std::string why;
+        if (!Json::FromValue(*value, *asset, &why)) {
+            if (error) *error = "data asset \"" + std::string(name) + "\": " + why;
+            return nullptr;
+        }
+        cache.emplace(std::string(name), asset);
+        return asset;
+    }
+    static bool HasData(std::string_view name);
+    // The raw JSON of a data asset (null when absent).
+    static const boost::json::value* DataValue(std::string_view name, std::string* error = nullptr);
+
+    // A template by name, loaded from its document on first use (null with *error on failure).
+    static GameObject* Template(std::string_view name, std::string* error = nullptr);
+    static bool HasTemplate(std::string_view name);
+    // The document file of a named scene (empty when unknown).
+    static std::filesystem::path ScenePath(std::string_view name);
+    static std::vector<std::string> SceneNames();
+    // Every name known for a kind ("sprites", "data", "templates", ...).
+    static std::vector<std::string> Names(std::string_view section);
+
+private:
+    static void RegisterKindErased(std::string section, std::type_index type, Loader load);
+    static std::shared_ptr<void> GetErased(std::type_index type, std::string_view name, std::string* error);
+    static std::map<std::string, std::shared_ptr<void>>& DataCache(std::type_index type);
+};
+
+// ---- Reading documents ----
+
+namespace ContentDetail {
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type { using Element = T; };
+template <class T>
+struct IsTextMap : std::false_type {};
+template <class V, class C, class A>
+struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type { using Element = V; };
+
+// A reference waiting for every object of the document to exist.
+struct PendingRef {
+    std::string where;  // object path and member, for errors
+    boost::json::value target;
+    std::function<bool(GameObject*)> assign;  // false when the object lacks the component
+    std::string targetType;
+};
+
+struct ReadState {
+    std::string file;
+    std::string where;  // "Canvas/Panel Image.m_Sprite"
+    std::vector<PendingRef> pending;
+    std::string error;
+
+    bool Fail(std::string message) {
+        if (error.empty()) error = file + ": " + where + ": " + message;
+        return false;
+    }
+};
+
+template <class T>
+bool ReadField(const boost::json::value& value, T& out, ReadState& state);
+
+template <class T>
+bool ReadDescribed(const boost::json::value& value, T& out, ReadState& state, bool skipType) {
+    if (!value.is_object()) return state.Fail("expected an object");
+    using Members = boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
+    for (const auto& [key, member] : value.get_object()) {
+        if (skipType && key == "type") continue;
+        bool found = false;
+        bool ok = true;
+        boost::mp11::mp_for_each<Members>([&](auto descriptor) {
+            if (found || key != descriptor.name) return;
+            found = true;
+            const std::string saved = state.where;
+            state.where += "." + std::string(key);
+            ok = ReadField(member, out.*descriptor.pointer, state);
+            if (ok) state.where = saved;
+        });
+        if (!found) return state.Fail("unknown field \"" + std::string(key) + "\"");
+        if (!ok) return false;
+    }
+    return true;
+}
+
+template <class T>
+bool ReadField(const boost::json::value& value, T& out, ReadState& state) {
+    if constexpr (IsRef<T>::value) {
+        using Target = typename IsRef<T>::Target;
+        if (value.is_null() || (value.is_string() && value.get_string().empty())) {
+            out = nullptr;
+            return true;
+        }
+        if (!value.is_string() && !(value.is_object() && value.get_object().contains("template"))) {
+            return state.Fail("expected a path or {\"template\": name}");
+        }
+        T* slot = &out;
+        state.pending.push_back(PendingRef{state.where, value,
+                                           [slot](GameObject* object) {
+                                               if constexpr (std::is_same_v<Target, GameObject>) {
+                                                   *slot = object;
+                                                   return object != nullptr;
+                                               } else {
+                                                   Target* component = object ? object->GetComponent<Target>() : nullptr;
+                                                   *slot = component;
+                                                   return component != nullptr;
+                                               }
+                                           },
+                                           std::is_same_v<Target, GameObject> ? "GameObject" : typeid(Target).name()});
+        return true;
+    } else if constexpr (IsShared<T>::value) {
+        using Target = typename IsShared<T>::Target;
+        if (value.is_null()) {
+            out.reset();
+            return true;
+        }
+        if (value.is_string()) {
+            const std::string_view name(value.get_string());
+            std::string why;
+            if (Catalogue::HasKind(std::type_index(typeid(Target)))) {
+                out = Catalogue::Get<Target>(name, &why);
+                if (!out) return state.Fail(why.empty() ? "unknown asset \"" + std::string(name) + "\"" : why);
+                return true;
+            }
+            if constexpr (boost::describe::has_describe_members<Target>::value) {
+                out = Catalogue::Data<Target>(name, &why);
+                if (!out) return state.Fail(why.empty() ? "unknown data asset \"" + std::string(name) + "\"" : why);
+                return true;
+            } else {
+                return state.Fail("no catalogue kind for this asset type");
+            }
+        }
+        if constexpr (std::is_default_constructible_v<Target> && !std::is_abstract_v<Target>) {
+            auto fresh = std::make_shared<Target>();
+            if (!ReadField(value, *fresh, state)) return false;
+            out = std::move(fresh);
+            return true;
+        } else {
+            return state.Fail("expected an asset name");
+        }
+    } else if constexpr (IsVector<T>::value) {
+        if (value.is_null()) {
+            out.clear();
+            return true;
+        }
+        if (!value.is_array()) return state.Fail("expected an array");
+        const auto& array = value.get_array();
+        out.clear();
+        out.resize(array.size());  // sized first: references point into the elements
+        for (size_t i = 0; i < array.size(); ++i) {
+            const std::string saved = state.where;
+            state.where += "[" + std::to_string(i) + "]";
+            if (!ReadField(array[i], out[i], state)) return false;
+            state.where = saved;
+        }
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.is_null()) {
+            out.reset();
+            return true;
+        }
+        out.emplace();
+        return ReadField(value, *out, state);
+    } else if constexpr (IsTextMap<T>::value) {
+        if (!value.is_object()) return state.Fail("expected an object");
+        out.clear();
+        for (const auto& [key, item] : value.get_object()) {
+            auto& slot = out[std::string(key)];
+            const std::string saved = state.where;
+            state.where += "[" + std::string(key) + "]";
+            if (!ReadField(item, slot, state)) return false;
+            state.where = saved;
+        }
+        return true;
+    } else if constexpr (std::is_class_v<T> && boost::describe::has_describe_members<T>::value &&
+                         !Json::Detail::HasConverter<T>) {
+        return ReadDescribed(value, out, state, false);
+    } else if constexpr (std::is_class_v<T> && !Json::Detail::HasConverter<T> &&
+                         !std::is_same_v<T, std::string> && !std::is_same_v<T, boost::json::value>) {
+        // A class the catalogue builds (a curve, a clip) named by its asset name.
+        if (value.is_string() && Catalogue::HasKind(std::type_index(typeid(T)))) {
+            std::string why;
+            auto asset = Catalogue::Get<T>(std::string_view(value.get_string()), &why);
+            if (!asset) return state.Fail(why.empty() ? "unknown asset \"" + std::string(value.get_string()) + "\"" : why);
+            out = *asset;
+            return true;
+        }
+        return state.Fail("a value of this type cannot be authored");
+    } else {
+        std::string why;
+        if (!Json::FromValue(value, out, &why)) return state.Fail(why);
+        return true;
+    }
+}
+
+}  // namespace ContentDetail
+
+// Component types by name, with the reader of their authored fields.
+class ComponentRegistry {
+public:
+    using Reader = std::function<bool(Component&, const boost::json::value&, ContentDetail::ReadState&)>;
+    using Factory = std::function<Component*(GameObject*)>;
+
+    // T's authored fields are its described members.
+    template <class T>
+    static void Register(std::string name) {
+        RegisterType(std::move(name), std::type_index(typeid(T)),
+                     [](GameObject* object) -> Component* { return object->AddComponent<T>(); },
+                     [](Component& component, const boost::json::value& json, ContentDetail::ReadState& state) {
+                         if constexpr (boost::describe::has_describe_members<T>::value) {
+                             return ContentDetail::ReadDescribed(json, static_cast<T&>(component), state, true);
+                         } else {
+                             for (const auto& [key, value] : json.get_object()) {
+                                 if (key != "type") return state.Fail("unknown field \"" + std::string(key) + "\"");
+                             }
+                             return true;
+                         }
+                     });
+    }
+    static void RegisterType(std::string name, std::type_index type, Factory factory, Reader reader);
+    static bool IsRegistered(std::string_view name);
+    // The engine's own components (UI and the others); called by the loader before its first use.
+    static void RegisterEngineComponents();
+};
+
+struct LoadResult {
+    bool ok = false;
+    std::string error;
+    std::vector<GameObject*> roots;
+    explicit operator bool() const { return ok; }
+};
+
+class ContentLoader {
+public:
+    // Builds the objects of a scene document into the scene being built (or the active scene).
+    static LoadResult LoadScene(const std::filesystem::path& file);
+    static LoadResult LoadSceneText(std::string_view text, std::string_view origin);
+    // Builds a template document as template objects (outside every scene).
+    static LoadResult LoadTemplate(const std::filesystem::path& file);
+    static LoadResult LoadTemplateText(std::string_view text, std::string_view origin);
+
+    // Registers a scene builder that builds the scene from its document (errors are logged).
+    static void RegisterScene(std::string name, std::filesystem::path file);
+    // Registers every scene the catalogue names.
+    static void RegisterCatalogueScenes();
+
+    // The content folder of the repository or installation (the "content" setting), and a file in it.
+    static std::filesystem::path ContentRoot();
+    static void SetContentRoot(std::filesystem::path root);
+};
+
+}  // namespace Engine

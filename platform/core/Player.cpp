@@ -1,0 +1,253 @@
+#include "platform/core/Player.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "platform/core/Application.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/routines/Routine.h"
+
+namespace Engine {
+
+namespace {
+Player* g_Current = nullptr;
+std::atomic<Player::DispatchPump> g_Pump{nullptr};
+std::atomic<Player::DispatchPump> g_Clear{nullptr};
+std::atomic<std::thread::id> g_MainThread{};
+
+void ReportRoutineError(std::string_view message) { Debug::LogError(message); }
+
+// 2025-01-01T00:00:00Z
+constexpr std::chrono::seconds ManualEpoch{1735689600};
+}  // namespace
+
+Player::Player(ClockMode mode) : m_Mode(mode) {
+    if (g_Current) Debug::LogError("A second player was created while one exists; the new one takes over the world");
+    g_Current = this;
+    g_MainThread.store(std::this_thread::get_id());
+    Scheduler::SetErrorReporter(&ReportRoutineError);
+    Time::Reset();
+    Time::SetRealClock(mode == ClockMode::Real);
+    Scheduler::Main().SetFrame(0.0, 0.0, 0);
+    if (mode == ClockMode::Manual && !Clock::IsManual()) {
+        Clock::SetUtcNow(UtcTime(ManualEpoch));
+        m_SetManualClock = true;
+    }
+}
+
+Player::~Player() {
+    Shutdown();
+    if (DispatchPump clear = g_Clear.load()) clear();
+    Time::Reset();
+    Scheduler::Main().SetFrame(0.0, 0.0, 0);
+    Application::ResetState();
+    Screen::Reset();
+    Layers::Reset();
+    if (m_SetManualClock) Clock::UseSystemClock();
+    if (g_Current == this) g_Current = nullptr;
+}
+
+Player* Player::Current() { return g_Current; }
+
+std::thread::id Player::MainThreadId() {
+    std::thread::id id = g_MainThread.load();
+    if (id == std::thread::id()) {
+        std::thread::id none;
+        g_MainThread.compare_exchange_strong(none, std::this_thread::get_id());
+        id = g_MainThread.load();
+    }
+    return id;
+}
+
+void Player::SetDispatchPump(DispatchPump pump, DispatchPump clear) {
+    g_Pump.store(pump);
+    g_Clear.store(clear);
+}
+
+void Player::Shutdown() {
+    if (m_ShutDown) return;
+    m_ShutDown = true;
+    World& world = World::Get();
+    world.BroadcastQuit();
+    Application::Quitting().Invoke();
+    world.Reset();
+    Scheduler::Main().StopAll();
+}
+
+void Player::SetApplicationPaused(bool paused) { World::Get().BroadcastPause(paused); }
+void Player::SetApplicationFocused(bool focused) { World::Get().BroadcastFocus(focused); }
+
+// ---------------------------------------------------------------- frames
+
+void Player::RunHooks(std::vector<std::pair<int, Hook>>& hooks) {
+    if (hooks.empty()) return;
+    auto copy = hooks;
+    for (auto& [token, hook] : copy) {
+        const bool present = std::any_of(hooks.begin(), hooks.end(), [&](const auto& entry) { return entry.first == token; });
+        if (present) hook();
+    }
+}
+
+void Player::Frame(double dt) {
+    if (m_InFrame) {
+        Debug::LogError("A frame was stepped from inside a frame; ignored");
+        return;
+    }
+    if (m_ShutDown) return;
+    m_InFrame = true;
+    World& world = World::Get();
+    Scheduler& scheduler = Scheduler::Main();
+
+    Time::BeginFrame(dt);
+    if (m_Mode == ClockMode::Manual && Clock::IsManual() && dt > 0.0) {
+        // Follows the sum of the frame times, so rounding never accumulates.
+        const int64_t target = std::llround(Time::UnscaledTime() * 1e9);
+        const int64_t step = target - m_ClockAdvancedNs;
+        m_ClockAdvancedNs = target;
+        if (step > 0) Clock::Advance(std::chrono::nanoseconds(step));
+    }
+    scheduler.SetFrame(Time::ScaledTime(), Time::UnscaledTime(), Time::FrameCount());
+
+    RunHooks(m_InputHooks);
+
+    if (DispatchPump pump = g_Pump.load()) pump();
+    if (!m_ExternalWork.empty()) {
+        auto work = m_ExternalWork;
+        for (ExternalWork* item : work) {
+            if (std::find(m_ExternalWork.begin(), m_ExternalWork.end(), item) != m_ExternalWork.end()) item->Poll();
+        }
+    }
+
+    world.RunStartPhase();
+    world.RunUpdatePhase();
+    scheduler.RunRoutinePhase();
+    world.RunDelayedCalls();
+    world.RunLateUpdatePhase();
+    RunHooks(m_RenderHooks);
+    scheduler.RunEndOfFramePhase();
+    world.RunDestroyPhase();
+    world.Compact();
+    m_InFrame = false;
+}
+
+void Player::Step(double dt) { Frame(std::max(0.0, dt)); }
+
+void Player::StepFrames(int frames, double dt) {
+    for (int i = 0; i < frames; ++i) Frame(std::max(0.0, dt));
+}
+
+void Player::RunFor(double seconds, double dt) {
+    if (dt <= 0.0) dt = DefaultStep;
+    const double end = Time::UnscaledTime() + seconds;
+    while (end - Time::UnscaledTime() > 1e-9 && !m_ShutDown) {
+        Frame(std::min<double>(dt, end - Time::UnscaledTime()));
+    }
+}
+
+bool Player::HasPendingExternalWork() const {
+    return std::any_of(m_ExternalWork.begin(), m_ExternalWork.end(), [](ExternalWork* work) { return work->HasPendingWork(); });
+}
+
+bool Player::RunUntil(const std::function<bool()>& condition, double limitSeconds, std::string_view what, double dt) {
+    if (dt <= 0.0) dt = DefaultStep;
+    const double start = Time::UnscaledTime();
+    std::chrono::steady_clock::duration waited{0};
+    while (true) {
+        if (condition()) return true;
+        if (m_ShutDown) {
+            Debug::LogError("RunUntil: " + std::string(what) + " not met: the player has shut down");
+            return false;
+        }
+        if (Time::UnscaledTime() - start >= limitSeconds - 1e-9) {
+            Debug::LogError("RunUntil: " + std::string(what) + " not met within " + std::to_string(limitSeconds) +
+                            " s of simulated time");
+            return false;
+        }
+        if (HasPendingExternalWork()) {
+            if (waited > m_ExternalLimit) {
+                Debug::LogError("RunUntil: " + std::string(what) + " not met: external work still in flight after " +
+                                std::to_string(m_ExternalLimit.count()) + " ms of real time");
+                return false;
+            }
+            const auto before = std::chrono::steady_clock::now();
+            for (ExternalWork* work : m_ExternalWork) {
+                if (work->HasPendingWork()) {
+                    work->WaitForActivity(std::chrono::milliseconds(20));
+                    break;
+                }
+            }
+            Frame(0.0);
+            waited += std::chrono::steady_clock::now() - before;
+        } else {
+            Frame(dt);
+        }
+    }
+}
+
+int Player::Run() {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!Application::QuitRequested() && !m_ShutDown) {
+        const auto frameStart = clock::now();
+        const double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), 1.0 / 3.0);
+        last = frameStart;
+        Frame(dt);
+        if (Application::QuitRequested() || m_TargetFrameRate <= 0) continue;
+        const auto next = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / m_TargetFrameRate));
+        while (true) {
+            const auto now = clock::now();
+            if (now >= next) break;
+            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
+            ExternalWork* pending = nullptr;
+            for (ExternalWork* work : m_ExternalWork) {
+                if (work->HasPendingWork()) {
+                    pending = work;
+                    break;
+                }
+            }
+            if (pending && remaining.count() > 0) {
+                pending->WaitForActivity(remaining);
+                break;  // activity: poll it in the next frame
+            }
+            std::this_thread::sleep_until(next);
+        }
+    }
+    Shutdown();
+    return Application::ExitCode();
+}
+
+void Player::SetTargetFrameRate(int framesPerSecond) { m_TargetFrameRate = framesPerSecond; }
+
+// ---------------------------------------------------------------- seams
+
+void Player::AddExternalWork(ExternalWork* work) {
+    if (work && std::find(m_ExternalWork.begin(), m_ExternalWork.end(), work) == m_ExternalWork.end()) {
+        m_ExternalWork.push_back(work);
+    }
+}
+
+void Player::RemoveExternalWork(ExternalWork* work) { std::erase(m_ExternalWork, work); }
+
+int Player::AddInputHook(Hook hook) {
+    m_InputHooks.emplace_back(++m_NextHook, std::move(hook));
+    return m_NextHook;
+}
+
+int Player::AddRenderHook(Hook hook) {
+    m_RenderHooks.emplace_back(++m_NextHook, std::move(hook));
+    return m_NextHook;
+}
+
+void Player::RemoveHook(int token) {
+    std::erase_if(m_InputHooks, [token](const auto& entry) { return entry.first == token; });
+    std::erase_if(m_RenderHooks, [token](const auto& entry) { return entry.first == token; });
+}
+
+}  // namespace Engine

@@ -1,0 +1,117 @@
+#pragma once
+// The frame loop. One Player exists at a time; it owns the world (scenes, objects, routines,
+// delayed calls) and tears it down when destroyed.
+//
+// Phases of one frame, in this fixed order:
+//   1. time: Time advances (dt scaled by the time scale); under the manual clock the wall clock
+//      (Clock) advances by dt too, which wakes due worker waits before the frame goes on;
+//   2. input: input hooks (window events, pointer state, test input);
+//   3. dispatch: work posted to the main thread (Dispatcher), then Poll() of every ExternalWork;
+//   4. start: Start of components created or first enabled since the last start phase;
+//   5. update: Update of every updating component;
+//   6. routines: routines whose waits are over;
+//   7. delayed calls: Invoke calls that are due;
+//   8. late update: LateUpdate of every updating component;
+//   9. render: render hooks;
+//  10. end of frame: routines waiting for the end of the frame;
+//  11. destruction: objects given to Destroy during the frame are destroyed.
+//
+// Teardown: the destructor (or Shutdown) sends OnApplicationQuit, then destroys every object with
+// its OnDisable/OnDestroy hooks; whatever those hooks touch must outlive the player.
+//
+// Clocks. Manual (tests): frames run only when Step/RunFor/RunUntil are called, with the dt given;
+// the wall clock is set to a fixed instant (2025-01-01T00:00:00Z) unless a test set it already.
+// Real (runs): Run() loops at the target frame rate with measured dt until a quit request.
+//
+// External work (HTTP transfers, ...) is polled in the dispatch phase. Under the manual clock,
+// RunUntil does not let simulated time pass while any registered work has something in flight: it
+// waits for the work (real time, capped) and steps frames with dt = 0, so the simulated time at
+// which an answer is applied never depends on machine load.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/core/ExternalWork.h"
+
+namespace Engine {
+
+enum class ClockMode { Manual, Real };
+
+class Player {
+public:
+    explicit Player(ClockMode mode = ClockMode::Manual);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    static Player* Current();
+    ClockMode Mode() const { return m_Mode; }
+
+    // --- Manual clock ---
+    // One frame of `dt` seconds (unscaled).
+    void Step(double dt = DefaultStep);
+    void StepFrames(int frames, double dt = DefaultStep);
+    // Frames of `dt` until `seconds` of unscaled time have passed (the last frame may be shorter).
+    void RunFor(double seconds, double dt = DefaultStep);
+    // Frames until `condition` holds (tested before each frame). Fails loudly — an error log naming
+    // `what` and a false result — when `limitSeconds` of unscaled time pass first, or when external
+    // work stays in flight longer than the real-time limit.
+    [[nodiscard]] bool RunUntil(const std::function<bool()>& condition, double limitSeconds,
+                                std::string_view what = "condition", double dt = DefaultStep);
+    // Real time RunUntil may spend waiting for external work (default 30 s).
+    void SetExternalWorkRealTimeLimit(std::chrono::milliseconds limit) { m_ExternalLimit = limit; }
+
+    // --- Real clock ---
+    // Runs frames until a quit request (Application::Quit); returns the exit code. Sleeps between
+    // frames (or waits on external work) to keep the target frame rate.
+    int Run();
+    void SetTargetFrameRate(int framesPerSecond);
+
+    // Sends OnApplicationQuit to every awoken component and raises Application::Quitting, then
+    // destroys every scene. Runs at most once; the destructor calls it when it has not run.
+    void Shutdown();
+    // Application pause and focus events to every awoken component.
+    void SetApplicationPaused(bool paused);
+    void SetApplicationFocused(bool focused);
+
+    // --- Seams ---
+    void AddExternalWork(ExternalWork* work);
+    void RemoveExternalWork(ExternalWork* work);
+    bool HasPendingExternalWork() const;
+    using Hook = std::function<void()>;
+    int AddInputHook(Hook hook);
+    int AddRenderHook(Hook hook);
+    void RemoveHook(int token);
+
+    // Work run in the dispatch phase before the external work is polled (the main-thread dispatcher
+    // installs itself here): `pump` runs what is pending and returns how many ran; `clear` drops it
+    // (when the player is torn down).
+    using DispatchPump = size_t (*)();
+    static void SetDispatchPump(DispatchPump pump, DispatchPump clear);
+    // The thread that created the current player (or the first that asked, when none exists).
+    static std::thread::id MainThreadId();
+
+    static constexpr double DefaultStep = 1.0 / 60.0;
+
+private:
+    void Frame(double dt);
+    void RunHooks(std::vector<std::pair<int, Hook>>& hooks);
+
+    ClockMode m_Mode;
+    bool m_SetManualClock = false;
+    int64_t m_ClockAdvancedNs = 0;  // wall clock moved so far under the manual clock
+    bool m_ShutDown = false;
+    bool m_InFrame = false;
+    int m_TargetFrameRate = 60;
+    int m_NextHook = 0;
+    std::chrono::milliseconds m_ExternalLimit{30000};
+    std::vector<ExternalWork*> m_ExternalWork;
+    std::vector<std::pair<int, Hook>> m_InputHooks;
+    std::vector<std::pair<int, Hook>> m_RenderHooks;
+};
+
+}  // namespace Engine

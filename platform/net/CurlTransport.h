@@ -1,0 +1,56 @@
+#pragma once
+// The real transport: libcurl's multi interface, advanced once per frame by Poll on the main thread.
+// TLS certificates and host names are always verified; only https is spoken; a redirect is followed
+// only to the same scheme, host and port (the identity headers never go to another host). HTTP/1.1,
+// no "Expect: 100-continue", no "Accept" or default content type added to what the caller sends.
+
+#include "platform/net/Http.h"
+
+#include <map>
+#include <string>
+
+typedef void CURLM;
+typedef void CURL;
+
+namespace Engine::Net {
+
+struct CurlTransportOptions {
+    // A PEM file of certificate authorities trusted besides the system's (the stand-in server's
+    // throw-away authority in tests and local runs). Empty: the system's only.
+    std::string extraCaFile;
+    // Same-origin redirects followed before the answer counts as failed.
+    int maxRedirects = 5;
+};
+
+class CurlTransport : public HttpTransport {
+public:
+    explicit CurlTransport(CurlTransportOptions options = {});
+    ~CurlTransport() override;
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    HttpRequestPtr Send(HttpRequestSpec spec) override;
+
+    void Poll() override;
+    bool HasPendingWork() const override { return !m_Transfers.empty(); }
+    void WaitForActivity(std::chrono::milliseconds max) override;
+
+    size_t InFlight() const { return m_Transfers.size(); }
+    // Why the extra authority file could not be used; empty when it was (or none was given).
+    const std::string& ConfigurationError() const { return m_ConfigError; }
+
+    struct Transfer;
+
+private:
+    bool Start(Transfer& transfer, std::string& error);
+    void Finish(CURL* easy, int result);
+    void Release(CURL* easy);
+
+    CurlTransportOptions m_Options;
+    std::string m_ExtraCaPem;
+    std::string m_ConfigError;
+    CURLM* m_Multi = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> m_Transfers;
+};
+
+}  // namespace Engine::Net

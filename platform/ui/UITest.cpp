@@ -1,0 +1,93 @@
+#include "platform/ui/UITest.h"
+
+#include <string>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/CanvasUpdate.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Engine::UITest {
+namespace {
+
+GameObject* FindByName(Transform* t, std::string_view name) {
+    GameObject* object = t->GetGameObject();
+    if (!object->ActiveInHierarchy()) return nullptr;
+    if (object->GetName() == name) return object;
+    for (Transform* child : t->Children()) {
+        if (GameObject* found = FindByName(child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ClickResult::ReachedTarget() const {
+    return target && clicked && clicked->GetTransform()->IsChildOf(target->GetTransform());
+}
+
+GameObject* Find(GameObject* root, std::string_view pathOrName) {
+    if (!root) return nullptr;
+    if (pathOrName.find('/') != std::string_view::npos) {
+        Transform* t = root->GetTransform()->Find(pathOrName);
+        return t ? t->GetGameObject() : nullptr;
+    }
+    return FindByName(root->GetTransform(), pathOrName);
+}
+
+GameObject* Find(std::string_view pathOrName) {
+    const size_t slash = pathOrName.find('/');
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (slash != std::string_view::npos) {
+                if (root->GetName() != pathOrName.substr(0, slash)) continue;
+                if (GameObject* found = Find(root, pathOrName.substr(slash + 1))) return found;
+            } else if (GameObject* found = FindByName(root->GetTransform(), pathOrName)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+glm::vec2 ScreenCentre(GameObject* object) {
+    CanvasUpdate::Run();
+    const auto* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return glm::vec2(0.0f);
+    return rect->GetWorldRect().center();
+}
+
+ClickResult Click(GameObject* target) {
+    ClickResult result;
+    result.target = target;
+    if (!target) return result;
+    EventSystem* events = EventSystem::current();
+    if (!events) {
+        Debug::LogError("UITest.Click: no enabled event system");
+        return result;
+    }
+    const glm::vec2 centre = ScreenCentre(target);
+    result.hit = events->Raycast(centre).gameObject;
+    result.clicked = events->Click(centre);
+    return result;
+}
+
+ClickResult Click(const Component* target) { return Click(target ? target->GetGameObject() : nullptr); }
+
+ClickResult Click(std::string_view pathOrName) {
+    GameObject* target = Find(pathOrName);
+    if (!target) Debug::LogError("UITest.Click: no object " + std::string(pathOrName));
+    return Click(target);
+}
+
+ClickResult Click(GameObject* root, std::string_view pathOrName) {
+    GameObject* target = Find(root, pathOrName);
+    if (!target) Debug::LogError("UITest.Click: no object " + std::string(pathOrName));
+    return Click(target);
+}
+
+}  // namespace Engine::UITest

@@ -1,0 +1,39 @@
+#pragma once
+// Test helpers that press widgets the way a finger would: find the widget, take the centre of its
+// rectangle on screen and route a press and release there through the event system. Whatever is
+// drawn on top of that point (a blocker, a pop-up) takes the press, exactly as on a device.
+
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+namespace Engine {
+
+class Component;
+class GameObject;
+
+namespace UITest {
+
+struct ClickResult {
+    GameObject* target = nullptr;   // the widget asked for (null when not found)
+    GameObject* hit = nullptr;      // the topmost ray-cast target at its centre
+    GameObject* clicked = nullptr;  // the object that took the click (null when none did)
+    // The click reached the widget (or an object inside it).
+    bool ReachedTarget() const;
+};
+
+// An object by path from a scene root ("Canvas/Panel/Ok"), or by name anywhere in the loaded scenes
+// (the first active one in hierarchy order). Under `root` the path is relative to it.
+GameObject* Find(std::string_view pathOrName);
+GameObject* Find(GameObject* root, std::string_view pathOrName);
+
+// Centre of the object's rectangle in screen pixels (layouts brought up to date first).
+glm::vec2 ScreenCentre(GameObject* object);
+
+ClickResult Click(GameObject* target);
+ClickResult Click(const Component* target);
+ClickResult Click(std::string_view pathOrName);
+ClickResult Click(GameObject* root, std::string_view pathOrName);
+
+}  // namespace UITest
+}  // namespace Engine

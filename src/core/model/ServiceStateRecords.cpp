@@ -1,0 +1,56 @@
+#include "src/core/model/ServiceStateRecords.h"
+
+namespace DV::Model {
+
+void AdControlState::Clone(const AdControlState* source) {
+    if (!source) return ReportAbsent("AdControlState.Clone");
+    adControlId = source->adControlId;
+    dailyAmountUsed = source->dailyAmountUsed;
+    resetDateTime = source->resetDateTime;
+    stock = source->stock;
+    nextAvailableOn = source->nextAvailableOn;
+}
+
+void ExtraFeatureState::Clone(const ExtraFeatureState* source) {
+    if (!source) return ReportAbsent("ExtraFeatureState.Clone");
+    id = source->id;
+    dailyAmountUsed = source->dailyAmountUsed;
+    resetDateTime = source->resetDateTime;
+    stock = source->stock;
+    nextAvailableOn = source->nextAvailableOn;
+}
+
+void EventState::Clone(const EventState* source) {
+    if (!source) return ReportAbsent("EventState.Clone");
+    id = source->id;
+    userId = source->userId;
+    premium = source->premium;
+    score = source->score;
+    bracketId = source->bracketId;
+    rewardsCollected = source->rewardsCollected;
+    premiumRewardsCollected = source->premiumRewardsCollected;
+}
+
+void DailyOfferData::Clone(const DailyOfferData* source) {
+    if (!source) return ReportAbsent("DailyOfferData.Clone");
+    order = source->order;
+    capoId = source->capoId;
+    amount = source->amount;
+    purchased = source->purchased;
+}
+
+void DailyOfferState::Clone(const DailyOfferState* source) {
+    if (!source) return ReportAbsent("DailyOfferState.Clone");
+    serverTime = source->serverTime;
+    resetDateTime = source->resetDateTime;
+    offers = CloneRefList(source->offers);
+}
+
+void RosterCapoState::Clone(const RosterCapoState* source) {
+    if (!source) return ReportAbsent("RosterCapoState.Clone");
+    CapoID = source->CapoID;
+    Cost = source->Cost;
+    TimesPurchased = source->TimesPurchased;
+}
+
+}  // namespace DV::Model

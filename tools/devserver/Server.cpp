@@ -1,0 +1,311 @@
+#include "tools/devserver/Server.h"
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace DevServer {
+
+namespace {
+
+constexpr const char* kTokenHeader = "x-tolmarine-game-user-id-token";
+constexpr const char* kGamePrefix = "/dunvarro/v1/";
+constexpr const char* kUserIdPrefix = "/tq-auth/v1/";
+
+// httplib adds these to every request's headers; they were not on the wire.
+bool IsLibraryHeader(const std::string& name) {
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+int SocketOf(const httplib::Request& req) { return req.ssl ? SSL_get_fd(req.ssl) : -1; }
+
+// Closes the connection under the library's feet: whatever it writes next fails, nothing reaches the client.
+void DropConnection(const httplib::Request& req) {
+    const int fd = SocketOf(req);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+constexpr const char* kUnreadablePage =
+    "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>";
+
+}  // namespace
+
+Server::Server(ServerOptions options) : m_Options(std::move(options)), m_Store(m_Options.stateFile) {
+    RegisterPlayEndpoints(m_Routes);
+}
+
+Server::~Server() {
+    Stop();
+    if (!m_TempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_TempDir, ec);
+    }
+}
+
+bool Server::Start(std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    if (m_Running) return true;
+    // A client that hangs up while an answer is written must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string why;
+    if (!m_Authority.Generate(TestAuthority::DefaultHostNames(), &why)) return fail("certificates: " + why);
+
+    if (m_Options.caFile.empty()) {
+        if (m_TempDir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "devserver-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) return fail("cannot make a temporary folder");
+            m_TempDir = pattern;
+        }
+        m_CaFile = m_TempDir + "/ca.pem";
+    } else {
+        m_CaFile = m_Options.caFile;
+    }
+    if (!WriteFile(m_CaFile, m_Authority.AuthorityPem(), &why)) return fail(why);
+
+    if (!m_Store.Open(&why)) return fail("player state: " + why);
+
+    m_Http = std::make_unique<httplib::SSLServer>(m_Authority.ServerCertificate(), m_Authority.ServerKey());
+    if (!m_Http->is_valid()) return fail("TLS server could not be set up");
+    m_Http->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    m_Http->set_tcp_nodelay(true);  // answers are small writes; never wait for an acknowledgement
+    m_Http->set_keep_alive_max_count(1000);
+    m_Http->set_keep_alive_timeout(1);
+    m_Http->set_read_timeout(5, 0);
+    m_Http->set_write_timeout(5, 0);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+    m_Http->Get(".*", handler);
+    m_Http->Post(".*", handler);
+    m_Http->Put(".*", handler);
+    m_Http->Delete(".*", handler);
+    m_Http->Patch(".*", handler);
+
+    // Loopback only, whatever the options say.
+    if (m_Options.port == 0) {
+        const int port = m_Http->bind_to_any_port("127.0.0.1");
+        if (port <= 0) return fail("cannot bind 127.0.0.1");
+        m_Port = static_cast<uint16_t>(port);
+    } else {
+        if (!m_Http->bind_to_port("127.0.0.1", m_Options.port))
+            return fail("cannot bind 127.0.0.1:" + std::to_string(m_Options.port));
+        m_Port = m_Options.port;
+    }
+    {
+        std::lock_guard lock(m_HoldMutex);
+        m_Stopping = false;
+    }
+    m_Thread = std::thread([this] { m_Http->listen_after_bind(); });
+    // Stop() is only safe once the accept loop runs.
+    while (!m_Http->is_running()) std::this_thread::yield();
+    m_Running = true;
+    Log("devserver listening on https://localhost:" + std::to_string(m_Port));
+    return true;
+}
+
+void Server::Stop() {
+    if (!m_Http) return;
+    {
+        std::lock_guard lock(m_HoldMutex);
+        m_Stopping = true;
+    }
+    m_HoldWake.notify_all();
+    m_Http->stop();
+    if (m_Thread.joinable()) m_Thread.join();
+    m_Http.reset();
+    m_Running = false;
+}
+
+std::string Server::HostSetting() const { return "localhost:" + std::to_string(m_Port); }
+
+std::string Server::Url(std::string_view environment, std::string_view path) const {
+    std::string url = "https://";
+    url += environment;
+    url += ".localhost:" + std::to_string(m_Port);
+    url += path;
+    return url;
+}
+
+std::string Server::MintToken(const std::string& userId) {
+    return m_Tokens.Mint(userId.empty() ? m_Store.Get().userId : userId);
+}
+
+std::vector<RecordedRequest> Server::Requests() const {
+    std::lock_guard lock(m_RecordMutex);
+    return m_Requests;
+}
+
+size_t Server::RequestCount() const {
+    std::lock_guard lock(m_RecordMutex);
+    return m_Requests.size();
+}
+
+void Server::ClearRequests() {
+    std::lock_guard lock(m_RecordMutex);
+    m_Requests.clear();
+}
+
+bool Server::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_RecordMutex);
+    return m_Recorded.wait_for(lock, timeout, [&] { return m_Requests.size() >= count; });
+}
+
+std::string Server::ConfigsFile() const {
+    if (!m_Options.configsFile.empty()) return m_Options.configsFile;
+    if (m_Options.contentRoot.empty()) return {};
+    for (const char* candidate : {"tests/fixtures/configs.json", "content/devserver/configs.json"}) {
+        std::filesystem::path path = std::filesystem::path(m_Options.contentRoot) / candidate;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path.string();
+    }
+    return {};
+}
+
+void Server::Log(std::string_view line) const {
+    if (m_Options.log) m_Options.log(line);
+}
+
+std::optional<Reply> Server::Check(const RecordedRequest& request, std::string& userId) const {
+    const auto token = request.Header(kTokenHeader);
+    if (!token || token->empty())
+        return Reply::Problem(403, 40301, "Forbidden", "the identity token is missing");
+    switch (m_Tokens.Check(*token)) {
+        case TokenState::Valid: break;
+        case TokenState::Unknown:
+            return Reply::Problem(403, 40302, "Forbidden", "the identity token was not issued by this server");
+        case TokenState::Expired: return Reply::Problem(403, 40303, "Forbidden", "the identity token has expired");
+        case TokenState::Revoked:
+            return Reply::Problem(403, 40304, "Forbidden", "the identity token has been revoked");
+    }
+    userId = m_Tokens.UserOf(*token).value_or(std::string());
+
+    auto missing = [](const std::string& name) {
+        return Reply::Problem(400, 40000, "Bad Request", "the header " + name + " is missing or empty");
+    };
+    const auto contentType = request.Header("Content-Type");
+    if (!contentType || !StartsWith(*contentType, "application/json"))
+        return Reply::Problem(400, 40000, "Bad Request", "the header Content-Type must be application/json");
+    for (const char* name : {"x-tolmarine-game-version", "x-tolmarine-bundle-id"}) {
+        const auto value = request.Header(name);
+        if (!value || value->empty()) return missing(name);
+    }
+    if (!m_Options.bundleId.empty() && request.Header("x-tolmarine-bundle-id") != m_Options.bundleId)
+        return Reply::Problem(400, 40000, "Bad Request", "the bundle id is not the expected one");
+    if (StartsWith(request.path, kGamePrefix)) {
+        const auto segment = request.Header("x-tolmarine-ab-segment");
+        if (!segment || segment->empty()) return missing("x-tolmarine-ab-segment");
+    } else if (StartsWith(request.path, kUserIdPrefix)) {
+        const auto env = request.Header("x-tolmarine-env");
+        if (!env || env->empty()) return missing("x-tolmarine-env");
+        if (*env != "prod" && *env != "stag" && *env != "dev")
+            return Reply::Problem(400, 40000, "Bad Request", "the header x-tolmarine-env must be prod, stag or dev");
+    }
+    return std::nullopt;
+}
+
+Reply Server::Answer(const RecordedRequest& request, const std::string& userId) {
+    if (auto scripted = m_Script.Next(request.method, request.path)) return std::move(*scripted);
+    std::map<std::string, std::string> params;
+    if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
+        PlayEnvironment env{m_Store, ConfigsFile()};
+        PlayRequest play{request, userId, std::move(params)};
+        return (*handler)(env, play);
+    }
+    return Reply::Problem(404, 40400, "Not Found", "nothing answers " + request.method + " " + request.path);
+}
+
+bool Server::Hold(const httplib::Request& req, std::chrono::milliseconds duration) {
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = SocketOf(req);
+    std::unique_lock lock(m_HoldMutex);
+    while (!m_Stopping) {
+        if (duration.count() >= 0 && std::chrono::steady_clock::now() - start >= duration) return true;
+        if (fd >= 0) {
+            pollfd p{fd, POLLRDHUP, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) return false;
+        }
+        m_HoldWake.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void Server::Handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest record;
+    record.method = req.method;
+    const auto mark = req.target.find('?');
+    record.path = req.target.substr(0, mark);
+    if (mark != std::string::npos) record.query = req.target.substr(mark + 1);
+    for (const auto& [name, value] : req.headers)
+        if (!IsLibraryHeader(name)) record.headers.emplace_back(name, value);
+    record.body = req.body;
+    {
+        std::lock_guard lock(m_RecordMutex);
+        m_Requests.push_back(record);
+    }
+    m_Recorded.notify_all();
+
+    std::string userId;
+    Reply reply;
+    if (auto refused = Check(record, userId))
+        reply = std::move(*refused);
+    else
+        reply = Answer(record, userId);
+
+    if (reply.delay.count() > 0 && !Hold(req, reply.delay)) reply.fault = Fault::Drop;
+    if (reply.fault == Fault::NoAnswer) {
+        Hold(req, std::chrono::milliseconds(-1));
+        reply.fault = Fault::Drop;
+    }
+
+    std::string outcome;
+    switch (reply.fault) {
+        case Fault::Drop:
+            DropConnection(req);
+            res.status = 500;
+            outcome = "dropped";
+            break;
+        case Fault::NoAnswer:
+        case Fault::EmptyBody:
+            res.status = reply.status;
+            for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+            outcome = std::to_string(reply.status) + " (empty)";
+            break;
+        case Fault::UnreadableBody:
+            res.status = reply.status;
+            res.set_content(kUnreadablePage, "text/html");
+            outcome = std::to_string(reply.status) + " (unreadable)";
+            break;
+        case Fault::None:
+            res.status = reply.status;
+            for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+            if (!reply.body.empty()) res.set_content(reply.body, reply.contentType);
+            outcome = std::to_string(reply.status);
+            break;
+    }
+    Log(record.method + " " + record.path + " -> " + outcome);
+}
+
+}  // namespace DevServer

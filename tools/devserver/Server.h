@@ -1,0 +1,122 @@
+#pragma once
+// The stand-in game server: HTTPS on 127.0.0.1 only, with a throw-away certificate authority made
+// at start. Every request is recorded, then checked (identity token, required headers), then
+// answered from the script when one is queued for its method and path, else by the play rules.
+//
+// In a test:
+//   DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
+//   ASSERT_TRUE(server.Start(&error)) << error;
+//   token = server.MintToken();
+//   client: extra CA file server.CaFile(), host setting server.HostSetting(),
+//           address server.Url("prod", "/dunvarro/v1/configs").
+
+#include "tools/devserver/Certificates.h"
+#include "tools/devserver/Reply.h"
+#include "tools/devserver/Script.h"
+#include "tools/devserver/Tokens.h"
+#include "tools/devserver/play/PlayRoutes.h"
+#include "tools/devserver/play/PlayState.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class SSLServer;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace DevServer {
+
+struct ServerOptions {
+    uint16_t port = 0;            // 0: a free port chosen by the system
+    std::string contentRoot;      // the repository root, to find the configuration fixture
+    std::string configsFile;      // explicit configuration package; empty: the first that exists of
+                                  // tests/fixtures/configs.json and content/devserver/configs.json
+    std::string stateFile;        // play-mode player state; empty: memory only
+    std::string caFile;           // where the authority certificate is written; empty: a private temp folder
+    std::string bundleId;         // when set, the bundle-id header must equal it
+    std::function<void(std::string_view)> log;  // one line per request (method, path, status); none by default
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool Start(std::string* error = nullptr);
+    // Wakes every delayed or held answer (they end as dropped connections) and stops listening.
+    void Stop();
+    bool IsRunning() const { return m_Running; }
+
+    uint16_t Port() const { return m_Port; }
+    // PEM file of the throw-away authority that signed the server certificate.
+    const std::string& CaFile() const { return m_CaFile; }
+    // The game-services host setting that reaches this server: "localhost:PORT".
+    std::string HostSetting() const;
+    // "https://" + environment + ".localhost:PORT" + path.
+    std::string Url(std::string_view environment, std::string_view path) const;
+
+    // Identity tokens. An empty user id means the play-mode player.
+    std::string MintToken(const std::string& userId = {});
+    void ExpireToken(const std::string& token) { m_Tokens.Expire(token); }
+    void RevokeToken(const std::string& token) { m_Tokens.Revoke(token); }
+
+    Script& Scripted() { return m_Script; }
+    void ScriptReply(std::string method, std::string path, Reply reply) {
+        m_Script.Add(std::move(method), std::move(path), std::move(reply));
+    }
+
+    PlayStore& Player() { return m_Store; }
+
+    std::vector<RecordedRequest> Requests() const;
+    size_t RequestCount() const;
+    void ClearRequests();
+    // Blocks until at least `count` requests were recorded, or `timeout` passed (false then).
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+    // The configuration package file that play mode serves now (empty when none exists).
+    std::string ConfigsFile() const;
+
+private:
+    void Handle(const httplib::Request& req, httplib::Response& res);
+    std::optional<Reply> Check(const RecordedRequest& request, std::string& userId) const;
+    Reply Answer(const RecordedRequest& request, const std::string& userId);
+    // Waits up to `duration` (forever when negative) or until the server stops or the client hangs up.
+    // True when the wait ran its full time.
+    bool Hold(const httplib::Request& req, std::chrono::milliseconds duration);
+    void Log(std::string_view line) const;
+
+    ServerOptions m_Options;
+    TestAuthority m_Authority;
+    TokenRegistry m_Tokens;
+    Script m_Script;
+    PlayStore m_Store;
+    PlayRoutes m_Routes;
+    std::unique_ptr<httplib::SSLServer> m_Http;
+    std::thread m_Thread;
+    std::atomic<bool> m_Running{false};
+    uint16_t m_Port = 0;
+    std::string m_CaFile;
+    std::string m_TempDir;
+
+    mutable std::mutex m_RecordMutex;
+    mutable std::condition_variable m_Recorded;
+    std::vector<RecordedRequest> m_Requests;
+
+    std::mutex m_HoldMutex;
+    std::condition_variable m_HoldWake;
+    bool m_Stopping = false;
+};
+
+}  // namespace DevServer

@@ -1,0 +1,118 @@
+// The stand-in game server as a program, for local runs: play mode, optionally with a script.
+//
+//   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--script FILE]
+//                  [--bundle-id ID] [--ca-file FILE] [--token-file FILE] [--port-file FILE] [--quiet]
+//
+// --ca-file      where the throw-away authority certificate is written (the client's extra CA file)
+// --token-file   an identity token minted for the player is written here (owner-only permissions)
+// --port-file    the listening port is written here once the server accepts connections
+// Runs until SIGINT or SIGTERM.
+
+#include "tools/devserver/Server.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void Usage() {
+    std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
+                 "[--script FILE] [--bundle-id ID] [--ca-file FILE] [--token-file FILE] [--port-file FILE] "
+                 "[--quiet]\n";
+}
+
+// Written to a temporary name and renamed, so a reader never sees half a file.
+bool WritePrivateFile(const std::string& path, const std::string& text, mode_t mode) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    ::fchmod(fd, mode);
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DevServer::ServerOptions options;
+    std::string scriptFile, tokenFile, portFile;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        bool ok = true;
+        if (arg == "--port") {
+            ok = value(text);
+            if (ok) {
+                char* end = nullptr;
+                const long port = std::strtol(text.c_str(), &end, 10);
+                ok = end && *end == '\0' && port >= 0 && port <= 65535;
+                options.port = static_cast<uint16_t>(port);
+            }
+        } else if (arg == "--root") ok = value(options.contentRoot);
+        else if (arg == "--configs") ok = value(options.configsFile);
+        else if (arg == "--state-file") ok = value(options.stateFile);
+        else if (arg == "--script") ok = value(scriptFile);
+        else if (arg == "--bundle-id") ok = value(options.bundleId);
+        else if (arg == "--ca-file") ok = value(options.caFile);
+        else if (arg == "--token-file") ok = value(tokenFile);
+        else if (arg == "--port-file") ok = value(portFile);
+        else if (arg == "--quiet") quiet = true;
+        else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else ok = false;
+        if (!ok) {
+            std::cerr << "devserver: bad argument " << arg << "\n";
+            Usage();
+            return 2;
+        }
+    }
+    if (!quiet) options.log = [](std::string_view line) { std::cerr << "devserver: " << line << std::endl; };
+
+    // The worker threads inherit this mask, so only sigwait below sees the stop signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    DevServer::Server server(options);
+    std::string error;
+    if (!scriptFile.empty() && !server.Scripted().LoadFile(scriptFile, &error)) {
+        std::cerr << "devserver: " << error << "\n";
+        return 1;
+    }
+    if (!server.Start(&error)) {
+        std::cerr << "devserver: " << error << "\n";
+        return 1;
+    }
+    if (!tokenFile.empty() && !WritePrivateFile(tokenFile, server.MintToken(), 0600)) {
+        std::cerr << "devserver: cannot write " << tokenFile << "\n";
+        return 1;
+    }
+    if (!portFile.empty() && !WritePrivateFile(portFile, std::to_string(server.Port()) + "\n", 0644)) {
+        std::cerr << "devserver: cannot write " << portFile << "\n";
+        return 1;
+    }
+    if (!quiet) std::cerr << "devserver: authority certificate " << server.CaFile() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+    if (!quiet) std::cerr << "devserver: stopped" << std::endl;
+    return 0;
+}

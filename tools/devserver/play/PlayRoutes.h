@@ -1,0 +1,52 @@
+#pragma once
+// Play mode: the smallest consistent rules of the game server, one endpoint per file. Each file
+// adds its routes in a Register function listed in PlayEndpoints.cpp.
+// A route pattern is a path whose segments may be "{name}", captured into PlayRequest::params.
+
+#include "tools/devserver/Reply.h"
+#include "tools/devserver/play/PlayState.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace DevServer {
+
+struct PlayEnvironment {
+    PlayStore& store;
+    std::string configsFile;  // the configuration package to serve; empty when none exists
+};
+
+struct PlayRequest {
+    const RecordedRequest& request;
+    std::string userId;  // the user the identity token was minted for
+    std::map<std::string, std::string> params;
+};
+
+using PlayHandler = std::function<Reply(PlayEnvironment&, const PlayRequest&)>;
+
+class PlayRoutes {
+public:
+    void Add(std::string method, std::string pattern, PlayHandler handler);
+    // The handler for the request, with the captured path parameters; null when no route serves it.
+    const PlayHandler* Match(const std::string& method, const std::string& path,
+                             std::map<std::string, std::string>& params) const;
+
+private:
+    struct Route {
+        std::string method;
+        std::vector<std::string> segments;
+        PlayHandler handler;
+    };
+    std::vector<Route> m_Routes;
+};
+
+// Every play-mode endpoint.
+void RegisterPlayEndpoints(PlayRoutes& routes);
+
+// One Register function per endpoint file.
+void RegisterUsersId(PlayRoutes& routes);
+void RegisterConfigs(PlayRoutes& routes);
+
+}  // namespace DevServer

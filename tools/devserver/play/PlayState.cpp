@@ -1,0 +1,102 @@
+#include "tools/devserver/play/PlayState.h"
+
+#include <boost/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace DevServer {
+
+namespace json = boost::json;
+
+PlayStore::PlayStore(std::string file) : m_File(std::move(file)) {}
+
+std::string PlayStore::ToJson(const PlayState& state) {
+    json::object o;
+    o["userId"] = state.userId;
+    json::array segments;
+    for (const auto& s : state.segments) segments.emplace_back(s);
+    o["segments"] = std::move(segments);
+    return json::serialize(o);
+}
+
+bool PlayStore::FromJson(const std::string& text, PlayState& out, std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    boost::system::error_code ec;
+    json::value root = json::parse(text, ec);
+    if (ec || !root.is_object()) return fail("player state is not a JSON object");
+    PlayState state;
+    const json::object& o = root.as_object();
+    if (auto* v = o.if_contains("userId")) {
+        if (!v->is_string() || v->as_string().empty()) return fail("\"userId\" must be non-empty text");
+        state.userId = std::string(v->as_string());
+    }
+    if (auto* v = o.if_contains("segments")) {
+        if (!v->is_array()) return fail("\"segments\" must be an array of texts");
+        for (const auto& s : v->as_array()) {
+            if (!s.is_string()) return fail("\"segments\" must be an array of texts");
+            state.segments.emplace_back(s.as_string());
+        }
+    }
+    out = std::move(state);
+    return true;
+}
+
+bool PlayStore::Open(std::string* error) {
+    std::lock_guard lock(m_Mutex);
+    if (m_File.empty()) return true;
+    std::ifstream in(m_File, std::ios::binary);
+    if (!in) return SaveLocked(error);
+    std::ostringstream text;
+    text << in.rdbuf();
+    PlayState state;
+    std::string why;
+    if (!FromJson(text.str(), state, &why)) {
+        if (error) *error = m_File + ": " + why;
+        return false;
+    }
+    m_State = std::move(state);
+    return true;
+}
+
+PlayState PlayStore::Get() const {
+    std::lock_guard lock(m_Mutex);
+    return m_State;
+}
+
+bool PlayStore::Modify(const std::function<void(PlayState&)>& change, std::string* error) {
+    std::lock_guard lock(m_Mutex);
+    change(m_State);
+    return SaveLocked(error);
+}
+
+bool PlayStore::SaveLocked(std::string* error) const {
+    if (m_File.empty()) return true;
+    std::error_code ec;
+    const auto parent = std::filesystem::path(m_File).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const std::string temp = m_File + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << ToJson(m_State);
+        out.flush();
+        if (!out) {
+            if (error) *error = "cannot write " + temp;
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, m_File, ec);
+    if (ec) {
+        if (error) *error = "cannot replace " + m_File + ": " + ec.message();
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace DevServer
