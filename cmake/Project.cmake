@@ -24,7 +24,9 @@ function(dv_warnings target)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers
+    # GCC 12 reports false -Wrestrict hits inside libstdc++ string code at -O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
 endfunction()
 
 # An empty source list (no SOURCES, or a file(GLOB) whose variable came out empty, e.g. with

@@ -223,7 +223,7 @@ bool Animator::CheckTransitions() {
         for (const auto& t : m_Controller->transitions()) {
             if (pass == 0 ? t.from != -1 : t.from != m_State) continue;
             if (pass == 0 && t.to == m_State && !t.data.canTransitionToSelf) continue;
-            if (t.data.hasExitTime && normalized < t.data.exitTime) continue;
+            if (t.data.hasExitTime && normalized + 1e-6 < t.data.exitTime) continue;
             if (!ConditionsHold(t)) continue;
             take(t);
             return true;

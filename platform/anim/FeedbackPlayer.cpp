@@ -83,8 +83,9 @@ void FeedbackPlayer::Apply(double elapsed) {
         if (!f.active) continue;
         // Backwards, the timeline is mirrored: a feedback that ended last starts first.
         const double begin = m_Backwards ? total - f.TotalDuration() : f.initialDelay;
-        const double local = elapsed - begin;
-        if (local < 0.0) continue;
+        // Delays are authored floats; a start this close counts as reached.
+        const double local = std::max(0.0, elapsed - begin + 1e-6);
+        if (elapsed - begin < -1e-6) continue;
         if (!m_Started[i]) {
             m_Started[i] = true;
             f.OnPlay();

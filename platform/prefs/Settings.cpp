@@ -117,7 +117,7 @@ Resolved Resolve(std::string_view name) {
     auto accept = [&](SettingSource source, const std::string& text) -> bool {
         if (Valid(declaration.type, text)) return true;
         WarnOnce(state, "invalid:" + std::string(name) + ":" + std::string(SourceName(source)),
-                 "[Settings] '" + std::string(name) + "' from the " + std::string(SourceName(source)) + " is not a " +
+                 "[Settings] '" + std::string(name) + "' from the " + std::string(SourceName(source)) + " is not a valid " +
                      std::string(TypeName(declaration.type)) + "; ignored");
         return false;
     };
@@ -160,7 +160,7 @@ void Settings::Declare(std::string name, SettingType type, std::string defaultVa
     SettingsState& state = State();
     std::lock_guard lock(state.mutex);
     if (!Valid(type, defaultValue)) {
-        Debug::LogError("[Settings] the default of '" + name + "' is not a " + std::string(TypeName(type)));
+        Debug::LogError("[Settings] the default of '" + name + "' is not a valid " + std::string(TypeName(type)));
     }
     state.declarations[std::move(name)] = Declaration{type, std::move(defaultValue), secret};
 }

@@ -1,6 +1,7 @@
 #include "platform/threads/Worker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -13,7 +14,8 @@ namespace Engine {
 
 namespace {
 
-constexpr auto SettleLimit = std::chrono::seconds(5);
+std::atomic<int64_t> g_SettleLimitMs{5000};
+std::chrono::milliseconds SettleLimit() { return std::chrono::milliseconds(g_SettleLimitMs.load()); }
 
 // A thread "owes" a settlement after the clock woke it (or after it was started under the manual
 // clock): it settles by sleeping again in a clock wait or by ending.
@@ -55,8 +57,9 @@ void Owe(Registry& registry, ThreadRecord& record) {
 
 // Waits (lock held) until every owed settlement is made, or forgives them after the limit.
 void WaitForSettlements(Registry& registry, std::unique_lock<std::mutex>& lock) {
-    if (registry.settled.wait_for(lock, SettleLimit, [&] { return registry.owed == 0; })) return;
-    Debug::LogError("A worker thread woken by the clock neither slept again nor ended within 5 s; the clock goes on without it");
+    if (registry.settled.wait_for(lock, SettleLimit(), [&] { return registry.owed == 0; })) return;
+    Debug::LogError("A worker thread woken by the clock neither slept again nor ended within " +
+                    std::to_string(SettleLimit().count()) + " ms; the clock goes on without it");
     registry.owed = 0;
 }
 
@@ -139,6 +142,8 @@ bool Threads::SleepUntilLocal(std::chrono::system_clock::time_point localDeadlin
         std::move(stop));
 }
 
+void Threads::SetSettleLimit(std::chrono::milliseconds limit) { g_SettleLimitMs.store(limit.count()); }
+
 size_t Threads::SleepingCount() {
     Registry& registry = Reg();
     std::lock_guard lock(registry.mutex);
@@ -197,8 +202,9 @@ void WorkerThread::Start(Work work) {
     });
     if (manual) {
         std::unique_lock lock(registry.mutex);
-        if (!registry.settled.wait_for(lock, SettleLimit, [&] { return !record->owed; })) {
-            Debug::LogError("A worker thread started under the manual clock neither slept nor ended within 5 s");
+        if (!registry.settled.wait_for(lock, SettleLimit(), [&] { return !record->owed; })) {
+            Debug::LogError("A worker thread started under the manual clock neither slept nor ended within " +
+                            std::to_string(SettleLimit().count()) + " ms");
             SettleLocked(registry, *record);
         }
     }

@@ -7,8 +7,8 @@
 // until the clock is moved. Moving the manual clock (Clock::Advance / SetUtcNow, which the manual
 // frame loop does every frame) wakes every waiter whose deadline has passed and returns only once
 // each of them has gone back to sleep in a clock wait or its thread has ended — so whatever a waiter
-// posts to the Dispatcher is posted before the frame goes on. A waiter that does neither within
-// 5 real seconds is logged as an error and left behind.
+// posts to the Dispatcher is posted before the frame goes on. A waiter that does neither within the
+// settle limit (5 real seconds) is logged as an error and left behind.
 //
 // WorkerThread wraps std::jthread. Under the manual clock Start returns once the new thread sleeps
 // in a clock wait or has ended (same cap), so a worker started before a clock move is always seen
@@ -32,6 +32,9 @@ bool SleepFor(std::chrono::nanoseconds duration, std::stop_token stop);  // from
 bool SleepUntilLocal(std::chrono::system_clock::time_point localDeadline, std::stop_token stop);
 // Threads asleep in a clock wait now.
 size_t SleepingCount();
+// How long a clock move (or a start under the manual clock) waits for a worker to settle
+// before it logs an error and goes on (default 5 s).
+void SetSettleLimit(std::chrono::milliseconds limit);
 }  // namespace Threads
 
 class WorkerThread {

@@ -72,11 +72,11 @@ TEST_F(ClipPlayerTest, EventsFireAtTheirTimesUnderTimeScale) {
     player.Step(0.1f);  // frame 1: nothing plays yet
     ASSERT_TRUE(anim->Play("Upgrade"));
     const double playedAt = Time::ScaledTime();
-    // Frames of 0.1 s unscaled = 0.05 s of clip each.
+    // Frames of 0.1 s unscaled = 0.05 s of clip each; the play came between frames 1 and 2.
     player.StepFrames(40, 0.1f);
     ASSERT_EQ(4u, log->entries.size());
     struct Expect { const char* name; int64_t frame; };
-    const Expect expected[] = {{"AnimEvent_Start", 1}, {"AnimEvent_Quarter", 6}, {"AnimEvent_Half", 11}, {"AnimEvent_End", 21}};
+    const Expect expected[] = {{"AnimEvent_Start", 2}, {"AnimEvent_Quarter", 6}, {"AnimEvent_Half", 11}, {"AnimEvent_End", 21}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(expected[i].name, log->entries[i].name);
         EXPECT_EQ(expected[i].frame, log->entries[i].frame) << expected[i].name;
