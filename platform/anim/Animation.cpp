@@ -29,6 +29,7 @@ void AnimationState::SetNormalizedTime(float t) { SetTime(t * length()); }
 Animation::Animation(const Animation& other)
     : Component(other),
       clip(other.clip),
+      clips(other.clips),
       playAutomatically(other.playAutomatically),
       wrapMode(other.wrapMode),
       useUnscaledTime(other.useUnscaledTime) {
@@ -226,6 +227,8 @@ void Animation::Advance(double dt) {
 }
 
 void Animation::Awake() {
+    for (const auto& c : clips)
+        if (c && !GetState(c->name)) AddState(c, c->name);
     if (clip && !GetState(clip->name)) AddState(clip, clip->name);
 }
 

@@ -20,6 +20,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 
 namespace Engine {
 
@@ -58,6 +59,8 @@ public:
 
     // The default clip: what Play() plays and what content calls the animation's current clip.
     std::shared_ptr<AnimationClip> clip;
+    // Authored clips, added under their own names when the player wakes.
+    std::vector<std::shared_ptr<AnimationClip>> clips;
     bool playAutomatically = true;
     // Wrap mode given to clips added without one of their own.
     WrapMode wrapMode = WrapMode::Default;
@@ -107,5 +110,6 @@ private:
     double m_LastTick = 0.0;
     uint64_t m_Generation = 0;  // bumped by every play, stop, rewind and clip change
 };
+DV_RECORD(Animation, clip, clips, playAutomatically, wrapMode, useUnscaledTime)
 
 }  // namespace Engine

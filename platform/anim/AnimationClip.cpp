@@ -133,8 +133,9 @@ void CollectPassedEvents(const AnimationClip& clip, WrapMode mode, double from, 
         const double period = mode == WrapMode::PingPong ? 2.0 * length : length;
         constexpr double kMaxCycles = 1000.0;
         if ((hi - lo) / period > kMaxCycles) lo = hi - kMaxCycles * period;
-        const auto first = static_cast<int64_t>(std::floor(lo / period));
-        const auto last = static_cast<int64_t>(std::floor(hi / period));
+        // Cycles touched by the step, widened by the tolerance used below.
+        const auto first = static_cast<int64_t>(std::floor((lo - 1e-6) / period));
+        const auto last = static_cast<int64_t>(std::floor((hi + 1e-6) / period));
         for (int64_t k = first; k <= last; ++k) {
             const double base = static_cast<double>(k) * period;
             for (size_t i = 0; i < events.size(); ++i) {
@@ -145,11 +146,19 @@ void CollectPassedEvents(const AnimationClip& clip, WrapMode mode, double from, 
             }
         }
     }
-    constexpr double kTouch = 1e-6;  // an event this close to the start counts as at the start
+    // Event times are floats and play heads sums of frame steps: both ends of a step are moved on by
+    // a hair, so an event a rounding error past the end of one step fires in that step, never twice.
+    constexpr double kTouch = 1e-6;
     const bool forward = to >= from;
     std::erase_if(found, [&](const Occurrence& o) {
-        if (std::abs(o.time - from) <= kTouch) return !includeFrom;
-        return forward ? (o.time < from || o.time > to) : (o.time > from || o.time < to);
+        if (forward) {
+            const bool inside = o.time > from + kTouch && o.time <= to + kTouch;
+            const bool atStart = includeFrom && o.time >= from - kTouch && o.time <= to + kTouch;
+            return !(inside || atStart);
+        }
+        const bool inside = o.time < from - kTouch && o.time >= to - kTouch;
+        const bool atStart = includeFrom && o.time <= from + kTouch && o.time >= to - kTouch;
+        return !(inside || atStart);
     });
     std::stable_sort(found.begin(), found.end(), [forward](const Occurrence& a, const Occurrence& b) {
         return forward ? a.time < b.time : a.time > b.time;

@@ -28,6 +28,11 @@ float WrapTime(float time, float start, float length, WrapMode mode) {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) { Sort(); }
 
+AnimationCurve::AnimationCurve(const AnimationCurve& other)
+    : keys(other.keys), preWrapMode(other.preWrapMode), postWrapMode(other.postWrapMode) {
+    Sort();
+}
+
 void AnimationCurve::Sort() {
     std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
@@ -39,6 +44,13 @@ float AnimationCurve::Duration() const {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return 0.0f;
+    // Keys read straight from authored data may come in any order.
+    const auto byTime = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
+    if (!std::is_sorted(keys.begin(), keys.end(), byTime)) return AnimationCurve(*this).SortedEvaluate(time);
+    return SortedEvaluate(time);
+}
+
+float AnimationCurve::SortedEvaluate(float time) const {
     if (keys.size() == 1) return keys.front().value;
     const float start = keys.front().time;
     const float end = keys.back().time;

@@ -42,6 +42,11 @@ public:
 
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> k);
+    // Copies come out with their keys in time order.
+    AnimationCurve(const AnimationCurve& other);
+    AnimationCurve(AnimationCurve&&) = default;
+    AnimationCurve& operator=(const AnimationCurve&) = default;
+    AnimationCurve& operator=(AnimationCurve&&) = default;
 
     // The value at `time`; no keys gives 0, a single key its value everywhere.
     float Evaluate(float time) const;
@@ -68,6 +73,7 @@ public:
 
 private:
     void Sort();
+    float SortedEvaluate(float time) const;
     float EvaluateInside(float time) const;
 };
 DV_RECORD(AnimationCurve, keys, preWrapMode, postWrapMode)

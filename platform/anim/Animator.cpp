@@ -87,6 +87,7 @@ const AnimatorParameterData* AnimatorController::FindParameter(std::string_view 
 
 Animator::Animator(const Animator& other)
     : Component(other),
+      controller(other.controller),
       speed(other.speed),
       updateMode(other.updateMode),
       m_Controller(other.m_Controller),
@@ -99,8 +100,17 @@ double Animator::Now() const {
     return updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledTime() : Time::ScaledTime();
 }
 
-void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
-    m_Controller = std::move(controller);
+void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> c) {
+    controller = c;
+    Apply(std::move(c));
+}
+
+void Animator::Sync() const {
+    if (controller != m_Controller) const_cast<Animator*>(this)->Apply(controller);
+}
+
+void Animator::Apply(std::shared_ptr<AnimatorController> c) {
+    m_Controller = std::move(c);
     m_Values.clear();
     m_State = -1;
     ++m_Generation;
@@ -141,6 +151,7 @@ const Animator::Value* Animator::FindValue(std::string_view name, AnimatorContro
 }
 
 void Animator::SetTrigger(std::string_view name) {
+    Sync();
     if (Value* v = FindValue(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) {
         v->b = true;
         CheckTransitions();
@@ -148,10 +159,12 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Animator::ResetTrigger(std::string_view name) {
+    Sync();
     if (Value* v = FindValue(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) v->b = false;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+    Sync();
     if (Value* v = FindValue(name, AnimatorControllerParameterType::Bool, "SetBool")) {
         v->b = value;
         CheckTransitions();
@@ -159,11 +172,13 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 
 bool Animator::GetBool(std::string_view name) const {
+    Sync();
     const Value* v = FindValue(name, AnimatorControllerParameterType::Bool, "GetBool");
     return v && v->b;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
+    Sync();
     if (Value* v = FindValue(name, AnimatorControllerParameterType::Int, "SetInteger")) {
         v->i = value;
         CheckTransitions();
@@ -171,11 +186,13 @@ void Animator::SetInteger(std::string_view name, int value) {
 }
 
 int Animator::GetInteger(std::string_view name) const {
+    Sync();
     const Value* v = FindValue(name, AnimatorControllerParameterType::Int, "GetInteger");
     return v ? v->i : 0;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
+    Sync();
     if (Value* v = FindValue(name, AnimatorControllerParameterType::Float, "SetFloat")) {
         v->f = value;
         CheckTransitions();
@@ -183,11 +200,15 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 float Animator::GetFloat(std::string_view name) const {
+    Sync();
     const Value* v = FindValue(name, AnimatorControllerParameterType::Float, "GetFloat");
     return v ? v->f : 0.0f;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return m_Values.find(name) != m_Values.end(); }
+bool Animator::HasParameter(std::string_view name) const {
+    Sync();
+    return m_Values.find(name) != m_Values.end();
+}
 
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
     for (const auto& c : t.data.conditions) {
@@ -242,6 +263,7 @@ void Animator::Enter(int state, double normalizedTime) {
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    Sync();
     if (layer > 0) {
         Debug::LogWarning("[ANIM] Play: '" + GetName() + "' has only the base layer");
         return;
@@ -256,10 +278,12 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 }
 
 bool Animator::HasState(int layer, std::string_view stateName) const {
+    Sync();
     return layer == 0 && m_Controller && m_Controller->FindState(stateName) >= 0;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    Sync();
     AnimatorStateInfo info;
     if (layer != 0 || !m_Controller || m_State < 0) return info;
     const auto& state = m_Controller->states()[static_cast<size_t>(m_State)];
@@ -273,16 +297,19 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
+    Sync();
     if (layer != 0 || !m_Controller || m_State < 0) return {};
     return {AnimatorClipInfo{m_Controller->states()[static_cast<size_t>(m_State)].clip, 1.0f}};
 }
 
 std::string Animator::CurrentStateName() const {
+    Sync();
     if (!m_Controller || m_State < 0) return {};
     return m_Controller->states()[static_cast<size_t>(m_State)].data.name;
 }
 
 void Animator::Advance(double dt) {
+    Sync();
     if (!m_Controller || m_State < 0) return;
     const uint64_t generation = m_Generation;
     const auto& state = m_Controller->states()[static_cast<size_t>(m_State)];

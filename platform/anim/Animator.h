@@ -143,9 +143,11 @@ public:
     Animator() = default;
     Animator(const Animator& other);
 
-    // Setting a controller resets the parameters to their defaults and enters its default state.
-    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return m_Controller; }
-    void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller);
+    // The controller (authored, or set at run time). A new controller resets the parameters to their
+    // defaults and enters its default state, at the next use of the animator.
+    std::shared_ptr<AnimatorController> controller;
+    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller; }
+    void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> c);
 
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
@@ -188,8 +190,12 @@ private:
     bool CheckTransitions();
     void Enter(int state, double normalizedTime);
     double Now() const;
+    // Takes up `controller` when it differs from the one in use (components are never const objects,
+    // so the const readers may do this too).
+    void Sync() const;
+    void Apply(std::shared_ptr<AnimatorController> c);
 
-    std::shared_ptr<AnimatorController> m_Controller;
+    std::shared_ptr<AnimatorController> m_Controller;  // the controller in use
     std::map<std::string, Value, std::less<>> m_Values;
     int m_State = -1;
     double m_Time = 0.0;   // seconds into the current state (unwrapped)
@@ -197,5 +203,7 @@ private:
     double m_LastTick = 0.0;
     uint64_t m_Generation = 0;
 };
+DV_ENUM(AnimatorUpdateMode, Normal, UnscaledTime)
+DV_RECORD(Animator, controller, speed, updateMode)
 
 }  // namespace Engine

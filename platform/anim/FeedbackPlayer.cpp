@@ -84,7 +84,7 @@ void FeedbackPlayer::Apply(double elapsed) {
         // Backwards, the timeline is mirrored: a feedback that ended last starts first.
         const double begin = m_Backwards ? total - f.TotalDuration() : f.initialDelay;
         // Delays are authored floats; a start this close counts as reached.
-        const double local = std::max(0.0, elapsed - begin + 1e-6);
+        const double local = std::max(0.0, elapsed - begin);
         if (elapsed - begin < -1e-6) continue;
         if (!m_Started[i]) {
             m_Started[i] = true;

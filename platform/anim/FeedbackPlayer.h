@@ -20,6 +20,7 @@
 #include "platform/anim/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/json/JsonRules.h"
 
 namespace Engine {
 
@@ -115,6 +116,7 @@ public:
 };
 
 enum class FeedbackDirection { TopToBottom, BottomToTop };
+DV_ENUM(FeedbackDirection, TopToBottom, BottomToTop)
 
 class FeedbackPlayer : public Component {
 public:
@@ -176,5 +178,7 @@ private:
     double m_Elapsed = 0.0;
     double m_LastTick = 0.0;
 };
+// Authored switches; the feedbacks themselves are added by code (AddFeedback) or by a content reader.
+DV_RECORD(FeedbackPlayer, useUnscaledTime, autoInitialization, direction)
 
 }  // namespace Engine

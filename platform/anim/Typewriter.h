@@ -19,6 +19,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/json/JsonRules.h"
 
 namespace Engine {
 
@@ -84,6 +85,8 @@ private:
     double m_Accumulated = 0.0;
     double m_LastTick = 0.0;
 };
+
+DV_RECORD(Typewriter, waitForNormalChars, waitMiddle, waitLong, useUnscaledTime, useTypeWriter)
 
 // Code points of a UTF-8 text (malformed bytes read as U+FFFD).
 std::vector<char32_t> DecodeUtf8(const std::string& text);

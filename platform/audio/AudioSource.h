@@ -5,7 +5,8 @@
 // frame's unscaled delta time; the game's time scale does not touch it. A source played during frame
 // N has therefore advanced by exactly the unscaled time since then when frame N + k runs: a 1 s clip
 // played at time T reads is-playing false from the first frame at or after T + 1 s. Disabling the
-// source (or its object) stops it; with playOnAwake it plays when enabled.
+// source (or its object) stops it; with playOnAwake it plays when enabled. When the player whose
+// frames drove the mixer goes away, the listener and the event log start fresh (AudioMixer::Reset).
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 
 namespace Engine {
 
@@ -22,6 +24,14 @@ public:
     AudioSource(const AudioSource& other);
 
     bool playOnAwake = false;
+    // Authored values, given to the voice when the source wakes (content sets them before that);
+    // at run time use the accessors below.
+    std::shared_ptr<AudioClip> m_AudioClip;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Mute = false;
+    bool m_Loop = false;
+    bool m_IgnoreListenerPause = false;
 
     const std::shared_ptr<AudioClip>& clip() const { return m_Voice.clip(); }
     void SetClip(std::shared_ptr<AudioClip> clip) { m_Voice.SetClip(std::move(clip)); }
@@ -58,6 +68,7 @@ protected:
 private:
     AudioVoice m_Voice;
 };
+DV_RECORD(AudioSource, playOnAwake, m_AudioClip, m_Volume, m_Pitch, m_Mute, m_Loop, m_IgnoreListenerPause)
 
 // The listener: one per scene, on the camera. Its volume and pause are global.
 class AudioListener : public Component {
@@ -67,6 +78,7 @@ public:
     static bool pause() { return AudioMixer::Get().listenerPaused(); }
     static void SetPause(bool p) { AudioMixer::Get().SetListenerPaused(p); }
 };
+DV_RECORD(AudioListener)
 
 // Installs the mixer's per-frame advance on the current player (done by every source; harmless twice).
 void EnsureAudioDriven();

@@ -20,18 +20,21 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
+#include "platform/json/JsonRules.h"
 #include "platform/physics/Geometry.h"
 #include "platform/render/Color.h"
 
 namespace Engine {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+DV_ENUM(CameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 
 // A rectangle in normalised viewport units.
 struct ViewportRect {
     float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
     bool operator==(const ViewportRect&) const = default;
 };
+DV_RECORD(ViewportRect, x, y, width, height)
 
 class Camera : public Component {
 public:
@@ -80,8 +83,13 @@ private:
     // Camera-space point (x right, y up, z forward) for a viewport point at depth z.
     glm::vec3 ViewportToCamera(glm::vec3 viewport) const;
 };
+// Authored fields (the culling mask is set at run time by layer names).
+DV_RECORD(Camera, fieldOfView, orthographic, orthographicSize, nearClipPlane, farClipPlane, clearFlags, backgroundColor,
+          depth, rect, allowDynamicResolution)
 
-// The outline effect of a camera (outlines of selected objects): an on/off switch.
+// The outline effect of a camera (outlines of selected objects): switched on and off through its
+// enabled flag.
 class CameraOutline : public Component {};
+DV_RECORD(CameraOutline)
 
 }  // namespace Engine

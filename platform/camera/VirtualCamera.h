@@ -24,6 +24,7 @@
 #include "platform/anim/FeedbackPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/json/JsonRules.h"
 
 namespace Engine {
 
@@ -36,6 +37,7 @@ struct LensSettings {
     float farClipPlane = 5000.0f;
     bool operator==(const LensSettings&) const = default;
 };
+DV_RECORD(LensSettings, fieldOfView, orthographicSize, nearClipPlane, farClipPlane)
 
 struct CameraState {
     glm::vec3 position{0.0f};
@@ -64,6 +66,7 @@ protected:
 private:
     uint64_t m_Activation = 0;
 };
+DV_RECORD(VirtualCamera, priority, lens)
 
 // Noise profile: amplitudes at gain 1 and the base frequency (Hz) at gain 1.
 struct NoiseProfile {
@@ -71,6 +74,7 @@ struct NoiseProfile {
     glm::vec3 rotationAmplitude{1.0f, 1.0f, 1.0f};  // degrees
     float frequency = 1.0f;
 };
+DV_RECORD(NoiseProfile, positionAmplitude, rotationAmplitude, frequency)
 
 class CameraNoise : public Component {
 public:
@@ -88,6 +92,7 @@ public:
 private:
     double m_Time = 0.0;
 };
+DV_RECORD(CameraNoise, amplitudeGain, frequencyGain, profile)
 
 class CameraBrain : public Component {
 public:
@@ -125,6 +130,7 @@ private:
     CameraState m_Output;
     bool m_HasOutput = false;
 };
+DV_RECORD(CameraBrain, defaultBlendTime, defaultBlendCurve, ignoreTimeScale)
 
 // The render phase of the camera system: brains first, then the stages added by renderers.
 class CameraSystem {

@@ -17,8 +17,10 @@
 //  Application events go to every awoken component: OnApplicationPause(bool), OnApplicationFocus(bool),
 //  OnApplicationQuit (at quit, before the scenes are torn down).
 //
-// Deactivating the object (or destroying the component) stops its routines and delayed calls stop
-// on destruction; disabling the component does neither.
+// Routines started on a component stop when its object is deactivated or the component destroyed;
+// delayed calls (Invoke) stop only on destruction. Disabling the component stops neither.
+// Use Destroy, not DestroyImmediate, on your own object from inside its hooks or routines: the
+// memory goes at once with DestroyImmediate.
 //
 // Copies: Instantiate copies each component with the copy constructor of its type, registered by
 // AddComponent<T>. A type that is not copyable (or should copy differently) overrides Clone().

@@ -17,7 +17,8 @@
 //  11. destruction: objects given to Destroy during the frame are destroyed.
 //
 // Teardown: the destructor (or Shutdown) sends OnApplicationQuit, then destroys every object with
-// its OnDisable/OnDestroy hooks; whatever those hooks touch must outlive the player.
+// its OnDisable/OnDestroy hooks (no scene events are raised); whatever those hooks touch must outlive
+// the player.
 //
 // Clocks. Manual (tests): frames run only when Step/RunFor/RunUntil are called, with the dt given;
 // the wall clock is set to a fixed instant (2025-01-01T00:00:00Z) unless a test set it already.

@@ -621,6 +621,10 @@ void World::BroadcastFocus(bool focused) {
 
 void World::Reset() {
     shuttingDown = true;
+    // Teardown raises no scene events: their listeners may already be gone.
+    sceneLoaded.Clear();
+    sceneUnloaded.Clear();
+    activeSceneChanged.Clear();
     Scheduler::Main().StopAll();
     for (int pass = 0; pass < 10; ++pass) {
         std::vector<Scene*> all = loaded;

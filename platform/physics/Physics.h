@@ -14,6 +14,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
+#include "platform/json/JsonRules.h"
 #include "platform/physics/Geometry.h"
 
 namespace Engine {
@@ -53,6 +54,7 @@ public:
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const override;
     Bounds bounds() const override;
 };
+DV_RECORD(BoxCollider, center, size)
 
 class SphereCollider : public Collider {
 public:
@@ -62,6 +64,7 @@ public:
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const override;
     Bounds bounds() const override;
 };
+DV_RECORD(SphereCollider, center, radius)
 
 class Physics {
 public:

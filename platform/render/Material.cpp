@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/Player.h"
+
 namespace Engine {
 namespace {
 
@@ -34,6 +36,25 @@ struct Ambient {
 Ambient& AmbientState() {
     static Ambient ambient;
     return ambient;
+}
+
+// Global shader values and the ambient light belong to the running world: they are forgotten when
+// the player that was running when they were set goes away.
+std::weak_ptr<int> g_Watched;
+struct LightingReset {
+    ~LightingReset() {
+        Globals().clear();
+        AmbientState() = Ambient();
+    }
+};
+void WatchPlayer() {
+    if (!g_Watched.expired()) return;
+    Player* player = Player::Current();
+    if (!player) return;
+    auto token = std::make_shared<int>(0);
+    auto reset = std::make_shared<LightingReset>();
+    g_Watched = token;
+    player->AddRenderHook([token, reset] {});
 }
 
 }  // namespace
@@ -70,20 +91,27 @@ std::string Shader::IDToName(int id) {
 }
 
 void Shader::SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(PropertyToID(name), value); }
-void Shader::SetGlobalFloat(int id, float value) { Globals()[id].number = glm::vec4(value, 0.0f, 0.0f, 0.0f); }
+void Shader::SetGlobalFloat(int id, float value) {
+    WatchPlayer();
+    Globals()[id].number = glm::vec4(value, 0.0f, 0.0f, 0.0f);
+}
 float Shader::GetGlobalFloat(std::string_view name) { return GetGlobalFloat(PropertyToID(name)); }
 float Shader::GetGlobalFloat(int id) {
     auto it = Globals().find(id);
     return it == Globals().end() ? 0.0f : it->second.number.x;
 }
 void Shader::SetGlobalVector(std::string_view name, glm::vec4 value) { SetGlobalVector(PropertyToID(name), value); }
-void Shader::SetGlobalVector(int id, glm::vec4 value) { Globals()[id].number = value; }
+void Shader::SetGlobalVector(int id, glm::vec4 value) {
+    WatchPlayer();
+    Globals()[id].number = value;
+}
 glm::vec4 Shader::GetGlobalVector(std::string_view name) { return GetGlobalVector(PropertyToID(name)); }
 glm::vec4 Shader::GetGlobalVector(int id) {
     auto it = Globals().find(id);
     return it == Globals().end() ? glm::vec4(0.0f) : it->second.number;
 }
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture2D> texture) {
+    WatchPlayer();
     Globals()[PropertyToID(name)].texture = std::move(texture);
 }
 std::shared_ptr<Texture2D> Shader::GetGlobalTexture(std::string_view name) {
@@ -204,9 +232,15 @@ std::shared_ptr<Material> Material::FromData(const MaterialData& data, const Sha
 // ---- RenderSettings ----
 
 Color RenderSettings::ambientLight() { return AmbientState().light; }
-void RenderSettings::SetAmbientLight(Color color) { AmbientState().light = color; }
+void RenderSettings::SetAmbientLight(Color color) {
+    WatchPlayer();
+    AmbientState().light = color;
+}
 float RenderSettings::ambientIntensity() { return AmbientState().intensity; }
-void RenderSettings::SetAmbientIntensity(float intensity) { AmbientState().intensity = intensity; }
+void RenderSettings::SetAmbientIntensity(float intensity) {
+    WatchPlayer();
+    AmbientState().intensity = intensity;
+}
 void RenderSettings::Reset() { AmbientState() = Ambient(); }
 
 }  // namespace Engine

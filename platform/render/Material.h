@@ -64,6 +64,8 @@ public:
     static bool HasGlobal(std::string_view name);
     // Forgets every global value (tests, a new world).
     static void ClearGlobals();
+    // Global values and the ambient light are also forgotten when the player that ran while they
+    // were set goes away (each test world starts clean).
 };
 
 // The authored form of a material: colours as HTML colour texts, vectors as up to four numbers,

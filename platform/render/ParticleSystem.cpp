@@ -94,7 +94,8 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& particles, int co
 }
 
 void ParticleSystem::Simulate(double dt) {
-    if (m_Paused || dt <= 0.0) return;
+    if (m_Paused) return;
+    dt = std::max(0.0, dt);
     const float step = static_cast<float>(dt);
     const glm::vec3 gravity = Rigidbody::Gravity() * main.gravityModifier;
     // Existing particles age first; particles emitted during this step start fresh.

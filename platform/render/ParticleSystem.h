@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 #include "platform/render/Color.h"
 
 namespace Engine {
@@ -107,6 +108,11 @@ private:
     double m_LastTick = 0.0;
 };
 
+DV_RECORD(ParticleSystem::MainModule, duration, loop, startLifetime, startSpeed, startSize, startColor, maxParticles,
+          gravityModifier, playOnAwake, useUnscaledTime)
+DV_RECORD(ParticleSystem::EmissionModule, enabled, rateOverTime, burstCount)
+DV_RECORD(ParticleSystem, main, emission)
+
 // The UI particle component: plays and stops the particle systems on its object and below.
 class UIParticle : public Component {
 public:
@@ -116,5 +122,6 @@ public:
     bool isPlaying() const;
     int particleCount() const;
 };
+DV_RECORD(UIParticle)
 
 }  // namespace Engine

@@ -42,52 +42,45 @@ Renderer::Renderer(const Renderer& other)
     : Component(other),
       shadowCastingMode(other.shadowCastingMode),
       receiveShadows(other.receiveShadows),
-      sortingOrder(other.sortingOrder) {
-    for (const auto& slot : other.m_Slots) m_Slots.push_back(Slot{slot.material, false});
-}
+      sortingOrder(other.sortingOrder),
+      m_Materials(other.m_Materials) {}
 
-std::shared_ptr<Material> Renderer::sharedMaterial() const { return m_Slots.empty() ? nullptr : m_Slots.front().material; }
+std::shared_ptr<Material> Renderer::sharedMaterial() const { return m_Materials.empty() ? nullptr : m_Materials.front(); }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    if (m_Slots.empty()) m_Slots.emplace_back();
-    m_Slots.front() = Slot{std::move(material), false};
+    if (m_Materials.empty()) m_Materials.emplace_back();
+    m_Materials.front() = std::move(material);
 }
 
-std::vector<std::shared_ptr<Material>> Renderer::sharedMaterials() const {
-    std::vector<std::shared_ptr<Material>> out;
-    out.reserve(m_Slots.size());
-    for (const auto& slot : m_Slots) out.push_back(slot.material);
-    return out;
-}
+std::vector<std::shared_ptr<Material>> Renderer::sharedMaterials() const { return m_Materials; }
 
-void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    m_Slots.clear();
-    for (auto& m : materials) m_Slots.push_back(Slot{std::move(m), false});
-}
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) { m_Materials = std::move(materials); }
 
-std::shared_ptr<Material> Renderer::InstanceOf(Slot& slot) {
-    if (!slot.material || slot.instance) return slot.material;
-    auto copy = std::make_shared<Material>(*slot.material);
-    copy->name = slot.material->name + " (Instance)";
-    slot.material = std::move(copy);
-    slot.instance = true;
-    return slot.material;
+std::shared_ptr<Material> Renderer::InstanceOf(size_t slot) {
+    std::shared_ptr<Material>& material = m_Materials[slot];
+    if (!material || HasInstance(static_cast<int>(slot))) return material;
+    auto copy = std::make_shared<Material>(*material);
+    copy->name = material->name + " (Instance)";
+    material = std::move(copy);
+    if (m_Instances.size() < m_Materials.size()) m_Instances.resize(m_Materials.size(), nullptr);
+    m_Instances[slot] = material.get();
+    return material;
 }
 
 std::shared_ptr<Material> Renderer::material() {
-    if (m_Slots.empty()) return nullptr;
-    return InstanceOf(m_Slots.front());
+    if (m_Materials.empty()) return nullptr;
+    return InstanceOf(0);
 }
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
-    std::vector<std::shared_ptr<Material>> out;
-    out.reserve(m_Slots.size());
-    for (auto& slot : m_Slots) out.push_back(InstanceOf(slot));
-    return out;
+    for (size_t i = 0; i < m_Materials.size(); ++i) InstanceOf(i);
+    return m_Materials;
 }
 
 bool Renderer::HasInstance(int index) const {
-    return index >= 0 && index < MaterialCount() && m_Slots[static_cast<size_t>(index)].instance;
+    if (index < 0 || index >= MaterialCount() || static_cast<size_t>(index) >= m_Instances.size()) return false;
+    const Material* current = m_Materials[static_cast<size_t>(index)].get();
+    return current && current == m_Instances[static_cast<size_t>(index)];
 }
 
 Bounds Renderer::bounds() const { return ToWorld(*GetTransform(), LocalBounds()); }

@@ -6,12 +6,14 @@
 // renderer its own instance of each slot on first use (a copy named "<name> (Instance)"), so changes
 // through them touch this renderer only; assigning a material to a slot (either way) replaces the
 // slot and forgets its instance. A copy of the renderer (Instantiate) starts without instances.
+// m_Materials is the authored list of slots (content fills it before the renderer wakes).
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 #include "platform/physics/Geometry.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
@@ -21,6 +23,7 @@
 namespace Engine {
 
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+DV_ENUM(ShadowCastingMode, Off, On, TwoSided, ShadowsOnly)
 
 class Renderer : public Component {
 public:
@@ -30,8 +33,9 @@ public:
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
     int sortingOrder = 0;
+    std::vector<std::shared_ptr<Material>> m_Materials;
 
-    int MaterialCount() const { return static_cast<int>(m_Slots.size()); }
+    int MaterialCount() const { return static_cast<int>(m_Materials.size()); }
     std::shared_ptr<Material> sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
     std::vector<std::shared_ptr<Material>> sharedMaterials() const;
@@ -59,12 +63,9 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Slot {
-        std::shared_ptr<Material> material;
-        bool instance = false;
-    };
-    std::shared_ptr<Material> InstanceOf(Slot& slot);
-    std::vector<Slot> m_Slots;
+    std::shared_ptr<Material> InstanceOf(size_t slot);
+    // The instance made for each slot; a slot holds an instance while its material is that one.
+    std::vector<const Material*> m_Instances;
 };
 
 // Holds the mesh a mesh renderer draws.
@@ -82,6 +83,8 @@ private:
     bool m_OwnCopy = false;
 };
 
+DV_RECORD(MeshFilter, sharedMesh)
+
 class MeshRenderer : public Renderer {
 public:
     std::string DrawnAssetName() const override;
@@ -90,6 +93,7 @@ public:
 protected:
     Bounds LocalBounds() const override;
 };
+DV_RECORD(MeshRenderer, shadowCastingMode, receiveShadows, sortingOrder, m_Materials)
 
 // A mesh deformed by bones: the mesh, the bone transforms and the root bone.
 class SkinnedMeshRenderer : public Renderer {
@@ -103,8 +107,10 @@ public:
 protected:
     Bounds LocalBounds() const override { return sharedMesh ? sharedMesh->bounds() : Bounds(); }
 };
+DV_RECORD(SkinnedMeshRenderer, shadowCastingMode, receiveShadows, sortingOrder, m_Materials, sharedMesh, bones, rootBone)
 
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
+DV_ENUM(SpriteDrawMode, Simple, Sliced, Tiled)
 
 class SpriteRenderer : public Renderer {
 public:
@@ -126,9 +132,13 @@ public:
 protected:
     Bounds LocalBounds() const override;
 };
+DV_RECORD(SpriteRenderer, shadowCastingMode, receiveShadows, sortingOrder, m_Materials, sprite, color, flipX, flipY,
+          drawMode, size)
 
 enum class LightType { Spot, Directional, Point, Area };
+DV_ENUM(LightType, Spot, Directional, Point, Area)
 enum class LightShadows { None, Hard, Soft };
+DV_ENUM(LightShadows, None, Hard, Soft)
 
 // A light; a directional light shines along its transform's forward axis.
 class Light : public Component {
@@ -148,5 +158,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 };
+DV_RECORD(Light, type, color, intensity, shadows, range, spotAngle)
 
 }  // namespace Engine

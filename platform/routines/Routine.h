@@ -20,6 +20,8 @@
 // - Stopping destroys the coroutine frame at once (locals are destroyed), so none of its later steps
 //   run. A routine stopped while it is executing stops at its next wait.
 // - A routine that throws is logged and ends.
+// - Write routines as functions or member functions taking what they need as parameters (copied
+//   into the frame). A lambda coroutine must not capture: its captures die with the lambda object.
 // - Main thread only.
 
 #include <coroutine>

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "src/core/foundation/Promise.h"
 
 #include <boost/describe/enum_to_string.hpp>
@@ -98,7 +97,6 @@ void Promise::Wait(const std::shared_ptr<WaitState>& state, std::stop_token thre
         Engine::Threads::SleepUntil(state->due, cancelled);
         s_WakeUps.fetch_add(1);
     }
-    fprintf(stderr, "DBG post %s now %lld\n", state->key.c_str(), (long long)Engine::Clock::UtcNow().time_since_epoch().count());
     Engine::Dispatcher::Post([state] { FinishWait(state); });
 }
 
@@ -106,7 +104,6 @@ void Promise::FinishWait(const std::shared_ptr<WaitState>& state) {
     // Main thread, once the worker has finished. Only the promise that waited may act on its key.
     auto& registry = promises();
     auto found = registry.find(state->key);
-    fprintf(stderr, "DBG finish %s frame-now %lld found %d\n", state->key.c_str(), (long long)Engine::Clock::UtcNow().time_since_epoch().count(), found != registry.end());
     if (found == registry.end() || found->second->m_State != state) return;
     if (state->cancelPromise.load()) {
         registry.erase(found);

@@ -176,6 +176,19 @@ TEST_F(AnimatorTest, PlayByNameAndUnknownNames) {
     EXPECT_EQ("Run", animator->CurrentStateName());
 }
 
+// A controller given as an authored field is taken up at the animator's first use.
+TEST(AnimatorAuthoring, AuthoredControllerField) {
+    Player player;
+    auto* animator = GameObject::Create("Token")->AddComponent<Animator>();
+    animator->controller = AnimatorController::Create(CapoController());
+    EXPECT_EQ("Idle", animator->CurrentStateName());
+    animator->SetTrigger("Faint");
+    EXPECT_EQ("Faint", animator->CurrentStateName());
+    // Replacing it starts over in the new controller's default state.
+    animator->controller = AnimatorController::Create(CapoController());
+    EXPECT_EQ("Idle", animator->CurrentStateName());
+}
+
 // Faulty authored data is reported when the controller is built, and the faulty parts are left out.
 TEST(AnimatorController, ReportsAuthoringFaults) {
     ScopedLogCapture capture;

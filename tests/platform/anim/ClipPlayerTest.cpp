@@ -234,3 +234,18 @@ TEST_F(ClipPlayerTest, CurvesPoseTheObjectTree) {
     EXPECT_NEAR(1.5f, object->GetTransform()->GetLocalPosition().x, 1e-3f);
     EXPECT_TRUE(flag->ActiveSelf());
 }
+
+// Authored clips are added under their names when the player wakes; the default clip plays by itself.
+TEST(ClipPlayerAuthoring, AuthoredClipsAndAutomaticPlay) {
+    Player player;
+    GameObject* object = GameObject::Create("WorldPopUp", nullptr, false);
+    auto* anim = object->AddComponent<Animation>();
+    auto show = MakeClip("Show", 0.5f, {});
+    anim->clips = {show, MakeClip("Hide", 0.5f, {}), MakeClip("Bump", 0.2f, {})};
+    anim->clip = show;
+    object->SetActive(true);
+    EXPECT_EQ(3, anim->GetClipCount());
+    EXPECT_TRUE(anim->IsPlaying("Show"));
+    player.StepFrames(6, 0.1);
+    EXPECT_FALSE(anim->isPlaying());
+}

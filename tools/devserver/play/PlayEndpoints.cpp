@@ -6,6 +6,18 @@ namespace DevServer {
 void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterUsersId(routes);
     RegisterConfigs(routes);
+    RegisterGameState(routes);
+    RegisterCreateGameState(routes);
+    RegisterNextMove(routes);
+    RegisterTaskReward(routes);
+    RegisterNextBoard(routes);
+    RegisterUpgradeHouse(routes);
+    RegisterRepairHouse(routes);
+    RegisterUpgradeBusiness(routes);
+    RegisterRepairBusiness(routes);
+    RegisterUpgradeBank(routes);
+    RegisterRepairSegment(routes);
+    RegisterRepairAll(routes);
 }
 
 }  // namespace DevServer

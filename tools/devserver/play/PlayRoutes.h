@@ -4,8 +4,11 @@
 // A route pattern is a path whose segments may be "{name}", captured into PlayRequest::params.
 
 #include "tools/devserver/Reply.h"
+#include "tools/devserver/play/PlayConfig.h"
 #include "tools/devserver/play/PlayState.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +19,9 @@ namespace DevServer {
 struct PlayEnvironment {
     PlayStore& store;
     std::string configsFile;  // the configuration package to serve; empty when none exists
+    PlayConfigCache& configs;  // that package, parsed
+    std::chrono::system_clock::time_point now;  // the server's time for this request
+    uint64_t diceSeed = 0;
 };
 
 struct PlayRequest {
@@ -48,5 +54,17 @@ void RegisterPlayEndpoints(PlayRoutes& routes);
 // One Register function per endpoint file.
 void RegisterUsersId(PlayRoutes& routes);
 void RegisterConfigs(PlayRoutes& routes);
+void RegisterGameState(PlayRoutes& routes);
+void RegisterCreateGameState(PlayRoutes& routes);
+void RegisterNextMove(PlayRoutes& routes);
+void RegisterTaskReward(PlayRoutes& routes);
+void RegisterNextBoard(PlayRoutes& routes);
+void RegisterUpgradeHouse(PlayRoutes& routes);
+void RegisterRepairHouse(PlayRoutes& routes);
+void RegisterUpgradeBusiness(PlayRoutes& routes);
+void RegisterRepairBusiness(PlayRoutes& routes);
+void RegisterUpgradeBank(PlayRoutes& routes);
+void RegisterRepairSegment(PlayRoutes& routes);
+void RegisterRepairAll(PlayRoutes& routes);
 
 }  // namespace DevServer

@@ -19,10 +19,14 @@ std::string PlayStore::ToJson(const PlayState& state) {
     json::array segments;
     for (const auto& s : state.segments) segments.emplace_back(s);
     o["segments"] = std::move(segments);
+    if (state.gameState)
+        o["gameState"] = *state.gameState;
+    else
+        o["gameState"] = nullptr;
     return json::serialize(o);
 }
 
-bool PlayStore::FromJson(const std::string& text, PlayState& out, std::string* error) {
+bool PlayStore::FromJson(const std::string& text, PlayState& out, std::string* error, bool* hasGameState) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
         return false;
@@ -43,24 +47,40 @@ bool PlayStore::FromJson(const std::string& text, PlayState& out, std::string* e
             state.segments.emplace_back(s.as_string());
         }
     }
+    const json::value* game = o.if_contains("gameState");
+    if (game && !game->is_object() && !game->is_null()) return fail("\"gameState\" must be an object or null");
+    if (game && game->is_object()) state.gameState = game->as_object();
+    if (hasGameState) *hasGameState = game != nullptr;
     out = std::move(state);
     return true;
 }
 
-bool PlayStore::Open(std::string* error) {
+bool PlayStore::Open(std::string* error, const Seed& seed) {
     std::lock_guard lock(m_Mutex);
-    if (m_File.empty()) return true;
-    std::ifstream in(m_File, std::ios::binary);
-    if (!in) return SaveLocked(error);
-    std::ostringstream text;
-    text << in.rdbuf();
-    PlayState state;
-    std::string why;
-    if (!FromJson(text.str(), state, &why)) {
-        if (error) *error = m_File + ": " + why;
-        return false;
+    // A second start of the same server keeps what the first one held.
+    if (m_Opened) return true;
+    PlayState state = m_State;
+    bool hasGameState = false;
+    std::ifstream in;
+    if (!m_File.empty()) in.open(m_File, std::ios::binary);
+    if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string why;
+        if (!FromJson(text.str(), state, &why, &hasGameState)) {
+            if (error) *error = m_File + ": " + why;
+            return false;
+        }
+        if (hasGameState) {
+            m_State = std::move(state);
+            m_Opened = true;
+            return true;
+        }
     }
+    if (seed && !seed(state.userId, state.gameState, error)) return false;
     m_State = std::move(state);
+    if (!SaveLocked(error)) return false;
+    m_Opened = true;
     return true;
 }
 
@@ -73,6 +93,15 @@ bool PlayStore::Modify(const std::function<void(PlayState&)>& change, std::strin
     std::lock_guard lock(m_Mutex);
     change(m_State);
     return SaveLocked(error);
+}
+
+bool PlayStore::Transact(const std::function<bool(PlayState&)>& change, std::string* error) {
+    std::lock_guard lock(m_Mutex);
+    PlayState before = m_State;
+    if (!change(m_State)) return true;
+    if (SaveLocked(error)) return true;
+    m_State = std::move(before);
+    return false;
 }
 
 bool PlayStore::SaveLocked(std::string* error) const {

@@ -1,0 +1,80 @@
+#include "src/core/server/HttpClient.h"
+
+#include <exception>
+
+#include "platform/core/Debug.h"
+#include "platform/routines/Wait.h"
+#include "src/core/server/JsonSerializationOption.h"
+
+namespace DV::Utils {
+
+namespace {
+
+std::optional<std::chrono::milliseconds> g_TimeoutOverride;
+
+}  // namespace
+
+HttpClient::HttpClient(std::shared_ptr<ISerializationOption> serializationOption, Sensitivity sensitivity)
+    : m_SerializationOption(std::move(serializationOption)), m_Sensitivity(sensitivity) {
+    if (!m_SerializationOption) m_SerializationOption = std::make_shared<JsonSerializationOption>(sensitivity);
+}
+
+std::chrono::milliseconds HttpClient::RequestTimeout() {
+    if (g_TimeoutOverride) return *g_TimeoutOverride;
+    return std::chrono::seconds(TIMEOUT_IN_SECS);
+}
+
+void HttpClient::OverrideRequestTimeout(std::optional<std::chrono::milliseconds> timeout) { g_TimeoutOverride = timeout; }
+
+Engine::Routine HttpClient::DEL(std::string url, Headers headers) {
+    m_Error.Clear();
+    Engine::Net::HttpRequestSpec spec;
+    spec.method = Engine::Net::HttpMethod::Delete;
+    spec.url = std::move(url);
+    spec.headers = std::move(headers);
+    // No time-out: the facility's default.
+    std::optional<std::string> dropped;
+    co_await SendRequest(std::move(spec), dropped);
+}
+
+Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec spec, std::optional<std::string>& successBody) {
+    successBody.reset();
+    Engine::Net::HttpRequestPtr request;
+    try {
+        spec.headers.insert(spec.headers.begin(), Engine::Net::HttpHeader{"Content-Type", "application/json"});
+        spec.sensitive = m_Sensitivity == Sensitivity::Sensitive;
+        Engine::Net::HttpTransport* transport = Engine::Net::CurrentTransport();
+        if (transport != nullptr) request = transport->Send(std::move(spec));
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("HttpClient could not start the request. ") + e.what());
+        co_return;
+    }
+    if (!request) {
+        // Nothing can answer: reported as no connection.
+        Engine::Debug::LogError("HttpClient: no HTTP transport is installed; the request was not sent");
+        m_Error.status = ServerCom::ServerError::STATUS_NOCONNECTION;
+        co_return;
+    }
+
+    // Resumed once per frame until the transport reports the request done. The wait is named: g++ 12
+    // destroys the captures of a lambda inside a co_await operand twice.
+    auto done = Engine::Wait::Until([request] { return request->IsDone(); });
+    co_await done;
+
+    m_Error.status = request->Status();
+    try {
+        const std::string& body = request->Body();
+        if (!request->TransferFailed()) {
+            if (!body.empty()) successBody = body;
+        } else if (!body.empty()) {
+            // Every member, the status included, now comes from the body; an unreadable body gives the
+            // all-zero record.
+            m_Error = m_SerializationOption->INJDeserialize<ServerCom::ServerError>(body);
+        }
+    } catch (const std::exception& e) {
+        successBody.reset();
+        Engine::Debug::LogError(std::string("HttpClient could not read the answer. ") + e.what());
+    }
+}
+
+}  // namespace DV::Utils

@@ -1,0 +1,202 @@
+#pragma once
+// How the facade and its modules run one action: the caller's callback is kept with the request, the
+// command is kept in the action's slot, sent through the resynchronisation check, and its answer is
+// handed over by one generic handler: a success restarts the inactivity clock and calls back with the
+// answer; a failure goes to the error service with a retry that sends this request's own command again.
+//
+// Each request keeps its own command and callback: overlapping requests of one action each reach their
+// own caller once, while the action's slot records the latest command.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+#include "src/core/model/GameState.h"
+#include "src/core/model/ModelTypes.h"
+#include "src/core/server/IFTUEScriptedAnswers.h"
+#include "src/core/server/ServerComErrorService.h"
+#include "src/core/server/ServerComSeams.h"
+#include "src/core/server/ServerCommand.h"
+
+namespace DV::ServerCom {
+
+// The callback of a caller: the answer, or null when the action did not happen.
+template <class R>
+using AnswerCallback = std::function<void(Model::Ref<R>)>;
+
+// The real time since start-up that the inactivity clock runs on.
+inline double RealtimeNow() { return Engine::Time::RealtimeSinceStartup(); }
+
+// What the facade shares with its modules besides the error service: the neighbours plugged into it.
+struct ServerComNeighbours {
+    IPlayerStateSource* playerState = nullptr;
+    IFTUEScriptedAnswers* tutorial = nullptr;
+
+    Model::GameState* State() const { return playerState ? playerState->CurrentGameState() : nullptr; }
+    bool InFTUE() const {
+        const Model::GameState* state = State();
+        return state && state->InFTUE;
+    }
+};
+
+// What happens to an action's kept command when a resynchronisation reloaded the player state first.
+struct AfterResync {
+    enum class Kind { Send, Drop, SendIf };
+    Kind kind = Kind::Send;
+    std::function<bool(const Model::GameState&)> stillValid;  // SendIf: true sends, false drops
+
+    // The kept command is sent once the reloaded state has been applied.
+    static AfterResync Sent() { return {}; }
+    // The command is dropped and the caller called back with null.
+    static AfterResync Null() { return {Kind::Drop, {}}; }
+    // Sent when the reloaded state passes the check, else null.
+    static AfterResync SentIf(std::function<bool(const Model::GameState&)> check) { return {Kind::SendIf, std::move(check)}; }
+    // Null when the reloaded state holds raids suffered meanwhile, else sent.
+    static AfterResync NullIfRaidResults() {
+        return SentIf([](const Model::GameState& state) { return !state.HasRaidResults(); });
+    }
+};
+
+class ServerComRequests {
+public:
+    // Whether a request's caller has been called back (with an answer or null); a battle request's
+    // about-to-reset hook and its answer handler share it, so that its caller hears once.
+    struct Settlement {
+        bool done = false;
+    };
+
+    // What a request expects besides a success.
+    struct Options {
+        // This outcome restarts the clock and calls back with null (no raid running, bank full, ...).
+        std::optional<ServerECode> nullOutcome;
+        // A battle request: installs the about-to-reset hook that calls its caller back with null.
+        bool battle = false;
+    };
+
+    ServerComRequests(ServerComErrorService& errors, const ServerComNeighbours& neighbours)
+        : m_Errors(errors), m_Neighbours(neighbours) {}
+    ServerComRequests(const ServerComRequests&) = delete;
+    ServerComRequests& operator=(const ServerComRequests&) = delete;
+
+    ServerComErrorService& Errors() const { return m_Errors; }
+    const ServerComNeighbours& Neighbours() const { return m_Neighbours; }
+
+    // An ordinary action: hook (battles), handler, slot, then the resynchronisation check.
+    template <class Cmd>
+    void SendOrdinary(std::shared_ptr<Cmd>& slot, std::shared_ptr<Cmd> command, AnswerCallback<typename Cmd::AnswerType> callback,
+                      AfterResync afterResync, Options options = {}) {
+        std::shared_ptr<Settlement> settlement = std::make_shared<Settlement>();
+        if (options.battle) InstallAboutToReset(settlement, callback);
+        Arm(command, callback, settlement, options.nullOutcome);
+        slot = command;
+
+        auto onSyncExecuted = [this, life = std::weak_ptr<bool>(m_LifeToken), command, callback, settlement,
+                               afterResync = std::move(afterResync)] {
+            if (life.expired()) return;
+            if (StillWanted(afterResync)) {
+                command->Execute();
+                return;
+            }
+            if (settlement->done) return;
+            settlement->done = true;
+            if (callback) callback(nullptr);
+        };
+        m_Errors.TryExecute_SyncGameState(command, std::move(onSyncExecuted));
+    }
+
+    // An action sent at once, without the resynchronisation check.
+    template <class Cmd>
+    void SendAtOnce(std::shared_ptr<Cmd>& slot, std::shared_ptr<Cmd> command, AnswerCallback<typename Cmd::AnswerType> callback,
+                    Options options = {}) {
+        Arm(command, std::move(callback), std::make_shared<Settlement>(), options.nullOutcome);
+        slot = command;
+        command->Execute();
+    }
+
+    // Installs the generic answer handler on the command.
+    template <class Cmd>
+    void Arm(const std::shared_ptr<Cmd>& command, AnswerCallback<typename Cmd::AnswerType> callback,
+             std::shared_ptr<Settlement> settlement, std::optional<ServerECode> nullOutcome) {
+        using R = typename Cmd::AnswerType;
+        std::weak_ptr<Cmd> weak = command;
+        command->OnCommandResponse = [this, life = std::weak_ptr<bool>(m_LifeToken), weak, callback = std::move(callback),
+                                      settlement = std::move(settlement), nullOutcome](std::shared_ptr<R> answer, ServerError error) {
+            if (life.expired()) return;
+            OnCommandResponse<R>(std::move(answer), std::move(error), callback, weak.lock(), *settlement, nullOutcome);
+        };
+    }
+
+    // The generic answer handler: success restarts the clock and calls back; a failure goes to the error
+    // service with a retry of `command`, and the caller hears nothing until a retry succeeds.
+    template <class R>
+    void OnCommandResponse(std::shared_ptr<R> _response, ServerError _err, const AnswerCallback<R>& _callback,
+                           std::shared_ptr<ICommand> _command, Settlement& settlement,
+                           std::optional<ServerECode> nullOutcome = std::nullopt) {
+        if (settlement.done) {
+            Engine::Debug::LogWarning("A battle request answered after its caller was told the game is about to reset; "
+                                      "the answer is dropped");
+            return;
+        }
+        if (_err.IsSuccessful()) {
+            if (!_response) {
+                m_Errors.HandleMissingAnswer(std::move(_err));
+                return;
+            }
+            m_Errors.RestartInactivityTime(RealtimeNow());
+            settlement.done = true;
+            if (_callback) _callback(std::move(_response));
+            return;
+        }
+        if (nullOutcome && _err.eCode == *nullOutcome) {
+            m_Errors.RestartInactivityTime(RealtimeNow());
+            settlement.done = true;
+            if (_callback) _callback(nullptr);
+            return;
+        }
+        m_Errors.HandleError(std::move(_err), Retry(std::move(_command)));
+    }
+
+    // A retry that sends the command again (nothing when it is gone).
+    static ServerComErrorService::Action Retry(std::shared_ptr<ICommand> command) {
+        return [command = std::move(command)] {
+            if (command) command->Execute();
+        };
+    }
+
+private:
+    template <class R>
+    void InstallAboutToReset(const std::shared_ptr<Settlement>& settlement, const AnswerCallback<R>& callback) {
+        m_Errors.OnGameAboutToReset = [settlement, callback] {
+            if (settlement->done) return;
+            settlement->done = true;
+            if (callback) callback(nullptr);
+        };
+    }
+
+    bool StillWanted(const AfterResync& afterResync) const {
+        switch (afterResync.kind) {
+            case AfterResync::Kind::Send:
+                return true;
+            case AfterResync::Kind::Drop:
+                return false;
+            case AfterResync::Kind::SendIf: {
+                const Model::GameState* state = m_Neighbours.State();
+                if (!state) {
+                    Engine::Debug::LogError("No player state to check a request against after the resynchronisation; it is sent");
+                    return true;
+                }
+                return !afterResync.stillValid || afterResync.stillValid(*state);
+            }
+        }
+        return true;
+    }
+
+    ServerComErrorService& m_Errors;
+    const ServerComNeighbours& m_Neighbours;
+    std::shared_ptr<bool> m_LifeToken = std::make_shared<bool>(true);
+};
+
+}  // namespace DV::ServerCom
