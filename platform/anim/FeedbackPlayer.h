@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/anim/AnimationCurve.h"
+#include "platform/anim/Tween.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/json/JsonRules.h"
@@ -63,6 +64,20 @@ public:
     void SetTarget(T* target, void (*apply)(T&, float)) {
         m_Target = target;
         m_Apply = [apply](Object& object, float value) { apply(static_cast<T&>(object), value); };
+    }
+    // The alpha of a canvas group (GetAlpha/SetAlpha) or of a graphic's colour (an image's alpha).
+    template <class T>
+        requires Tweens::HasAlpha<T> || Tweens::HasColor<T>
+    void SetAlphaTarget(T* target) {
+        if constexpr (Tweens::HasAlpha<T>) {
+            SetTarget<T>(target, [](T& t, float a) { t.SetAlpha(a); });
+        } else {
+            SetTarget<T>(target, [](T& t, float a) {
+                glm::vec4 c = t.GetColor();
+                c.a = a;
+                t.SetColor(c);
+            });
+        }
     }
     bool HasTarget() const { return m_Target.IsAlive(); }
 

@@ -45,9 +45,8 @@ Color FromColor32(const Color32& c) { return Color(c.r / 255.0f, c.g / 255.0f, c
 
 bool ColorUtility::TryParseHtmlString(std::string_view text, Color& color) {
     auto parsed = ParseHtmlString(text);
-    if (!parsed) return false;
-    color = *parsed;
-    return true;
+    color = parsed ? *parsed : Colors::clear;
+    return parsed.has_value();
 }
 
 std::optional<Color> ColorUtility::ParseHtmlString(std::string_view text) {

@@ -37,7 +37,8 @@ Color FromColor32(const Color32& c);
 // grey, gray, black, orange, brown, maroon, green, olive, navy, teal, aqua, magenta.
 class ColorUtility {
 public:
-    // On failure `color` is left unchanged and false is returned.
+    // On failure `color` becomes fully transparent black (0, 0, 0, 0) and false is returned, so a
+    // colour applied whatever the outcome shows nothing.
     static bool TryParseHtmlString(std::string_view text, Color& color);
     static std::optional<Color> ParseHtmlString(std::string_view text);
     // "RRGGBB" and "RRGGBBAA", upper case, no number sign.

@@ -55,7 +55,8 @@ public:
     NullRenderer(const NullRenderer&) = delete;
     NullRenderer& operator=(const NullRenderer&) = delete;
 
-    // Records every frame from now on (after the camera brains), until Detach or destruction.
+    // Records every frame of the running player from now on (after the camera brains), until Detach
+    // or destruction. Attach once the player exists.
     void Attach();
     void Detach();
     bool IsAttached() const { return m_Stage != 0; }

@@ -108,6 +108,9 @@ bool Sleep(std::function<std::chrono::nanoseconds()> remaining, std::stop_token 
         const std::chrono::nanoseconds left = self.remaining();
         if (left.count() <= 0) {
             reached = true;
+            // Under the manual clock a waiter may see its deadline pass before the clock move's
+            // listener gets the lock; owing here makes that move wait for it all the same.
+            if (Clock::IsManual()) Owe(registry, record);
             break;
         }
         // Going (back) to sleep settles whatever this thread owed.

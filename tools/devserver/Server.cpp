@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace DevServer {
 
@@ -87,7 +88,10 @@ bool Server::Start(std::string* error) {
     }
     if (!WriteFile(m_CaFile, m_Authority.AuthorityPem(), &why)) return fail(why);
 
-    if (!m_Store.Open(&why)) return fail("player state: " + why);
+    auto seed = [this](const std::string& userId, std::optional<boost::json::object>& state, std::string* error) {
+        return SeedPlayer(userId, state, error);
+    };
+    if (!m_Store.Open(&why, seed)) return fail("player state: " + why);
 
     m_Http = std::make_unique<httplib::SSLServer>(m_Authority.ServerCertificate(), m_Authority.ServerKey());
     if (!m_Http->is_valid()) return fail("TLS server could not be set up");
@@ -173,15 +177,49 @@ bool Server::WaitForRequests(size_t count, std::chrono::milliseconds timeout) co
     return m_Recorded.wait_for(lock, timeout, [&] { return m_Requests.size() >= count; });
 }
 
-std::string Server::ConfigsFile() const {
-    if (!m_Options.configsFile.empty()) return m_Options.configsFile;
+std::string Server::FirstExisting(std::initializer_list<const char*> candidates) const {
     if (m_Options.contentRoot.empty()) return {};
-    for (const char* candidate : {"tests/fixtures/configs.json", "content/devserver/configs.json"}) {
+    for (const char* candidate : candidates) {
         std::filesystem::path path = std::filesystem::path(m_Options.contentRoot) / candidate;
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) return path.string();
     }
     return {};
+}
+
+std::string Server::ConfigsFile() const {
+    if (!m_Options.configsFile.empty()) return m_Options.configsFile;
+    return FirstExisting({"tests/fixtures/configs.json", "content/devserver/configs.json"});
+}
+
+std::string Server::GameStateFile() const {
+    if (!m_Options.gameStateFile.empty()) return m_Options.gameStateFile;
+    return FirstExisting({"tests/fixtures/gamestate.json", "content/devserver/gamestate.json"});
+}
+
+bool Server::SeedPlayer(const std::string& userId, std::optional<boost::json::object>& state,
+                        std::string* error) const {
+    state.reset();
+    if (m_Options.newPlayer) return true;
+    const std::string file = GameStateFile();
+    if (file.empty()) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + file;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    boost::system::error_code ec;
+    boost::json::value value = boost::json::parse(text.str(), ec);
+    if (ec || !value.is_object()) {
+        if (error) *error = file + ": the initial game state is not a JSON object";
+        return false;
+    }
+    // The state belongs to the kept player: its id is the user id the identity tokens carry.
+    value.as_object()["id"] = userId;
+    state = std::move(value.as_object());
+    return true;
 }
 
 void Server::Log(std::string_view line) const {
@@ -230,7 +268,8 @@ Reply Server::Answer(const RecordedRequest& request, const std::string& userId) 
     if (auto scripted = m_Script.Next(request.method, request.path)) return std::move(*scripted);
     std::map<std::string, std::string> params;
     if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
-        PlayEnvironment env{m_Store, ConfigsFile()};
+        PlayEnvironment env{m_Store, ConfigsFile(), m_Configs,
+                            m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed};
         PlayRequest play{request, userId, std::move(params)};
         return (*handler)(env, play);
     }

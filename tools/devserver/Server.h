@@ -21,6 +21,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +44,11 @@ struct ServerOptions {
     std::string configsFile;      // explicit configuration package; empty: the first that exists of
                                   // tests/fixtures/configs.json and content/devserver/configs.json
     std::string stateFile;        // play-mode player state; empty: memory only
+    std::string gameStateFile;    // the kept player's initial game state; empty: the first that exists of
+                                  // tests/fixtures/gamestate.json and content/devserver/gamestate.json
+    bool newPlayer = false;       // the kept player starts without a game state (the tutorial's path)
+    uint64_t diceSeed = 1;        // seed of the play-mode dice
+    std::function<std::chrono::system_clock::time_point()> clock;  // the server's time; none: the system clock
     std::string caFile;           // where the authority certificate is written; empty: a private temp folder
     std::string bundleId;         // when set, the bundle-id header must equal it
     std::function<void(std::string_view)> log;  // one line per request (method, path, status); none by default
@@ -87,6 +94,8 @@ public:
 
     // The configuration package file that play mode serves now (empty when none exists).
     std::string ConfigsFile() const;
+    // The file the kept player's initial game state comes from (empty when none exists).
+    std::string GameStateFile() const;
 
 private:
     void Handle(const httplib::Request& req, httplib::Response& res);
@@ -95,6 +104,8 @@ private:
     // Waits up to `duration` (forever when negative) or until the server stops or the client hangs up.
     // True when the wait ran its full time.
     bool Hold(const httplib::Request& req, std::chrono::milliseconds duration);
+    bool SeedPlayer(const std::string& userId, std::optional<boost::json::object>& state, std::string* error) const;
+    std::string FirstExisting(std::initializer_list<const char*> candidates) const;
     void Log(std::string_view line) const;
 
     ServerOptions m_Options;
@@ -102,6 +113,7 @@ private:
     TokenRegistry m_Tokens;
     Script m_Script;
     PlayStore m_Store;
+    PlayConfigCache m_Configs;
     PlayRoutes m_Routes;
     std::unique_ptr<httplib::SSLServer> m_Http;
     std::thread m_Thread;

@@ -1,8 +1,12 @@
 // The stand-in game server as a program, for local runs: play mode, optionally with a script.
 //
-//   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--script FILE]
-//                  [--bundle-id ID] [--ca-file FILE] [--token-file FILE] [--port-file FILE] [--quiet]
+//   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
+//                  [--new-player] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
+//                  [--token-file FILE] [--port-file FILE] [--quiet]
 //
+// --game-state   the player's initial game state when the state file holds none yet
+// --new-player   the player starts without a game state (the tutorial's path)
+// --dice-seed    seed of the play-mode dice (the same seed rolls the same dice for the same turns)
 // --ca-file      where the throw-away authority certificate is written (the client's extra CA file)
 // --token-file   an identity token minted for the player is written here (owner-only permissions)
 // --port-file    the listening port is written here once the server accepts connections
@@ -14,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +29,8 @@ namespace {
 
 void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
-                 "[--script FILE] [--bundle-id ID] [--ca-file FILE] [--token-file FILE] [--port-file FILE] "
-                 "[--quiet]\n";
+                 "[--game-state FILE] [--new-player] [--dice-seed N] [--script FILE] [--bundle-id ID] "
+                 "[--ca-file FILE] [--token-file FILE] [--port-file FILE] [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -65,6 +70,18 @@ int main(int argc, char** argv) {
         } else if (arg == "--root") ok = value(options.contentRoot);
         else if (arg == "--configs") ok = value(options.configsFile);
         else if (arg == "--state-file") ok = value(options.stateFile);
+        else if (arg == "--game-state") ok = value(options.gameStateFile);
+        else if (arg == "--new-player") options.newPlayer = true;
+        else if (arg == "--dice-seed") {
+            ok = value(text);
+            if (ok) {
+                char* end = nullptr;
+                errno = 0;
+                const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+                ok = !text.empty() && text[0] != '-' && end && *end == '\0' && errno == 0;
+                options.diceSeed = seed;
+            }
+        }
         else if (arg == "--script") ok = value(scriptFile);
         else if (arg == "--bundle-id") ok = value(options.bundleId);
         else if (arg == "--ca-file") ok = value(options.caFile);

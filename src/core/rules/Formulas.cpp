@@ -145,7 +145,7 @@ std::string Formulas::GetRealPrice(float discount, float price, int32_t decimale
     const float before = price / (1.0f - discount);
     if (!std::isfinite(before) || discount >= 1.0f) {
         Engine::Debug::LogError(fmt::format("Formulas.GetRealPrice: a discount of {} has no price before it", discount));
-        return DefaultText(static_cast<double>(price));
+        return DefaultText(price);
     }
     // Rounded to `decimales` digits, ties to even.
     const int32_t digits = std::clamp(decimales, 0, 15);

@@ -305,11 +305,12 @@ TEST_F(FeedbackTest, DurationValuesAndCompletion) {
     feedbacks->direction = FeedbackDirection::TopToBottom;
     feedbacks->ResetFeedbacks();
     EXPECT_FLOAT_EQ(1.0f, group->alpha);
-    auto* other = GameObject::Create("Other")->AddComponent<FakeGroup>();
-    fade->SetTarget<FakeGroup>(other, [](FakeGroup& g, float a) { g.SetAlpha(a); });
+    auto* image = GameObject::Create("Other")->AddComponent<FakeImage>();
+    fade->SetAlphaTarget(image);
     feedbacks->PlayFeedbacks();
     player.StepFrames(7, 0.1);
-    EXPECT_NEAR(0.0f, other->alpha, 1e-5f);
+    EXPECT_NEAR(0.0f, image->color.a, 1e-5f);
+    EXPECT_EQ(1.0f, image->color.r);
     EXPECT_FLOAT_EQ(1.0f, group->alpha);
 }
 

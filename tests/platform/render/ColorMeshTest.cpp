@@ -29,12 +29,13 @@ TEST(ColorUtility, ParsesHtmlColours) {
     }
 }
 
-// A text that is not a colour fails and leaves the colour as it was.
+// A text that is not a colour fails and gives fully transparent black (an empty colour text shows nothing).
 TEST(ColorUtility, RejectsMalformedTexts) {
     for (const char* text : {"", "#", "546BFF", "#12345", "#1234567", "#GG0000", "#546BFF ", " #546BFF", "reddish"}) {
         Color out(0.25f);
         EXPECT_FALSE(ColorUtility::TryParseHtmlString(text, out)) << "'" << text << "'";
-        ExpectColor(Color(0.25f), out, text);
+        ExpectColor(Colors::clear, out, text);
+        EXPECT_FALSE(ColorUtility::ParseHtmlString(text).has_value()) << text;
     }
 }
 

@@ -79,6 +79,23 @@ TEST(ClockWait, AdvancingTheManualClockWakesDueWaitersBeforeTheFrameGoesOn) {
     EXPECT_THAT(log, ElementsAre("one@100", "two@200"));
 }
 
+TEST(ClockWait, ManyWaitersEachPostInTheFrameThatCrossesTheirDeadline) {
+    Player player;
+    const UtcTime start = Clock::UtcNow();
+    constexpr int count = 50;
+    std::vector<int64_t> firedAt(count + 1, -1);
+    std::vector<WorkerThread> workers;
+    for (int k = 1; k <= count; ++k) {
+        workers.emplace_back([&firedAt, start, k](std::stop_token stop) {
+            if (Threads::SleepUntil(start + k * 10ms, stop)) {
+                Dispatcher::Post([&firedAt, k] { firedAt[k] = Time::FrameCount(); });
+            }
+        });
+    }
+    player.StepFrames(count, 0.01);
+    for (int k = 1; k <= count; ++k) EXPECT_EQ(firedAt[k], k) << "deadline " << k * 10 << " ms";
+}
+
 TEST(ClockWait, AWaiterThatSleepsAgainIsWokenOncePerDeadline) {
     Player player;
     std::atomic<int> ticks{0};

@@ -141,11 +141,11 @@ void AddClamped(json::object& object, std::string_view key, int64_t amount) {
 
 std::string FormatDate(SystemTime instant) {
     using namespace std::chrono;
-    const auto ticks = duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(instant.time_since_epoch());
-    const auto day = floor<days>(sys_time<decltype(ticks)>(ticks));
+    using Ticks = duration<int64_t, std::ratio<1, 10'000'000>>;
+    const Ticks ticks = duration_cast<Ticks>(instant.time_since_epoch());
+    const sys_days day = floor<days>(sys_time<Ticks>(ticks));
     const year_month_day date{day};
-    auto rest = ticks - duration_cast<decltype(ticks)>(day.time_since_epoch());
-    const int64_t total = rest.count();
+    const int64_t total = (ticks - duration_cast<Ticks>(day.time_since_epoch())).count();
     const int64_t fraction = total % 10'000'000;
     const int64_t seconds = total / 10'000'000;
     char text[40];

@@ -93,6 +93,14 @@ int FirstTileOf(const PlayConfig& config, const json::object& board, TileKind ki
 
 int Status(const json::object& building);
 
+// The housing, business or bank under the player's token; null when the token stands elsewhere or
+// the state has no record for that tile.
+json::object* HousingUnderToken(PlayTurn& turn);
+json::object* BusinessUnderToken(PlayTurn& turn);
+json::object* BankUnderToken(PlayTurn& turn);
+// Takes a soft-currency price from the wallet; refuses (42210) when it does not cover it.
+std::optional<Reply> Pay(json::object& state, int64_t price);
+
 // Board tasks. Progress of the active layers whose current task has that id (capped at the goal).
 void AdvanceTasks(json::object& state, const PlayConfig& config, const json::object& board, std::string_view taskId,
                   int64_t amount);

@@ -63,7 +63,7 @@ bool PlayStore::Open(std::string* error, const Seed& seed) {
     bool hasGameState = false;
     std::ifstream in;
     if (!m_File.empty()) in.open(m_File, std::ios::binary);
-    if (in) {
+    if (in.is_open()) {
         std::ostringstream text;
         text << in.rdbuf();
         std::string why;

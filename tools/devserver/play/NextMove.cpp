@@ -1,0 +1,154 @@
+// The dice move. The turn sent must be the server's turn and a die must be left. Two dice come from
+// the seeded generator for that turn; the token moves their sum, wrapping around the board, so the
+// landing tile is (start + sum) mod the tile count. Every passed tile pays the board's "scOnPass", the
+// landing tile its "scOnLand" plus the extra income of the tile:
+//   Housing    landIncomeSc of the housing's level (nothing while it is broken)
+//   Business   landIncomeSc of the business's level while the player owns it and it is operational
+//   HQ         hqHcOnLand hard currency
+//   Bank       the full segments' amountGenerated (capped by amountCap) of an operational bank; the
+//              segments empty
+// Passed and landing tiles become unlocked; the move costs one die and advances the turn.
+#include "tools/devserver/play/PlayRules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+namespace DevServer {
+
+namespace {
+
+struct LandIncome {
+    int64_t sc = 0;
+    int64_t hc = 0;
+};
+
+LandIncome ExtraIncome(PlayTurn& turn, int64_t tile, TileKind kind) {
+    LandIncome income;
+    json::object& state = turn.state;
+    switch (kind) {
+        case TileKind::Housing: {
+            const int slot = HousingSlotAt(state, turn.config, turn.board, tile);
+            const json::object* table = turn.config.HouseOf(turn.board);
+            if (slot < 0 || !table) break;
+            const json::object& house = state.at("housing").as_array()[static_cast<size_t>(slot)].as_object();
+            if (Status(house) == static_cast<int>(BuildingStatus::Operational))
+                income.sc = TableAt(*table, "landIncomeSc", IntAt(house, "level", 1) - 1, 0);
+            break;
+        }
+        case TileKind::Business: {
+            const int slot = BusinessSlotAt(state, turn.config, turn.board, tile);
+            const json::object* table = turn.config.BusinessOf(turn.board);
+            if (slot < 0 || !table) break;
+            const json::object& business = state.at("businesses").as_array()[static_cast<size_t>(slot)].as_object();
+            if (Status(business) == static_cast<int>(BuildingStatus::Operational))
+                income.sc = TableAt(*table, "landIncomeSc", IntAt(business, "level", 1) - 1, 0);
+            break;
+        }
+        case TileKind::HQ: income.hc = IntAt(turn.board, "hqHcOnLand"); break;
+        case TileKind::Bank: {
+            json::value* value = state.if_contains("bank");
+            const json::object* table = turn.config.BankOf(turn.board);
+            if (!value || !value->is_object() || !table) break;
+            json::object& bank = value->as_object();
+            if (Status(bank) != static_cast<int>(BuildingStatus::Operational)) break;
+            const int64_t level = IntAt(bank, "level", 1);
+            const int64_t filled = IntAt(bank, "filledSegments");
+            if (filled <= 0) break;
+            int64_t amount = filled * TableAt(*table, "amountGenerated", level - 1, 0);
+            const int64_t cap = TableAt(*table, "amountCap", level - 1, 0);
+            if (cap > 0) amount = std::min(amount, cap);
+            income.sc = std::max<int64_t>(amount, 0);
+            bank["filledSegments"] = 0;
+            StartBankTimer(bank, table, turn.now);
+            break;
+        }
+        default: break;
+    }
+    return income;
+}
+
+}  // namespace
+
+void RegisterNextMove(PlayRoutes& routes) {
+    routes.Add("GET", "/dunvarro/v1/player/next-move", [](PlayEnvironment& env, const PlayRequest& request) {
+        const auto text = QueryValue(request, "currentTurn");
+        int64_t currentTurn = 0;
+        if (!text || text->empty() ||
+            std::from_chars(text->data(), text->data() + text->size(), currentTurn).ptr != text->data() + text->size())
+            return BadRequest("the query parameter currentTurn must be a whole number");
+
+        return PlayAction(env, request, [currentTurn](PlayTurn& turn) {
+            json::object& state = turn.state;
+            const int64_t serverTurn = IntAt(state, "turn");
+            if (currentTurn != serverTurn)
+                return Refuse(PlayCode::TurnMismatch, "the move is for turn " + std::to_string(currentTurn) +
+                                                          ", the player's turn is " + std::to_string(serverTurn));
+            if (IntAt(state, "diceAmount") < 1) return Refuse(PlayCode::NoDiceLeft, "no dice left");
+            const auto kinds = turn.config.TileKinds(turn.board);
+            const int64_t count = static_cast<int64_t>(kinds.size());
+            if (count == 0) return ServerFault("the board \"" + TextAt(turn.board, "id") + "\" has no tiles");
+
+            const auto rolls = RollDice(turn.diceSeed, serverTurn);
+            const int64_t distance = rolls[0] + rolls[1];
+            const int64_t start = ((IntAt(state, "playerAtTile") % count) + count) % count;
+            const int64_t landing = (start + distance) % count;
+            const TileKind kind = kinds[static_cast<size_t>(landing)];
+
+            const LandIncome extra = ExtraIncome(turn, landing, kind);
+            const int64_t earnedSc =
+                (distance - 1) * IntAt(turn.board, "scOnPass") + IntAt(turn.board, "scOnLand") + extra.sc;
+            json::object& wallet = ObjectAt(state, "currencies");
+            AddClamped(wallet, "sc", earnedSc);
+            AddClamped(wallet, "hc", extra.hc);
+
+            std::set<int64_t> unlocked;
+            if (const json::array* tiles = FindArray(state, "unlockedTiles")) {
+                for (const auto& tile : *tiles) {
+                    if (auto index = ToInt(tile)) unlocked.insert(*index);
+                }
+            }
+            for (int64_t step = 1; step <= distance; ++step) unlocked.insert((start + step) % count);
+            json::array unlockedTiles;
+            for (int64_t tile : unlocked) unlockedTiles.emplace_back(tile);
+            state["unlockedTiles"] = std::move(unlockedTiles);
+
+            state["playerAtTile"] = landing;
+            state["turn"] = serverTurn + 1;
+            AddClamped(state, "diceAmount", -1);
+            StartDiceTimer(state, turn.config, turn.now);
+            AdvanceTasks(state, turn.config, turn.board, "makeDiceRoll", 1);
+            AdvanceTasks(state, turn.config, turn.board, "collectSc", earnedSc);
+            AdvanceTasks(state, turn.config, turn.board, "collectHc", extra.hc);
+
+            const json::object* deck = FindObject(state, "deck");
+            json::object answer;
+            answer["turn"] = state["turn"];
+            answer["diceAmount"] = state["diceAmount"];
+            answer["rolls"] = json::array{rolls[0], rolls[1]};
+            answer["playerAtTile"] = landing;
+            answer["currencies"] = wallet;
+            answer["nextDiceAt"] = TextAt(state, "nextDiceAt");
+            answer["serverTime"] = TextAt(state, "serverTime");
+            answer["businesses"] = json::array();
+            answer["boardTasks"] = state["boardTasks"];
+            const json::array* raids = FindArray(state, "raidResult");
+            answer["raidResult"] = raids ? json::value(*raids) : json::value(json::array());
+            answer["clubCard"] = "";
+            const json::array* active = deck ? FindArray(*deck, "activeCards") : nullptr;
+            answer["activeCards"] = active ? json::value(*active) : json::value(json::array());
+            answer["unlockedTiles"] = state["unlockedTiles"];
+            answer["deck"] = deck ? json::value(*deck) : json::value(nullptr);
+            answer["gachaPackId"] = "";
+            answer["extraLandIncome"] = json::object{{"sc", extra.sc}, {"hc", extra.hc}};
+            answer["bank"] = state.contains("bank") ? state["bank"] : json::value(nullptr);
+            answer["bossAttack"] = nullptr;
+            answer["pubRewards"] = json::array();
+            // Raids suffered are told once.
+            state["raidResult"] = json::array();
+            return JsonReply(200, answer);
+        });
+    });
+}
+
+}  // namespace DevServer
