@@ -234,6 +234,10 @@ bool CurlTransport::Start(Transfer& t, std::string& error) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A fresh connection that is closed after use: no hidden re-send of an action (see Http.h).
+    const long fresh = s.repeatable ? 0L : 1L;
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, fresh);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, fresh);
     // Trust comes from the system bundle file alone (the same authorities as the folder), so libcurl
     // keeps the parsed store between connections instead of reading every authority per handshake.
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);

@@ -27,6 +27,7 @@ HttpRequestSpec TextureRequest(std::string url, const TextureLimits& limits,
     spec.url = std::move(url);
     spec.timeout = timeout;
     spec.maxResponseBytes = limits.maxBytes;
+    spec.repeatable = true;  // a picture download may safely be sent again
     return spec;
 }
 

@@ -18,6 +18,12 @@ Canvas* ParentCanvas(const Canvas* canvas) {
 
 }  // namespace
 
+Camera* Canvas::EventCamera() const {
+    // A disabled event camera shows nothing, so nothing of the canvas can be pointed at.
+    if (Camera* camera = m_WorldCamera.Get()) return camera->IsActiveAndEnabled() ? camera : nullptr;
+    return Camera::main();
+}
+
 bool Canvas::IsRootCanvas() const { return ParentCanvas(this) == nullptr; }
 
 Canvas* Canvas::GetRootCanvas() const {

@@ -2,7 +2,9 @@
 // Canvases (the roots of UI trees, with a drawing order) and canvas groups (alpha, touch and
 // interaction switches for a whole subtree).
 
+#include "platform/camera/Camera.h"
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/json/JsonRules.h"
 
 namespace Engine {
@@ -16,12 +18,17 @@ DV_ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 // centred on it. Canvases draw by sorting order (higher on top), then in hierarchy order; a nested
 // canvas draws with its parent canvas unless it overrides the sorting. A disabled canvas draws
 // nothing of its subtree, and nothing in it receives pointer events.
+//
+// A world-space root canvas keeps its own placement in the world; pointer events reach it through
+// the ray of its event camera (m_WorldCamera, or the main camera when none is set; a disabled event
+// camera lets nothing through).
 class Canvas : public Component {
 public:
     RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
     int m_SortingOrder = 0;
     bool m_OverrideSorting = false;
     float m_PlaneDistance = 100.0f;
+    Ref<Camera> m_WorldCamera;
 
     RenderMode GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(RenderMode mode) { m_RenderMode = mode; }
@@ -29,6 +36,10 @@ public:
     void SetSortingOrder(int order) { m_SortingOrder = order; }
     bool GetOverrideSorting() const { return m_OverrideSorting; }
     void SetOverrideSorting(bool value) { m_OverrideSorting = value; }
+    Camera* GetWorldCamera() const { return m_WorldCamera.Get(); }
+    void SetWorldCamera(Camera* camera) { m_WorldCamera = camera; }
+    // The camera whose rays reach a world-space canvas (null when there is none).
+    Camera* EventCamera() const;
 
     bool IsRootCanvas() const;
     Canvas* GetRootCanvas() const;
@@ -45,7 +56,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 };
-DV_RECORD(Canvas, m_RenderMode, m_SortingOrder, m_OverrideSorting, m_PlaneDistance)
+DV_RECORD(Canvas, m_RenderMode, m_SortingOrder, m_OverrideSorting, m_PlaneDistance, m_WorldCamera)
 
 class CanvasGroup : public Component {
 public:

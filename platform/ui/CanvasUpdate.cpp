@@ -125,7 +125,9 @@ void CanvasUpdate::Run() {
         if (group->TakeSignatureChange()) LayoutRebuilder::MarkLayoutForRebuild(group->rectTransform());
     }
     if (!r.marked.empty()) RebuildMarkedLayouts();
-    for (RectTransform* rect : r.rects) rect->SyncSelf();
+    // Every placement checked once (ancestors first), which also readies the hit-testing cache.
+    RectTransform::PlacementPass pass;
+    for (RectTransform* rect : r.rects) rect->CurrentPlacement();
 }
 
 }  // namespace Engine

@@ -51,11 +51,15 @@ void EventSystem::OnEnable() {
     auto& systems = Systems();
     if (std::find(systems.begin(), systems.end(), this) == systems.end()) systems.push_back(this);
     Input::EnsureInstalled();
+    // The first enabled system answers; enabling a further one changes nothing.
+    if (EventSystem* first = current()) PointerOverUI::SetSource(first);
 }
 
 void EventSystem::OnDisable() {
     ReleaseAll();
     std::erase(Systems(), this);
+    PointerOverUI::ClearSource(this);
+    if (EventSystem* next = current()) PointerOverUI::SetSource(next);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
@@ -63,31 +67,51 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
         RaycastResult result;
         std::vector<int> path;
     };
+    // Nothing moves during the cast: each placement is checked once, however many targets share it.
+    RectTransform::PlacementPass pass;
+    bool anyWorldSpace = false;
+    for (const Canvas* c : CanvasUpdate::Canvases()) {
+        if (c->GetRenderMode() == RenderMode::WorldSpace && c->IsActiveAndEnabled()) anyWorldSpace = true;
+    }
     std::vector<Hit> hits;
+    std::vector<const RectTransform*> masks;
     for (Graphic* graphic : CanvasUpdate::Graphics()) {
         if (!graphic->m_RaycastTarget || !graphic->IsActiveAndEnabled()) continue;
         GameObject* object = graphic->GetGameObject();
-        const auto* rect = object->GetComponent<RectTransform>();
-        if (!rect || !rect->ContainsScreenPoint(point)) continue;
+        const RectTransform* rect = graphic->ExistingRectTransform();
+        if (!rect) continue;
+        // Without world-space canvases every target is tested on screen first, the cheap rejection.
+        if (!anyWorldSpace && !rect->ContainsScreenPoint(point)) continue;
         Canvas* nearest = nullptr;
+        Canvas* root = nullptr;
         bool visible = true;
+        masks.clear();
         for (Transform* t = object->GetTransform(); t && visible; t = t->GetParent()) {
             GameObject* o = t->GetGameObject();
             if (auto* c = o->GetComponent<Canvas>()) {
                 if (!c->IsEnabled()) visible = false;
                 if (!nearest) nearest = c;
+                root = c;
             }
             if (o != object) {
                 auto* mask = o->GetComponent<RectMask2D>();
                 auto* shapeMask = o->GetComponent<Mask>();
                 if ((mask && mask->IsEnabled()) || (shapeMask && shapeMask->IsEnabled())) {
-                    const auto* maskRect = o->GetComponent<RectTransform>();
-                    if (maskRect && !maskRect->ContainsScreenPoint(point)) visible = false;
+                    if (const auto* maskRect = o->GetComponent<RectTransform>()) masks.push_back(maskRect);
                 }
             }
         }
-        // World-space canvases need a camera projection and are not ray cast here.
-        if (!visible || !nearest || nearest->GetRenderMode() == RenderMode::WorldSpace) continue;
+        if (!visible || !nearest) continue;
+        const bool worldSpace = root->GetRenderMode() == RenderMode::WorldSpace;
+        Ray ray;
+        if (worldSpace) {
+            const Camera* camera = root->EventCamera();
+            if (!camera) continue;
+            ray = camera->ScreenPointToRay(point);
+        }
+        auto inside = [&](const RectTransform* r) { return worldSpace ? r->RaycastRect(ray) : r->ContainsScreenPoint(point); };
+        if (anyWorldSpace && !inside(rect)) continue;
+        if (!std::all_of(masks.begin(), masks.end(), inside)) continue;
         if (!CanvasGroup::BlocksRaycasts(object)) continue;
         Hit hit;
         const Canvas* sorting = nearest->SortingCanvas();

@@ -13,6 +13,11 @@
 // handler without a drag in between; moving a pressed pointer past the drag threshold starts a
 // drag on the nearest drag handler, which cancels the click when the handlers differ.
 //
+// World-space canvases are hit where their event camera's ray through the screen point crosses each
+// target's plane; screen-space canvases take the point as it is.
+//
+// While enabled, the first enabled event system answers the physics "pointer over UI" query.
+//
 // Input: each frame (Update) the event system reads Input: every touch is a pointer of its own
 // (finger id), otherwise the mouse's left button is pointer -1. Tests can also route directly with
 // Press / Move / Release / Click, through the same ray cast and handlers.
@@ -26,6 +31,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
 
 namespace Engine {
 
@@ -97,7 +103,7 @@ public:
     static GameObject* ExecuteHierarchy(GameObject* object, F&& call);
 };
 
-class EventSystem : public Component {
+class EventSystem : public Component, public PointerOverUI::Source {
 public:
     int m_DragThreshold = 10;  // pixels
 
@@ -112,7 +118,7 @@ public:
     // The topmost target under the point (invalid when none).
     RaycastResult Raycast(glm::vec2 screenPoint) const;
     // True when a UI target lies under the point / under the given pointer's last position.
-    bool IsPointerOverUI(glm::vec2 screenPoint) const { return Raycast(screenPoint).isValid(); }
+    bool IsPointerOverUI(glm::vec2 screenPoint) const override { return Raycast(screenPoint).isValid(); }
     bool IsPointerOverGameObject(int pointerId = -1) const;
 
     // Direct routing (tests, the automatic player). Pointer ids are free to choose; -1 is the mouse.

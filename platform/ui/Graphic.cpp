@@ -40,6 +40,14 @@ size_t PrefixBytes(std::string_view text, int count) {
 
 RectTransform* Graphic::rectTransform() const { return RectTransform::Of(GetGameObject()); }
 
+RectTransform* Graphic::ExistingRectTransform() const {
+    RectTransform* rect = m_RectTransform.Get();
+    if (rect && rect->GetGameObject() == GetGameObject()) return rect;
+    rect = GetGameObject() ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    m_RectTransform = rect;
+    return rect;
+}
+
 Canvas* Graphic::canvas() const { return GetGameObject() ? GetGameObject()->GetComponentInParent<Canvas>() : nullptr; }
 
 float Graphic::EffectiveAlpha() const { return m_Color.a * CanvasGroup::EffectiveAlpha(GetGameObject()); }

@@ -36,6 +36,8 @@ public:
     void SetRaycastTarget(bool value) { m_RaycastTarget = value; }
 
     RectTransform* rectTransform() const;
+    // The object's RectTransform without adding one (null when it has none); remembered between calls.
+    RectTransform* ExistingRectTransform() const;
     // The nearest canvas above (or on) the object; null outside a canvas.
     Canvas* canvas() const;
     // Colour alpha times the canvas groups' alpha: how visible the element is.
@@ -49,6 +51,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    mutable Ref<RectTransform> m_RectTransform;
 };
 
 class Image : public Graphic, public ILayoutElement {

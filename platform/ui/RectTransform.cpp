@@ -1,11 +1,26 @@
 #include "platform/ui/RectTransform.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/CanvasUpdate.h"
 #include "platform/ui/Layout.h"
 
 namespace Engine {
+namespace {
+
+uint64_t g_Pass = 0;
+int g_PassDepth = 0;
+uint64_t g_PlacementVersion = 0;
+
+}  // namespace
+
+RectTransform::PlacementPass::PlacementPass() {
+    if (g_PassDepth++ == 0) ++g_Pass;
+}
+
+RectTransform::PlacementPass::~PlacementPass() { --g_PassDepth; }
 
 RectTransform* RectTransform::Of(GameObject* object) {
     if (!object) return nullptr;
@@ -23,7 +38,9 @@ void RectTransform::OnDisable() { CanvasUpdate::Unregister(this); }
 RectTransform* RectTransform::GetParentRect() const {
     Transform* parent = GetTransform() ? GetTransform()->GetParent() : nullptr;
     if (!parent) return nullptr;
-    if (parent == m_ParentTransform && m_ParentRect) return m_ParentRect.Get();
+    if (parent == m_ParentTransform) {
+        if (RectTransform* known = m_ParentRect.Get()) return known;
+    }
     m_ParentTransform = parent;
     m_ParentRect = parent->GetGameObject()->GetComponent<RectTransform>();
     return m_ParentRect.Get();
@@ -34,16 +51,23 @@ glm::vec2 RectTransform::ParentSize() const {
     return parent ? parent->GetRect().size() : glm::vec2(0.0f);
 }
 
-Rect RectTransform::GetRect() const {
-    const glm::vec2 size = ParentSize() * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+Rect RectTransform::RectFor(glm::vec2 parentSize) const {
+    const glm::vec2 size = parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
     return Rect(-m_Pivot * size, size);
+}
+
+Rect RectTransform::GetRect() const { return RectFor(ParentSize()); }
+
+glm::vec2 RectTransform::AnchorReferenceIn(const Rect* parentRect) const {
+    if (!parentRect) return glm::vec2(0.0f);
+    return parentRect->min() + parentRect->size() * (m_AnchorMin + (m_AnchorMax - m_AnchorMin) * m_Pivot);
 }
 
 glm::vec2 RectTransform::AnchorReference() const {
     const RectTransform* parent = GetParentRect();
     if (!parent) return glm::vec2(0.0f);
     const Rect parentRect = parent->GetRect();
-    return parentRect.min() + parentRect.size() * (m_AnchorMin + (m_AnchorMax - m_AnchorMin) * m_Pivot);
+    return AnchorReferenceIn(&parentRect);
 }
 
 void RectTransform::WriteLocal(glm::vec2 reference) const {
@@ -60,9 +84,19 @@ void RectTransform::WriteLocal(glm::vec2 reference) const {
 }
 
 void RectTransform::SyncSelf() const {
+    const RectTransform* parent = GetParentRect();
+    if (!parent) {
+        SyncWith(nullptr);
+        return;
+    }
+    const Rect parentRect = parent->GetRect();
+    SyncWith(&parentRect);
+}
+
+void RectTransform::SyncWith(const Rect* parentRect) const {
     Transform* transform = GetTransform();
     if (!transform) return;
-    const glm::vec2 reference = AnchorReference();
+    const glm::vec2 reference = AnchorReferenceIn(parentRect);
     if (!m_Written) {
         WriteLocal(reference);
         return;
@@ -80,15 +114,67 @@ void RectTransform::SyncSelf() const {
     if (reference != m_WrittenReference || m_AnchoredPosition != m_WrittenAnchored) WriteLocal(reference);
 }
 
-void RectTransform::Sync() const {
-    // Ancestors first: a world position needs every parent's local position in place.
-    const RectTransform* chain[64];
-    int count = 0;
-    for (const RectTransform* r = this; r && count < 64; r = r->GetParentRect()) chain[count++] = r;
-    for (int i = count - 1; i >= 0; --i) chain[i]->SyncSelf();
+void RectTransform::ForceUpdateRectTransforms() const { CurrentPlacement(); }
+
+const RectTransform::Placement& RectTransform::CurrentPlacement() const {
+    PlacementPass pass;
+    Placement& c = m_Placement;
+    if (c.valid && c.pass == g_Pass) return c;
+    const Transform* transform = GetTransform();
+    if (!transform) return c;
+    const Transform* parent = transform->GetParent();
+    const RectTransform* parentRect = GetParentRect();
+    const Placement* up = parentRect ? &parentRect->CurrentPlacement() : nullptr;
+    // A parent without a RectTransform (a canvas under a plain object) is asked for its matrix.
+    glm::mat4 parentToWorld(1.0f);
+    if (!up && parent) parentToWorld = parent->LocalToWorldMatrix();
+    auto unchanged = [&] {
+        return c.valid && c.parent == parent && c.parentRect == parentRect &&
+               (up ? c.parentVersion == up->version : c.parentToWorld == parentToWorld) &&
+               c.localPosition == transform->GetLocalPosition() && c.localRotation == transform->GetLocalRotation() &&
+               c.localScale == transform->GetLocalScale() && c.anchorMin == m_AnchorMin && c.anchorMax == m_AnchorMax &&
+               c.pivot == m_Pivot && c.sizeDelta == m_SizeDelta;
+    };
+    // Same inputs as last time and the Transform still where the anchored position put it: the
+    // reconciliation has nothing to do either.
+    if (unchanged() && m_Written && glm::vec2(c.localPosition) == m_WrittenLocal && m_AnchoredPosition == m_WrittenAnchored) {
+        c.pass = g_Pass;
+        return c;
+    }
+    SyncWith(up ? &up->rect : nullptr);
+    const bool same = unchanged();
+    if (!same) {
+        c.parent = parent;
+        c.parentRect = parentRect;
+        c.parentVersion = up ? up->version : 0;
+        c.parentToWorld = parentToWorld;
+        c.localPosition = transform->GetLocalPosition();
+        c.localRotation = transform->GetLocalRotation();
+        c.localScale = transform->GetLocalScale();
+        c.anchorMin = m_AnchorMin;
+        c.anchorMax = m_AnchorMax;
+        c.pivot = m_Pivot;
+        c.sizeDelta = m_SizeDelta;
+        c.rect = RectFor(up ? up->rect.size() : glm::vec2(0.0f));
+        // Composed as the Transform composes it, so the values are the same.
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), c.localPosition) * glm::mat4_cast(c.localRotation) *
+                                glm::scale(glm::mat4(1.0f), c.localScale);
+        if (up) {
+            c.toWorld = up->toWorld * local;
+        } else {
+            c.toWorld = parent ? parentToWorld * local : local;
+        }
+        c.toLocal = glm::inverse(c.toWorld);
+        c.version = ++g_PlacementVersion;
+        c.valid = true;
+    }
+    c.pass = g_Pass;
+    return c;
 }
 
-void RectTransform::ForceUpdateRectTransforms() const { Sync(); }
+glm::mat4 RectTransform::LocalToWorld() const { return CurrentPlacement().toWorld; }
+
+glm::mat4 RectTransform::WorldToLocal() const { return CurrentPlacement().toLocal; }
 
 void RectTransform::RectChanged() { LayoutRebuilder::MarkLayoutForRebuild(this); }
 
@@ -177,12 +263,11 @@ std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
-    Sync();
-    auto corners = GetLocalCorners();
-    if (const Transform* transform = GetTransform()) {
-        const glm::mat4 toWorld = transform->LocalToWorldMatrix();
-        for (auto& c : corners) c = glm::vec3(toWorld * glm::vec4(c, 1.0f));
-    }
+    const Placement& p = CurrentPlacement();
+    const Rect& r = p.rect;
+    std::array<glm::vec3, 4> corners = {glm::vec3(r.xMin(), r.yMin(), 0.0f), glm::vec3(r.xMin(), r.yMax(), 0.0f),
+                                        glm::vec3(r.xMax(), r.yMax(), 0.0f), glm::vec3(r.xMax(), r.yMin(), 0.0f)};
+    for (auto& c : corners) c = glm::vec3(p.toWorld * glm::vec4(c, 1.0f));
     return corners;
 }
 
@@ -212,11 +297,24 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screenPoint) const {
-    Sync();
-    const Transform* transform = GetTransform();
-    if (!transform) return false;
-    const glm::vec3 local = glm::vec3(transform->WorldToLocalMatrix() * glm::vec4(screenPoint, 0.0f, 1.0f));
-    return GetRect().Contains(glm::vec2(local));
+    if (!GetTransform()) return false;
+    const Placement& p = CurrentPlacement();
+    const glm::vec4 local = p.toLocal * glm::vec4(screenPoint, 0.0f, 1.0f);
+    return p.rect.Contains(glm::vec2(local));
+}
+
+bool RectTransform::RaycastRect(const Ray& ray, float* distance) const {
+    if (!GetTransform()) return false;
+    const Placement& p = CurrentPlacement();
+    const glm::vec3 origin = glm::vec3(p.toLocal * glm::vec4(ray.origin, 1.0f));
+    const glm::vec3 direction = glm::vec3(p.toLocal * glm::vec4(ray.direction, 0.0f));
+    if (direction.z == 0.0f) return false;  // along the plane
+    // The affine map keeps the ray's parameter: t is also the world distance (the direction is unit).
+    const float t = -origin.z / direction.z;
+    if (!(t >= 0.0f)) return false;
+    if (!p.rect.Contains(glm::vec2(origin) + glm::vec2(direction) * t)) return false;
+    if (distance) *distance = t;
+    return true;
 }
 
 }  // namespace Engine

@@ -14,15 +14,24 @@
 // whenever the rectangle is read, and for every element under an enabled canvas once per frame before
 // rendering.
 //
+// The rectangle and world matrices used by hit testing and world corners are cached per element and
+// checked against what they were made from (the element's authored values, its Transform's local
+// pose and its parent's placement) before each use, so a moved or resized element, or one under a
+// moved parent, is never read stale. Inside a placement pass (the event system opens one around a
+// ray cast) each element is checked once, however many descendants ask.
+//
 // Screen-space canvases use pixels as world units, so world corners are screen positions.
 
 #include <array>
+#include <cstdint>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/json/JsonRules.h"
+#include "platform/physics/Geometry.h"
 #include "platform/ui/Rect.h"
 
 namespace Engine {
@@ -76,6 +85,22 @@ public:
 
     // True when the screen point falls inside the rectangle (screen-space canvases).
     bool ContainsScreenPoint(glm::vec2 screenPoint) const;
+    // True when the ray crosses the element's plane in front of its origin inside the rectangle
+    // (world-space canvases); `distance` gets how far along the ray.
+    bool RaycastRect(const Ray& ray, float* distance = nullptr) const;
+    // The element's matrices, placement brought up to date.
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+
+    // While one is alive (they nest), each element's cached placement is checked at most once:
+    // nothing may move in the meantime.
+    class PlacementPass {
+    public:
+        PlacementPass();
+        ~PlacementPass();
+        PlacementPass(const PlacementPass&) = delete;
+        PlacementPass& operator=(const PlacementPass&) = delete;
+    };
 
     // Writes the placement into the Transform now (this element and its ancestors).
     void ForceUpdateRectTransforms() const;
@@ -90,13 +115,43 @@ protected:
 
 private:
     friend class CanvasUpdate;
+    // The rectangle and matrices as of the last check, with the inputs they were made from. A copy
+    // starts empty: its parents are other objects.
+    struct Placement {
+        Placement() = default;
+        Placement(const Placement&) {}
+        Placement& operator=(const Placement&) {
+            valid = false;
+            return *this;
+        }
+        bool valid = false;
+        uint64_t pass = 0;
+        uint64_t version = 0;  // unique per computed placement
+        const Transform* parent = nullptr;
+        const RectTransform* parentRect = nullptr;
+        uint64_t parentVersion = 0;
+        glm::mat4 parentToWorld{1.0f};  // a parent without a RectTransform
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
+        Rect rect;
+        glm::mat4 toWorld{1.0f};
+        glm::mat4 toLocal{1.0f};
+    };
+
     glm::vec2 AnchorReference() const;
+    glm::vec2 AnchorReferenceIn(const Rect* parentRect) const;
     glm::vec2 ParentSize() const;
-    // Reconciles the anchored position with the Transform (see the header comment); ancestors first.
-    void Sync() const;
+    Rect RectFor(glm::vec2 parentSize) const;
+    // Reconciles the anchored position with the Transform (see the header comment), against the
+    // parent's rectangle.
     void SyncSelf() const;
+    void SyncWith(const Rect* parentRect) const;
     void WriteLocal(glm::vec2 reference) const;
     void RectChanged();
+    // Brings the cached placement up to date (ancestors first) and returns it.
+    const Placement& CurrentPlacement() const;
 
     // What the last write put into the Transform, and the anchor reference it was made against.
     mutable glm::vec2 m_WrittenLocal{0.0f};
@@ -106,6 +161,7 @@ private:
     mutable Transform* m_ParentTransform = nullptr;
     mutable Ref<RectTransform> m_ParentRect;
     mutable bool m_Written = false;
+    mutable Placement m_Placement;
 };
 DV_RECORD(RectTransform, m_AnchorMin, m_AnchorMax, m_Pivot, m_AnchoredPosition, m_SizeDelta)
 

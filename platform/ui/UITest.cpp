@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdate.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -58,6 +59,16 @@ glm::vec2 ScreenCentre(GameObject* object) {
     CanvasUpdate::Run();
     const auto* rect = object ? object->GetComponent<RectTransform>() : nullptr;
     if (!rect) return glm::vec2(0.0f);
+    const Canvas* canvas = object->GetComponentInParent<Canvas>(true);
+    const Canvas* root = canvas ? canvas->GetRootCanvas() : nullptr;
+    if (root && root->GetRenderMode() == RenderMode::WorldSpace) {
+        // Where the event camera shows the centre of the rectangle.
+        const Camera* camera = root->EventCamera();
+        if (!camera) return glm::vec2(0.0f);
+        const glm::vec2 centre = rect->GetRect().center();
+        const glm::vec3 world = glm::vec3(rect->LocalToWorld() * glm::vec4(centre, 0.0f, 1.0f));
+        return glm::vec2(camera->WorldToScreenPoint(world));
+    }
     return rect->GetWorldRect().center();
 }
 

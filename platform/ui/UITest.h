@@ -27,7 +27,8 @@ struct ClickResult {
 GameObject* Find(std::string_view pathOrName);
 GameObject* Find(GameObject* root, std::string_view pathOrName);
 
-// Centre of the object's rectangle in screen pixels (layouts brought up to date first).
+// Centre of the object's rectangle in screen pixels (layouts brought up to date first); on a
+// world-space canvas, where its event camera shows that centre.
 glm::vec2 ScreenCentre(GameObject* object);
 
 ClickResult Click(GameObject* target);

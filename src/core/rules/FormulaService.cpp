@@ -311,9 +311,10 @@ Ref<Model::CombatantState> FormulaService::BuildCombatantState(int32_t level, co
 Ref<Model::CapoState> FormulaService::GetNewCapo(ConfigId capoId, int32_t level) {
     Ref<Model::GameConfig> settings = Settings();
     if (!settings) return nullptr;
-    const int32_t none = std::numeric_limits<int32_t>::min();
-    const int32_t energy = AtLevel(settings->CapoEnergyCaps, level, none);
-    if (energy == none) return nullptr;
+    const Model::List<int32_t>& caps = settings->CapoEnergyCaps;
+    const int64_t index = static_cast<int64_t>(level) - 1;
+    if (!caps || index < 0 || index >= static_cast<int64_t>(caps->size())) return nullptr;
+    const int32_t energy = (*caps)[static_cast<size_t>(index)];
     auto capo = std::make_shared<Model::CapoState>();
     if (capoId.HasValue()) capo->CapoID = std::string(capoId.Value());
     capo->Level = level;

@@ -53,7 +53,10 @@ public:
     Engine::Event<> OnBuildingsBossDestroyed;  // the board boss destroyed buildings
 
     // --- Answers ---
-    // Full load (game-state load, creation, next board). Raided event when raids remain; OnGameStateLoaded.
+    // The raided events (OnPlayerRaided, or OnPlayerRaidedWhileRaiding in raid mode) carry the filtered raids;
+    // they are raised only when one of them still names a housing, a business or the bank.
+
+    // Full load (game-state load, creation, next board). The raided event; OnGameStateLoaded.
     void UpdateGameState(const Model::GameStateResponse& response, bool newlyCreated);
     // Move. OnCurrenciesChanged per currency reward of the pub, OnBankStateChanged when a bank came,
     // OnBuildingsBossDestroyed + OnBuildingsChanged on a boss attack, the raided event, OnCurrenciesChanged,

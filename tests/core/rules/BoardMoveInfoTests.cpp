@@ -229,7 +229,7 @@ TEST_F(MoveRecord, RaidMoveStartsFromTheRaidState) {
     EXPECT_TRUE(lost.MoveEarnings.empty());
     EXPECT_EQ(-1, lost.LandEarnings.m_TileIndex);
     EXPECT_EQ(31, lost.PlayerAtTile);
-    EXPECT_TRUE(logs.Sink().Contains("raid"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("raid state"));
 }
 
 TEST_F(MoveRecord, MissingBoardOrWalletIsLoggedNotFatal) {
@@ -238,7 +238,7 @@ TEST_F(MoveRecord, MissingBoardOrWalletIsLoggedNotFatal) {
     PlayerNextMoveResponse answer = Move({3}, 4);
     BoardMoveInfo move(answer);
     EXPECT_TRUE(move.MoveEarnings.empty());
-    EXPECT_TRUE(logs.Sink().Contains("board_none"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("board_none"));
     // No wallet before the answer: no deltas.
     State().CurrentBoardID = "board_t";
     State().CurrencyState.reset();

@@ -160,7 +160,7 @@ TEST_F(Fixture, MaxHousingLevelIsTheTableLength) {
     EXPECT_EQ(4, FormulaService::GetMaxHousingLevel("house_t"));
     Engine::ScopedLogCapture logs;
     EXPECT_EQ(0, FormulaService::GetMaxHousingLevel("house_none"));
-    EXPECT_TRUE(logs.Sink().Contains("GetMaxHousingLevel"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("GetMaxHousingLevel"));
 }
 
 // ceil(base + factor x (level - 1)) in single precision.
@@ -258,7 +258,7 @@ TEST_F(Fixture, TeamPowerCountsThePendingBoostOncePerOwnCapo) {
     // An id the player does not own adds nothing and is logged.
     Engine::ScopedLogCapture logs;
     EXPECT_EQ(38, FormulaService::GetCombatPower({"capo_a", "capo_b", "capo_c"}, false));
-    EXPECT_TRUE(logs.Sink().Contains("capo_c"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("capo_c"));
     EXPECT_EQ(0, FormulaService::GetCombatPower({}, false));
 }
 
@@ -358,7 +358,7 @@ TEST_F(Fixture, TileTypeLists) {
     const List<std::string> broken = std::vector<std::string>{TileId(3), "t_none", TileId(13)};
     EXPECT_FALSE(FormulaService::CreateTileTypeArray(broken).has_value());
     EXPECT_EQ(2, FormulaService::CountTilesWithType(broken, TileType::Business));
-    EXPECT_TRUE(logs.Sink().Contains("t_none"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("t_none"));
 }
 
 TEST_F(Fixture, GuardiansAreNewCopiesInOrder) {

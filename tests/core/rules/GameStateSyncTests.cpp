@@ -1,8 +1,14 @@
 // Linking the buildings of the player state to the tiles of its board.
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Debug.h"
+#include "platform/json/Json.h"
+#include "src/core/model/Answers.h"
+#include "src/core/rules/FormulaService.h"
 #include "src/core/rules/GameStateSync.h"
 #include "tests/core/rules/RulesTestSupport.h"
 
@@ -82,4 +88,50 @@ TEST_F(Sync, MissingRecordsAndTilesAreSkipped) {
     SyncStatesWithConfigs(State(), Tiles(), nullptr);
     EXPECT_EQ(0, State().BusinessesState->front()->TileIndex);
     EXPECT_EQ(1u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// The recorded package and player state: board_04 with twelve housings, eight businesses and the bank.
+TEST_F(Sync, RecordedStateOnItsBoard) {
+    auto readFile = [](const char* name) {
+        std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    package = std::make_shared<ConfigsResponse>();
+    std::string error;
+    ASSERT_TRUE(Engine::Json::Read(readFile("configs.json"), *package, &error)) << error;
+    Reload();
+    GameStateResponse answer;
+    ASSERT_TRUE(Engine::Json::Read(readFile("gamestate.json"), answer, &error)) << error;
+    State().Clone(&answer);
+    ASSERT_EQ("board_04", State().CurrentBoardID);
+
+    Ref<BoardConfig> board = store->GetBoardConfig("board_04");
+    ASSERT_NE(nullptr, board);
+    std::vector<Ref<BoardTileConfig>> tiles;
+    for (const std::string& id : *board->TileIDs) tiles.push_back(store->GetBoardTileConfig(id));
+    SyncStatesWithConfigs(State(), tiles, board.get());
+
+    const auto& housings = *State().HousingsState;
+    ASSERT_EQ(12u, housings.size());
+    EXPECT_EQ(2, housings[0]->TileIndex);
+    EXPECT_EQ(307, housings[0]->IncomeSC);  // level 5
+    EXPECT_EQ(8, housings[3]->TileIndex);
+    EXPECT_EQ(219, housings[3]->IncomeSC);  // level 4
+    EXPECT_EQ("House4_Board4", housings[3]->UID);
+    EXPECT_EQ(28, housings[11]->TileIndex);
+    EXPECT_EQ(80, housings[11]->IncomeSC);
+    const auto& businesses = *State().BusinessesState;
+    EXPECT_EQ(7, businesses[2]->TileIndex);
+    EXPECT_EQ("Business3_board_04", businesses[2]->UID);
+    EXPECT_EQ(OwnedStatus::Owned, businesses[2]->OwnedStatus);
+    EXPECT_EQ(OwnedStatus::NPC, businesses[4]->OwnedStatus);
+    EXPECT_EQ(19, businesses[7]->TileIndex);
+    EXPECT_EQ(10, State().BankState->TileIndex);
+    EXPECT_EQ("bank_board_04", State().BankState->UID);
+
+    // Broken: housings 3 (level 4: 1080) and 8 (level 2: 480), the owned business 2 (level 3: 720).
+    // 0.15f x 2280 is 342 in single precision (342.0000136 in double precision would give 343).
+    EXPECT_EQ(342, DV::ServerMediation::FormulaService::GetRepairAllCost());
 }

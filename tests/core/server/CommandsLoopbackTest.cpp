@@ -381,33 +381,42 @@ TEST_F(CommandsLoopback, FailuresEndAsOutcomeCodesNeverAsCrashes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DV::Utils::HttpClient::OverrideRequestTimeout(c.timeout);
+        server.Scripted().Clear();
+        auto script = [&](const char* method, const char* path) {
+            server.ScriptReply(method, path, c.reply);
+        };
         Outcome out;
         std::shared_ptr<ICommand> command;
         switch (c.which) {
             case Which::RaidLobby:
-                server.ScriptReply("GET", "/dunvarro/v1/raid/lobby", c.reply);
+                script("GET", "/dunvarro/v1/raid/lobby");
                 command = Make<RaidLobbyCommand>(out);
                 break;
             case Which::NextMove:
-                server.ScriptReply("GET", "/dunvarro/v1/player/next-move", c.reply);
+                script("GET", "/dunvarro/v1/player/next-move");
                 command = Make<PlayerNextMoveCommand>(out, 3);
                 break;
             case Which::GameState:
-                server.ScriptReply("GET", "/dunvarro/v1/player/game-state", c.reply);
+                script("GET", "/dunvarro/v1/player/game-state");
                 command = Make<GameStateCommand>(out);
                 break;
             case Which::CreateGameState:
-                server.ScriptReply("POST", "/dunvarro/v1/player/game-state", c.reply);
+                script("POST", "/dunvarro/v1/player/game-state");
                 command = Make<CreateGameStateCommand>(out);
                 break;
             case Which::PurchaseChest:
-                server.ScriptReply("POST", "/dunvarro/v1/player/purchase-chest", c.reply);
+                script("POST", "/dunvarro/v1/player/purchase-chest");
                 command = Make<PurchaseChestCommand>(out, "chest_gold");
                 break;
         }
+        const size_t sentBefore = server.RequestCount();
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(Run(command, out));
-        if (c.timeout) EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        // Every outcome, a dead connection included, comes from exactly one request on the wire.
+        EXPECT_EQ(sentBefore + 1, server.RequestCount());
+        if (c.timeout) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        }
         EXPECT_EQ(1, out.calls);
         EXPECT_EQ(c.answer, out.hasAnswer);
         EXPECT_EQ(c.eCode, out.error.eCode);

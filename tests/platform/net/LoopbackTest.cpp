@@ -200,6 +200,21 @@ TEST_F(Loopback, NoAnswerInTimeEndsWithStatusZero) {
     EXPECT_EQ(3u, server.RequestCount());
 }
 
+// A connection that dies before the answer must not make the transport send the action again.
+TEST_F(Loopback, ADroppedActionReachesTheServerOnce) {
+    for (int i = 0; i < 3; ++i) {
+        server.ScriptReply("POST", "/dunvarro/v1/player/purchase-chest", Reply::Json(200, "{}"));
+        server.ScriptReply("POST", "/dunvarro/v1/player/purchase-chest", Reply::Drop());
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(200, Run(Game(HttpMethod::Post, "player/purchase-chest", "{}"))->Status());
+        auto dropped = Run(Game(HttpMethod::Post, "player/purchase-chest", "{}"));
+        EXPECT_EQ(0, dropped->Status());
+        EXPECT_TRUE(dropped->TransferFailed());
+    }
+    EXPECT_EQ(6u, server.RequestCount());
+}
+
 TEST_F(Loopback, WithoutATimeOutASilentRequestWaitsUntilAborted) {
     server.ScriptReply("DELETE", "/dunvarro/v1/admin/player/game-state/u", Reply::NoAnswer());
     auto request = transport->Send(Game(HttpMethod::Delete, "admin/player/game-state/u", {}, std::nullopt));

@@ -8,7 +8,7 @@ void RegisterGameState(PlayRoutes& routes) {
     routes.Add("GET", "/dunvarro/v1/player/game-state", [](PlayEnvironment& env, const PlayRequest& request) {
         return PlayAction(env, request, [](PlayTurn& turn) {
             Reply reply = JsonReply(200, turn.state);
-            turn.state["raidResult"] = json::array();
+            Set(turn.state, "raidResult", json::array());
             return reply;
         });
     });

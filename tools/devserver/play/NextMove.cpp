@@ -59,7 +59,7 @@ LandIncome ExtraIncome(PlayTurn& turn, int64_t tile, TileKind kind) {
             const int64_t cap = TableAt(*table, "amountCap", level - 1, 0);
             if (cap > 0) amount = std::min(amount, cap);
             income.sc = std::max<int64_t>(amount, 0);
-            bank["filledSegments"] = 0;
+            Set(bank, "filledSegments", 0);
             StartBankTimer(bank, table, turn.now);
             break;
         }
@@ -111,10 +111,10 @@ void RegisterNextMove(PlayRoutes& routes) {
             for (int64_t step = 1; step <= distance; ++step) unlocked.insert((start + step) % count);
             json::array unlockedTiles;
             for (int64_t tile : unlocked) unlockedTiles.emplace_back(tile);
-            state["unlockedTiles"] = std::move(unlockedTiles);
+            Set(state, "unlockedTiles", std::move(unlockedTiles));
 
-            state["playerAtTile"] = landing;
-            state["turn"] = serverTurn + 1;
+            Set(state, "playerAtTile", landing);
+            Set(state, "turn", serverTurn + 1);
             AddClamped(state, "diceAmount", -1);
             StartDiceTimer(state, turn.config, turn.now);
             AdvanceTasks(state, turn.config, turn.board, "makeDiceRoll", 1);
@@ -123,29 +123,29 @@ void RegisterNextMove(PlayRoutes& routes) {
 
             const json::object* deck = FindObject(state, "deck");
             json::object answer;
-            answer["turn"] = state["turn"];
-            answer["diceAmount"] = state["diceAmount"];
+            answer["turn"] = state.at("turn");
+            answer["diceAmount"] = state.at("diceAmount");
             answer["rolls"] = json::array{rolls[0], rolls[1]};
             answer["playerAtTile"] = landing;
-            answer["currencies"] = wallet;
+            answer["currencies"] = state.at("currencies");
             answer["nextDiceAt"] = TextAt(state, "nextDiceAt");
             answer["serverTime"] = TextAt(state, "serverTime");
             answer["businesses"] = json::array();
-            answer["boardTasks"] = state["boardTasks"];
+            answer["boardTasks"] = state.at("boardTasks");
             const json::array* raids = FindArray(state, "raidResult");
             answer["raidResult"] = raids ? json::value(*raids) : json::value(json::array());
             answer["clubCard"] = "";
             const json::array* active = deck ? FindArray(*deck, "activeCards") : nullptr;
             answer["activeCards"] = active ? json::value(*active) : json::value(json::array());
-            answer["unlockedTiles"] = state["unlockedTiles"];
+            answer["unlockedTiles"] = state.at("unlockedTiles");
             answer["deck"] = deck ? json::value(*deck) : json::value(nullptr);
             answer["gachaPackId"] = "";
             answer["extraLandIncome"] = json::object{{"sc", extra.sc}, {"hc", extra.hc}};
-            answer["bank"] = state.contains("bank") ? state["bank"] : json::value(nullptr);
+            answer["bank"] = state.contains("bank") ? state.at("bank") : json::value(nullptr);
             answer["bossAttack"] = nullptr;
             answer["pubRewards"] = json::array();
             // Raids suffered are told once.
-            state["raidResult"] = json::array();
+            Set(state, "raidResult", json::array());
             return JsonReply(200, answer);
         });
     });

@@ -92,16 +92,26 @@ const json::array* FindArray(const json::object& object, std::string_view key) {
     return v && v->is_array() ? &v->as_array() : nullptr;
 }
 
+json::value& Set(json::object& object, std::string_view key, json::value value) {
+    if (json::value* existing = object.if_contains(key)) {
+        *existing = std::move(value);
+        return *existing;
+    }
+    return object.emplace(key, std::move(value)).first->value();
+}
+
 json::object& ObjectAt(json::object& object, std::string_view key) {
-    json::value& v = object[key];
-    if (!v.is_object()) v = json::object();
-    return v.as_object();
+    json::value* v = object.if_contains(key);
+    if (!v) v = &Set(object, key, json::object());
+    if (!v->is_object()) *v = json::object();
+    return v->as_object();
 }
 
 json::array& ArrayAt(json::object& object, std::string_view key) {
-    json::value& v = object[key];
-    if (!v.is_array()) v = json::array();
-    return v.as_array();
+    json::value* v = object.if_contains(key);
+    if (!v) v = &Set(object, key, json::array());
+    if (!v->is_array()) *v = json::array();
+    return v->as_array();
 }
 
 int EnumAt(const json::object& object, std::string_view key, std::initializer_list<std::string_view> names,
@@ -136,7 +146,7 @@ void AddClamped(json::object& object, std::string_view key, int64_t amount) {
     int64_t value = IntAt(object, key) + amount;
     if (value > kInt32Max) value = kInt32Max;
     if (value < kInt32Min) value = kInt32Min;
-    object[key] = value;
+    Set(object, key, value);
 }
 
 std::string FormatDate(SystemTime instant) {
@@ -148,7 +158,7 @@ std::string FormatDate(SystemTime instant) {
     const int64_t total = (ticks - duration_cast<Ticks>(day.time_since_epoch())).count();
     const int64_t fraction = total % 10'000'000;
     const int64_t seconds = total / 10'000'000;
-    char text[40];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%07lldZ", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),

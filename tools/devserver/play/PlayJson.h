@@ -27,6 +27,9 @@ std::string TextAt(const json::object& object, std::string_view key);
 
 const json::object* FindObject(const json::object& object, std::string_view key);
 const json::array* FindArray(const json::object& object, std::string_view key);
+// Sets a member. An existing member is assigned in place, so references into the object stay valid
+// (the object's operator[] may move every member even when the key exists).
+json::value& Set(json::object& object, std::string_view key, json::value value);
 // The member as an object or array, made one (empty) when it is missing or of another kind.
 json::object& ObjectAt(json::object& object, std::string_view key);
 json::array& ArrayAt(json::object& object, std::string_view key);

@@ -43,6 +43,20 @@ int64_t PeriodsDue(SystemTime from, SystemTime now, std::chrono::seconds period)
 
 }  // namespace
 
+// Makes the members the rules write present, so no action adds a member to the state (adding one may
+// move the others and invalidate references the action holds).
+static void Normalise(json::object& state) {
+    json::object& wallet = ObjectAt(state, "currencies");
+    AddClamped(wallet, "sc", 0);
+    AddClamped(wallet, "hc", 0);
+    for (const char* member : {"diceAmount", "turn", "playerAtTile"}) AddClamped(state, member, 0);
+    for (const char* member : {"housing", "businesses", "unlockedTiles", "raidResult"}) ArrayAt(state, member);
+    ArrayAt(ObjectAt(state, "boardTasks"), "taskLayersProgression");
+    for (const char* member : {"nextDiceAt", "serverTime", "bossStatus"}) {
+        if (!state.contains(member)) Set(state, member, "");
+    }
+}
+
 Reply Refuse(int64_t code, std::string detail) {
     return Reply::Problem(422, code, "Unprocessable Entity", std::move(detail));
 }
@@ -102,8 +116,9 @@ Reply PlayAction(PlayEnvironment& env, const PlayRequest& request, const std::fu
                 reply = ServerFault("the board \"" + boardId + "\" is not in the configuration");
                 return false;
             }
+            Normalise(state);
             Settle(state, *config, *board, env.now);
-            state["serverTime"] = FormatDate(env.now);
+            Set(state, "serverTime", json::string(FormatDate(env.now)));
             json::object work = state;
             PlayTurn turn{work, *config, *board, env.now, env.diceSeed};
             reply = action(turn);
@@ -121,7 +136,7 @@ void StartDiceTimer(json::object& state, const PlayConfig& config, SystemTime no
     if (interval <= 0 || IntAt(game, "freeDiceAmount") <= 0) return;
     if (IntAt(state, "diceAmount") >= IntAt(game, "maxDiceAmount")) return;
     if (!TextAt(state, "nextDiceAt").empty()) return;
-    state["nextDiceAt"] = FormatDate(now + minutes(interval));
+    Set(state, "nextDiceAt", json::string(FormatDate(now + minutes(interval))));
 }
 
 void StartBankTimer(json::object& bank, const json::object* bankTable, SystemTime now) {
@@ -132,7 +147,7 @@ void StartBankTimer(json::object& bank, const json::object* bankTable, SystemTim
     const int64_t timer = TableAt(*bankTable, "incomeTimerMins", level - 1, 0);
     const int64_t empty = segments - IntAt(bank, "filledSegments") - IntAt(bank, "brokenSegments");
     if (empty <= 0 || timer <= 0) return;
-    bank["fillSegmentAt"] = FormatDate(now + minutes(timer));
+    Set(bank, "fillSegmentAt", json::string(FormatDate(now + minutes(timer))));
 }
 
 namespace {
@@ -148,19 +163,19 @@ bool SettleDice(json::object& state, const PlayConfig& config, SystemTime now) {
     const std::string text = TextAt(state, "nextDiceAt");
     if (dice >= max) {
         if (text.empty()) return false;
-        state["nextDiceAt"] = "";
+        Set(state, "nextDiceAt", "");
         return true;
     }
     const auto next = ParseDate(text);
     if (!next) {
-        state["nextDiceAt"] = FormatDate(now + interval);
+        Set(state, "nextDiceAt", json::string(FormatDate(now + interval)));
         return true;
     }
     if (*next > now) return false;
     const int64_t due = std::min<int64_t>(PeriodsDue(*next, now, interval), max);
     dice = std::min(max, dice + due * amount);
-    state["diceAmount"] = dice;
-    state["nextDiceAt"] = dice >= max ? std::string() : FormatDate(*next + due * interval);
+    Set(state, "diceAmount", dice);
+    Set(state, "nextDiceAt", json::string(dice >= max ? std::string() : FormatDate(*next + due * interval)));
     return true;
 }
 
@@ -179,19 +194,19 @@ bool SettleBank(json::object& state, const PlayConfig& config, const json::objec
     const std::string text = TextAt(bank, "fillSegmentAt");
     if (empty <= 0 || timerMins <= 0) {
         if (text.empty()) return false;
-        bank["fillSegmentAt"] = "";
+        Set(bank, "fillSegmentAt", "");
         return true;
     }
     const std::chrono::seconds timer = minutes(timerMins);
     const auto next = ParseDate(text);
     if (!next) {
-        bank["fillSegmentAt"] = FormatDate(now + timer);
+        Set(bank, "fillSegmentAt", json::string(FormatDate(now + timer)));
         return true;
     }
     if (*next > now) return false;
     const int64_t fill = std::min(PeriodsDue(*next, now, timer), empty);
-    bank["filledSegments"] = filled + fill;
-    bank["fillSegmentAt"] = fill >= empty ? std::string() : FormatDate(*next + fill * timer);
+    Set(bank, "filledSegments", filled + fill);
+    Set(bank, "fillSegmentAt", json::string(fill >= empty ? std::string() : FormatDate(*next + fill * timer)));
     return true;
 }
 
@@ -255,7 +270,7 @@ std::optional<Reply> Pay(json::object& state, int64_t price) {
     if (price < 0 || held < price)
         return Refuse(PlayCode::NotEnoughCurrency, "the price is " + std::to_string(price) +
                                                        " soft currency, the wallet holds " + std::to_string(held));
-    wallet["sc"] = held - price;
+    Set(wallet, "sc", held - price);
     return std::nullopt;
 }
 
@@ -322,7 +337,7 @@ void SyncTaskProgress(json::object& state, const PlayConfig& config, const json:
         done += reached;
     }
     tasks["overallProgression"] = total > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 0.0;
-    if (total > 0 && done >= total && TextAt(state, "bossStatus") == "notready") state["bossStatus"] = "ready";
+    if (total > 0 && done >= total && TextAt(state, "bossStatus") == "notready") Set(state, "bossStatus", "ready");
 }
 
 json::object FreshBoardTasks(const PlayConfig& config, const json::object& board) {
@@ -362,10 +377,10 @@ bool EnterBoard(json::object& state, const PlayConfig& config, int boardPosition
         if (error) *error = "the board \"" + TextAt(board, "id") + "\" has no tiles";
         return false;
     }
-    state["maxSc"] = IntAt(board, "maxSc");
-    state["playerAtTile"] = 0;
-    state["level"] = boardPosition;
-    state["boardId"] = TextAt(board, "id");
+    Set(state, "maxSc", IntAt(board, "maxSc"));
+    Set(state, "playerAtTile", 0);
+    Set(state, "level", boardPosition);
+    Set(state, "boardId", json::string(TextAt(board, "id")));
 
     json::array housing;
     json::array businesses;
@@ -404,30 +419,30 @@ bool EnterBoard(json::object& state, const PlayConfig& config, int boardPosition
             businesses.emplace_back(std::move(business));
         }
     }
-    state["housing"] = std::move(housing);
-    state["businesses"] = std::move(businesses);
-    state["currentSkinId"] = TextAt(board, "defaultSkinId");
-    state["boardTasks"] = FreshBoardTasks(config, board);
-    state["unlockedTiles"] = json::array{0};
+    Set(state, "housing", std::move(housing));
+    Set(state, "businesses", std::move(businesses));
+    Set(state, "currentSkinId", json::string(TextAt(board, "defaultSkinId")));
+    Set(state, "boardTasks", FreshBoardTasks(config, board));
+    Set(state, "unlockedTiles", json::array{0});
 
     json::object bank;
-    bank["level"] = 1;
-    bank["filledSegments"] = 0;
-    bank["brokenSegments"] = 0;
-    bank["defenseTeam"] = json::array();
-    bank["lastAttackTurn"] = 0;
-    bank["fillSegmentAt"] = "";
-    bank["status"] = static_cast<int>(BuildingStatus::Operational);
-    bank["trickster"] = 0;
+    Set(bank, "level", 1);
+    Set(bank, "filledSegments", 0);
+    Set(bank, "brokenSegments", 0);
+    Set(bank, "defenseTeam", json::array());
+    Set(bank, "lastAttackTurn", 0);
+    Set(bank, "fillSegmentAt", "");
+    Set(bank, "status", static_cast<int>(BuildingStatus::Operational));
+    Set(bank, "trickster", 0);
     StartBankTimer(bank, config.BankOf(board), now);
-    state["bank"] = std::move(bank);
+    Set(state, "bank", std::move(bank));
 
-    state["bossStatus"] = "notready";
-    state["inRaid"] = false;
-    state["raidResult"] = json::array();
-    state["lastDrawnCard"] = "";
+    Set(state, "bossStatus", "notready");
+    Set(state, "inRaid", false);
+    Set(state, "raidResult", json::array());
+    Set(state, "lastDrawnCard", "");
     if (json::value* profile = state.if_contains("profile"); profile && profile->is_object())
-        profile->as_object()["level"] = IntAt(board, "level", boardPosition + 1);
+        Set(profile->as_object(), "level", IntAt(board, "level", boardPosition + 1));
     return true;
 }
 
@@ -447,13 +462,13 @@ std::optional<json::object> NewGameState(const PlayConfig& config, const std::st
     };
 
     json::object state;
-    state["id"] = userId;
+    Set(state, "id", json::string(userId));
     json::object currencies;
     const json::object* initial = FindObject(game, "initialCurrencies");
-    currencies["sc"] = initial ? IntAt(*initial, "sc") : 0;
-    currencies["hc"] = initial ? IntAt(*initial, "hc") : 0;
-    state["currencies"] = std::move(currencies);
-    state["maxSc"] = 0;
+    Set(currencies, "sc", initial ? IntAt(*initial, "sc") : 0);
+    Set(currencies, "hc", initial ? IntAt(*initial, "hc") : 0);
+    Set(state, "currencies", std::move(currencies));
+    Set(state, "maxSc", 0);
     json::object profile;
     std::string avatar = firstText("profileAvatars");
     if (initialCapos && !initialCapos->empty() && initialCapos->front().is_object())
@@ -466,35 +481,35 @@ std::optional<json::object> NewGameState(const PlayConfig& config, const std::st
     profile["socialName"] = "";
     profile["displaySocialData"] = false;
     profile["level"] = 1;
-    state["profile"] = std::move(profile);
-    state["turn"] = 0;
-    state["diceAmount"] = IntAt(game, "maxDiceAmount");
-    state["playerAtTile"] = 0;
-    state["nextDiceAt"] = "";
-    state["serverTime"] = FormatDate(now);
+    Set(state, "profile", std::move(profile));
+    Set(state, "turn", 0);
+    Set(state, "diceAmount", IntAt(game, "maxDiceAmount"));
+    Set(state, "playerAtTile", 0);
+    Set(state, "nextDiceAt", "");
+    Set(state, "serverTime", json::string(FormatDate(now)));
     // Placeholders keep the members in the order of the full-state record; the board fills them.
     for (const char* member : {"level", "boardId", "housing", "businesses", "currentSkinId", "boardTasks",
                                "unlockedTiles"})
         state[member] = nullptr;
     json::object deck;
     const json::object* deckConfig = config.Deck(TextAt(firstBoard, "deckId"));
-    deck["cards"] = json::array();
-    deck["freeSlots"] = deckConfig ? IntAt(*deckConfig, "freeSlots") : 0;
-    deck["tempSlots"] = 0;
-    deck["paidSlots"] = 0;
-    deck["activeCards"] = json::array();
-    deck["backupCard"] = "";
-    state["deck"] = std::move(deck);
-    state["lastRaidTurn"] = 0;
-    state["bank"] = nullptr;
-    state["gateDefense"] = json::array();
-    state["capos"] = initialCapos ? json::value(*initialCapos) : json::value(json::array());
-    state["lastCombatResult"] = 0;
-    state["bossStatus"] = "notready";
-    state["nextCombatBoost"] = nullptr;
-    state["inRaid"] = false;
-    state["raidResult"] = json::array();
-    state["lastDrawnCard"] = "";
+    Set(deck, "cards", json::array());
+    Set(deck, "freeSlots", deckConfig ? IntAt(*deckConfig, "freeSlots") : 0);
+    Set(deck, "tempSlots", 0);
+    Set(deck, "paidSlots", 0);
+    Set(deck, "activeCards", json::array());
+    Set(deck, "backupCard", "");
+    Set(state, "deck", std::move(deck));
+    Set(state, "lastRaidTurn", 0);
+    Set(state, "bank", nullptr);
+    Set(state, "gateDefense", json::array());
+    Set(state, "capos", initialCapos ? json::value(*initialCapos) : json::value(json::array()));
+    Set(state, "lastCombatResult", 0);
+    Set(state, "bossStatus", "notready");
+    Set(state, "nextCombatBoost", nullptr);
+    Set(state, "inRaid", false);
+    Set(state, "raidResult", json::array());
+    Set(state, "lastDrawnCard", "");
     if (!EnterBoard(state, config, 0, now, error)) return std::nullopt;
     StartDiceTimer(state, config, now);
     return state;

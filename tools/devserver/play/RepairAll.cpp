@@ -52,17 +52,17 @@ void RegisterRepairAll(PlayRoutes& routes) {
 
             for (auto& house : housing) {
                 if (!house.is_object() || Status(house.as_object()) != broken) continue;
-                house.as_object()["status"] = static_cast<int>(BuildingStatus::Operational);
+                Set(house.as_object(), "status", static_cast<int>(BuildingStatus::Operational));
                 repairedHousing.push_back(house);
             }
             for (auto& business : businesses) {
                 if (!business.is_object() || Status(business.as_object()) != broken) continue;
-                business.as_object()["status"] = static_cast<int>(BuildingStatus::Operational);
+                Set(business.as_object(), "status", static_cast<int>(BuildingStatus::Operational));
                 repairedBusinesses.push_back(business);
             }
             if (bankBroken) {
-                (*bank)["status"] = static_cast<int>(BuildingStatus::Operational);
-                (*bank)["brokenSegments"] = 0;
+                Set(*bank, "status", static_cast<int>(BuildingStatus::Operational));
+                Set(*bank, "brokenSegments", 0);
                 StartBankTimer(*bank, bankTable, turn.now);
             }
 
@@ -70,7 +70,7 @@ void RegisterRepairAll(PlayRoutes& routes) {
             answer["repairedHousing"] = std::move(repairedHousing);
             answer["repairedBusinesses"] = std::move(repairedBusinesses);
             answer["repairedBank"] = bankBroken ? json::value(*bank) : json::value(nullptr);
-            answer["currencies"] = state["currencies"];
+            answer["currencies"] = state.at("currencies");
             return JsonReply(200, answer);
         });
     });

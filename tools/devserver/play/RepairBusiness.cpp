@@ -17,11 +17,11 @@ void RegisterRepairBusiness(PlayRoutes& routes) {
             const int64_t price = TableAt(*table, "repairCostSc", IntAt(*business, "level", 1) - 1, -1);
             if (price < 0) return ServerFault("the business table has no repair price for this level");
             if (auto refused = Pay(turn.state, price)) return std::move(*refused);
-            (*business)["status"] = static_cast<int>(BuildingStatus::Operational);
+            Set(*business, "status", static_cast<int>(BuildingStatus::Operational));
 
             json::object answer;
             answer["repairedBusiness"] = *business;
-            answer["currencies"] = turn.state["currencies"];
+            answer["currencies"] = turn.state.at("currencies");
             return JsonReply(200, answer);
         });
     });

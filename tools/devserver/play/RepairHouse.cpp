@@ -16,11 +16,11 @@ void RegisterRepairHouse(PlayRoutes& routes) {
             const int64_t price = TableAt(*table, "repairCostSc", IntAt(*house, "level", 1) - 1, -1);
             if (price < 0) return ServerFault("the housing table has no repair price for this level");
             if (auto refused = Pay(turn.state, price)) return std::move(*refused);
-            (*house)["status"] = static_cast<int>(BuildingStatus::Operational);
+            Set(*house, "status", static_cast<int>(BuildingStatus::Operational));
 
             json::object answer;
             answer["repairedHouse"] = *house;
-            answer["currencies"] = turn.state["currencies"];
+            answer["currencies"] = turn.state.at("currencies");
             return JsonReply(200, answer);
         });
     });

@@ -26,13 +26,13 @@ void RegisterRepairSegment(PlayRoutes& routes) {
             const int64_t price = TableAt(*table, "repairCostSc", IntAt(*bank, "level", 1) - 1, -1);
             if (price < 0) return ServerFault("the bank table has no repair price for this level");
             if (auto refused = Pay(turn.state, price)) return std::move(*refused);
-            (*bank)["brokenSegments"] = 0;
-            (*bank)["status"] = static_cast<int>(BuildingStatus::Operational);
+            Set(*bank, "brokenSegments", 0);
+            Set(*bank, "status", static_cast<int>(BuildingStatus::Operational));
             StartBankTimer(*bank, table, turn.now);
 
             json::object answer;
             answer["bank"] = *bank;
-            answer["currencies"] = turn.state["currencies"];
+            answer["currencies"] = turn.state.at("currencies");
             return JsonReply(200, answer);
         });
     });

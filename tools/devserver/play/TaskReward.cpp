@@ -48,10 +48,10 @@ void RegisterTaskReward(PlayRoutes& routes) {
             }
 
             const json::object* next = ConfiguredTask(turn.config, turn.board, *layerIndex, taskIndex + 1);
-            (*layer)["taskIndex"] = taskIndex + 1;
-            (*layer)["progress"] = 0;
+            Set(*layer, "taskIndex", taskIndex + 1);
+            Set(*layer, "progress", 0);
             if (next) {
-                (*layer)["goal"] = IntAt(*next, "goal");
+                Set(*layer, "goal", IntAt(*next, "goal"));
             } else {
                 for (auto& entry : layers) {
                     if (!entry.is_object() || EnumAt(entry.as_object(), "status", {"Locked", "Active"}, 0) != 0)
@@ -59,10 +59,10 @@ void RegisterTaskReward(PlayRoutes& routes) {
                     json::object& opened = entry.as_object();
                     const json::object* first =
                         ConfiguredTask(turn.config, turn.board, IntAt(opened, "layerIndex", -1), 0);
-                    opened["status"] = 1;
-                    opened["taskIndex"] = 0;
-                    opened["goal"] = first ? IntAt(*first, "goal") : 0;
-                    opened["progress"] = 0;
+                    Set(opened, "status", 1);
+                    Set(opened, "taskIndex", 0);
+                    Set(opened, "goal", first ? IntAt(*first, "goal") : 0);
+                    Set(opened, "progress", 0);
                     break;
                 }
             }
@@ -70,9 +70,9 @@ void RegisterTaskReward(PlayRoutes& routes) {
             SyncTaskProgress(state, turn.config, turn.board);
 
             json::object answer;
-            answer["currencies"] = state["currencies"];
-            answer["boardTasks"] = state["boardTasks"];
-            answer["diceAmount"] = state["diceAmount"];
+            answer["currencies"] = state.at("currencies");
+            answer["boardTasks"] = state.at("boardTasks");
+            answer["diceAmount"] = state.at("diceAmount");
             return JsonReply(200, answer);
         });
     });

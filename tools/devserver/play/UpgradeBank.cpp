@@ -26,15 +26,15 @@ void RegisterUpgradeBank(PlayRoutes& routes) {
             if (level >= TableSize(*table, "upgradeCostSc"))
                 return Refuse(PlayCode::MaxLevel, "the bank is at its highest level");
             if (auto refused = Pay(turn.state, TableAt(*table, "upgradeCostSc", level, 0))) return std::move(*refused);
-            (*bank)["level"] = level + 1;
+            Set(*bank, "level", level + 1);
             StartBankTimer(*bank, table, turn.now);
             const json::object upgraded = *bank;
             AdvanceTasks(turn.state, turn.config, turn.board, "upgradeBank", 1);
 
             json::object answer;
             answer["bank"] = upgraded;
-            answer["currencies"] = turn.state["currencies"];
-            answer["boardTasks"] = turn.state["boardTasks"];
+            answer["currencies"] = turn.state.at("currencies");
+            answer["boardTasks"] = turn.state.at("boardTasks");
             return JsonReply(200, answer);
         });
     });

@@ -25,14 +25,14 @@ void RegisterUpgradeBusiness(PlayRoutes& routes) {
             if (level >= TableSize(*table, "upgradeCostSc"))
                 return Refuse(PlayCode::MaxLevel, "the business is at its highest level");
             if (auto refused = Pay(turn.state, TableAt(*table, "upgradeCostSc", level, 0))) return std::move(*refused);
-            (*business)["level"] = level + 1;
+            Set(*business, "level", level + 1);
             const json::object upgraded = *business;
             AdvanceTasks(turn.state, turn.config, turn.board, "upgradeBusiness", 1);
 
             json::object answer;
             answer["upgradedBusiness"] = upgraded;
-            answer["currencies"] = turn.state["currencies"];
-            answer["boardTasks"] = turn.state["boardTasks"];
+            answer["currencies"] = turn.state.at("currencies");
+            answer["boardTasks"] = turn.state.at("boardTasks");
             return JsonReply(200, answer);
         });
     });

@@ -25,14 +25,14 @@ void RegisterUpgradeHouse(PlayRoutes& routes) {
             if (level >= TableSize(*table, "upgradeCostSc"))
                 return Refuse(PlayCode::MaxLevel, "the housing is at its highest level");
             if (auto refused = Pay(turn.state, TableAt(*table, "upgradeCostSc", level, 0))) return std::move(*refused);
-            (*house)["level"] = level + 1;
+            Set(*house, "level", level + 1);
             const json::object upgraded = *house;
             AdvanceTasks(turn.state, turn.config, turn.board, "upgradeHousing", 1);
 
             json::object answer;
             answer["upgradedHouse"] = upgraded;
-            answer["currencies"] = turn.state["currencies"];
-            answer["boardTasks"] = turn.state["boardTasks"];
+            answer["currencies"] = turn.state.at("currencies");
+            answer["boardTasks"] = turn.state.at("boardTasks");
             return JsonReply(200, answer);
         });
     });
