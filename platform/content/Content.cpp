@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 
@@ -195,13 +196,50 @@ std::shared_ptr<void> Catalogue::GetErased(std::type_index type, std::string_vie
         return nullptr;
     }
     std::string why;
-    auto asset = c.kinds[section->second].load(entry->value, entry->directory, why);
+    auto asset = c.kinds[section->second].load(name, entry->value, entry->directory, why);
     if (!asset) {
         if (error) *error = section->second + " \"" + std::string(name) + "\": " + (why.empty() ? "unreadable" : why);
         return nullptr;
     }
     c.built[{section->second, std::string(name)}] = asset;
     return asset;
+}
+
+size_t Catalogue::UnloadUnused() {
+    auto& c = C();
+    // Repeated until nothing more goes: an asset dropped may have been the last holder of another
+    // (a controller of its clips).
+    size_t dropped = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto it = c.built.begin(); it != c.built.end();) {
+            if (it->second.use_count() == 1) {
+                it = c.built.erase(it);
+                ++dropped;
+                more = true;
+            } else {
+                ++it;
+            }
+        }
+        for (auto& [type, cache] : c.dataCache) {
+            for (auto it = cache.begin(); it != cache.end();) {
+                if (it->second.use_count() == 1) {
+                    it = cache.erase(it);
+                    ++dropped;
+                    more = true;
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    return dropped;
+}
+
+size_t Catalogue::LoadedCount() {
+    size_t count = C().built.size();
+    for (const auto& [type, cache] : C().dataCache) count += cache.size();
+    return count;
 }
 
 std::map<std::string, std::shared_ptr<void>>& Catalogue::DataCache(std::type_index type) { return C().dataCache[type]; }
@@ -356,8 +394,19 @@ struct DocumentBuilder {
                 if (!value.is_string()) return state.Fail("\"tag\" is a text");
                 object->SetTag(std::string(value.get_string()));
             } else if (key == "layer") {
-                if (!value.is_int64()) return state.Fail("\"layer\" is a number");
-                object->SetLayer(static_cast<int>(value.get_int64()));
+                int layer = -1;
+                if (value.is_string()) {
+                    layer = Layers::NameToLayer(std::string_view(value.get_string()));
+                    if (layer < 0) return state.Fail("unknown layer \"" + std::string(value.get_string()) + "\"");
+                } else if (value.is_int64()) {
+                    if (value.get_int64() < 0 || value.get_int64() >= Layers::Count) {
+                        return state.Fail("\"layer\" is a layer number 0..31");
+                    }
+                    layer = static_cast<int>(value.get_int64());
+                } else {
+                    return state.Fail("\"layer\" is a layer number or name");
+                }
+                object->SetLayer(layer);
             } else if (key == "transform") {
                 if (!ReadTransform(value, object->GetTransform())) return false;
             } else {

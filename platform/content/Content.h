@@ -6,14 +6,20 @@
 //     "sprites":   { "coin": {"width": 64, "height": 64, "pivot": [0.5, 0.5]} },
 //     "texts":     { "Localisation": {"file": "loc/table.tsv"} },              (or {"text": "..."})
 //     "curves":    { "pop": {"keys": [...]} },  "clips": { ... },  "sounds": { ... },
+//     "textures":  { "board": {"width": 512, "height": 512} },
+//     "materials": { "board": {"shader": "Standard", "colors": {"_Color": "#fff"}, "textures": {"_MainTex": "board"}} },
+//     "meshes":    { "tile": {"primitive": "cube", "size": 1} },              (or the vertex streams)
+//     "animators": { "button": {"parameters": [...], "states": [...], "transitions": [...]} },
 //     "data":      { "AnimSyncData": {"file": "data/animsync.json"} },         (or {"value": {...}})
 //     "templates": { "demo/Page": "demo/page.template.json" },
 //     "scenes":    { "Demo": "demo/demo.scene.json" } }
 // Paths are relative to the catalogue file. Further kinds are added with Catalogue::RegisterKind.
+// Assets are built on first use and kept; Resources::UnloadUnusedAssets drops the ones nothing but
+// the catalogue holds any more (they are built again when next asked for).
 //
 // Scene and template documents:
 //   { "objects": [ object, ... ] }   (a scene)      { "root": object }   (a template)
-//   object: { "name": "Panel", "active": true, "tag": "Untagged", "layer": 5,
+//   object: { "name": "Panel", "active": true, "tag": "Untagged", "layer": 5,      (or "layer": "UI")
 //             "transform": {"position": [x,y,z], "rotation": {"euler": [x,y,z]}, "scale": [x,y,z]},
 //             "components": [ {"type": "Image", "m_Color": "#ff0000", "m_Sprite": "coin"}, ... ],
 //             "children": [ object, ... ] }
@@ -57,7 +63,7 @@ struct TextAsset {
 
 class Catalogue {
 public:
-    using Loader = std::function<std::shared_ptr<void>(const boost::json::value& entry,
+    using Loader = std::function<std::shared_ptr<void>(std::string_view name, const boost::json::value& entry,
                                                         const std::filesystem::path& directory, std::string& error)>;
 
     // Reads a catalogue file (and its includes); entries add to (or replace) what is known.
@@ -73,8 +79,19 @@ public:
                                                                                    const std::filesystem::path&,
                                                                                    std::string&)> load) {
         RegisterKindErased(std::move(section), std::type_index(typeid(T)),
-                           [load = std::move(load)](const boost::json::value& v, const std::filesystem::path& d,
+                           [load = std::move(load)](std::string_view, const boost::json::value& v,
+                                                    const std::filesystem::path& d,
                                                     std::string& e) -> std::shared_ptr<void> { return load(v, d, e); });
+    }
+    // A kind whose loader also gets the entry's name (assets named after their entry).
+    template <class T>
+    static void RegisterNamedKind(std::string section,
+                                  std::function<std::shared_ptr<T>(std::string_view, const boost::json::value&,
+                                                                   const std::filesystem::path&, std::string&)> load) {
+        RegisterKindErased(std::move(section), std::type_index(typeid(T)),
+                           [load = std::move(load)](std::string_view n, const boost::json::value& v,
+                                                    const std::filesystem::path& d,
+                                                    std::string& e) -> std::shared_ptr<void> { return load(n, v, d, e); });
     }
     // A kind whose entries are the type's described record.
     template <class T>
@@ -123,6 +140,13 @@ public:
     static std::vector<std::string> SceneNames();
     // Every name known for a kind ("sprites", "data", "templates", ...).
     static std::vector<std::string> Names(std::string_view section);
+
+    // Drops the built assets and data records that only the catalogue still holds (they are built
+    // again from their entries when next asked for); returns how many went. Templates stay.
+    // Resources::UnloadUnusedAssets calls this.
+    static size_t UnloadUnused();
+    // Built assets and data records held now (tests, diagnostics).
+    static size_t LoadedCount();
 
 private:
     static void RegisterKindErased(std::string section, std::type_index type, Loader load);
@@ -291,6 +315,14 @@ bool ReadField(const boost::json::value& value, T& out, ReadState& state) {
         return true;
     } else if constexpr (std::is_class_v<T> && boost::describe::has_describe_members<T>::value &&
                          !Json::Detail::HasConverter<T>) {
+        // A record with a catalogue kind (a curve) may also be named by its asset name.
+        if (value.is_string() && Catalogue::HasKind(std::type_index(typeid(T)))) {
+            std::string why;
+            auto asset = Catalogue::Get<T>(std::string_view(value.get_string()), &why);
+            if (!asset) return state.Fail(why.empty() ? "unknown asset \"" + std::string(value.get_string()) + "\"" : why);
+            out = *asset;
+            return true;
+        }
         return ReadDescribed(value, out, state, false);
     } else if constexpr (std::is_class_v<T> && !Json::Detail::HasConverter<T> &&
                          !std::is_same_v<T, std::string> && !std::is_same_v<T, boost::json::value>) {
@@ -328,6 +360,40 @@ public:
                              return ContentDetail::ReadDescribed(json, static_cast<T&>(component), state, true);
                          } else {
                              for (const auto& [key, value] : json.get_object()) {
+                                 if (key != "type") return state.Fail("unknown field \"" + std::string(key) + "\"");
+                             }
+                             return true;
+                         }
+                     });
+    }
+    // Like Register, with some fields read by hand (by key; the reader fails with state.Fail); the
+    // other fields are T's described members.
+    template <class T>
+    using FieldReader = std::function<bool(T&, const boost::json::value&, ContentDetail::ReadState&)>;
+    template <class T>
+    static void RegisterWithFields(std::string name, std::map<std::string, FieldReader<T>, std::less<>> fields) {
+        RegisterType(std::move(name), std::type_index(typeid(T)),
+                     [](GameObject* object) -> Component* { return object->AddComponent<T>(); },
+                     [fields = std::move(fields)](Component& component, const boost::json::value& json,
+                                                  ContentDetail::ReadState& state) {
+                         if (!json.is_object()) return state.Fail("expected an object");
+                         boost::json::object rest;
+                         for (const auto& [key, value] : json.get_object()) {
+                             auto special = fields.find(std::string_view(key));
+                             if (special == fields.end()) {
+                                 rest[key] = value;
+                                 continue;
+                             }
+                             const std::string saved = state.where;
+                             state.where += "." + std::string(key);
+                             if (!special->second(static_cast<T&>(component), value, state)) return false;
+                             state.where = saved;
+                         }
+                         if constexpr (boost::describe::has_describe_members<T>::value) {
+                             return ContentDetail::ReadDescribed(boost::json::value(std::move(rest)),
+                                                                 static_cast<T&>(component), state, true);
+                         } else {
+                             for (const auto& [key, value] : rest) {
                                  if (key != "type") return state.Fail("unknown field \"" + std::string(key) + "\"");
                              }
                              return true;

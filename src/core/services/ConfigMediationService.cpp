@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Debug.h"
+#include "src/core/rules/FormulaService.h"
 
 namespace DV::ServerMediation {
 
@@ -330,6 +331,16 @@ int32_t ConfigMediationService::GetRewardAmount(const Model::AdControlConfig* ad
     if (amount >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     if (amount <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(amount);
+}
+
+Model::Ref<Model::UpgradeCost> ConfigMediationService::GetUpgradeCost(const Model::CapoState* capo, int32_t levels) const {
+    return FormulaService::GetUpgradeCost(capo, levels);
+}
+
+Model::Ref<Model::UpgradeCost> ConfigMediationService::GetUpgradeCostBase() const { return FormulaService::GetUpgradeCostBase(); }
+
+int32_t ConfigMediationService::GetShardsLimitAtLevel(int32_t level) const {
+    return FormulaService::GetShardsLimitAtLevel(level);
 }
 
 }  // namespace DV::ServerMediation

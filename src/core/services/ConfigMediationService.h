@@ -25,6 +25,11 @@
 #include "src/core/services/IConfigLoader.h"
 #include "src/core/services/IFTUEConfigSource.h"
 
+namespace DV::Model {
+struct UpgradeCost;
+struct CapoState;
+}  // namespace DV::Model
+
 namespace DV::ServerMediation {
 
 // An id handed to a look-up: a text, or none when the caller's record holds none (which finds nothing).
@@ -98,6 +103,11 @@ public:
     // (tested in that order); otherwise the package's.
     Model::Ref<Model::GameConfig> GetGameConfig() const;
     Model::Ref<Model::GameConfig> GameConfig() const { return GetGameConfig(); }
+
+    // Capo upgrade prices; the arithmetic belongs to the client-side rules.
+    Model::Ref<Model::UpgradeCost> GetUpgradeCost(const Model::CapoState* capo, int32_t levels) const;
+    Model::Ref<Model::UpgradeCost> GetUpgradeCostBase() const;
+    int32_t GetShardsLimitAtLevel(int32_t level) const;
 
     // --- Look-ups by id: the first record of the package whose id equals the argument ---
     // A tutorial id gives the tutorial's one authored board, whatever the id.

@@ -14,6 +14,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Settings.h"
 #include "src/core/server/CommandEnvironment.h"
+#include "src/core/server/HttpClient.h"
 #include "src/core/server/ServerComConstants.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ClientAPIService.h"
@@ -80,6 +81,7 @@ protected:
         configs->SetConfigLoader(facade);
     }
     void TearDown() override {
+        DV::Utils::HttpClient::OverrideRequestTimeout(std::nullopt);
         ClientAPIService::SetAnalytics(nullptr);
         if (player) player->RemoveExternalWork(curl.get());
         player.reset();
@@ -244,10 +246,13 @@ TEST_F(FacadeEndToEnd, ExpiredTokenRenewalAndResend) {
     EXPECT_EQ(2u, server.Requests().size());
 }
 
-// A dropped connection: the communication dialog; Retry sends the move again and the caller hears once.
+// No answer before the time-out: the communication dialog; Retry sends the move again and the caller hears
+// once. (A dropped keep-alive connection may be retried by the transport itself, so the test uses the
+// silent server and a short time-out.)
 TEST_F(FacadeEndToEnd, CommunicationFailureRetryOneCallback) {
     StartUp();
-    server.ScriptReply("GET", Path("player/next-move"), Reply::Drop());
+    DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(300));
+    server.ScriptReply("GET", Path("player/next-move"), Reply::NoAnswer());
     server.ScriptReply("GET", Path("player/next-move"), Reply::Json(200, kMove));
     int moves = 0;
     api->NextMove(1287, [&](auto) { ++moves; });

@@ -13,6 +13,7 @@
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
 #include "platform/json/Json.h"
+#include "src/core/rules/UpgradeCost.h"
 #include "src/core/services/ConfigMediationService.h"
 
 using namespace DV::Model;
@@ -499,4 +500,32 @@ TEST_F(ConfigStore, MembersAreThePackagesOwn) {
     for (const auto& c : cases) EXPECT_EQ(c.expected, c.actual) << c.member;
     EXPECT_EQ(&*s_Full->storeItem, &*store->StoreItemConfig());
     EXPECT_EQ(s_Full->dailyOffer, store->DailyOfferConfig());
+}
+
+// The store answers the capo upgrade prices with the rules' arithmetic on its own global settings.
+TEST_F(ConfigStore, CapoUpgradePricesComeFromTheGlobalSettings) {
+    auto package = std::make_shared<ConfigsResponse>(*s_Full);
+    auto game = std::make_shared<GameConfig>(*s_Full->game);
+    game->CapoUpgradeShardCost = std::vector<int32_t>{5, 10, 20, 40};
+    game->CapoUpgradeSCCost = std::vector<int32_t>{100, 200, 300, 400};
+    package->game = game;
+    Load(package);
+
+    struct Case { int32_t level, shardLimit; bool hasNextStep; int32_t nextShards; };
+    const Case cases[] = {{1, 70, true, 10}, {3, 40, true, 40}, {4, 0, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(c.shardLimit, store->GetShardsLimitAtLevel(c.level));
+        CapoState capo;
+        capo.Level = c.level;
+        const auto cost = store->GetUpgradeCost(&capo, 1);
+        ASSERT_EQ(c.hasNextStep, cost != nullptr);
+        if (cost) {
+            EXPECT_EQ(c.nextShards, cost->m_Shards);
+        }
+    }
+    const auto base = store->GetUpgradeCostBase();
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(5, base->m_Shards);
+    EXPECT_EQ(100, base->m_SoftCurrency);
 }

@@ -36,16 +36,14 @@ int SlotAt(const json::object& state, const PlayConfig& config, const json::obje
     return slot;
 }
 
-// How many whole periods of `period` lie in (from, now], at least one when from <= now.
+// How many of the instants from, from + period, from + 2 period, ... are not after now (from <= now).
 int64_t PeriodsDue(SystemTime from, SystemTime now, std::chrono::seconds period) {
     return (now - from) / period + 1;
 }
 
-}  // namespace
-
 // Makes the members the rules write present, so no action adds a member to the state (adding one may
 // move the others and invalidate references the action holds).
-static void Normalise(json::object& state) {
+void Normalise(json::object& state) {
     json::object& wallet = ObjectAt(state, "currencies");
     AddClamped(wallet, "sc", 0);
     AddClamped(wallet, "hc", 0);
@@ -56,6 +54,8 @@ static void Normalise(json::object& state) {
         if (!state.contains(member)) Set(state, member, "");
     }
 }
+
+}  // namespace
 
 Reply Refuse(int64_t code, std::string detail) {
     return Reply::Problem(422, code, "Unprocessable Entity", std::move(detail));
@@ -233,12 +233,6 @@ int HousingSlotAt(const json::object& state, const PlayConfig& config, const jso
 
 int BusinessSlotAt(const json::object& state, const PlayConfig& config, const json::object& board, int64_t tile) {
     return SlotAt(state, config, board, tile, TileKind::Business, "businesses");
-}
-
-int FirstTileOf(const PlayConfig& config, const json::object& board, TileKind kind) {
-    const auto kinds = config.TileKinds(board);
-    const auto it = std::find(kinds.begin(), kinds.end(), kind);
-    return it == kinds.end() ? -1 : static_cast<int>(it - kinds.begin());
 }
 
 int Status(const json::object& building) {

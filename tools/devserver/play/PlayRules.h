@@ -88,8 +88,6 @@ std::array<int, 2> RollDice(uint64_t seed, int64_t turn);
 // kind or the state has no record for it.
 int HousingSlotAt(const json::object& state, const PlayConfig& config, const json::object& board, int64_t tile);
 int BusinessSlotAt(const json::object& state, const PlayConfig& config, const json::object& board, int64_t tile);
-// Index of the first tile of that kind, -1 when none.
-int FirstTileOf(const PlayConfig& config, const json::object& board, TileKind kind);
 
 int Status(const json::object& building);
 

@@ -1,5 +1,5 @@
-// Repair of the broken business of the player's under the token (the request names no business). The
-// price is the board's business table "repairCostSc" at the business's level (level L at index L - 1).
+// Repair of the player's broken business under the token (the request names no business). The price
+// is the board's business table "repairCostSc" at the business's level (level L at index L - 1).
 #include "tools/devserver/play/PlayRules.h"
 
 namespace DevServer {

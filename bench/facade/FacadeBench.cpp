@@ -1,0 +1,159 @@
+// The client-side cost of one dice move end to end on loopback: ClientAPIService.NextMove builds the
+// request, the facade sends it through the real command layer over HTTPS to the stand-in server, the
+// answer is received, decoded, turned into the move record, applied to the player state with its events,
+// and the callback runs. 1,000 moves on one session (a kept connection); reported: the median time per
+// move, the median time outside the network wait (the wait is the time the client spends blocked on the
+// transport for the server's answer), and the share of all the moves' time spent outside that wait.
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Player.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/prefs/Settings.h"
+#include "src/core/server/CommandEnvironment.h"
+#include "src/core/server/ServerComConstants.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ClientAPIService.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+#include "tools/devserver/Server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace DV::ServerCom;
+using DV::ServerMediation::ClientAPIService;
+using DV::ServerMediation::ConfigMediationService;
+using DV::ServerMediation::GameStateService;
+
+// The transport with the time spent blocked waiting for the server counted.
+class TimedTransport : public Engine::Net::HttpTransport {
+public:
+    explicit TimedTransport(Engine::Net::HttpTransport& inner) : m_Inner(inner) {}
+    Engine::Net::HttpRequestPtr Send(Engine::Net::HttpRequestSpec spec) override { return m_Inner.Send(std::move(spec)); }
+    void Poll() override { m_Inner.Poll(); }
+    bool HasPendingWork() const override { return m_Inner.HasPendingWork(); }
+    void WaitForActivity(std::chrono::milliseconds max) override {
+        const auto start = Clock::now();
+        m_Inner.WaitForActivity(max);
+        waited += Clock::now() - start;
+    }
+    Clock::duration waited{};
+
+private:
+    Engine::Net::HttpTransport& m_Inner;
+};
+
+std::string ReadFixture(const std::string& relative) {
+    std::string path = std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + relative;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) throw std::runtime_error("missing fixture " + path);
+    std::string text;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, read);
+    std::fclose(file);
+    return text;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_DiceMoveLoopback(benchmark::State& state) {
+    constexpr int kMoves = 1000;
+    Engine::Debug::SetConsoleEnabled(false);
+    DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
+    std::string error;
+    if (!server.Start(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::string token = server.MintToken();
+    Engine::Net::CurlTransport curl({.extraCaFile = server.CaFile()});
+    TimedTransport transport(curl);
+    Engine::Net::SetCurrentTransport(&transport);
+    ServerComConstants::DeclareSettings();
+    Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server.HostSetting());
+    Engine::Application::SetVersion("1.2.3");
+    Engine::Application::SetIdentifier("com.tolmarine.dunvarro");
+    SetTokenIDSource([&token] { return token; });
+    {
+        Engine::Player player(Engine::ClockMode::Manual);
+        player.AddExternalWork(&transport);
+        ServerComService* facade = ServerComService::Instance();
+        GameStateService::Instance()->InitializeService(nullptr);
+        ClientAPIService* api = ClientAPIService::Instance();
+        ConfigMediationService* configs = ConfigMediationService::Instance();
+        configs->InitializeService(nullptr);
+        configs->SetConfigLoader(facade);
+        bool ready = false;
+        configs->LoadConfigs([&] { ready = true; });
+        if (!player.RunUntil([&] { return ready; }, 10.0, "configs")) state.SkipWithError("configs");
+        facade->InitializeService(nullptr);
+        ready = false;
+        server.ScriptReply("GET", "/dunvarro/v1/player/game-state", DevServer::Reply::Json(200, ReadFixture("gamestate.json")));
+        api->LoadGameState([&] { ready = true; }, [] {});
+        if (!player.RunUntil([&] { return ready; }, 10.0, "game state")) state.SkipWithError("game state");
+        GameStateService::Instance()->DisposeRaidResults();
+        // Listeners as a board would have them.
+        int events = 0;
+        auto* container = GameStateService::Instance()->Container();
+        container->OnGameStateChanged.Add([&] { ++events; });
+        container->OnCurrenciesChanged.Add([&] { ++events; });
+        container->OnBankStateChanged.Add([&] { ++events; });
+
+        std::vector<double> totals, outside;
+        totals.reserve(kMoves);
+        outside.reserve(kMoves);
+        double sumTotal = 0, sumOutside = 0;
+        for (auto _ : state) {
+            for (int i = 0; i < kMoves; ++i) {
+                DV::Model::GameState& gs = *GameStateService::Instance()->GameState();
+                const int turn = gs.CurrentTurn;
+                const int landing = (gs.PlayerAtTile + 7) % 40;
+                const std::string answer = "{\"turn\":" + std::to_string(turn + 1) + ",\"diceAmount\":20,\"rolls\":[3,4],\"playerAtTile\":" +
+                                           std::to_string(landing) + ",\"currencies\":{\"sc\":" + std::to_string(1000 + i) +
+                                           ",\"hc\":312},\"nextDiceAt\":\"2024-05-14T10:12:31.5120000Z\",\"serverTime\":\"2024-05-14T09:42:31.5120000Z\"," +
+                                           "\"bank\":{\"level\":3,\"filledSegments\":3,\"brokenSegments\":1,\"status\":0}}";
+                server.ScriptReply("GET", "/dunvarro/v1/player/next-move", DevServer::Reply::Json(200, answer));
+                bool moved = false;
+                transport.waited = {};
+                const auto start = Clock::now();
+                api->NextMove(turn, [&](DV::Model::Ref<DV::Model::BoardMoveInfo> move) { moved = move != nullptr; });
+                if (!player.RunUntil([&] { return moved; }, 10.0, "move")) {
+                    state.SkipWithError("a move did not complete");
+                    break;
+                }
+                const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+                const double wait = std::chrono::duration<double, std::micro>(transport.waited).count();
+                totals.push_back(total);
+                outside.push_back(total - wait);
+                sumTotal += total;
+                sumOutside += total - wait;
+            }
+        }
+        state.counters["moves"] = static_cast<double>(totals.size());
+        state.counters["median_us"] = Median(totals);
+        state.counters["median_outside_wait_us"] = Median(outside);
+        state.counters["share_outside_wait"] = sumTotal > 0 ? sumOutside / sumTotal : 0;
+        state.counters["events"] = events;
+        player.RemoveExternalWork(&transport);
+    }
+    Engine::Net::SetCurrentTransport(nullptr);
+    SetTokenIDSource({});
+    Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+}
+BENCHMARK(BM_DiceMoveLoopback)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
