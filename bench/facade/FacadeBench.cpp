@@ -3,9 +3,13 @@
 // answer is received, decoded, turned into the move record, applied to the player state with its events,
 // and the callback runs. 1,000 moves on one session (a kept connection); reported: the median time per
 // move, the median time outside the network wait (the wait is the time the client spends blocked on the
-// transport for the server's answer), and the share of all the moves' time spent outside that wait.
+// transport for the server's answer), the share of all the moves' time spent outside that wait, and the
+// median CPU time of the client's thread per move. Each game action rides a fresh connection (the
+// transport never re-sends an action on a kept-alive connection), so every move includes the client's
+// side of a TCP and TLS handshake.
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -65,6 +69,13 @@ std::string ReadFixture(const std::string& relative) {
     return text;
 }
 
+// CPU time of the calling thread (the main thread: the client), in microseconds.
+double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
@@ -113,7 +124,7 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
         container->OnCurrenciesChanged.Add([&] { ++events; });
         container->OnBankStateChanged.Add([&] { ++events; });
 
-        std::vector<double> totals, outside;
+        std::vector<double> totals, outside, cpu;
         totals.reserve(kMoves);
         outside.reserve(kMoves);
         double sumTotal = 0, sumOutside = 0;
@@ -130,6 +141,7 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
                 bool moved = false;
                 transport.waited = {};
                 const auto start = Clock::now();
+                const double cpuStart = ThreadCpuMicros();
                 api->NextMove(turn, [&](DV::Model::Ref<DV::Model::BoardMoveInfo> move) { moved = move != nullptr; });
                 if (!player.RunUntil([&] { return moved; }, 10.0, "move")) {
                     state.SkipWithError("a move did not complete");
@@ -137,6 +149,7 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
                 }
                 const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
                 const double wait = std::chrono::duration<double, std::micro>(transport.waited).count();
+                cpu.push_back(ThreadCpuMicros() - cpuStart);
                 totals.push_back(total);
                 outside.push_back(total - wait);
                 sumTotal += total;
@@ -146,6 +159,7 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
         state.counters["moves"] = static_cast<double>(totals.size());
         state.counters["median_us"] = Median(totals);
         state.counters["median_outside_wait_us"] = Median(outside);
+        state.counters["median_client_cpu_us"] = Median(cpu);
         state.counters["share_outside_wait"] = sumTotal > 0 ? sumOutside / sumTotal : 0;
         state.counters["events"] = events;
         player.RemoveExternalWork(&transport);

@@ -300,6 +300,25 @@ TEST_F(ClientAPITests, NextBoardReportsTheLevelOnlyAboveZero) {
     }
 }
 
+// The account switch's state creation: POST game-state "{}", the created state applied whole (not as a
+// new board), then the completion.
+TEST_F(ClientAPITests, CreatedStateIsAppliedWholeBeforeTheCompletion) {
+    fake.Enqueue(HttpMethod::Post, "player/game-state",
+                 FakeReply::Status(201, R"({"id":"fresh","boardId":"board_04","level":0,"turn":0,"playerAtTile":0,)"
+                                        R"("boardTasks":{"taskLayersProgression":[{"layerIndex":0,"taskIndex":0,"goal":3,"progress":0}]}})"));
+    bool done = false;
+    api->CreateGameState([&] {
+        journal.Add("callback CreateGameState");
+        done = true;
+    });
+    ASSERT_TRUE(Run([&] { return done; }));
+    EXPECT_EQ((std::vector<std::string>{"POST player/game-state"}), Lines());
+    EXPECT_EQ("{}", fake.Requests()[0].body);
+    EXPECT_EQ((std::vector<std::string>{"OnGameStateLoaded", "callback CreateGameState"}), journal.lines);
+    EXPECT_EQ("fresh", GameState().UserID.value_or(""));
+    EXPECT_FALSE(GameState().BoardTasksState->TaskLayersState->at(0)->NewlyActivated) << "not newly created";
+}
+
 // Battles through the combat service: a won board battle is applied with the local context before the
 // caller gets the first turn; a fatal outcome calls the caller with null before the dialog; a lost raid
 // battle ends the raid mode.
