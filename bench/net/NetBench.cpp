@@ -41,8 +41,8 @@ Stand& TheStand() {
     return stand;
 }
 
-bool RoundTrip(CurlTransport& transport, const HttpRequestSpec& spec) {
-    auto request = transport.Send(spec);
+bool RoundTrip(CurlTransport& transport, const HttpRequestSpec& outgoing) {
+    auto request = transport.Send(outgoing);
     while (!request->IsDone()) {
         transport.WaitForActivity(100ms);
         transport.Poll();
@@ -53,20 +53,20 @@ bool RoundTrip(CurlTransport& transport, const HttpRequestSpec& spec) {
 void BM_LoopbackRoundTrip_Reused(benchmark::State& state) {
     Stand& stand = TheStand();
     CurlTransport transport({.extraCaFile = stand.server.CaFile()});
-    const auto spec = stand.UserId();
-    if (!RoundTrip(transport, spec)) state.SkipWithError("the warm-up request failed");
+    const auto outgoing = stand.UserId();
+    if (!RoundTrip(transport, outgoing)) state.SkipWithError("the warm-up request failed");
     for (auto _ : state) {
-        if (!RoundTrip(transport, spec)) state.SkipWithError("a request failed");
+        if (!RoundTrip(transport, outgoing)) state.SkipWithError("a request failed");
     }
 }
 BENCHMARK(BM_LoopbackRoundTrip_Reused)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
 
 void BM_LoopbackRoundTrip_NewTransport(benchmark::State& state) {
     Stand& stand = TheStand();
-    const auto spec = stand.UserId();
+    const auto outgoing = stand.UserId();
     for (auto _ : state) {
         CurlTransport transport({.extraCaFile = stand.server.CaFile()});
-        if (!RoundTrip(transport, spec)) state.SkipWithError("a request failed");
+        if (!RoundTrip(transport, outgoing)) state.SkipWithError("a request failed");
     }
 }
 BENCHMARK(BM_LoopbackRoundTrip_NewTransport)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
@@ -74,17 +74,17 @@ BENCHMARK(BM_LoopbackRoundTrip_NewTransport)->Unit(benchmark::kMicrosecond)->Rep
 void BM_LoopbackRoundTrip_Reconnect(benchmark::State& state) {
     Stand& stand = TheStand();
     CurlTransport transport({.extraCaFile = stand.server.CaFile()});
-    const auto spec = stand.UserId();
+    const auto outgoing = stand.UserId();
     auto closing = [&] {
         DevServer::Reply reply = DevServer::Reply::Json(200, "{\"id\":\"dv-local-player\",\"segments\":[]}");
         reply.headers.emplace_back("Connection", "close");
         stand.server.ScriptReply("GET", "/tq-auth/v1/users/id", std::move(reply));
     };
     closing();
-    if (!RoundTrip(transport, spec)) state.SkipWithError("the warm-up request failed");
+    if (!RoundTrip(transport, outgoing)) state.SkipWithError("the warm-up request failed");
     for (auto _ : state) {
         closing();
-        if (!RoundTrip(transport, spec)) state.SkipWithError("a request failed");
+        if (!RoundTrip(transport, outgoing)) state.SkipWithError("a request failed");
     }
 }
 BENCHMARK(BM_LoopbackRoundTrip_Reconnect)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();

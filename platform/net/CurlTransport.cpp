@@ -170,8 +170,8 @@ CurlTransport::~CurlTransport() {
     curl_multi_cleanup(m_Multi);
 }
 
-HttpRequestPtr CurlTransport::Send(HttpRequestSpec spec) {
-    auto request = std::make_shared<HttpRequest>(std::move(spec));
+HttpRequestPtr CurlTransport::Send(HttpRequestSpec outgoing) {
+    auto request = std::make_shared<HttpRequest>(std::move(outgoing));
     const HttpRequestSpec& s = request->Spec();
 
     if (auto refused = CheckRequest(s)) {

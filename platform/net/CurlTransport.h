@@ -29,7 +29,7 @@ public:
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
 
-    HttpRequestPtr Send(HttpRequestSpec spec) override;
+    HttpRequestPtr Send(HttpRequestSpec outgoing) override;
 
     void Poll() override;
     bool HasPendingWork() const override { return !m_Transfers.empty(); }

@@ -60,9 +60,9 @@ void FakeTransport::Enqueue(HttpMethod method, std::string urlEnd, FakeReply rep
     m_Routed.push_back(Routed{method, std::move(urlEnd), std::move(reply)});
 }
 
-FakeReply FakeTransport::Choose(const HttpRequestSpec& spec) {
+FakeReply FakeTransport::Choose(const HttpRequestSpec& outgoing) {
     for (auto it = m_Routed.begin(); it != m_Routed.end(); ++it) {
-        if (it->method == spec.method && Matches(spec.url, it->urlEnd)) {
+        if (it->method == outgoing.method && Matches(outgoing.url, it->urlEnd)) {
             FakeReply reply = std::move(it->reply);
             m_Routed.erase(it);
             return reply;
@@ -74,11 +74,11 @@ FakeReply FakeTransport::Choose(const HttpRequestSpec& spec) {
         return reply;
     }
     if (m_Default) return *m_Default;
-    return FakeReply::ConnectionFailure("No reply scripted for " + std::string(MethodName(spec.method)) + " " + spec.url);
+    return FakeReply::ConnectionFailure("No reply scripted for " + std::string(MethodName(outgoing.method)) + " " + outgoing.url);
 }
 
-HttpRequestPtr FakeTransport::Send(HttpRequestSpec spec) {
-    auto request = std::make_shared<HttpRequest>(std::move(spec));
+HttpRequestPtr FakeTransport::Send(HttpRequestSpec outgoing) {
+    auto request = std::make_shared<HttpRequest>(std::move(outgoing));
     const HttpRequestSpec& s = request->Spec();
     m_Records.push_back(FakeRecord{s.method, s.url, s.headers, s.body, s.timeout, s.sensitive});
     // Refused as the real transport refuses it, without using up a scripted reply.

@@ -60,7 +60,7 @@ public:
     // `now` reads the clock that time-outs run on; empty: the engine's UTC clock (manual in tests).
     explicit FakeTransport(Now now = {});
 
-    HttpRequestPtr Send(HttpRequestSpec spec) override;
+    HttpRequestPtr Send(HttpRequestSpec outgoing) override;
 
     // The next reply for any request.
     void Enqueue(FakeReply reply);
@@ -93,7 +93,7 @@ private:
         std::chrono::nanoseconds sentAt;
     };
 
-    FakeReply Choose(const HttpRequestSpec& spec);
+    FakeReply Choose(const HttpRequestSpec& outgoing);
 
     Now m_Now;
     std::deque<Routed> m_Routed;

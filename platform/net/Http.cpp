@@ -61,13 +61,13 @@ bool IsValidHeader(const HttpHeader& header) {
     return true;
 }
 
-std::optional<std::string> CheckRequest(const HttpRequestSpec& spec) {
+std::optional<std::string> CheckRequest(const HttpRequestSpec& outgoing) {
     constexpr std::string_view scheme = "https://";
-    const std::string_view url = spec.url;
+    const std::string_view url = outgoing.url;
     const bool https = url.size() > scheme.size() && strncasecmp(url.data(), scheme.data(), scheme.size()) == 0;
     if (!https || url[scheme.size()] == '/' || url[scheme.size()] == ':' || url[scheme.size()] == '?')
         return std::string("Only https addresses are allowed");
-    for (const auto& header : spec.headers) {
+    for (const auto& header : outgoing.headers) {
         if (!IsValidHeader(header)) return std::string("A request header is not valid");
     }
     return std::nullopt;

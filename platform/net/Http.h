@@ -46,7 +46,7 @@ struct HttpRequestSpec {
 
 class HttpRequest {
 public:
-    explicit HttpRequest(HttpRequestSpec spec) : m_Spec(std::move(spec)) {}
+    explicit HttpRequest(HttpRequestSpec outgoing) : m_Spec(std::move(outgoing)) {}
 
     const HttpRequestSpec& Spec() const { return m_Spec; }
 
@@ -93,7 +93,7 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 // owner is aborted and released at the next poll.
 class HttpTransport : public ExternalWork {
 public:
-    virtual HttpRequestPtr Send(HttpRequestSpec spec) = 0;
+    virtual HttpRequestPtr Send(HttpRequestSpec outgoing) = 0;
 };
 
 // The transport the game's HTTP client uses; the application (or a test) installs it.
@@ -118,6 +118,6 @@ private:
 // Checks what a transport may put on the wire: header names are tokens, values carry no line breaks.
 bool IsValidHeader(const HttpHeader& header);
 // Why a request may not be sent (not https, no host, a header that is not valid); none when it may.
-std::optional<std::string> CheckRequest(const HttpRequestSpec& spec);
+std::optional<std::string> CheckRequest(const HttpRequestSpec& outgoing);
 
 }  // namespace Engine::Net

@@ -22,13 +22,13 @@ namespace Engine::Net {
 
 HttpRequestSpec TextureRequest(std::string url, const TextureLimits& limits,
                                std::optional<std::chrono::milliseconds> timeout) {
-    HttpRequestSpec spec;
-    spec.method = HttpMethod::Get;
-    spec.url = std::move(url);
-    spec.timeout = timeout;
-    spec.maxResponseBytes = limits.maxBytes;
-    spec.repeatable = true;  // a picture download may safely be sent again
-    return spec;
+    HttpRequestSpec outgoing;
+    outgoing.method = HttpMethod::Get;
+    outgoing.url = std::move(url);
+    outgoing.timeout = timeout;
+    outgoing.maxResponseBytes = limits.maxBytes;
+    outgoing.repeatable = true;  // a picture download may safely be sent again
+    return outgoing;
 }
 
 std::optional<Image> DecodeImage(std::string_view bytes, const TextureLimits& limits, std::string* error) {

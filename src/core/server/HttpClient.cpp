@@ -28,23 +28,23 @@ void HttpClient::OverrideRequestTimeout(std::optional<std::chrono::milliseconds>
 
 Engine::Routine HttpClient::DEL(std::string url, Headers headers) {
     m_Error.Clear();
-    Engine::Net::HttpRequestSpec spec;
-    spec.method = Engine::Net::HttpMethod::Delete;
-    spec.url = std::move(url);
-    spec.headers = std::move(headers);
+    Engine::Net::HttpRequestSpec outgoing;
+    outgoing.method = Engine::Net::HttpMethod::Delete;
+    outgoing.url = std::move(url);
+    outgoing.headers = std::move(headers);
     // No time-out: the facility's default.
     std::optional<std::string> dropped;
-    co_await SendRequest(std::move(spec), dropped);
+    co_await SendRequest(std::move(outgoing), dropped);
 }
 
-Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec spec, std::optional<std::string>& successBody) {
+Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, std::optional<std::string>& successBody) {
     successBody.reset();
     Engine::Net::HttpRequestPtr request;
     try {
-        spec.headers.insert(spec.headers.begin(), Engine::Net::HttpHeader{"Content-Type", "application/json"});
-        spec.sensitive = m_Sensitivity == Sensitivity::Sensitive;
+        outgoing.headers.insert(outgoing.headers.begin(), Engine::Net::HttpHeader{"Content-Type", "application/json"});
+        outgoing.sensitive = m_Sensitivity == Sensitivity::Sensitive;
         Engine::Net::HttpTransport* transport = Engine::Net::CurrentTransport();
-        if (transport != nullptr) request = transport->Send(std::move(spec));
+        if (transport != nullptr) request = transport->Send(std::move(outgoing));
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("HttpClient could not start the request. ") + e.what());
         co_return;

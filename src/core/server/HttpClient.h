@@ -59,7 +59,7 @@ private:
     // Sends with "Content-Type" first and waits until the request is done. Sets the status, and on a
     // failed transfer with a body replaces the whole error record with the body read as one. Gives the
     // body text of a successful transfer when there is one.
-    Engine::Routine SendRequest(Engine::Net::HttpRequestSpec spec, std::optional<std::string>& successBody);
+    Engine::Routine SendRequest(Engine::Net::HttpRequestSpec outgoing, std::optional<std::string>& successBody);
 
     std::shared_ptr<ISerializationOption> m_SerializationOption;
     ServerCom::ServerError m_Error;
@@ -86,14 +86,14 @@ Engine::Routine HttpClient::Send(Engine::Net::HttpMethod method, std::string url
                                  std::shared_ptr<T>& answer) {
     m_Error.Clear();
     answer = nullptr;
-    Engine::Net::HttpRequestSpec spec;
-    spec.method = method;
-    spec.url = std::move(url);
-    spec.headers = std::move(headers);
-    spec.body = std::move(body);
-    spec.timeout = RequestTimeout();
+    Engine::Net::HttpRequestSpec outgoing;
+    outgoing.method = method;
+    outgoing.url = std::move(url);
+    outgoing.headers = std::move(headers);
+    outgoing.body = std::move(body);
+    outgoing.timeout = RequestTimeout();
     std::optional<std::string> successBody;
-    co_await SendRequest(std::move(spec), successBody);
+    co_await SendRequest(std::move(outgoing), successBody);
     if (successBody) answer = m_SerializationOption->INJDeserialize<std::shared_ptr<T>>(*successBody);
 }
 

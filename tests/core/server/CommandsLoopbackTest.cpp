@@ -38,8 +38,8 @@ namespace Model = DV::Model;
 class KeepingTransport : public Engine::Net::HttpTransport {
 public:
     explicit KeepingTransport(Engine::Net::HttpTransport& inner) : m_Inner(inner) {}
-    Engine::Net::HttpRequestPtr Send(Engine::Net::HttpRequestSpec spec) override {
-        auto request = m_Inner.Send(std::move(spec));
+    Engine::Net::HttpRequestPtr Send(Engine::Net::HttpRequestSpec outgoing) override {
+        auto request = m_Inner.Send(std::move(outgoing));
         sent.push_back(request);
         return request;
     }
@@ -293,9 +293,9 @@ TEST_F(CommandsLoopback, EveryCommandGoesOutExactlyAsTheTableSays) {
         EXPECT_EQ(GameHeaderLines(c.userId), ours) << "Content-Type first, then the four headers in order, nothing else";
         EXPECT_EQ(c.body, wire.body);
         EXPECT_EQ(host, wire.headers.empty() ? "" : wire.headers.front());
-        const auto& spec = keeping->sent[0]->Spec();
-        EXPECT_EQ(std::optional<std::chrono::milliseconds>(30s), spec.timeout);
-        EXPECT_EQ(c.path.ends_with("purchase-store-item"), spec.sensitive) << "only purchase acknowledgements are sensitive";
+        const auto& outgoing = keeping->sent[0]->Spec();
+        EXPECT_EQ(std::optional<std::chrono::milliseconds>(30s), outgoing.timeout);
+        EXPECT_EQ(c.path.ends_with("purchase-store-item"), outgoing.sensitive) << "only purchase acknowledgements are sensitive";
 
         // What the server received.
         const auto seen = server.Requests();

@@ -191,11 +191,11 @@ TEST(FakeTransport, RefusesWhatTheRealTransportRefusesWithoutUsingAReply) {
         {.url = "https://h/x", .headers = {{"Bad Name", "v"}}},
         {.url = "https://h/x", .headers = {{"", "v"}}},
     };
-    for (const auto& spec : refused) {
-        auto request = fake.Send(spec);
-        EXPECT_TRUE(request->IsDone()) << spec.url;
-        EXPECT_TRUE(request->TransferFailed()) << spec.url;
-        EXPECT_EQ(0, request->Status()) << spec.url;
+    for (const auto& outgoing : refused) {
+        auto request = fake.Send(outgoing);
+        EXPECT_TRUE(request->IsDone()) << outgoing.url;
+        EXPECT_TRUE(request->TransferFailed()) << outgoing.url;
+        EXPECT_EQ(0, request->Status()) << outgoing.url;
     }
     EXPECT_EQ(1u, fake.QueuedReplies());
     auto good = fake.Send({.url = "HTTPS://h/x", .headers = {{"x-empty", ""}}});

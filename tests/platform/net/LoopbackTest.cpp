@@ -63,8 +63,8 @@ protected:
         return {.method = method, .url = server.Url("prod", "/dunvarro/v1/" + endpoint), .headers = GameHeaders(),
                 .body = std::move(body), .timeout = timeout};
     }
-    HttpRequestPtr Run(HttpRequestSpec spec) {
-        auto request = transport->Send(std::move(spec));
+    HttpRequestPtr Run(HttpRequestSpec outgoing) {
+        auto request = transport->Send(std::move(outgoing));
         EXPECT_TRUE(Pump(*transport, request)) << "no completion in time";
         return request;
     }
@@ -378,10 +378,10 @@ TEST_F(Loopback, PicturesDownloadAndDecodeWithinTheirCap) {
     server.ScriptReply("GET", "/pictures/me.png", picture);
     server.ScriptReply("GET", "/pictures/me.png", picture);
 
-    auto spec = TextureRequest(server.Url("prod", "/pictures/me.png"), {}, 10s);
-    spec.headers = {{"x-tolmarine-game-user-id-token", token}, {"Content-Type", "application/json"},
+    auto outgoing = TextureRequest(server.Url("prod", "/pictures/me.png"), {}, 10s);
+    outgoing.headers = {{"x-tolmarine-game-user-id-token", token}, {"Content-Type", "application/json"},
                     {"x-tolmarine-game-version", kVersion}, {"x-tolmarine-bundle-id", kBundle}};
-    auto download = Run(spec);
+    auto download = Run(outgoing);
     std::string error;
     const auto image = TextureFrom(*download, {}, &error);
     ASSERT_TRUE(image) << error;
@@ -389,7 +389,7 @@ TEST_F(Loopback, PicturesDownloadAndDecodeWithinTheirCap) {
     EXPECT_EQ("image/png", download->ResponseHeader("Content-Type"));
 
     auto capped = TextureRequest(server.Url("prod", "/pictures/me.png"), {.maxBytes = png.size() - 1}, 10s);
-    capped.headers = spec.headers;
+    capped.headers = outgoing.headers;
     auto tooLarge = Run(capped);
     EXPECT_TRUE(tooLarge->TransferFailed());
     EXPECT_NE(std::string::npos, tooLarge->Error().find("larger than")) << tooLarge->Error();

@@ -67,9 +67,9 @@ TEST(DecodeImage, DownloadThatFailedOrIsUnfinishedGivesNoPicture) {
     EXPECT_FALSE(TextureFrom(failed, {}, &error)) << "an error page is never shown as a picture";
     EXPECT_EQ("HTTP 404", error);
 
-    const auto spec = TextureRequest("https://h/p.png", {.maxBytes = 1234});
-    EXPECT_EQ(HttpMethod::Get, spec.method);
-    EXPECT_EQ(1234u, spec.maxResponseBytes);
+    const auto outgoing = TextureRequest("https://h/p.png", {.maxBytes = 1234});
+    EXPECT_EQ(HttpMethod::Get, outgoing.method);
+    EXPECT_EQ(1234u, outgoing.maxResponseBytes);
 }
 
 }  // namespace
