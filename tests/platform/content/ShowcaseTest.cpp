@@ -181,7 +181,7 @@ TEST_F(ShowcaseTest, CamerasBoardAndCaptionFromContent) {
     EXPECT_NEAR(-1.0f, hit.point.z, 1e-5f);  // the near face of the 2-unit cube
     EXPECT_FALSE(Physics::Raycast(ahead, Physics::Infinity, LayerMask::GetMask({"UI"})));
 
-    // Switching to the close-up blends over the brain's 0.5 s along its linear curve.
+    // Switching to the close-up blends over the brain's 0.5 s along its curve (half way at half time).
     auto* brain = camera->GetComponent<CameraBrain>();
     EXPECT_EQ("Overview", brain->ActiveVirtualCamera()->GetName());
     GameObject* close = nullptr;  // inactive: not found by name
