@@ -22,6 +22,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
 #include "platform/net/CurlTransport.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/prefs/Settings.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
@@ -169,5 +170,65 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
     Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
 }
 BENCHMARK(BM_DiceMoveLoopback)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same move on the scripted transport (no sockets, no TLS): the game code's own share of a move,
+// from the request's construction to the callback after the answer is applied.
+void BM_DiceMoveScriptedTransport(benchmark::State& state) {
+    constexpr int kMoves = 1000;
+    Engine::Debug::SetConsoleEnabled(false);
+    Engine::Net::FakeTransport fake;
+    Engine::Net::SetCurrentTransport(&fake);
+    ServerComConstants::DeclareSettings();
+    Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), "game.test");
+    std::string token = "token";
+    SetTokenIDSource([&token] { return token; });
+    {
+        Engine::Player player(Engine::ClockMode::Manual);
+        player.AddExternalWork(&fake);
+        ServerComService* facade = ServerComService::Instance();
+        GameStateService::Instance()->InitializeService(nullptr);
+        ClientAPIService* api = ClientAPIService::Instance();
+        ConfigMediationService* configs = ConfigMediationService::Instance();
+        configs->InitializeService(nullptr);
+        configs->SetConfigLoader(facade);
+        bool ready = false;
+        fake.Enqueue(Engine::Net::HttpMethod::Get, "configs", Engine::Net::FakeReply::Status(200, ReadFixture("configs.json")));
+        configs->LoadConfigs([&] { ready = true; });
+        if (!player.RunUntil([&] { return ready; }, 10.0, "configs")) state.SkipWithError("configs");
+        facade->InitializeService(nullptr);
+        ready = false;
+        fake.Enqueue(Engine::Net::HttpMethod::Get, "player/game-state", Engine::Net::FakeReply::Status(200, ReadFixture("gamestate.json")));
+        api->LoadGameState([&] { ready = true; }, [] {});
+        if (!player.RunUntil([&] { return ready; }, 10.0, "game state")) state.SkipWithError("game state");
+        GameStateService::Instance()->DisposeRaidResults();
+
+        std::vector<double> totals;
+        totals.reserve(kMoves);
+        for (auto _ : state) {
+            for (int i = 0; i < kMoves; ++i) {
+                DV::Model::GameState& gs = *GameStateService::Instance()->GameState();
+                const int turn = gs.CurrentTurn;
+                const std::string answer = "{\"turn\":" + std::to_string(turn + 1) + ",\"diceAmount\":20,\"rolls\":[3,4],\"playerAtTile\":" +
+                                           std::to_string((gs.PlayerAtTile + 7) % 40) + ",\"currencies\":{\"sc\":" + std::to_string(1000 + i) +
+                                           ",\"hc\":312},\"nextDiceAt\":\"2024-05-14T10:12:31.5120000Z\",\"serverTime\":\"2024-05-14T09:42:31.5120000Z\"," +
+                                           "\"bank\":{\"level\":3,\"filledSegments\":3,\"brokenSegments\":1,\"status\":0}}";
+                fake.Enqueue(Engine::Net::FakeReply::Status(200, answer));
+                fake.ClearRequests();
+                bool moved = false;
+                const auto start = Clock::now();
+                api->NextMove(turn, [&](DV::Model::Ref<DV::Model::BoardMoveInfo> move) { moved = move != nullptr; });
+                while (!moved) player.Step(0.0);
+                totals.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            }
+        }
+        state.counters["moves"] = static_cast<double>(totals.size());
+        state.counters["median_us"] = Median(totals);
+        player.RemoveExternalWork(&fake);
+    }
+    Engine::Net::SetCurrentTransport(nullptr);
+    SetTokenIDSource({});
+    Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+}
+BENCHMARK(BM_DiceMoveScriptedTransport)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

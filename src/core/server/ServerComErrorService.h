@@ -47,7 +47,6 @@ public:
     Action OnGameAboutToReset;
 
     bool ServerSyncPending() const { return m_ServerSyncPending; }
-    double InactivityTolerance() const { return m_InactivityTolerance; }
     double InactivityTime() const { return m_InactivityTime; }
     double InactivityStartingPoint() const { return m_InactivityStartingPoint; }
 
@@ -86,10 +85,6 @@ public:
     void SetGameReset(IGameReset* reset) { m_GameReset = reset; }
     void SetGameStateReload(IGameStateReload* reload) { m_GameStateReload = reload; }
     void SetRaidStateReload(IRaidStateReload* reload) { m_RaidStateReload = reload; }
-    IGameStateReload* GameStateReload() const { return m_GameStateReload; }
-
-    const std::string& StoreUrl() const { return m_StoreUrl; }
-    void SetStoreUrl(std::string url) { m_StoreUrl = std::move(url); }
 
     // What is on screen, and what waits on it.
     Dialog OpenDialog() const;

@@ -62,8 +62,6 @@ public:
 
     // --- Authored values ---
     std::string m_StoreUrl_GooglePlay;         // the store page of the game (a setting)
-    std::string m_StoreUrl_Apple = "TBD";      // not read
-    std::string m_StoreUrl_Default = "TBD";    // not read
     double m_SyncGameStateEverySeconds = 600;  // the resynchronisation tolerance (a setting)
     // Developer switches; they act only outside production.
     bool DEBUG_HARDSKIP_FTUE = false;
@@ -91,7 +89,6 @@ public:
     // --- Neighbours (each must outlive its use; null unplugs) ---
     void SetPlayerStateSource(IPlayerStateSource* source) { m_Neighbours.playerState = source; }
     void SetTutorialAnswers(IFTUEScriptedAnswers* tutorial) { m_Neighbours.tutorial = tutorial; }
-    IPlayerStateSource* PlayerStateSource() const { return m_Neighbours.playerState; }
     // The dialog, texts, token renewal, reset and reloads are the error service's (ErrorService()).
 
     // --- Actions sent at once ---

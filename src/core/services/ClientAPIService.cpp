@@ -82,7 +82,6 @@ void ClientAPIService::ConnectServices() {
 }
 
 void ClientAPIService::SetAnalytics(IClientAPIAnalytics* analytics) { g_Analytics = analytics; }
-IClientAPIAnalytics* ClientAPIService::Analytics() { return g_Analytics; }
 
 CombatService& ClientAPIService::Combat() {
     if (!m_CombatContainer) m_CombatContainer = std::make_unique<CombatService>();

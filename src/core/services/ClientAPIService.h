@@ -75,7 +75,6 @@ public:
     // --- Neighbours ---
     // The analytics service, while it exists (null unplugs); shared by every instance.
     static void SetAnalytics(IClientAPIAnalytics* analytics);
-    static IClientAPIAnalytics* Analytics();
     // Plugs the core services into the server facade (its player state, the reload of a
     // resynchronisation) and this API's profile update into the game-state service. Done when an
     // instance awakes; start-up may call it earlier. The links outlive every instance.

@@ -59,7 +59,6 @@ void CombatService::OnCombatAnswer(Model::Ref<Model::CombatResponse> answer, Mod
         if (done) done(nullptr);
         return;
     }
-    m_LastCombat = answer;
     GameStateContainer* container = GameStateService::IsAlive() ? GameStateService::Instance()->Container() : nullptr;
     if (!container) {
         Engine::Debug::LogError("CombatService: no game-state store to apply the battle answer to");
@@ -76,7 +75,6 @@ void CombatService::OnRaidCombatAnswer(Model::Ref<Model::RaidCombatResponse> ans
         if (done) done(nullptr);
         return;
     }
-    m_LastRaidCombat = answer;
     // A raid battle lost ends the raid mode.
     if (answer->combatResult != static_cast<int32_t>(Model::CombatResult::Win)) {
         Model::GameState* state = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;

@@ -33,16 +33,10 @@ public:
     // A raid battle at the gate or the bank ("raid/combat/{place}").
     void StartRaidCombat(Model::PlaceType place, Model::RefList<Model::CombatantData> combatants, TurnCallback done);
 
-    // The last answers kept (the battle flow replays them).
-    const Model::Ref<Model::CombatResponse>& LastCombat() const { return m_LastCombat; }
-    const Model::Ref<Model::RaidCombatResponse>& LastRaidCombat() const { return m_LastRaidCombat; }
-
 private:
     void OnCombatAnswer(Model::Ref<Model::CombatResponse> answer, Model::CombatContext context, const TurnCallback& done);
     void OnRaidCombatAnswer(Model::Ref<Model::RaidCombatResponse> answer, const TurnCallback& done);
 
-    Model::Ref<Model::CombatResponse> m_LastCombat;
-    Model::Ref<Model::RaidCombatResponse> m_LastRaidCombat;
     std::shared_ptr<bool> m_LifeToken = std::make_shared<bool>(true);
 };
 

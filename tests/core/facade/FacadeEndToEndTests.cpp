@@ -246,24 +246,31 @@ TEST_F(FacadeEndToEnd, ExpiredTokenRenewalAndResend) {
     EXPECT_EQ(2u, server.Requests().size());
 }
 
-// No answer before the time-out: the communication dialog; Retry sends the move again and the caller hears
-// once. (A dropped keep-alive connection may be retried by the transport itself, so the test uses the
-// silent server and a short time-out.)
+// A dropped connection, and a server silent past the time-out: the communication dialog; Retry sends the
+// move again and the caller hears once.
 TEST_F(FacadeEndToEnd, CommunicationFailureRetryOneCallback) {
     StartUp();
     DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(300));
-    server.ScriptReply("GET", Path("player/next-move"), Reply::NoAnswer());
-    server.ScriptReply("GET", Path("player/next-move"), Reply::Json(200, kMove));
+    const std::pair<const char*, Reply> failures[] = {{"dropped", Reply::Drop()}, {"no answer", Reply::NoAnswer()}};
     int moves = 0;
-    api->NextMove(1287, [&](auto) { ++moves; });
-    ASSERT_TRUE(Run([&] { return !dialogs.shown.empty(); }));
-    EXPECT_EQ("<ERR_Comm_Header>", dialogs.Last().header);
-    EXPECT_EQ(0, moves);
-    dialogs.Press();
-    ASSERT_TRUE(Run([&] { return moves > 0; }));
-    Settle(16);
-    EXPECT_EQ(1, moves);
-    EXPECT_EQ((std::vector<std::string>{"GET player/next-move?currentTurn=1287", "GET player/next-move?currentTurn=1287"}), Lines());
+    for (const auto& [name, failure] : failures) {
+        SCOPED_TRACE(name);
+        server.ClearRequests();
+        dialogs.shown.clear();
+        const int before = moves;
+        server.ScriptReply("GET", Path("player/next-move"), failure);
+        server.ScriptReply("GET", Path("player/next-move"), Reply::Json(200, kMove));
+        api->NextMove(1287, [&](auto) { ++moves; });
+        ASSERT_TRUE(Run([&] { return !dialogs.shown.empty(); }));
+        EXPECT_EQ("<ERR_Comm_Header>", dialogs.Last().header);
+        EXPECT_EQ(before, moves);
+        dialogs.Press();
+        ASSERT_TRUE(Run([&] { return moves > before; }));
+        Settle(16);
+        EXPECT_EQ(before + 1, moves);
+        EXPECT_EQ(1u, dialogs.shown.size());
+        EXPECT_EQ((std::vector<std::string>{"GET player/next-move?currentTurn=1287", "GET player/next-move?currentTurn=1287"}), Lines());
+    }
     EXPECT_EQ(24, State().PlayerAtTile);
 }
 
