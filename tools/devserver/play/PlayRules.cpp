@@ -481,7 +481,7 @@ std::optional<json::object> NewGameState(const PlayConfig& config, const std::st
     Set(state, "playerAtTile", 0);
     Set(state, "nextDiceAt", "");
     Set(state, "serverTime", json::string(FormatDate(now)));
-    // Placeholders keep the members in the order of the full-state record; the board fills them.
+    // Empty members first, so the new state keeps the full-state record's member order; the board fills them.
     for (const char* member : {"level", "boardId", "housing", "businesses", "currentSkinId", "boardTasks",
                                "unlockedTiles"})
         state[member] = nullptr;
