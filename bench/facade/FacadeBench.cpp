@@ -9,8 +9,9 @@
 // side of a TCP and TLS handshake.
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,60 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The server's answer to the dice move from `turn` at `playerAtTile`; move `i` of the run sets the wallet.
+std::string MoveAnswer(int turn, int playerAtTile, int i) {
+    return "{\"turn\":" + std::to_string(turn + 1) + ",\"diceAmount\":20,\"rolls\":[3,4],\"playerAtTile\":" +
+           std::to_string((playerAtTile + 7) % 40) + ",\"currencies\":{\"sc\":" + std::to_string(1000 + i) +
+           ",\"hc\":312},\"nextDiceAt\":\"2024-05-14T10:12:31.5120000Z\",\"serverTime\":\"2024-05-14T09:42:31.5120000Z\"," +
+           "\"bank\":{\"level\":3,\"filledSegments\":3,\"brokenSegments\":1,\"status\":0}}";
+}
+
+// The facade, the game-state service, the core API and the configuration store, linked as the client links them.
+struct CoreServices {
+    ServerComService* facade = nullptr;
+    ClientAPIService* api = nullptr;
+    ConfigMediationService* configs = nullptr;
+};
+
+CoreServices StartServices() {
+    CoreServices services;
+    services.facade = ServerComService::Instance();
+    GameStateService::Instance()->InitializeService(nullptr);
+    services.api = ClientAPIService::Instance();
+    services.configs = ConfigMediationService::Instance();
+    services.configs->InitializeService(nullptr);
+    services.configs->SetConfigLoader(services.facade);
+    return services;
+}
+
+// The start-up pair: the configuration package, then the player state that `scriptGameState` makes the
+// server answer; the raids found on loading are dropped.
+void LoadConfigsAndState(Engine::Player& player, const CoreServices& services, benchmark::State& state,
+                         const std::function<void()>& scriptGameState) {
+    bool ready = false;
+    services.configs->LoadConfigs([&] { ready = true; });
+    if (!player.RunUntil([&] { return ready; }, 10.0, "configs")) state.SkipWithError("configs");
+    services.facade->InitializeService(nullptr);
+    ready = false;
+    scriptGameState();
+    services.api->LoadGameState([&] { ready = true; }, [] {});
+    if (!player.RunUntil([&] { return ready; }, 10.0, "game state")) state.SkipWithError("game state");
+    GameStateService::Instance()->DisposeRaidResults();
+}
+
+// The settings and the token source a session needs, and their removal at its end.
+void BeginSession(const std::string& host, std::string& token) {
+    ServerComConstants::DeclareSettings();
+    Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), host);
+    SetTokenIDSource([&token] { return token; });
+}
+
+void EndSession() {
+    Engine::Net::SetCurrentTransport(nullptr);
+    SetTokenIDSource({});
+    Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+}
+
 void BM_DiceMoveLoopback(benchmark::State& state) {
     constexpr int kMoves = 1000;
     Engine::Debug::SetConsoleEnabled(false);
@@ -95,29 +150,17 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
     Engine::Net::CurlTransport curl({.extraCaFile = server.CaFile()});
     TimedTransport transport(curl);
     Engine::Net::SetCurrentTransport(&transport);
-    ServerComConstants::DeclareSettings();
-    Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server.HostSetting());
+    BeginSession(server.HostSetting(), token);
     Engine::Application::SetVersion("1.2.3");
     Engine::Application::SetIdentifier("com.tolmarine.dunvarro");
-    SetTokenIDSource([&token] { return token; });
     {
         Engine::Player player(Engine::ClockMode::Manual);
         player.AddExternalWork(&transport);
-        ServerComService* facade = ServerComService::Instance();
-        GameStateService::Instance()->InitializeService(nullptr);
-        ClientAPIService* api = ClientAPIService::Instance();
-        ConfigMediationService* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
-        bool ready = false;
-        configs->LoadConfigs([&] { ready = true; });
-        if (!player.RunUntil([&] { return ready; }, 10.0, "configs")) state.SkipWithError("configs");
-        facade->InitializeService(nullptr);
-        ready = false;
-        server.ScriptReply("GET", "/dunvarro/v1/player/game-state", DevServer::Reply::Json(200, ReadFixture("gamestate.json")));
-        api->LoadGameState([&] { ready = true; }, [] {});
-        if (!player.RunUntil([&] { return ready; }, 10.0, "game state")) state.SkipWithError("game state");
-        GameStateService::Instance()->DisposeRaidResults();
+        const CoreServices services = StartServices();
+        ClientAPIService* api = services.api;
+        LoadConfigsAndState(player, services, state, [&] {
+            server.ScriptReply("GET", "/dunvarro/v1/player/game-state", DevServer::Reply::Json(200, ReadFixture("gamestate.json")));
+        });
         // Listeners as a board would have them.
         int events = 0;
         auto* container = GameStateService::Instance()->Container();
@@ -133,12 +176,7 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
             for (int i = 0; i < kMoves; ++i) {
                 DV::Model::GameState& gs = *GameStateService::Instance()->GameState();
                 const int turn = gs.CurrentTurn;
-                const int landing = (gs.PlayerAtTile + 7) % 40;
-                const std::string answer = "{\"turn\":" + std::to_string(turn + 1) + ",\"diceAmount\":20,\"rolls\":[3,4],\"playerAtTile\":" +
-                                           std::to_string(landing) + ",\"currencies\":{\"sc\":" + std::to_string(1000 + i) +
-                                           ",\"hc\":312},\"nextDiceAt\":\"2024-05-14T10:12:31.5120000Z\",\"serverTime\":\"2024-05-14T09:42:31.5120000Z\"," +
-                                           "\"bank\":{\"level\":3,\"filledSegments\":3,\"brokenSegments\":1,\"status\":0}}";
-                server.ScriptReply("GET", "/dunvarro/v1/player/next-move", DevServer::Reply::Json(200, answer));
+                server.ScriptReply("GET", "/dunvarro/v1/player/next-move", DevServer::Reply::Json(200, MoveAnswer(turn, gs.PlayerAtTile, i)));
                 bool moved = false;
                 transport.waited = {};
                 const auto start = Clock::now();
@@ -165,9 +203,7 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
         state.counters["events"] = events;
         player.RemoveExternalWork(&transport);
     }
-    Engine::Net::SetCurrentTransport(nullptr);
-    SetTokenIDSource({});
-    Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+    EndSession();
 }
 BENCHMARK(BM_DiceMoveLoopback)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -178,29 +214,18 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
     Engine::Debug::SetConsoleEnabled(false);
     Engine::Net::FakeTransport fake;
     Engine::Net::SetCurrentTransport(&fake);
-    ServerComConstants::DeclareSettings();
-    Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), "game.test");
     std::string token = "token";
-    SetTokenIDSource([&token] { return token; });
+    BeginSession("game.test", token);
     {
         Engine::Player player(Engine::ClockMode::Manual);
         player.AddExternalWork(&fake);
-        ServerComService* facade = ServerComService::Instance();
-        GameStateService::Instance()->InitializeService(nullptr);
-        ClientAPIService* api = ClientAPIService::Instance();
-        ConfigMediationService* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
-        bool ready = false;
+        const CoreServices services = StartServices();
+        ClientAPIService* api = services.api;
         fake.Enqueue(Engine::Net::HttpMethod::Get, "configs", Engine::Net::FakeReply::Status(200, ReadFixture("configs.json")));
-        configs->LoadConfigs([&] { ready = true; });
-        if (!player.RunUntil([&] { return ready; }, 10.0, "configs")) state.SkipWithError("configs");
-        facade->InitializeService(nullptr);
-        ready = false;
-        fake.Enqueue(Engine::Net::HttpMethod::Get, "player/game-state", Engine::Net::FakeReply::Status(200, ReadFixture("gamestate.json")));
-        api->LoadGameState([&] { ready = true; }, [] {});
-        if (!player.RunUntil([&] { return ready; }, 10.0, "game state")) state.SkipWithError("game state");
-        GameStateService::Instance()->DisposeRaidResults();
+        LoadConfigsAndState(player, services, state, [&] {
+            fake.Enqueue(Engine::Net::HttpMethod::Get, "player/game-state",
+                         Engine::Net::FakeReply::Status(200, ReadFixture("gamestate.json")));
+        });
 
         std::vector<double> totals;
         totals.reserve(kMoves);
@@ -208,11 +233,7 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
             for (int i = 0; i < kMoves; ++i) {
                 DV::Model::GameState& gs = *GameStateService::Instance()->GameState();
                 const int turn = gs.CurrentTurn;
-                const std::string answer = "{\"turn\":" + std::to_string(turn + 1) + ",\"diceAmount\":20,\"rolls\":[3,4],\"playerAtTile\":" +
-                                           std::to_string((gs.PlayerAtTile + 7) % 40) + ",\"currencies\":{\"sc\":" + std::to_string(1000 + i) +
-                                           ",\"hc\":312},\"nextDiceAt\":\"2024-05-14T10:12:31.5120000Z\",\"serverTime\":\"2024-05-14T09:42:31.5120000Z\"," +
-                                           "\"bank\":{\"level\":3,\"filledSegments\":3,\"brokenSegments\":1,\"status\":0}}";
-                fake.Enqueue(Engine::Net::FakeReply::Status(200, answer));
+                fake.Enqueue(Engine::Net::FakeReply::Status(200, MoveAnswer(turn, gs.PlayerAtTile, i)));
                 fake.ClearRequests();
                 bool moved = false;
                 const auto start = Clock::now();
@@ -225,9 +246,7 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
         state.counters["median_us"] = Median(totals);
         player.RemoveExternalWork(&fake);
     }
-    Engine::Net::SetCurrentTransport(nullptr);
-    SetTokenIDSource({});
-    Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+    EndSession();
 }
 BENCHMARK(BM_DiceMoveScriptedTransport)->Iterations(1)->Unit(benchmark::kMillisecond);
 

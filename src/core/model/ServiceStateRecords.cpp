@@ -2,22 +2,29 @@
 
 namespace DV::Model {
 
+namespace {
+
+// The daily-use counters that an ad placement and an extra feature both keep.
+template <class Usage>
+void CopyDailyUse(Usage& target, const Usage& source) {
+    target.dailyAmountUsed = source.dailyAmountUsed;
+    target.resetDateTime = source.resetDateTime;
+    target.stock = source.stock;
+    target.nextAvailableOn = source.nextAvailableOn;
+}
+
+}  // namespace
+
 void AdControlState::Clone(const AdControlState* source) {
     if (!source) return ReportAbsent("AdControlState.Clone");
     adControlId = source->adControlId;
-    dailyAmountUsed = source->dailyAmountUsed;
-    resetDateTime = source->resetDateTime;
-    stock = source->stock;
-    nextAvailableOn = source->nextAvailableOn;
+    CopyDailyUse(*this, *source);
 }
 
 void ExtraFeatureState::Clone(const ExtraFeatureState* source) {
     if (!source) return ReportAbsent("ExtraFeatureState.Clone");
     id = source->id;
-    dailyAmountUsed = source->dailyAmountUsed;
-    resetDateTime = source->resetDateTime;
-    stock = source->stock;
-    nextAvailableOn = source->nextAvailableOn;
+    CopyDailyUse(*this, *source);
 }
 
 void EventState::Clone(const EventState* source) {

@@ -68,28 +68,29 @@ void CurrencyState::SetDeltas(const CurrencyState* before, const CurrencyState* 
 PlayerProfile::PlayerProfile(Text avatar, Text title1, Text title2, Text title3)
     : avatar(std::move(avatar)), title1(std::move(title1)), title2(std::move(title2)), title3(std::move(title3)) {}
 
+namespace {
+
+// The eight profile members, from a profile or from the profile answer.
+template <class Source>
+void CopyProfile(PlayerProfile& target, const Source& source) {
+    target.avatar = source.avatar;
+    target.title1 = source.title1;
+    target.title2 = source.title2;
+    target.title3 = source.title3;
+    target.pictureUri = source.pictureUri;
+    target.socialName = source.socialName;
+    target.displaySocialData = source.displaySocialData;
+    target.level = source.level;
+}
+
+}  // namespace
+
 void PlayerProfile::Clone(const PlayerProfile* source) {
-    if (!source) return;
-    avatar = source->avatar;
-    title1 = source->title1;
-    title2 = source->title2;
-    title3 = source->title3;
-    pictureUri = source->pictureUri;
-    socialName = source->socialName;
-    displaySocialData = source->displaySocialData;
-    level = source->level;
+    if (source) CopyProfile(*this, *source);
 }
 
 void PlayerProfile::Clone(const PlayerProfileResponse* source) {
-    if (!source) return;
-    avatar = source->avatar;
-    title1 = source->title1;
-    title2 = source->title2;
-    title3 = source->title3;
-    pictureUri = source->pictureUri;
-    socialName = source->socialName;
-    displaySocialData = source->displaySocialData;
-    level = source->level;
+    if (source) CopyProfile(*this, *source);
 }
 
 bool PlayerProfile::IsEqual(const PlayerProfile* other) const {
@@ -145,6 +146,39 @@ Ref<CombatPosition> CopyPosition(const Ref<CombatPosition>& source) {
     return source ? std::make_shared<CombatPosition>(*source) : nullptr;
 }
 
+// The guardian records (DefenseData, DefenderCapo) share id, level and position.
+template <class Guardian>
+void CloneGuardian(Guardian& target, const Guardian* source, std::string_view operation) {
+    if (!source) return ReportAbsent(operation);
+    target.CapoId = source->CapoId;
+    target.Level = source->Level;
+    target.Position = CopyPosition(source->Position);
+}
+
+// Same id and level, the same position object (shared), not a boss.
+template <class Guardian>
+Ref<CombatBotInfo> GuardianToBot(const Guardian* guardian, std::string_view operation) {
+    if (!guardian) {
+        ReportAbsent(operation);
+        return nullptr;
+    }
+    auto bot = std::make_shared<CombatBotInfo>();
+    bot->CapoId = guardian->CapoId;
+    bot->Level = guardian->Level;
+    bot->Position = guardian->Position;
+    bot->IsBoss = false;
+    return bot;
+}
+
+template <class Guardian>
+RefList<CombatBotInfo> GuardiansToBots(const RefList<Guardian>& guardians) {
+    if (!guardians) return std::nullopt;
+    std::vector<Ref<CombatBotInfo>> bots;
+    bots.reserve(guardians->size());
+    for (const auto& guardian : *guardians) bots.push_back(Guardian::ToCombatBotInfo(guardian.get()));
+    return bots;
+}
+
 }  // namespace
 
 // ---- CombatBotInfo
@@ -159,33 +193,13 @@ void CombatBotInfo::Clone(const CombatBotInfo* source) {
 
 // ---- DefenseData
 
-void DefenseData::Clone(const DefenseData* source) {
-    if (!source) return ReportAbsent("DefenseData.Clone");
-    CapoId = source->CapoId;
-    Level = source->Level;
-    Position = CopyPosition(source->Position);
-}
+void DefenseData::Clone(const DefenseData* source) { CloneGuardian(*this, source, "DefenseData.Clone"); }
 
 Ref<CombatBotInfo> DefenseData::ToCombatBotInfo(const DefenseData* defense) {
-    if (!defense) {
-        ReportAbsent("DefenseData.ToCombatBotInfo");
-        return nullptr;
-    }
-    auto bot = std::make_shared<CombatBotInfo>();
-    bot->CapoId = defense->CapoId;
-    bot->Level = defense->Level;
-    bot->Position = defense->Position;
-    bot->IsBoss = false;
-    return bot;
+    return GuardianToBot(defense, "DefenseData.ToCombatBotInfo");
 }
 
-RefList<CombatBotInfo> DefenseData::ToCombatBotInfo(const RefList<DefenseData>& defenses) {
-    if (!defenses) return std::nullopt;
-    std::vector<Ref<CombatBotInfo>> bots;
-    bots.reserve(defenses->size());
-    for (const auto& defense : *defenses) bots.push_back(ToCombatBotInfo(defense.get()));
-    return bots;
-}
+RefList<CombatBotInfo> DefenseData::ToCombatBotInfo(const RefList<DefenseData>& defenses) { return GuardiansToBots(defenses); }
 
 Ref<DefenseData> DefenseData::FromCombatBotInfo(const CombatBotInfo* bot) {
     if (!bot) {
@@ -210,32 +224,12 @@ RefList<DefenseData> DefenseData::FromCombatBotInfo(const RefList<CombatBotInfo>
 
 // ---- DefenderCapo
 
-void DefenderCapo::Clone(const DefenderCapo* source) {
-    if (!source) return ReportAbsent("DefenderCapo.Clone");
-    CapoId = source->CapoId;
-    Level = source->Level;
-    Position = CopyPosition(source->Position);
-}
+void DefenderCapo::Clone(const DefenderCapo* source) { CloneGuardian(*this, source, "DefenderCapo.Clone"); }
 
 Ref<CombatBotInfo> DefenderCapo::ToCombatBotInfo(const DefenderCapo* defender) {
-    if (!defender) {
-        ReportAbsent("DefenderCapo.ToCombatBotInfo");
-        return nullptr;
-    }
-    auto bot = std::make_shared<CombatBotInfo>();
-    bot->CapoId = defender->CapoId;
-    bot->Level = defender->Level;
-    bot->Position = defender->Position;
-    bot->IsBoss = false;
-    return bot;
+    return GuardianToBot(defender, "DefenderCapo.ToCombatBotInfo");
 }
 
-RefList<CombatBotInfo> DefenderCapo::ToCombatBotInfo(const RefList<DefenderCapo>& defenders) {
-    if (!defenders) return std::nullopt;
-    std::vector<Ref<CombatBotInfo>> bots;
-    bots.reserve(defenders->size());
-    for (const auto& defender : *defenders) bots.push_back(ToCombatBotInfo(defender.get()));
-    return bots;
-}
+RefList<CombatBotInfo> DefenderCapo::ToCombatBotInfo(const RefList<DefenderCapo>& defenders) { return GuardiansToBots(defenders); }
 
 }  // namespace DV::Model

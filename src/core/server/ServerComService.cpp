@@ -92,11 +92,12 @@ void ServerComService::LoadGameState(Callback<Model::GameStateResponse> completi
     SendGameStateLoad(std::move(completion), std::move(notFound));
 }
 
-void ServerComService::SendGameStateLoad(Callback<Model::GameStateResponse> completion, std::function<void()> notFound) {
-    auto command = std::make_shared<GameStateCommand>(nullptr);
-    std::weak_ptr<GameStateCommand> weak = command;
+template <class Command>
+void ServerComService::AnswerWithGameState(const std::shared_ptr<Command>& command, Callback<Model::GameStateResponse> completion,
+                                           std::function<bool(const ServerError&)> failureHandled) {
+    std::weak_ptr<Command> weak = command;
     command->OnCommandResponse = [this, life = std::weak_ptr<bool>(m_LifeToken), weak, completion = std::move(completion),
-                                  notFound = std::move(notFound)](Model::Ref<Model::GameStateResponse> answer, ServerError error) {
+                                  failureHandled = std::move(failureHandled)](Model::Ref<Model::GameStateResponse> answer, ServerError error) {
         if (life.expired()) return;
         if (error.IsSuccessful()) {
             if (!answer) {
@@ -107,13 +108,19 @@ void ServerComService::SendGameStateLoad(Callback<Model::GameStateResponse> comp
             if (completion) completion(std::move(answer));
             return;
         }
-        // A new player: the server holds no state. The clock is not restarted.
-        if (error.eCode == ServerECode::DataNotFound && notFound) {
-            notFound();
-            return;
-        }
+        if (failureHandled && failureHandled(error)) return;
         errorService->HandleError(std::move(error), ServerComRequests::Retry(weak.lock()));
     };
+}
+
+void ServerComService::SendGameStateLoad(Callback<Model::GameStateResponse> completion, std::function<void()> notFound) {
+    auto command = std::make_shared<GameStateCommand>(nullptr);
+    // A new player: the server holds no state. The clock is not restarted.
+    AnswerWithGameState(command, std::move(completion), [notFound = std::move(notFound)](const ServerError& error) {
+        if (error.eCode != ServerECode::DataNotFound || !notFound) return false;
+        notFound();
+        return true;
+    });
     gameStateCommand = command;
     command->Execute();
 }
@@ -121,26 +128,12 @@ void ServerComService::SendGameStateLoad(Callback<Model::GameStateResponse> comp
 void ServerComService::CreateGameState(Callback<Model::GameStateResponse> callback) {
     OnCallback_NewGameState = callback;
     auto command = std::make_shared<CreateGameStateCommand>(nullptr);
-    std::weak_ptr<CreateGameStateCommand> weak = command;
-    command->OnCommandResponse = [this, life = std::weak_ptr<bool>(m_LifeToken), weak, callback = std::move(callback)](
-                                     Model::Ref<Model::GameStateResponse> answer, ServerError error) {
-        if (life.expired()) return;
-        if (error.IsSuccessful()) {
-            if (!answer) {
-                errorService->HandleMissingAnswer(std::move(error));
-                return;
-            }
-            errorService->RestartInactivityTime(RealtimeNow());
-            if (callback) callback(std::move(answer));
-            return;
-        }
-        // Created by an earlier attempt: answer with the present state instead.
-        if (error.eCode == ServerECode::DataAlreadyExist) {
-            LoadPresentStateAfterCreation(callback);
-            return;
-        }
-        errorService->HandleError(std::move(error), ServerComRequests::Retry(weak.lock()));
-    };
+    // Created by an earlier attempt: answer with the present state instead.
+    AnswerWithGameState(command, callback, [this, callback](const ServerError& error) {
+        if (error.eCode != ServerECode::DataAlreadyExist) return false;
+        LoadPresentStateAfterCreation(callback);
+        return true;
+    });
     command->Execute();
 }
 

@@ -175,6 +175,11 @@ private:
     template <class R>
     bool AnsweredByTutorial(const Callback<R>& callback, void (IFTUEScriptedAnswers::*mock)(IFTUEScriptedAnswers::Answer<R>),
                             std::string_view action);
+    // A game-state answer restarts the inactivity clock and completes; a missing answer and the failures that
+    // `failureHandled` does not take (it returns false) go to the error service, the latter with a retry.
+    template <class Command>
+    void AnswerWithGameState(const std::shared_ptr<Command>& command, Callback<Model::GameStateResponse> completion,
+                             std::function<bool(const ServerError&)> failureHandled);
     void SendGameStateLoad(Callback<Model::GameStateResponse> completion, std::function<void()> notFound);
     void LoadPresentStateAfterCreation(Callback<Model::GameStateResponse> callback);
     // Writes the developer switches where the commands read them.

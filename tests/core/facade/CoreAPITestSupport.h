@@ -3,8 +3,6 @@
 // the order it happened (analytics reports, store events, callbacks), and an analytics stand-in that
 // writes to it.
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,19 +10,14 @@
 
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/IClientAPIAnalytics.h"
+#include "tests/core/support/CoreTestSupport.h"
 
 namespace FacadeTest {
 
 namespace Model = DV::Model;
 using DV::ServerMediation::GameStateContainer;
 
-inline std::string Fixture(const std::string& relative) {
-    std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + relative, std::ios::binary);
-    EXPECT_TRUE(in.good()) << relative;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string Fixture(const std::string& relative) { return CoreTestSupport::ReadFixture(relative); }
 
 // One log of everything observable, in the order it happened: analytics reports, store events, callbacks.
 struct Journal {
@@ -32,18 +25,8 @@ struct Journal {
     void Add(std::string line) { lines.push_back(std::move(line)); }
 
     void Attach(GameStateContainer& container) {
-        auto add = [this](Engine::Event<>& event, const char* name) { event.Add([this, name] { Add(name); }); };
-        add(container.OnGameStateChanged, "OnGameStateChanged");
-        add(container.OnGameStateLoaded, "OnGameStateLoaded");
-        add(container.OnCurrenciesChanged, "OnCurrenciesChanged");
-        add(container.OnEnergyChanged, "OnEnergyChanged");
-        add(container.OnBusinessStateChanged, "OnBusinessStateChanged");
-        add(container.OnHousingStateChanged, "OnHousingStateChanged");
-        add(container.OnBankStateChanged, "OnBankStateChanged");
-        add(container.OnBuildingsChanged, "OnBuildingsChanged");
-        add(container.OnBuildingsBossDestroyed, "OnBuildingsBossDestroyed");
-        container.OnPlayerRaided.Add([this](const auto&) { Add("OnPlayerRaided"); });
-        container.OnPlayerRaidedWhileRaiding.Add([this](const auto&) { Add("OnPlayerRaidedWhileRaiding"); });
+        CoreTestSupport::AttachContainerEvents(
+            container, [this](const char* name) { Add(name); }, [this](const char* name, size_t) { Add(name); });
     }
 };
 

@@ -22,6 +22,7 @@
 #include "src/core/services/GameStateService.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
+#include "tests/core/support/LoopbackSupport.h"
 #include "tools/devserver/Server.h"
 
 using namespace DV::ServerCom;
@@ -47,11 +48,7 @@ std::string Line(const DevServer::RecordedRequest& request) {
 class FacadeEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(server.Start(&error)) << error;
-        token = server.MintToken();
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server.CaFile()});
-        ASSERT_EQ("", curl->ConfigurationError());
+        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(server, token, curl));
         Engine::Net::SetCurrentTransport(curl.get());
 
         ServerComConstants::DeclareSettings();

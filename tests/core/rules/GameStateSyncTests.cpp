@@ -1,7 +1,5 @@
 // Linking the buildings of the player state to the tiles of its board.
 
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -92,12 +90,7 @@ TEST_F(Sync, MissingRecordsAndTilesAreSkipped) {
 
 // The recorded package and player state: board_04 with twelve housings, eight businesses and the bank.
 TEST_F(Sync, RecordedStateOnItsBoard) {
-    auto readFile = [](const char* name) {
-        std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    const auto readFile = CoreTestSupport::ReadFixture;
     package = std::make_shared<ConfigsResponse>();
     std::string error;
     ASSERT_TRUE(Engine::Json::Read(readFile("configs.json"), *package, &error)) << error;

@@ -16,6 +16,7 @@
 #include "src/core/rules/IRaidStateSource.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "tests/core/support/CoreTestSupport.h"
 
 namespace RulesTest {
 
@@ -38,23 +39,7 @@ public:
 };
 
 // The tutorial service with one authored task set.
-class FakeTutorial : public DV::ServerMediation::IFTUEConfigSource {
-public:
-    bool IsReady() const override { return true; }
-    Ref<GameConfig> GetGameConfig() const override { return game; }
-    Ref<BoardConfig> GetBoardConfig() const override { return nullptr; }
-    Ref<DeckConfig> GetDeckConfig() const override { return nullptr; }
-    Ref<HouseConfig> GetHouseConfig() const override { return nullptr; }
-    Ref<BusinessConfig> GetBusinessConfig() const override { return nullptr; }
-    Ref<BoardTaskConfig> GetBoardTaskConfig() const override { return tasks; }
-    Ref<GachaPackConfig> GetGachaPackConfig() const override { return nullptr; }
-    Ref<ChestConfig> GetChestConfig() const override { return nullptr; }
-    Ref<BoardTileConfig> GetBoardTileConfig(std::string_view) const override { return nullptr; }
-    Ref<CombatTileConfig> GetCombatTileConfig(std::string_view) const override { return nullptr; }
-
-    Ref<GameConfig> game;
-    Ref<BoardTaskConfig> tasks;
-};
+using FakeTutorial = CoreTestSupport::SparseTutorialConfigs;
 
 inline std::string TileId(int index) { return fmt::format("t{:02}", index); }
 

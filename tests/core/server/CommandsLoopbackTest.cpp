@@ -23,6 +23,7 @@
 #include "src/core/server/RaidCommands.h"
 #include "src/core/server/StoreCommands.h"
 #include "tests/core/server/ServerTestSupport.h"
+#include "tests/core/support/LoopbackSupport.h"
 #include "tools/devserver/Server.h"
 
 namespace {
@@ -97,11 +98,7 @@ Model::Ref<Model::LayoutCapo> Guardian(std::string capo, int x, int y) {
 class CommandsLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(server.Start(&error)) << error;
-        token = server.MintToken();
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server.CaFile()});
-        ASSERT_EQ("", curl->ConfigurationError());
+        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(server, token, curl));
         keeping = std::make_unique<KeepingTransport>(*curl);
         Engine::Net::SetCurrentTransport(keeping.get());
         settings = std::make_unique<ServerTest::ScopedServerSettings>("prod", server.HostSetting(), &token);

@@ -1,8 +1,6 @@
 // The configuration store: loading through the facade, look-ups by id and kind, tutorial diversions.
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/json/Json.h"
 #include "src/core/rules/UpgradeCost.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "tests/core/support/CoreTestSupport.h"
 
 using namespace DV::Model;
 using DV::ServerMediation::ConfigMediationService;
@@ -31,26 +30,9 @@ Ref<ConfigsResponse> ReadPackage(std::string_view text) {
     return package;
 }
 
-Ref<ConfigsResponse> FullPackage() {
-    std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/configs.json", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return ReadPackage(text.str());
-}
+Ref<ConfigsResponse> FullPackage() { return ReadPackage(CoreTestSupport::ReadFixture("configs.json")); }
 
-// The facade: keeps each request until the test answers it.
-class FakeConfigLoader : public IConfigLoader {
-public:
-    void LoadConfigs(ConfigsCallback onLoaded) override { pending.push_back(std::move(onLoaded)); }
-    // Answers the oldest request still waiting.
-    void Answer(Ref<ConfigsResponse> package) {
-        ASSERT_FALSE(pending.empty());
-        auto callback = std::move(pending.front());
-        pending.erase(pending.begin());
-        callback(std::move(package));
-    }
-    std::vector<ConfigsCallback> pending;
-};
+using FakeConfigLoader = CoreTestSupport::QueuedConfigLoader;
 
 // The tutorial service with its authored records; tile and combat tile ids begin with "ftue".
 class FakeTutorial : public IFTUEConfigSource {

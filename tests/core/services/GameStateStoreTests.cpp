@@ -2,10 +2,8 @@
 // service's life cycle.
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "src/core/model/DateText.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "tests/core/support/CoreTestSupport.h"
 
 using namespace DV::Model;
 using namespace DV::ServerMediation;
@@ -28,19 +27,13 @@ using Events = std::vector<std::string>;
 
 namespace {
 
-std::string ReadFile(const std::string& relative) {
-    std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + relative, std::ios::binary);
-    EXPECT_TRUE(in.good()) << relative;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using CoreTestSupport::ReadFixture;
 
 template <class T>
 T Read(const std::string& relative) {
     T record;
     std::string error;
-    EXPECT_TRUE(Engine::Json::Read(ReadFile(relative), record, &error)) << relative << ": " << error;
+    EXPECT_TRUE(Engine::Json::Read(ReadFixture(relative), record, &error)) << relative << ": " << error;
     return record;
 }
 
@@ -61,33 +54,13 @@ Ref<RewardData> Reward(Text type, Text subType, float amount) {
 struct EventRecorder {
     Events events;
     void Attach(GameStateContainer& container) {
-        auto add = [this](Engine::Event<>& event, const char* name) { event.Add([this, name] { events.push_back(name); }); };
-        add(container.OnGameStateChanged, "OnGameStateChanged");
-        add(container.OnGameStateLoaded, "OnGameStateLoaded");
-        add(container.OnCurrenciesChanged, "OnCurrenciesChanged");
-        add(container.OnEnergyChanged, "OnEnergyChanged");
-        add(container.OnBusinessStateChanged, "OnBusinessStateChanged");
-        add(container.OnHousingStateChanged, "OnHousingStateChanged");
-        add(container.OnBankStateChanged, "OnBankStateChanged");
-        add(container.OnBuildingsChanged, "OnBuildingsChanged");
-        add(container.OnBuildingsBossDestroyed, "OnBuildingsBossDestroyed");
-        container.OnPlayerRaided.Add([this](const auto& r) { events.push_back(fmt::format("OnPlayerRaided({})", r.size())); });
-        container.OnPlayerRaidedWhileRaiding.Add(
-            [this](const auto& r) { events.push_back(fmt::format("OnPlayerRaidedWhileRaiding({})", r.size())); });
+        CoreTestSupport::AttachContainerEvents(
+            container, [this](const char* name) { events.push_back(name); },
+            [this](const char* name, size_t count) { events.push_back(fmt::format("{}({})", name, count)); });
     }
 };
 
-class FakeConfigLoader : public IConfigLoader {
-public:
-    void LoadConfigs(ConfigsCallback onLoaded) override { pending.push_back(std::move(onLoaded)); }
-    void Answer(Ref<ConfigsResponse> package) {
-        ASSERT_FALSE(pending.empty());
-        auto callback = std::move(pending.front());
-        pending.erase(pending.begin());
-        callback(std::move(package));
-    }
-    std::vector<ConfigsCallback> pending;
-};
+using FakeConfigLoader = CoreTestSupport::QueuedConfigLoader;
 
 class FakeAnalytics : public IGameStateAnalytics {
 public:
@@ -153,29 +126,17 @@ struct FakeProfileUpdater : IPlayerProfileUpdater {
 };
 
 // The tutorial's authored settings, for the tutorial-flag hand-over to the configuration store.
-struct FakeTutorialConfigs : IFTUEConfigSource {
+struct FakeTutorialConfigs : CoreTestSupport::SparseTutorialConfigs {
     FakeTutorialConfigs() {
         game = std::make_shared<GameConfig>();
         game->Version = "ftue-settings";
     }
-    bool IsReady() const override { return true; }
-    Ref<GameConfig> GetGameConfig() const override { return game; }
-    Ref<BoardConfig> GetBoardConfig() const override { return nullptr; }
-    Ref<DeckConfig> GetDeckConfig() const override { return nullptr; }
-    Ref<HouseConfig> GetHouseConfig() const override { return nullptr; }
-    Ref<BusinessConfig> GetBusinessConfig() const override { return nullptr; }
-    Ref<BoardTaskConfig> GetBoardTaskConfig() const override { return nullptr; }
-    Ref<GachaPackConfig> GetGachaPackConfig() const override { return nullptr; }
-    Ref<ChestConfig> GetChestConfig() const override { return nullptr; }
-    Ref<BoardTileConfig> GetBoardTileConfig(std::string_view) const override { return nullptr; }
-    Ref<CombatTileConfig> GetCombatTileConfig(std::string_view) const override { return nullptr; }
-    Ref<GameConfig> game;
 };
 
 class GameStateStore : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_ConfigsText = ReadFile("configs.json");
+        s_ConfigsText = ReadFixture("configs.json");
         s_Package = ParsePackage();
     }
     static void TearDownTestSuite() { s_Package.reset(); }
