@@ -20,7 +20,7 @@ bool ValidHost(const std::string& host) {
 
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
-           "                [--token-file PATH] [--env prod|stag|dev]\n";
+           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--set NAME=VALUE ...]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help) {
@@ -66,6 +66,14 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (!value(options.environment) ||
                 (options.environment != "prod" && options.environment != "stag" && options.environment != "dev"))
                 return fail("--env needs prod, stag or dev");
+        } else if (arg == "--moves") {
+            if (!value(text)) return fail("--moves needs a number");
+            errno = 0;
+            char* end = nullptr;
+            const long long moves = std::strtoll(text.c_str(), &end, 10);
+            if (errno != 0 || end == text.c_str() || *end != '\0' || moves < 0 || moves > 1000000)
+                return fail("--moves needs a whole number from 0 to 1000000, not \"" + text + "\"");
+            options.moves = static_cast<int>(moves);
         } else if (arg == "--help" || arg == "-h") {
             if (help) *help = true;
             return true;

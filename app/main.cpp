@@ -1,20 +1,24 @@
-// The client program: the frame loop, windowed or headless, with what exists of the game so far.
+// The client program: the frame loop, windowed or headless, running the client session (what exists
+// of the game so far) against the game server.
 
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
-#include "app/PlatformUserIdLookup.h"
+#include "app/ClientSession.h"
+#include "app/ClientSetup.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
 #include "platform/core/Time.h"
 #include "platform/net/CurlTransport.h"
+#include "platform/prefs/Settings.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -44,10 +48,16 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--set name=value" pairs go to the settings; the rest are the client's own arguments.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    arguments = Engine::Settings::ApplyCommandLine(arguments);
+    std::vector<const char*> rest{argv[0]};
+    for (const std::string& argument : arguments) rest.push_back(argument.c_str());
+
     ClientOptions options;
     std::string error;
     bool help = false;
-    if (!ParseCommandLine(argc, argv, options, &error, &help)) {
+    if (!ParseCommandLine(static_cast<int>(rest.size()), rest.data(), options, &error, &help)) {
         std::cerr << "dvclient: " << error << "\n" << CommandLineUsage();
         return 2;
     }
@@ -62,6 +72,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.tokenFile.empty())
+        Engine::Debug::LogWarning("No identity token (--token-file): the game server will refuse every request");
+    Engine::Settings::LoadDefaultConfigFile();
+    ClientSetup::ApplyServerSettings(options);
+    ClientSetup::InstallTokenSource(std::move(token));
+    ClientSetup::InstallDisplayFormatters();
+
     Engine::Application::SetVersion(BuildInfo::Version);
     Engine::Application::SetIdentifier(BuildInfo::Identifier);
     bool headless = options.headless || !DisplayAvailable();
@@ -75,8 +92,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     Engine::Net::CurlTransport transport({.extraCaFile = options.caFile});
-    if (!transport.ConfigurationError().empty())
-        Engine::Debug::LogError("HTTP transport: " + transport.ConfigurationError());
+    if (!transport.ConfigurationError().empty()) {
+        std::cerr << "dvclient: HTTP transport: " << transport.ConfigurationError() << "\n";
+        return 2;
+    }
     Engine::Net::ScopedTransport installed(transport);
 
     int exitCode = 0;
@@ -89,10 +108,15 @@ int main(int argc, char** argv) {
             if (options.seconds && Engine::Time::UnscaledTime() >= *options.seconds) Engine::Application::Quit(0);
         });
 
-        Engine::GameObject* probe = Engine::GameObject::Create("PlatformUserIdLookup", nullptr, false);
-        probe->AddComponent<PlatformUserIdLookup>()->Configure(
-            {.environment = options.environment, .host = options.serverHost, .token = token});
-        probe->SetActive(true);
+        if (!ClientSetup::LoadRootCatalogue(&error)) {
+            std::cerr << "dvclient: the content cannot be read: " << error << "\n";
+            player.RemoveExternalWork(&transport);
+            return 1;
+        }
+
+        Engine::GameObject* sessionObject = Engine::GameObject::Create("ClientSession", nullptr, false);
+        sessionObject->AddComponent<ClientSession>()->Configure({.moves = options.moves});
+        sessionObject->SetActive(true);
 
         Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
         exitCode = player.Run();

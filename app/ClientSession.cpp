@@ -1,0 +1,266 @@
+#include "app/ClientSession.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/routines/Wait.h"
+#include "src/core/model/Enums.h"
+#include "src/core/rules/BoardMoveInfo.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ClientAPIService.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+
+using DV::ServerCom::ErrorDialogContent;
+using DV::ServerCom::ServerComService;
+using DV::ServerMediation::ClientAPIService;
+using DV::ServerMediation::ConfigMediationService;
+using DV::ServerMediation::GameStateService;
+
+namespace {
+
+// "184590 sc, 312 hc" (absent wallet: "no wallet").
+std::string WalletText(const DV::Model::GameState& state) {
+    if (!state.CurrencyState) return "no wallet";
+    return fmt::format("{} sc, {} hc", state.CurrencyState->SoftCurrency, state.CurrencyState->HardCurrency);
+}
+
+// "3+4" (no rolls: "-").
+std::string RollsText(const DV::Model::List<int32_t>& rolls) {
+    if (!rolls || rolls->empty()) return "-";
+    std::string text;
+    for (int32_t roll : *rolls) text += (text.empty() ? "" : "+") + std::to_string(roll);
+    return text;
+}
+
+}  // namespace
+
+// The automatic player's answer to the error service's message dialog: the dialog is logged, and its
+// button is pressed after a pause, as a player would after reading it. A new opening while it is open
+// rewrites it and starts the pause again.
+class ClientSession::AutomaticDialogs final : public DV::ServerCom::IErrorDialogs {
+public:
+    explicit AutomaticDialogs(ClientSession& owner) : m_Owner(owner) {}
+
+    void ShowError(const ErrorDialogContent& data, std::function<void()> btnCallback) override {
+        Engine::Debug::LogWarning(fmt::format("Message dialog: {} | {} [{}]", data.header, data.context, data.buttonLabel));
+        m_Open = true;
+        m_Button = std::move(btnCallback);
+        if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
+        m_PressId = m_Owner.Invoke([this] { Press(); }, static_cast<float>(m_Owner.m_Options.dialogPause));
+    }
+    void CloseError() override {
+        m_Open = false;
+        if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
+        m_PressId = -1;
+    }
+    bool IsErrorOpen() const override { return m_Open; }
+
+private:
+    void Press() {
+        m_PressId = -1;
+        if (!m_Open) return;
+        Engine::Debug::Log("Message dialog: the automatic player presses its button");
+        // The action may reopen or close the dialog; it runs from its own copy.
+        if (auto action = m_Button) action();
+    }
+
+    ClientSession& m_Owner;
+    bool m_Open = false;
+    std::function<void()> m_Button;
+    int m_PressId = -1;
+};
+
+ClientSession::ClientSession() : m_AutomaticDialogs(std::make_unique<AutomaticDialogs>(*this)) {}
+ClientSession::~ClientSession() = default;
+
+std::string_view ClientSession::PhaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Idle: return "idle";
+        case Phase::Initialising: return "initialising";
+        case Phase::LoadingConfigs: return "loading configs";
+        case Phase::LoadingState: return "loading the game state";
+        case Phase::CreatingState: return "creating the game state";
+        case Phase::Playing: return "playing";
+        case Phase::Finished: return "finished";
+    }
+    return "unknown";
+}
+
+DV::ServerCom::IErrorDialogs* ClientSession::Dialogs() const {
+    return m_Options.dialogs ? m_Options.dialogs : m_AutomaticDialogs.get();
+}
+
+void ClientSession::Start() { StartRoutine(Run()); }
+
+void ClientSession::Update() {
+    if (!m_ResetRequested) return;
+    m_ResetRequested = false;
+    StopAllRoutines();
+    StartRoutine(Run());
+}
+
+void ClientSession::OnDestroy() {
+    // The error service outlives this object only while the player tears the world down.
+    if (ServerComService::IsAlive()) {
+        DV::ServerCom::ServerComErrorService& errors = ServerComService::Instance()->ErrorService();
+        errors.SetDialogs(nullptr);
+        errors.SetGameReset(nullptr);
+    }
+}
+
+void ClientSession::ResetGame() {
+    if (IsFinished()) return;
+    ++m_Resets;
+    ++m_Run;
+    Engine::Debug::LogWarning(fmt::format("Soft reset {}: the session starts again from its services", m_Resets));
+    if (DV::ServerCom::IErrorDialogs* dialogs = Dialogs(); dialogs && dialogs->IsErrorOpen()) dialogs->CloseError();
+    // Restarted from the update phase, never from inside the running flow.
+    m_ResetRequested = true;
+}
+
+void ClientSession::Finish(int exitCode, const std::string& why) {
+    if (IsFinished()) return;
+    m_Phase = Phase::Finished;
+    m_ExitCode = exitCode;
+    if (exitCode == 0) Engine::Debug::Log("Session finished: " + why);
+    else Engine::Debug::LogError(fmt::format("Session stopped (exit code {}): {}", exitCode, why));
+    Engine::Application::Quit(exitCode);
+}
+
+std::function<void()> ClientSession::StepCompletion() {
+    m_StepDone = false;
+    return [this, life = std::weak_ptr<int>(m_Life), run = m_Run] {
+        if (life.expired() || run != m_Run) return;
+        m_StepDone = true;
+    };
+}
+
+void ClientSession::PlugNeighbours() {
+    ServerComService* facade = ServerComService::Instance();
+    DV::ServerCom::ServerComErrorService& errors = facade->ErrorService();
+    errors.SetDialogs(Dialogs());
+    errors.SetGameReset(this);
+    ConfigMediationService* configs = ConfigMediationService::Instance();
+    configs->SetConfigLoader(facade);
+    configs->SetFTUEStateSource(GameStateService::Instance());
+    // The core game API links the facade to the player state and the state reload.
+    ClientAPIService::Instance();
+}
+
+Engine::Routine ClientSession::Run() {
+    co_await InitializeServices();
+    co_await LoadConfigs();
+    if (IsFinished()) co_return;
+    co_await LoadGameState();
+    if (IsFinished()) co_return;
+    co_await PlayMoves();
+}
+
+Engine::Routine ClientSession::InitializeServices() {
+    m_Phase = Phase::Initialising;
+    PlugNeighbours();
+    ServerComService::Instance()->InitializeService(StepCompletion());
+    auto facadeReady = StepDone();
+    co_await facadeReady;
+    ConfigMediationService::Instance()->InitializeService(StepCompletion());
+    auto configsReady = StepDone();
+    co_await configsReady;
+    GameStateService::Instance()->InitializeService(StepCompletion());
+    auto stateReady = StepDone();
+    co_await stateReady;
+    Engine::Debug::Log("Start-up: services initialised");
+}
+
+Engine::Routine ClientSession::LoadConfigs() {
+    m_Phase = Phase::LoadingConfigs;
+    ConfigMediationService::Instance()->LoadConfigs(StepCompletion());
+    auto loaded = StepDone();
+    co_await loaded;
+    ConfigMediationService* configs = ConfigMediationService::Instance();
+    if (!configs->HasPackage()) {
+        Finish(1, "the configuration package could not be read");
+        co_return;
+    }
+    const auto& boards = configs->BoardConfig();
+    Engine::Debug::Log(fmt::format("Start-up: configuration loaded ({} boards)", boards ? boards->size() : 0));
+}
+
+Engine::Routine ClientSession::LoadGameState() {
+    m_Phase = Phase::LoadingState;
+    m_StateNotFound = false;
+    std::function<void()> done = StepCompletion();
+    ClientAPIService::Instance()->LoadGameState(done, [this, done, life = std::weak_ptr<int>(m_Life), run = m_Run] {
+        if (life.expired() || run != m_Run) return;
+        m_StateNotFound = true;
+        done();
+    });
+    auto loaded = StepDone();
+    co_await loaded;
+    if (m_StateNotFound) {
+        // A player without a game state: the server creates one.
+        m_Phase = Phase::CreatingState;
+        Engine::Debug::Log("Start-up: the server holds no game state for this player; creating it");
+        ClientAPIService::Instance()->CreateGameState(StepCompletion());
+        auto created = StepDone();
+        co_await created;
+    }
+
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || !state->CurrentBoardID) {
+        Finish(1, "no game state could be loaded");
+        co_return;
+    }
+    const auto board = ConfigMediationService::Instance()->GetBoardConfig(state->CurrentBoardID);
+    if (!board) {
+        Finish(1, "the player's board \"" + *state->CurrentBoardID + "\" is not in the configuration package");
+        co_return;
+    }
+    Engine::Debug::Log(fmt::format("Start-up: game state {}: board {} ({} tiles), tile {}, turn {}, wallet {}, {} dice",
+                                   m_StateNotFound ? "created" : "loaded", *state->CurrentBoardID, board->TileCount(),
+                                   state->PlayerAtTile, state->CurrentTurn, WalletText(*state), state->DiceAmount));
+}
+
+Engine::Routine ClientSession::PlayMoves() {
+    m_Phase = Phase::Playing;
+    while (m_MovesMade < m_Options.moves) {
+        auto pause = Engine::Wait::Seconds(m_Options.movePause);
+        co_await pause;
+        const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+        if (state->DiceAmount < 1) {
+            Finish(0, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade, m_Options.moves,
+                                  state->StrNextDiceAt.value_or("an unknown time")));
+            co_return;
+        }
+        const int number = ++m_MovesMade;
+        const int32_t from = state->PlayerAtTile;
+        m_LastMove = nullptr;
+        ClientAPIService::Instance()->NextMove(
+            state->CurrentTurn, [this, done = StepCompletion(), life = std::weak_ptr<int>(m_Life), run = m_Run](
+                                    DV::Model::Ref<DV::Model::BoardMoveInfo> info) {
+                if (life.expired() || run != m_Run) return;
+                m_LastMove = std::move(info);
+                done();
+            });
+        auto answered = StepDone();
+        co_await answered;
+        const DV::Model::Ref<DV::Model::BoardMoveInfo> move = std::move(m_LastMove);
+        if (!move) {
+            Engine::Debug::LogWarning(fmt::format("Move {}/{}: made obsolete by a resynchronisation; nothing moved", number,
+                                                  m_Options.moves));
+            continue;
+        }
+        ++m_MovesApplied;
+        const DV::Model::GameState* after = GameStateService::Instance()->GameState();
+        Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
+                                       m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,
+                                       DV::Model::EnumName(move->LandEarnings.m_TileType), WalletText(*after),
+                                       after->DiceAmount));
+    }
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    Finish(0, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,
+                          state->PlayerAtTile, WalletText(*state)));
+}

@@ -1,0 +1,59 @@
+#include "app/ClientSetup.h"
+
+#include "platform/content/Content.h"
+#include "platform/prefs/Settings.h"
+#include "src/core/foundation/PromiseView.h"
+#include "src/core/rules/Formulas.h"
+#include "src/core/server/CommandEnvironment.h"
+#include "src/core/server/ServerComConstants.h"
+
+#include <vector>
+
+namespace ClientSetup {
+
+namespace {
+
+using DV::ServerCom::ServerComConstants;
+
+// The catalogues of the game's libraries, relative to the content root.
+constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json"]})";
+
+}  // namespace
+
+void ApplyServerSettings(const ClientOptions& options) {
+    ServerComConstants::DeclareSettings();
+    std::vector<std::string> pairs;
+    if (!options.serverHost.empty()) {
+        pairs.push_back("--set");
+        pairs.push_back(std::string(ServerComConstants::SETTING_GameServicesHost) + "=" + options.serverHost);
+    }
+    if (!options.environment.empty()) {
+        pairs.push_back("--set");
+        pairs.push_back(std::string(ServerComConstants::SETTING_Environment) + "=" + options.environment);
+    }
+    Engine::Settings::ApplyCommandLine(pairs);
+}
+
+void InstallTokenSource(std::string token) {
+    DV::ServerCom::SetTokenIDSource([token = std::move(token)] { return token; });
+}
+
+bool LoadRootCatalogue(std::string* error) {
+    return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
+                                       error);
+}
+
+void InstallDisplayFormatters() {
+    PromiseView::SetTimeFormatter([](float timeInSeconds, const std::string& prefix) {
+        return DV::Utils::Formulas::ToTimeFormat_HHMMSS(timeInSeconds, prefix);
+    });
+}
+
+void Clear() {
+    Engine::Settings::ClearSources();
+    DV::ServerCom::SetTokenIDSource({});
+    Engine::Catalogue::Clear();
+    PromiseView::SetTimeFormatter({});
+}
+
+}  // namespace ClientSetup
