@@ -37,7 +37,11 @@ ServerCom::AnswerCallback<R> Applying(ClientAPIService::Callback<R> callback, co
             return;
         }
         GameStateContainer* store = Store(operation);
-        if (!store) return;
+        if (!store) {
+            // Nothing could be applied: the caller hears of an action that did not happen.
+            if (callback) callback(nullptr);
+            return;
+        }
         store->UpdateGameState(*answer);
         if (callback) callback(std::move(answer));
     };
@@ -94,9 +98,8 @@ void ClientAPIService::LoadGameState(std::function<void()> completion, std::func
     Facade().LoadGameState(
         [completion = std::move(completion)](Model::Ref<Model::GameStateResponse> answer) {
             if (answer) {
-                GameStateContainer* store = Store("LoadGameState");
-                if (!store) return;
-                store->UpdateGameState(*answer, false);
+                // Without a store nothing is applied, but the chain waiting on the load goes on.
+                if (GameStateContainer* store = Store("LoadGameState")) store->UpdateGameState(*answer, false);
             }
             if (completion) completion();
         },
@@ -106,9 +109,8 @@ void ClientAPIService::LoadGameState(std::function<void()> completion, std::func
 void ClientAPIService::CreateGameState(std::function<void()> completion) {
     Facade().CreateGameState([completion = std::move(completion)](Model::Ref<Model::GameStateResponse> answer) {
         if (answer) {
-            GameStateContainer* store = Store("CreateGameState");
-            if (!store) return;
-            store->UpdateGameState(*answer, false);
+            // Without a store nothing is applied, but the chain waiting on the load goes on.
+            if (GameStateContainer* store = Store("CreateGameState")) store->UpdateGameState(*answer, false);
         }
         if (completion) completion();
     });
@@ -119,7 +121,10 @@ void ClientAPIService::LoadNextBoard(std::function<void()> completion) {
     Facade().NextBoard([completion = std::move(completion)](Model::Ref<Model::GameStateResponse> answer) {
         if (answer) {
             GameStateContainer* store = Store("LoadNextBoard");
-            if (!store) return;
+            if (!store) {
+                if (completion) completion();  // the chain waiting on the load goes on
+                return;
+            }
             store->UpdateGameState(*answer, true);
             if (g_Analytics && answer->level > 0) g_Analytics->Event_OnLevelUp(answer->level);
         }
@@ -136,7 +141,10 @@ void ClientAPIService::NextMove(int32_t turn, Callback<Model::BoardMoveInfo> cal
             return;
         }
         GameStateContainer* store = Store("NextMove");
-        if (!store) return;
+        if (!store) {
+            if (callback) callback(nullptr);  // nothing applied: as if the action did not happen
+            return;
+        }
         // Built from the state as it is before the answer.
         auto move = std::make_shared<Model::BoardMoveInfo>(*answer);
         if (g_Analytics) g_Analytics->Event_PlayerMove(*move);
@@ -160,7 +168,10 @@ void ClientAPIService::ClaimTaskReward(const Model::TaskLayerState& layer, Callb
             return;
         }
         GameStateContainer* store = Store("ClaimTaskReward");
-        if (!store) return;
+        if (!store) {
+            if (callback) callback(nullptr);  // nothing applied: as if the action did not happen
+            return;
+        }
         if (g_Analytics) {
             const Model::GameState& state = store->gameState;
             Model::CurrencyState deltas;
@@ -193,7 +204,10 @@ void ClientAPIService::UpdatePlayerProfile(const Model::PlayerProfile& profile, 
             return;
         }
         GameStateContainer* store = Store("UpdatePlayerProfile");
-        if (!store) return;
+        if (!store) {
+            if (callback) callback(nullptr);  // nothing applied: as if the action did not happen
+            return;
+        }
         store->UpdateGameState(*answer);
         auto answered = std::make_shared<Model::PlayerProfile>();
         answered->Clone(answer.get());
@@ -209,7 +223,10 @@ void ClientAPIService::UseCardFromDeck(Model::Text cardId, Callback<Model::UseCa
             return;
         }
         GameStateContainer* store = Store("UseCardFromDeck");
-        if (!store) return;
+        if (!store) {
+            if (callback) callback(nullptr);  // nothing applied: as if the action did not happen
+            return;
+        }
         if (answer->moveAmount != 0) {
             Model::Ref<Model::BoardMoveInfo> move = Model::BoardMoveInfo::FromCardAnswer(*answer);
             if (!life.expired()) CachedBoardMoveInfo = move;
@@ -244,7 +261,10 @@ void ClientAPIService::RepairAll(Callback<Model::RepairAllResponse> callback) {
             return;
         }
         GameStateContainer* store = Store("RepairAll");
-        if (!store) return;
+        if (!store) {
+            if (callback) callback(nullptr);  // nothing applied: as if the action did not happen
+            return;
+        }
         store->UpdateBankState(answer->repairedBank.get(), true);
         store->UpdateBusinesses(answer->repairedBusinesses);
         store->UpdateHousings(answer->repairedHousing);

@@ -62,6 +62,7 @@ void CombatService::OnCombatAnswer(Model::Ref<Model::CombatResponse> answer, Mod
     GameStateContainer* container = GameStateService::IsAlive() ? GameStateService::Instance()->Container() : nullptr;
     if (!container) {
         Engine::Debug::LogError("CombatService: no game-state store to apply the battle answer to");
+        if (done) done(nullptr);  // ends the battle as a cancelled one
         return;
     }
     container->UpdateGameState(*answer, context);

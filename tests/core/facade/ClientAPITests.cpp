@@ -216,6 +216,23 @@ TEST_F(ClientAPITests, RepairAllAppliesInItsOrder) {
     EXPECT_EQ(1000, GameState().CurrencyState->SoftCurrency);
 }
 
+// With the game-state store gone before the answer arrives nothing can be applied; the caller still
+// hears once (as of an action that did not happen) and a waiting load chain still goes on.
+TEST_F(ClientAPITests, AnswersWithoutAStoreStillEndTheirFlows) {
+    fake.Enqueue(HttpMethod::Post, "player/repair-all", FakeReply::Status(200, R"({"currencies":{"sc":1000,"hc":3}})").AfterFrames(2));
+    fake.Enqueue(HttpMethod::Get, "player/game-state", FakeReply::Status(200, Fixture("gamestate.json")).AfterFrames(2));
+    int calls = 0;
+    Model::Ref<Model::RepairAllResponse> answer = std::make_shared<Model::RepairAllResponse>();
+    api->RepairAll(Noting<Model::RepairAllResponse>("RepairAll", &answer, &calls));
+    bool loaded = false;
+    api->LoadGameState([&] { loaded = true; }, [] { ADD_FAILURE() << "not found"; });
+    Engine::Object::DestroyImmediate(GameStateService::Instance()->GetGameObject());
+
+    ASSERT_TRUE(Run([&] { return calls > 0 && loaded; }, "both flows end"));
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(nullptr, answer);
+}
+
 // Task claims: the report carries the claim's own layer, the count before the answer and the wallet's
 // change; two claims before their answers each report their own layer.
 TEST_F(ClientAPITests, EachTaskClaimReportsItsOwnLayer) {
