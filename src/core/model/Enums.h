@@ -172,6 +172,15 @@ std::string EnumName(E value) {
     return name;
 }
 
+// Whether a value is one of the enumeration's listed members.
+template <class E>
+    requires std::is_enum_v<E>
+bool IsEnumMember(E value) {
+    bool found = false;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>([&](auto d) { found = found || d.value == value; });
+    return found;
+}
+
 // The value of a name (compared case-sensitively) or of a number written as text (any number of the
 // underlying type, surrounding blanks allowed); absent for any other text.
 template <class E>

@@ -1,6 +1,7 @@
 #include "src/core/rules/BoardMoveInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -118,11 +119,19 @@ void BoardMoveInfo::CreateEarnings(int64_t distance, const LandIncome* extraLand
     // 2. Direction and length.
     const int32_t step = distance < 0 ? -1 : 1;
     const int64_t length = std::llabs(distance);
-    // 3. The tiles passed before the landing.
-    for (int64_t k = 1; k < length; ++k) {
-        const int32_t tile = FormulaService::GetTileIndexFromMove(board.get(), start, static_cast<int32_t>(k * step));
-        MoveEarnings.push_back(PassInfo{tile, board->OnPassSC});
-        OnPassScEarnings += board->OnPassSC;
+    // 3. The tiles passed before the landing. A move far beyond any dice or card move comes from a
+    // misbehaving answer: its passes are not listed one by one (the landing still is).
+    constexpr int64_t kMaxListedPasses = 4096;
+    if (length - 1 > kMaxListedPasses) {
+        Engine::Debug::LogError(fmt::format("BoardMoveInfo: a move of {} tiles is not a real move; its passes are not listed", length));
+    } else {
+        int64_t passEarnings = 0;
+        for (int64_t k = 1; k < length; ++k) {
+            const int32_t tile = FormulaService::GetTileIndexFromMove(board.get(), start, static_cast<int32_t>(k * step));
+            MoveEarnings.push_back(PassInfo{tile, board->OnPassSC});
+            passEarnings += board->OnPassSC;
+        }
+        OnPassScEarnings = static_cast<int32_t>(std::clamp<int64_t>(OnPassScEarnings + passEarnings, INT32_MIN, INT32_MAX));
     }
     // 4. The landing entry, last.
     const int32_t landing = FormulaService::GetTileIndexFromMove(board.get(), start, static_cast<int32_t>(distance));
@@ -135,7 +144,8 @@ void BoardMoveInfo::CreateEarnings(int64_t distance, const LandIncome* extraLand
     if (!landingTile) Engine::Debug::LogError(fmt::format("BoardMoveInfo: no tile at index {} of board {}", landing, TextOrEmpty(boardId)));
     LandEarnings.m_TileIndex = landing;
     LandEarnings.m_TileType = landingTile ? landingTile->Type : TileType::Empty;
-    LandEarnings.m_SoftCurrency = board->OnLandSC + (extraLandIncome ? extraLandIncome->sc : 0);
+    LandEarnings.m_SoftCurrency = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{board->OnLandSC} + (extraLandIncome ? extraLandIncome->sc : 0), INT32_MIN, INT32_MAX));
     LandEarnings.m_HardCurrency = extraLandIncome ? extraLandIncome->hc : 0;
 }
 

@@ -592,7 +592,9 @@ void GameStateContainer::ApplyRewards(const Model::RefList<Model::RewardData>& r
     for (const auto& reward : *rewards) {
         if (!reward) continue;
         // A type that names no member (or is absent) is a currency reward.
-        const auto type = reward->Type ? Model::ParseEnum<Model::RewardTypeIds>(*reward->Type) : std::nullopt;
+        auto type = reward->Type ? Model::ParseEnum<Model::RewardTypeIds>(*reward->Type) : std::nullopt;
+        // A number that is no member's ("99") names no member either.
+        if (type && !Model::IsEnumMember(*type)) type.reset();
         switch (type.value_or(Model::RewardTypeIds::currency)) {
         case Model::RewardTypeIds::currency: {
             const bool sc = reward->SubType == std::string("sc");
@@ -637,6 +639,11 @@ void GameStateContainer::ApplyRewards(const Model::RefList<Model::RewardData>& r
 
 void GameStateContainer::AddShardsToCapo(Model::ShardData& shard, Model::RewardDataSource source) {
     if (shard.amount <= 0) return;
+    if (Model::IsNullOrEmpty(shard.capoId)) {
+        // A grant that names no capo would add a capo without an id.
+        Engine::Debug::LogError("GameStateContainer.AddShardsToCapo: a shard grant names no capo; nothing is added");
+        return;
+    }
     if (const auto owned = shard.capoId ? gameState.GetCapoState(*shard.capoId) : nullptr) {
         owned->Shards = std::min(SaturatingAdd(owned->Shards, shard.amount), FormulaService::GetShardsLimitAtLevel(owned->Level));
         return;

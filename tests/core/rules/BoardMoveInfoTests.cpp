@@ -106,6 +106,19 @@ TEST_F(MoveRecord, DistancesOfOneAndZero) {
     EXPECT_EQ(5, zero.LandEarnings.m_TileIndex);
 }
 
+// A misbehaving answer with absurd rolls: the record still lands where the rolls say (40-tile board),
+// without listing two billion passes or overflowing the sums.
+TEST_F(MoveRecord, AbsurdRollsStillLandWithoutListingEveryPass) {
+    State().PlayerAtTile = 0;
+    PlayerNextMoveResponse answer = Move({2000000000, 7}, 7);
+    answer.extraLandIncome = std::make_shared<LandIncome>();
+    answer.extraLandIncome->sc = 2147483647;
+    BoardMoveInfo move(answer);
+    EXPECT_EQ((std::vector<int32_t>{(2000000007 % 40)}), Tiles(move));
+    EXPECT_EQ(0, move.OnPassScEarnings);
+    EXPECT_EQ(2147483647, move.LandEarnings.m_SoftCurrency);
+}
+
 // The landing's type for every kind of tile on the board.
 TEST_F(MoveRecord, LandingReadsTheTypeOfEachTileKind) {
     struct Case {

@@ -870,6 +870,10 @@ TEST_F(GameStateStore, RewardsByType) {
         {"shards rounded down", Reward("shard", "capo_rosa_blade", 2.9f), 0, 0, 0, 0, {}, {}, 24},
         {"less than a shard", Reward("shard", "capo_rosa_blade", 0.5f), 0, 0, 0, 0, {}, {}, 22},
         {"shards up to the level's limit", Reward("shard", "capo_rosa_blade", 1000), 0, 0, 0, 0, {}, {}, 75 + 100 + 150 + 200},
+        {"a number that is no member is currency", Reward("99", "sc", 7), 7, 0, 0, 1, {}, {}, 22},
+        {"a negative number is currency", Reward("-1", "sc", 7), 7, 0, 0, 1, {}, {}, 22},
+        {"shards for no capo add none", Reward("shard", std::nullopt, 3), 0, 0, 0, 0, {}, {}, 22},
+        {"shards for an empty id add none", Reward("shard", "", 3), 0, 0, 0, 0, {}, {}, 22},
     };
     for (const Case& c : cases) {
         LoadState();
