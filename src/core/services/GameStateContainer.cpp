@@ -116,6 +116,9 @@ void GameStateContainer::UpdateGameState(const Model::GameStateResponse& respons
         SyncProgression(board->TaskConfigID);
         TryCacheBoardTiles(gameState.CurrentBoardID);
         Model::SyncStatesWithConfigs(gameState, CachedBoardTiles, board.get());
+    } else {
+        // The previous board's tiles must not stand for a board that has no configuration.
+        TryCacheBoardTiles(gameState.CurrentBoardID);
     }
 
     // 5. Capo stats.

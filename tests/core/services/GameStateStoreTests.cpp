@@ -323,6 +323,20 @@ TEST_F(GameStateStore, FullLoadAfterAResynchronisationReplacesTheSubRecords) {
     EXPECT_EQ(firstTile.get(), Container().CachedBoardTiles.front().get());  // same board: the cache stays
 }
 
+// A full load onto a board the configuration does not know still completes, and the previous board's
+// tiles no longer stand for it.
+TEST_F(GameStateStore, FullLoadOntoAnUnknownBoardDropsTheCachedTiles) {
+    LoadState();
+    ASSERT_FALSE(Container().CachedBoardTiles.empty());
+    auto answer = Read<GameStateResponse>("gamestate.json");
+    answer.boardId = std::string("board_unknown");
+    answer.raidResult.reset();
+    Container().UpdateGameState(answer, false);
+    EXPECT_EQ((Events{"OnGameStateLoaded"}), recorder.events);
+    EXPECT_TRUE(Container().CachedBoardTiles.empty());
+    EXPECT_TRUE(Container().CachedBoardId.empty());
+}
+
 // ---------------------------------------------------------------- moves
 
 TEST_F(GameStateStore, PubLandingAddsAnUnownedCapoBeforeTheWalletReplacesTheAmounts) {
