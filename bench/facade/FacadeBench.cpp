@@ -45,7 +45,7 @@ using DV::ServerMediation::GameStateService;
 class TimedTransport : public Engine::Net::HttpTransport {
 public:
     explicit TimedTransport(Engine::Net::HttpTransport& inner) : m_Inner(inner) {}
-    Engine::Net::HttpRequestPtr Send(Engine::Net::HttpRequestSpec spec) override { return m_Inner.Send(std::move(spec)); }
+    Engine::Net::HttpRequestPtr Send(Engine::Net::HttpRequestSpec outgoing) override { return m_Inner.Send(std::move(outgoing)); }
     void Poll() override { m_Inner.Poll(); }
     bool HasPendingWork() const override { return m_Inner.HasPendingWork(); }
     void WaitForActivity(std::chrono::milliseconds max) override {
