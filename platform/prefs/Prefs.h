@@ -73,22 +73,27 @@ private:
     bool m_OwnerOnly;
 };
 
-// The device preferences.
-class Prefs {
+// The typed accessors of a store facade; `Facade::Store()` names the store behind it.
+template <class Facade>
+class StoreAccess {
 public:
-    static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
-    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
-    static void SetString(std::string_view key, std::string value) { Store().SetString(key, std::move(value)); }
+    static void SetInt(std::string_view key, int32_t value) { Facade::Store().SetInt(key, value); }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Facade::Store().GetInt(key, defaultValue); }
+    static void SetFloat(std::string_view key, float value) { Facade::Store().SetFloat(key, value); }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Facade::Store().GetFloat(key, defaultValue); }
+    static void SetString(std::string_view key, std::string value) { Facade::Store().SetString(key, std::move(value)); }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-        return Store().GetString(key, defaultValue);
+        return Facade::Store().GetString(key, defaultValue);
     }
-    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-    static void DeleteAll() { Store().DeleteAll(); }
-    static bool Save() { return Store().Save(); }
+    static bool HasKey(std::string_view key) { return Facade::Store().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Facade::Store().DeleteKey(key); }
+    static void DeleteAll() { Facade::Store().DeleteAll(); }
+    static bool Save() { return Facade::Store().Save(); }
+};
 
+// The device preferences.
+class Prefs : public StoreAccess<Prefs> {
+public:
     static KeyValueStore& Store();
     // Installs a store (null: a fresh memory store). A file store is also saved at application quit.
     static void Use(std::shared_ptr<KeyValueStore> store);
@@ -97,21 +102,8 @@ public:
 };
 
 // The secrets store: same interface, owner-only file, values never logged.
-class Secrets {
+class Secrets : public StoreAccess<Secrets> {
 public:
-    static void SetString(std::string_view key, std::string value) { Store().SetString(key, std::move(value)); }
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-        return Store().GetString(key, defaultValue);
-    }
-    static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
-    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
-    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-    static void DeleteAll() { Store().DeleteAll(); }
-    static bool Save() { return Store().Save(); }
-
     static KeyValueStore& Store();
     static void Use(std::shared_ptr<KeyValueStore> store);
     // "secrets.json" in the data folder, mode 0600.
