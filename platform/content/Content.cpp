@@ -30,7 +30,7 @@ struct CatalogueState {
     std::map<std::string, std::map<std::string, Entry, std::less<>>, std::less<>> entries;  // section -> name -> entry
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> built;          // (section, name)
     std::map<std::type_index, std::map<std::string, std::shared_ptr<void>>> dataCache;
-    std::map<std::string, GameObject*, std::less<>> templates;
+    std::map<std::string, Ref<GameObject>, std::less<>> templates;  // read null once destroyed
     std::set<std::string> loadingTemplates;
     fs::path contentRoot;
 };
@@ -157,7 +157,7 @@ bool Catalogue::LoadText(std::string_view text, const fs::path& directory, std::
 void Catalogue::Clear() {
     auto& c = C();
     for (auto& [name, root] : c.templates) {
-        if (root) Object::DestroyImmediate(root);
+        if (GameObject* alive = root.Get()) Object::DestroyImmediate(alive);
     }
     c.templates.clear();
     c.entries.clear();
@@ -275,7 +275,10 @@ const boost::json::value* Catalogue::DataValue(std::string_view name, std::strin
 
 GameObject* Catalogue::Template(std::string_view name, std::string* error) {
     auto& c = C();
-    if (auto it = c.templates.find(name); it != c.templates.end() && it->second) return it->second;
+    if (auto it = c.templates.find(name); it != c.templates.end()) {
+        if (GameObject* alive = it->second.Get()) return alive;
+        c.templates.erase(it);  // destroyed with the player that built it: build it again
+    }
     const Entry* entry = FindEntry("templates", name);
     if (!entry || !entry->value.is_string()) {
         if (error) *error = "unknown template \"" + std::string(name) + "\"";
@@ -590,7 +593,8 @@ LoadResult ContentLoader::LoadTemplateText(std::string_view text, std::string_vi
 }
 
 void ContentLoader::RegisterScene(std::string name, fs::path file) {
-    SceneManager::RegisterBuilder(std::move(name), [file](Scene&) { ContentLoader::LoadScene(file); });
+    SceneManager::RegisterBuilder(std::move(name),
+                                  SceneManager::Builder([file](Scene&) { return ContentLoader::LoadScene(file).ok; }));
 }
 
 void ContentLoader::RegisterCatalogueScenes() {

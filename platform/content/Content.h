@@ -133,6 +133,8 @@ public:
     static const boost::json::value* DataValue(std::string_view name, std::string* error = nullptr);
 
     // A template by name, loaded from its document on first use (null with *error on failure).
+    // Templates belong to the player that was running when they were built; once it is torn down
+    // they are built again on the next request.
     static GameObject* Template(std::string_view name, std::string* error = nullptr);
     static bool HasTemplate(std::string_view name);
     // The document file of a named scene (empty when unknown).
@@ -422,7 +424,8 @@ public:
     static LoadResult LoadTemplate(const std::filesystem::path& file);
     static LoadResult LoadTemplateText(std::string_view text, std::string_view origin);
 
-    // Registers a scene builder that builds the scene from its document (errors are logged).
+    // Registers a scene builder that builds the scene from its document (an error is logged and
+    // fails the load).
     static void RegisterScene(std::string name, std::filesystem::path file);
     // Registers every scene the catalogue names.
     static void RegisterCatalogueScenes();

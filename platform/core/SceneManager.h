@@ -2,12 +2,16 @@
 // Scenes by name: registered builders create a scene's authored objects.
 //
 // Loading (LoadSceneAsync is a routine; LoadScene does the same at once):
-//  - the operation waits one frame, then activates: in Single mode every object of the loaded scenes
-//    that is not kept across loads is destroyed (OnDisable, OnDestroy) and those scenes are unloaded;
+//  - the operation waits one frame, then activates:
 //  - a new scene is created and its builder runs; objects created meanwhile go into it; their
 //    Awake/OnEnable run once the builder returns (Start in the next frame's start phase);
-//  - Single makes it the active scene (Additive leaves the active scene as it is); SceneLoaded fires
-//    and the operation is done.
+//  - a builder that returns false or throws fails the load: the new scene and what the builder made
+//    are discarded, the scenes loaded before stay loaded and active, an error is logged, and the
+//    operation ends as failed;
+//  - on success, Single destroys every object of the scenes loaded before that is not kept across
+//    loads (OnDisable, OnDestroy) and unloads those scenes, then makes the new scene active
+//    (Additive leaves the active scene as it is); the new objects awake, SceneLoaded fires and the
+//    operation is done.
 // An unknown name logs an error and ends the operation as failed. Objects created outside builders
 // go into the active scene (an empty "Untitled" scene exists until the first load).
 // Unloading destroys the scene's objects at once and removes the scene; the active scene moves to
@@ -17,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -46,8 +51,18 @@ private:
 
 class SceneManager {
 public:
-    using Builder = std::function<void(Scene& scene)>;
+    // Builds a scene's objects; false when the scene could not be built.
+    using Builder = std::function<bool(Scene& scene)>;
     static void RegisterBuilder(std::string name, Builder builder);
+    // A builder that cannot fail (returns nothing).
+    template <class F>
+        requires std::is_void_v<std::invoke_result_t<F&, Scene&>>
+    static void RegisterBuilder(std::string name, F builder) {
+        RegisterBuilder(std::move(name), Builder([builder = std::move(builder)](Scene& scene) mutable {
+                            builder(scene);
+                            return true;
+                        }));
+    }
     static bool HasBuilder(std::string_view name);
 
     static std::shared_ptr<SceneOperation> LoadSceneAsync(std::string_view name,

@@ -110,6 +110,8 @@ struct World {
     // Scenes.
     void LoadNow(const std::shared_ptr<SceneOperation>& operation, LoadSceneMode mode);
     void UnloadNow(Scene* scene);
+    // Removes a scene that never finished loading, without scene events.
+    void DiscardScene(Scene* scene);
     void SetActiveScene(Scene* scene);
 
     void BroadcastQuit();

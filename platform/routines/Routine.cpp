@@ -261,10 +261,16 @@ void Scheduler::Finish(RoutineState* state) {
 
 void Scheduler::StopAllOf(RoutineOwner* owner) {
     if (owner->m_Routines.empty()) return;
-    std::vector<RoutineState*> routines = owner->m_Routines;
+    // Every routine lets go of the owner at once: one that is running now (it may be destroying its
+    // own owner) stops at its next wait, when the owner may be gone.
+    std::vector<RoutineState*> routines = std::move(owner->m_Routines);
+    owner->m_Routines.clear();
     std::vector<std::shared_ptr<RoutineState>> keep;
     keep.reserve(routines.size());
-    for (RoutineState* state : routines) keep.push_back(state->self.lock());
+    for (RoutineState* state : routines) {
+        state->owner = nullptr;
+        keep.push_back(state->self.lock());
+    }
     for (auto& state : keep) Stop(state.get());
 }
 

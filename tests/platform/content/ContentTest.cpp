@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <fstream>
+
 #include "platform/anim/AnimationCurve.h"
 #include "platform/content/Addressables.h"
 #include "platform/content/Content.h"
@@ -196,4 +200,70 @@ TEST_F(ContentTest, AddressableLoadsReportProgressAndRelease) {
     player.StepFrames(2);
     EXPECT_TRUE(failing.IsDone());
     EXPECT_EQ(AsyncOperationStatus::Failed, failing.Status());
+}
+
+// A scene whose document does not load is a failed load, not an empty scene: nothing of it stays,
+// and a single load leaves the scenes loaded before it as they were.
+TEST_F(ContentTest, ASceneThatFailsToLoadLeavesThePreviousScenesInPlace) {
+    ContentLoader::RegisterCatalogueScenes();
+    ASSERT_NE(nullptr, SceneManager::LoadScene("Demo"));
+    player.Step();
+    char pattern[] = "/tmp/content-test-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::filesystem::path folder = pattern;
+    {
+        std::ofstream bad(folder / "bad.scene.json");
+        bad << R"({"objects": [{"name": "Half", "components": [{"type": "Blinker"}]}]})";
+    }
+    ContentLoader::RegisterScene("Bad", folder / "bad.scene.json");
+    ContentLoader::RegisterScene("Missing", folder / "missing.scene.json");
+
+    for (const char* name : {"Bad", "Missing"}) {
+        for (LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+            ScopedLogCapture logs;
+            auto operation = SceneManager::LoadSceneAsync(name, mode);
+            ASSERT_TRUE(player.RunUntil([&] { return operation->IsDone(); }, 1.0, "failed load"));
+            EXPECT_FALSE(operation->Succeeded()) << name;
+            EXPECT_EQ(nullptr, operation->GetScene()) << name;
+            EXPECT_EQ(nullptr, SceneManager::GetSceneByName(name)) << name;
+            EXPECT_EQ(1, SceneManager::SceneCount()) << name;
+            EXPECT_EQ("Demo", SceneManager::GetActiveScene()->GetName()) << name;
+            EXPECT_NE(nullptr, UITest::Find("Canvas/Play")) << name;
+            EXPECT_EQ(nullptr, GameObject::Find("Half")) << name;
+            EXPECT_TRUE(logs.Sink().ContainsSubstring("Scene '" + std::string(name) +
+                                                      "' failed to load; the loaded scenes stay as they were"))
+                << name;
+        }
+        EXPECT_EQ(nullptr, SceneManager::LoadScene(name));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Templates the catalogue handed out are owned by the player that built them: after that player
+// is torn down the catalogue builds them again for the next one, and Clear never destroys twice.
+TEST(CatalogueTemplates, AreBuiltAgainAfterThePlayerIsTornDown) {
+    ASSERT_TRUE(Catalogue::LoadFile(kDemo / "catalogue.json"));
+    Ref<GameObject> first;
+    {
+        Player player;
+        first = Catalogue::Template("demo/Row");
+        ASSERT_TRUE(first);
+    }
+    EXPECT_FALSE(first);
+    {
+        Player player;
+        GameObject* again = Catalogue::Template("demo/Row");
+        ASSERT_NE(nullptr, again);
+        EXPECT_TRUE(again->IsTemplate());
+        EXPECT_EQ(again, Catalogue::Template("demo/Row"));
+        GameObject* row = Object::Instantiate(again);
+        ASSERT_NE(nullptr, row);
+        EXPECT_NE(nullptr, row->GetComponent<Toggle>());
+        Ref<GameObject> copy(row);
+        Ref<GameObject> built(again);
+        Catalogue::Clear();
+        EXPECT_FALSE(built) << "Clear destroys the templates it built";
+        EXPECT_TRUE(copy) << "and nothing made from them";
+    }
+    Catalogue::Clear();
 }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
@@ -119,6 +121,40 @@ TEST_F(Scenes, UnknownNamesFailWithAnErrorAndNothingStuck) {
     auto unload = SceneManager::UnloadSceneAsync("Nowhere");
     EXPECT_TRUE(unload->IsDone());
     EXPECT_FALSE(unload->Succeeded());
+}
+
+// A builder that reports a failure, or throws, fails its load: what it made goes with the new
+// scene, and the scenes loaded before it stay loaded and active.
+TEST_F(Scenes, ABuilderThatFailsFailsTheLoadAndKeepsThePreviousScenes) {
+    SceneManager::LoadScene("Intro");
+    SceneManager::RegisterBuilder("Refuses", [this](Scene&) {
+        GameObject::Create("partial")->AddComponent<Probe>(&journal, "partial");
+        return false;
+    });
+    SceneManager::RegisterBuilder("Throws", [](Scene&) {
+        GameObject::Create("partial");
+        throw std::runtime_error("no data");
+    });
+    int loadedEvents = 0;
+    SceneManager::SceneLoaded().Add([&](Scene*, LoadSceneMode) { ++loadedEvents; });
+    journal.clear();
+    for (const char* name : {"Refuses", "Throws"}) {
+        ScopedLogCapture logs;
+        auto load = SceneManager::LoadSceneAsync(name);
+        ASSERT_TRUE(player.RunUntil([&] { return load->IsDone(); }, 1.0, "failed load"));
+        EXPECT_FALSE(load->Succeeded()) << name;
+        EXPECT_EQ(load->GetScene(), nullptr) << name;
+        EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "Intro") << name;
+        EXPECT_EQ(SceneManager::SceneCount(), 1) << name;
+        EXPECT_NE(GameObject::Find("IntroRoot"), nullptr) << name;
+        EXPECT_EQ(GameObject::Find("partial"), nullptr) << name;
+        EXPECT_TRUE(logs.Sink().ContainsSubstring("Scene '" + std::string(name) +
+                                                  "' failed to load; the loaded scenes stay as they were"))
+            << name;
+    }
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains(::testing::HasSubstr("OnDestroy"))));
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains(::testing::StartsWith("partial"))));
+    EXPECT_EQ(loadedEvents, 0);
 }
 
 TEST_F(Scenes, SingletonStyleFindSeesBothScenesAndKeptObjectsButNotTemplates) {

@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
 
@@ -214,6 +215,40 @@ TEST_F(Routines, OwnerDestructionOrDeactivationStopsItsRoutinesButDisablingDoesN
     EXPECT_FALSE(again.IsRunning());
     EXPECT_TRUE(unbound.IsRunning());
     unbound.Stop();
+}
+
+// A routine that destroys its own owner while it runs (a reset, a loader unloading its own scene)
+// runs on to its next wait and stops there; the owner's other routines stop at once.
+TEST_F(Routines, ARoutineThatDestroysItsOwnOwnerStopsAtItsNextWait) {
+    SceneManager::RegisterBuilder("Elsewhere", [](Scene&) {});
+    struct Case {
+        const char* how;
+        void (*destroy)(Host* owner);
+    };
+    const Case cases[] = {
+        {"destroyed at once", [](Host* owner) { Object::DestroyImmediate(owner->GetGameObject()); }},
+        {"its scene replaced", [](Host*) { SceneManager::LoadScene("Elsewhere"); }},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        Host* owner = GameObject::Create("owner")->AddComponent<Host>();
+        RunningRoutine waiting = owner->StartRoutine([](Trace& t) -> Routine {
+            co_await Wait::Seconds(100);
+            t.push_back("other never");
+        }(trace));
+        RunningRoutine self = owner->StartRoutine([](Trace& t, Host* h, void (*destroy)(Host*)) -> Routine {
+            co_await Wait::Frame();
+            destroy(h);
+            t.push_back("runs on");
+            co_await Wait::Frame();
+            t.push_back("never");
+        }(trace, owner, c.destroy));
+        player.StepFrames(3);
+        EXPECT_THAT(trace, ElementsAre("runs on")) << c.how;
+        EXPECT_FALSE(self.IsRunning()) << c.how;
+        EXPECT_FALSE(waiting.IsRunning()) << c.how;
+        EXPECT_EQ(Scheduler::Main().WaitingCount(), 0u) << c.how;
+    }
 }
 
 TEST_F(Routines, StartingOnAnInactiveOwnerIsRefusedWithAnError) {
