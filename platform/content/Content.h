@@ -12,7 +12,8 @@
 //     "animators": { "button": {"parameters": [...], "states": [...], "transitions": [...]} },
 //     "data":      { "AnimSyncData": {"file": "data/animsync.json"} },         (or {"value": {...}})
 //     "templates": { "demo/Page": "demo/page.template.json" },
-//     "scenes":    { "Demo": "demo/demo.scene.json" } }
+//     "scenes":    { "Demo": "demo/demo.scene.json" },                       (or {"file": ..., "buildIndex": 0})
+//     "layers":    { "OverUI": 8, "TileInfo": 9 } }     (layer names, kept for the whole run)
 // Paths are relative to the catalogue file. Further kinds are added with Catalogue::RegisterKind.
 // Assets are built on first use and kept; Resources::UnloadUnusedAssets drops the ones nothing but
 // the catalogue holds any more (they are built again when next asked for).
@@ -70,7 +71,7 @@ public:
     static bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
     static bool LoadText(std::string_view text, const std::filesystem::path& directory, std::string_view origin,
                          std::string* error = nullptr);
-    // Forgets every entry and loaded asset (tests).
+    // Forgets every entry and loaded asset, and the layer names the catalogues gave (tests).
     static void Clear();
 
     // An asset kind: a catalogue section whose entries build assets of type T.
@@ -139,6 +140,8 @@ public:
     static bool HasTemplate(std::string_view name);
     // The document file of a named scene (empty when unknown).
     static std::filesystem::path ScenePath(std::string_view name);
+    // The build index the catalogue gives a scene (-1: none).
+    static int SceneBuildIndex(std::string_view name);
     static std::vector<std::string> SceneNames();
     // Every name known for a kind ("sprites", "data", "templates", ...).
     static std::vector<std::string> Names(std::string_view section);
@@ -426,7 +429,7 @@ public:
 
     // Registers a scene builder that builds the scene from its document (an error is logged and
     // fails the load).
-    static void RegisterScene(std::string name, std::filesystem::path file);
+    static void RegisterScene(std::string name, std::filesystem::path file, int buildIndex = -1);
     // Registers every scene the catalogue names.
     static void RegisterCatalogueScenes();
 

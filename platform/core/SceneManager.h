@@ -16,6 +16,11 @@
 // go into the active scene (an empty "Untitled" scene exists until the first load).
 // Unloading destroys the scene's objects at once and removes the scene; the active scene moves to
 // another loaded scene when it was the one unloaded.
+// Build indices: a scene name may be given a build index (the first scene 0, the next 1, ...); a
+// scene made under that name reports it (-1 when it has none).
+// Operations call their completion callbacks once, when they are done (success or failure).
+// Tests can make the asynchronous operations of one scene name take a number of frames (progress
+// rising meanwhile), or never complete; immediate loads are never delayed. Cleared with the world.
 
 #include <functional>
 #include <memory>
@@ -38,15 +43,20 @@ public:
     float Progress() const { return m_Done ? 1.0f : m_Progress; }
     Scene* GetScene() const { return m_Scene; }
     const std::string& SceneName() const { return m_Name; }
+    // Runs `callback` once the operation is done (at once when it already is).
+    void OnCompleted(std::function<void(SceneOperation&)> callback);
 
 private:
     friend struct World;
     friend class SceneManager;
+    friend struct SceneOperationControl;
+    void Complete(bool succeeded);
     std::string m_Name;
     bool m_Done = false;
     bool m_Succeeded = false;
     float m_Progress = 0.0f;
     Scene* m_Scene = nullptr;
+    std::vector<std::function<void(SceneOperation&)>> m_Completed;
 };
 
 class SceneManager {
@@ -64,6 +74,9 @@ public:
                         }));
     }
     static bool HasBuilder(std::string_view name);
+    // The build index of scenes made under `name` (-1: none).
+    static void SetBuildIndex(std::string name, int buildIndex);
+    static int BuildIndexOf(std::string_view name);
 
     static std::shared_ptr<SceneOperation> LoadSceneAsync(std::string_view name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
@@ -81,6 +94,12 @@ public:
     static Scene* GetSceneByName(std::string_view name);  // a loaded one, null if none
     // The scene holding objects kept across loads.
     static Scene* DontDestroyOnLoadScene();
+
+    // Test control of the asynchronous operations of one scene name (see the top of this file).
+    static void SimulateLoadFrames(std::string name, int frames);
+    static void SimulateUnloadFrames(std::string name, int frames);
+    static void SimulateLoadNeverCompletes(std::string name);
+    static void ClearSimulation();
 
     static Event<Scene*, LoadSceneMode>& SceneLoaded();
     static Event<Scene*>& SceneUnloaded();

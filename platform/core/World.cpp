@@ -21,6 +21,7 @@ Scene* World::NewScene(std::string name) {
     scene->m_Name = std::move(name);
     scene->m_Handle = static_cast<int>(scenes.size()) + 1;
     scene->m_Loaded = true;
+    if (auto index = buildIndices.find(scene->m_Name); index != buildIndices.end()) scene->m_BuildIndex = index->second;
     scenes.push_back(std::move(scene));
     return scenes.back().get();
 }
@@ -560,7 +561,7 @@ void World::LoadNow(const std::shared_ptr<SceneOperation>& operation, LoadSceneM
     auto found = builders.find(operation->m_Name);
     if (found == builders.end()) {
         Debug::LogError("Scene '" + operation->m_Name + "' couldn't be loaded: no scene is registered under that name");
-        operation->m_Done = true;
+        operation->Complete(false);
         return;
     }
     SceneManager::Builder builder = found->second;
@@ -584,8 +585,7 @@ void World::LoadNow(const std::shared_ptr<SceneOperation>& operation, LoadSceneM
         DiscardScene(scene);
         EndBatch();
         Debug::LogError("Scene '" + operation->m_Name + "' failed to load; the loaded scenes stay as they were");
-        operation->m_Progress = 1.0f;
-        operation->m_Done = true;
+        operation->Complete(false);
         return;
     }
     if (mode == LoadSceneMode::Single) {
@@ -598,10 +598,8 @@ void World::LoadNow(const std::shared_ptr<SceneOperation>& operation, LoadSceneM
     }
     EndBatch();
     operation->m_Scene = scene;
-    operation->m_Succeeded = true;
-    operation->m_Progress = 1.0f;
-    operation->m_Done = true;
     sceneLoaded.Invoke(scene, mode);
+    operation->Complete(true);
 }
 
 void World::DiscardScene(Scene* scene) {
@@ -696,6 +694,8 @@ void World::Reset() {
     batched.clear();
     batchDepth = 0;
     delayed.clear();
+    loadFrames.clear();
+    unloadFrames.clear();
     loaded.clear();
     scenes.clear();
     active = keptScene = templateScene = buildTarget = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/content/Addressables.h"
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
@@ -266,4 +267,56 @@ TEST(CatalogueTemplates, AreBuiltAgainAfterThePlayerIsTornDown) {
         EXPECT_TRUE(copy) << "and nothing made from them";
     }
     Catalogue::Clear();
+}
+
+// The content's layer table names layers for the whole run, documents can use those names, and a
+// table that contradicts the names already given changes nothing.
+TEST(ContentLayers, TableNamesLayersForTheWholeRun) {
+    {
+        Player player;
+        ASSERT_TRUE(Catalogue::LoadText(R"({"layers": {"OverUI": 8, "TileInfo": 9, "DragCapo": 10}})", ".", "layers.json"));
+        const LoadResult loaded = ContentLoader::LoadSceneText(
+            R"({"objects": [{"name": "Capo", "layer": "DragCapo", "children": [{"name": "Body", "layer": "TileInfo"}]}]})",
+            "capo.json");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(10, loaded.roots.front()->GetLayer());
+    }
+    Player next;
+    EXPECT_EQ(8, Layers::NameToLayer("OverUI"));
+    EXPECT_EQ(9, Layers::NameToLayer("TileInfo"));
+
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {R"({"layers": {"Board": 11, "Popups": 8}})", "bad.json: layer 8 is already \"OverUI\""},
+        {R"({"layers": {"Board": 11, "OverUI": 12}})", "bad.json: the name \"OverUI\" is already layer 8"},
+        {R"({"layers": {"Board": 11, "Far": 32}})", "bad.json: layer \"Far\" needs a number 0..31"},
+        {R"({"layers": {"Board": 11, "Twin": 11}})", "bad.json: layers \"Board\" and \"Twin\" share number 11"},
+        {R"({"layers": ["Board"]})", "bad.json: \"layers\" maps layer names to numbers"},
+    };
+    for (const auto& c : cases) {
+        ScopedLogCapture logs;
+        std::string error;
+        EXPECT_FALSE(Catalogue::LoadText(c.text, ".", "bad.json", &error)) << c.text;
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(-1, Layers::NameToLayer("Board")) << c.text;
+    }
+    // The client's own table holds the names the game's scenes use.
+    Catalogue::Clear();
+    EXPECT_EQ(-1, Layers::NameToLayer("OverUI"));
+    ASSERT_TRUE(Catalogue::LoadFile(std::filesystem::path(DV_SOURCE_DIR) / "content/engine/catalogue.json"));
+    for (const char* name : {"Default", "UI", "OverUI", "TileInfo", "DragCapo"}) EXPECT_GE(Layers::NameToLayer(name), 0) << name;
+    Catalogue::Clear();
+}
+
+// A catalogue scene with a build index registers it with its builder.
+TEST_F(ContentTest, CatalogueScenesCarryTheirBuildIndex) {
+    ASSERT_TRUE(Catalogue::LoadText(R"({"scenes": {"Intro": {"file": "demo.scene.json", "buildIndex": 0}}})", kDemo,
+                                    "scenes.json"));
+    EXPECT_EQ(kDemo / "demo.scene.json", Catalogue::ScenePath("Intro"));
+    EXPECT_EQ(-1, Catalogue::SceneBuildIndex("Demo"));
+    ContentLoader::RegisterCatalogueScenes();
+    Scene* intro = SceneManager::LoadScene("Intro");
+    ASSERT_NE(nullptr, intro);
+    EXPECT_EQ(0, intro->GetBuildIndex());
+    EXPECT_NE(nullptr, UITest::Find("Canvas/Play"));
 }

@@ -186,6 +186,39 @@ TEST_F(Routines, QueueModeRunsInOrderEachStartingInThePhaseItsPredecessorEnds) {
     EXPECT_EQ(handle.QueuedCount(), 0u);
 }
 
+// Queueing returns the queued routine's reference: it can be awaited through the wait in the queue
+// and the run; stopping it takes it out of the queue, and a dropped queue releases its waiters.
+TEST_F(Routines, AQueuedRoutineCanBeAwaitedAndStoppedBeforeItStarts) {
+    auto awaitIt = [](Trace& t, RunningRoutine r, std::string name) -> Routine {
+        co_await r;
+        t.push_back("after " + name + "@" + std::to_string(Time::FrameCount()));
+    };
+    RoutineHandle handle;
+    handle.Run(host, Counting(trace, "a", 2), RoutineMode::Queue);
+    RunningRoutine b = handle.Run(host, Counting(trace, "b", 1), RoutineMode::Queue);
+    RunningRoutine c = handle.Run(host, Counting(trace, "c", 1), RoutineMode::Queue);
+    ASSERT_TRUE(b.IsValid());
+    EXPECT_TRUE(b.IsRunning()) << "queued counts as running";
+    Engine::Routines::Start(awaitIt(trace, b, "b"));
+    Engine::Routines::Start(awaitIt(trace, c, "c"));
+    c.Stop();
+    EXPECT_FALSE(c.IsRunning());
+    player.StepFrames(5);
+    EXPECT_THAT(trace, ElementsAre("a0@0", "after c@0", "a1@1", "a end@2", "b0@2", "b end@3", "after b@3"));
+    EXPECT_EQ(handle.QueuedCount(), 0u);
+
+    trace.clear();
+    handle.Run(host, Counting(trace, "d", 5), RoutineMode::Queue);
+    RunningRoutine e = handle.Run(host, Counting(trace, "e", 1), RoutineMode::Queue);
+    RunningRoutine f = handle.Run(host, Counting(trace, "f", 1), RoutineMode::Queue);
+    Engine::Routines::Start(awaitIt(trace, e, "e"));
+    handle.Run(host, Counting(trace, "g", 0), RoutineMode::Replace);
+    EXPECT_FALSE(e.IsRunning());
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_THAT(trace, ElementsAre("d0@5", "after e@5", "g end@5"));
+    EXPECT_EQ(Engine::Routines::ActiveCount(), 0u);
+}
+
 TEST_F(Routines, QueuedRoutinesOfADestroyedOwnerNeverStart) {
     RoutineHandle handle;
     Host* other = GameObject::Create("other")->AddComponent<Host>();
