@@ -5,6 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -19,6 +21,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -69,6 +72,20 @@ void LoadShowcase() {
     }
     Engine::ContentLoader::RegisterCatalogueScenes();
     Engine::SceneManager::LoadScene("Showcase", Engine::LoadSceneMode::Additive);
+}
+
+// A clip's file names a file beside the catalogue that authored it: the content root or one of its
+// folders.
+std::string FindClipFile(const Engine::AudioClip& clip) {
+    namespace fs = std::filesystem;
+    const fs::path file = clip.file();
+    if (file.empty() || file.is_absolute()) return file.string();
+    const fs::path root = Engine::ContentLoader::ContentRoot();
+    std::error_code ec;
+    if (fs::exists(root / file, ec)) return (root / file).string();
+    for (const auto& entry : fs::directory_iterator(root, ec))
+        if (entry.is_directory(ec) && fs::exists(entry.path() / file, ec)) return (entry.path() / file).string();
+    return (root / file).string();
 }
 
 }  // namespace
@@ -149,8 +166,11 @@ int main(int argc, char** argv) {
             if (options.seconds && Engine::Time::UnscaledTime() >= *options.seconds) Engine::Application::Quit(0);
         });
         int screenshotStatus = 0;
+        Engine::SdlAudioOutput sound;
         if (window.IsOpen()) {
             window.Attach();
+            sound.resolvePath = FindClipFile;
+            if (sound.Open()) sound.Attach();
             if (screenshot) {
                 window.onFramePresented = [&] {
                     if (Engine::Time::FrameCount() < *options.frames) return;
@@ -182,6 +202,7 @@ int main(int argc, char** argv) {
         exitCode = player.Run();
         if (screenshotStatus) exitCode = screenshotStatus;
         window.Detach();
+        sound.Close();
         player.Shutdown();
         player.RemoveExternalWork(&transport);
     }
