@@ -17,6 +17,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Settings.h"
 #include "platform/ui/Font.h"
+#include "platform/window/DebugOverlay.h"
 #include "platform/window/Window.h"
 
 #include <csignal>
@@ -167,8 +168,10 @@ int main(int argc, char** argv) {
         });
         int screenshotStatus = 0;
         Engine::SdlAudioOutput sound;
+        Engine::DebugOverlay overlay;  // F1
         if (window.IsOpen()) {
             window.Attach();
+            if (!overlay.Initialise(window)) Engine::Debug::LogWarning("The debug overlay cannot start");
             sound.resolvePath = FindClipFile;
             if (sound.Open()) sound.Attach();
             if (screenshot) {
@@ -201,6 +204,7 @@ int main(int argc, char** argv) {
         Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
         exitCode = player.Run();
         if (screenshotStatus) exitCode = screenshotStatus;
+        overlay.Shutdown();
         window.Detach();
         sound.Close();
         player.Shutdown();

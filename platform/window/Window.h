@@ -60,6 +60,8 @@ public:
     void Present();
 
     GLRenderer& Renderer() { return *m_Renderer; }
+    SDL_Window* NativeWindow() const { return m_Window; }
+    void* GLContext() const { return m_Context; }
     int DrawableWidth() const { return m_DrawableWidth; }
     int DrawableHeight() const { return m_DrawableHeight; }
     // Drawable pixels per screen unit.

@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/window/DebugOverlay.h"
 
 using namespace Engine;
 using namespace Engine::WindowTesting;
@@ -111,4 +112,70 @@ TEST_F(WindowTest, KeysAndQuitRequests) {
     player.Step();
     EXPECT_TRUE(Application::QuitRequested());
     window.Detach();
+}
+
+// F1 shows the overlay over the scene (and the key does not reach the game); a press on the
+// overlay's window does not reach a button under it; F1 again hides it.
+TEST_F(WindowTest, DebugOverlayTogglesAndTakesThePointer) {
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* object = GameObject::Create("Under", canvas->GetTransform());
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    object->AddComponent<Image>()->SetColor(Color{0, 0, 0, 1});
+    int clicks = 0;
+    object->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+    DebugOverlay overlay;
+    ASSERT_TRUE(overlay.Initialise(window));
+    Input::EnsureInstalled();
+    const auto step = [&] {
+        window.PollEvents();
+        Frame();
+    };
+    step();
+    EXPECT_TRUE(Near({0, 0, 0}, At(120, 1800))) << "nothing over the scene while hidden";
+
+    PushKey(SDLK_F1, SDL_KEYDOWN);
+    step();
+    step();
+    EXPECT_TRUE(overlay.visible);
+    EXPECT_FALSE(Input::GetKey(KeyCode::F1)) << "the toggle key is the overlay's";
+    EXPECT_GT(overlay.FramesShown(), 0);
+    const Rgb panel = At(120, 1800);  // inside the frame-time window near the top-left corner (window point 30, 30)
+    EXPECT_FALSE(Near({0, 0, 0}, panel, 4)) << "the overlay shows";
+
+    // Pointer over the overlay window: ImGui takes it.
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 30;
+    move.motion.y = 30;
+    SDL_PushEvent(&move);
+    step();
+    step();
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 30, 30);
+    PushMouseButton(SDL_MOUSEBUTTONUP, 30, 30);
+    step();
+    step();
+    step();
+    EXPECT_EQ(0, clicks);
+    // Elsewhere the game still gets it (SDL reports the move before the press).
+    move.motion.x = 3;  // left of the overlay's windows
+    move.motion.y = 300;
+    SDL_PushEvent(&move);
+    step();
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 3, 300);
+    PushMouseButton(SDL_MOUSEBUTTONUP, 3, 300);
+    step();
+    step();
+    step();
+    EXPECT_EQ(1, clicks);
+
+    PushKey(SDLK_F1, SDL_KEYDOWN);
+    step();
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_TRUE(Near({0, 0, 0}, At(120, 1800))) << "hidden again";
+    overlay.Shutdown();
 }
