@@ -2,9 +2,12 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--set NAME=VALUE ...]
+//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--screenshot PATH]
+//            [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
+// --screenshot   writes frame N (--frames N, default 60) of the window as a PNG and quits; without a
+//                display the window is drawn off screen
 // --frames N     stop after N frames; --seconds S: after S seconds; either exits with 0
 // --server-host  the game-services host setting; requests go to https://ENV.HOST/...
 // --ca-file      a certificate authority trusted besides the system's (the stand-in server's)
@@ -29,6 +32,7 @@ struct ClientOptions {
     std::string tokenFile;
     std::string environment;  // empty: not given
     int moves = 3;
+    std::string screenshot;  // empty: none
 };
 
 // False with *error set when the arguments cannot be used; *help is set for --help.

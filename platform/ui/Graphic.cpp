@@ -8,6 +8,8 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdate.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Engine {
@@ -149,7 +151,24 @@ std::string TextGraphic::GetVisibleText() const {
     return parsed;
 }
 
+const Font* TextGraphic::EffectiveFont() const { return m_Font ? m_Font.get() : Font::Default().get(); }
+
+namespace {
+
+const TextLayoutResult& Measure(const TextGraphic& text, const Font& font) {
+    static thread_local TextLayoutResult result;
+    TextLayoutInput input;
+    input.text = text.m_Text;
+    input.rich = text.m_RichText;
+    input.size = text.m_FontSize;
+    LayoutText(font, input, result);
+    return result;
+}
+
+}  // namespace
+
 float TextGraphic::preferredWidth() const {
+    if (const Font* font = EffectiveFont()) return Measure(*this, *font).width;
     const std::string parsed = GetParsedText();
     int longest = 0;
     size_t start = 0;
@@ -163,6 +182,7 @@ float TextGraphic::preferredWidth() const {
 
 float TextGraphic::preferredHeight() const {
     if (m_Text.empty()) return 0.0f;
+    if (const Font* font = EffectiveFont()) return Measure(*this, *font).height;
     const std::string parsed = GetParsedText();
     const auto lines = 1 + std::count(parsed.begin(), parsed.end(), '\n');
     return static_cast<float>(lines) * m_FontSize * 1.2f;
