@@ -40,7 +40,7 @@ T Read(const std::string& relative) {
 template <class T>
 T Answer(const std::string& name) { return Read<T>("answers/" + name); }
 
-Engine::UtcTime At(std::string_view text) { return *ReadDateText(text, ZonelessDate::Utc); }
+Engine::UtcTime At(std::string_view text) { return DateToUtc(*ReadDateText(text, ZonelessDate::Utc)); }
 
 Ref<RewardData> Reward(Text type, Text subType, float amount) {
     auto reward = std::make_shared<RewardData>();
@@ -706,7 +706,7 @@ TEST_F(GameStateStore, AdRewardRaisesOnlyRewardEvents) {
     EXPECT_EQ(23 + 5, State().DiceAmount);
     EXPECT_EQ(184250 + 100, State().CurrencyState->SoftCurrency);
     EXPECT_EQ("2024-05-14T09:50:00.0000000Z", State().StrServerTime);
-    EXPECT_EQ(At("2024-05-14T09:50:00Z"), State().ServerTime);
+    EXPECT_EQ(DateFromUtc(At("2024-05-14T09:50:00Z")), State().ServerTime);
 }
 
 TEST_F(GameStateStore, ProfileAndDefenseAnswers) {
@@ -842,7 +842,7 @@ TEST_F(GameStateStore, PatchOperationsRaiseOnlyTheirEvents) {
         EXPECT_EQ(c.expected, recorder.events) << c.name;
     }
     EXPECT_EQ(wallet.SoftCurrency, State().CurrencyState->SoftCurrency);
-    EXPECT_EQ(At("2024-05-14T10:00:00Z"), State().ServerTime);
+    EXPECT_EQ(DateFromUtc(At("2024-05-14T10:00:00Z")), State().ServerTime);
     EXPECT_EQ("hp", State().PendingCombatBoost->stat);
     EXPECT_EQ(10, State().PendingCombatBoost->amount);
     EXPECT_EQ(7, State().GetCapoState("capo_rosa_blade")->Level);
