@@ -32,9 +32,7 @@ int32_t AtLevel(const Model::List<int32_t>& table, int32_t level, int32_t fallba
 }
 
 // A 64-bit sum kept inside the 32-bit range.
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t Saturate(int64_t value) { return Model::ClampToInt32(value); }
 
 // A single-precision value rounded up and brought to an integer (kept inside the 32-bit range).
 int32_t CeilToInt(float value) {
@@ -73,7 +71,7 @@ int32_t TileCountOf(const Model::BoardConfig& board) {
 
 // A capo's stat: ceil(base + factor x (level - 1)), all in single precision.
 int32_t CapoStat(float base, float factor, int32_t level) {
-    const float steps = static_cast<float>(level - 1);
+    const float steps = static_cast<float>(static_cast<int64_t>(level) - 1);
     return CeilToInt(base + factor * steps);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -325,6 +326,60 @@ TEST_F(GameStateStore, FullLoadAfterAResynchronisationReplacesTheSubRecords) {
 
 // A full load onto a board the configuration does not know still completes, and the previous board's
 // tiles no longer stand for it.
+// Extreme 32-bit values from the server: every derived number is computed in 64 bits and kept inside
+// the 32-bit range, never wrapped.
+TEST_F(GameStateStore, FullLoadKeepsExtremeLevelsAndTaskIndicesInRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* what;
+        std::function<void(GameStateResponse&)> tweak;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"capo at the lowest level", [&](GameStateResponse& r) { r.capos->at(0)->CapoID = "capo_01", r.capos->at(0)->Level = kMin; },
+         [&] {
+             EXPECT_EQ(kMin, State().CapoStates->at(0)->MaxHP);
+             EXPECT_EQ(kMin, State().CapoStates->at(0)->MaxATK);
+         }},
+        {"capo at the highest level", [&](GameStateResponse& r) { r.capos->at(0)->CapoID = "capo_01", r.capos->at(0)->Level = kMax; },
+         [&] {
+             EXPECT_EQ(kMax, State().CapoStates->at(0)->MaxHP);
+             EXPECT_EQ(kMax, State().CapoStates->at(0)->MaxATK);
+         }},
+        {"task indices at the top",
+         [&](GameStateResponse& r) {
+             for (const auto& layer : *r.boardTasks->TaskLayersState) layer->TaskIndex = kMax;
+         },
+         [&] {
+             EXPECT_EQ("Task2147483648_Layer0_Board4", Layer(0)->UID);
+             EXPECT_EQ(kMax, State().BoardTasksState->TasksCompleted);
+         }},
+        {"task indices at the bottom",
+         [&](GameStateResponse& r) {
+             for (const auto& layer : *r.boardTasks->TaskLayersState) layer->TaskIndex = kMin;
+         },
+         [&] {
+             EXPECT_EQ("Task-2147483647_Layer0_Board4", Layer(0)->UID);
+             EXPECT_EQ(kMin, State().BoardTasksState->TasksCompleted);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadState(c.tweak);
+        c.check();
+    }
+
+    // Minutes between free dice, in seconds.
+    struct Minutes { int32_t minutes; int32_t seconds; };
+    const Minutes minutes[] = {{30, 1800}, {kMax, kMax}, {kMin, kMin}, {35791394, 2147483640}, {35791395, kMax}};
+    for (const auto& m : minutes) {
+        GameConfig config;
+        config.TimeForFreeDiceMins = m.minutes;
+        EXPECT_EQ(m.seconds, config.TimeForFreeDiceSecs()) << m.minutes;
+    }
+}
+
 TEST_F(GameStateStore, FullLoadOntoAnUnknownBoardDropsTheCachedTiles) {
     LoadState();
     ASSERT_FALSE(Container().CachedBoardTiles.empty());
