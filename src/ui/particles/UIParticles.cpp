@@ -8,6 +8,7 @@ using DV::ViewController::UIAnimatorAlpha;
 using DV::ViewController::UIAnimatorSprite;
 
 void UIParticles::Awake() {
+    worldUIComp = GetComponent<WorldUIComp>();
     alphaAnimator = GetComponent<UIAnimatorAlpha>();
     spriteAnimator = GetComponent<UIAnimatorSprite>();
 }

@@ -11,10 +11,12 @@
 #include "platform/routines/Routine.h"
 #include "src/ui/animation/UIAnimatorAlpha.h"
 #include "src/ui/animation/UIAnimatorSprite.h"
+#include "src/ui/canvas/WorldUIComp.h"
 
 class UIParticles : public Engine::Component {
 public:
     float lifeTime = 1.0f;
+    Engine::Ref<WorldUIComp> worldUIComp;  // subclasses place themselves over a world point with it
     Engine::Ref<DV::ViewController::UIAnimatorAlpha> alphaAnimator;
     Engine::Ref<DV::ViewController::UIAnimatorSprite> spriteAnimator;
 

@@ -15,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Graphic.h"
+#include "src/ui/canvas/WorldUIComp.h"
 #include "src/ui/particles/CameraFacing.h"
 #include "src/ui/particles/ParticlePlayers.h"
 #include "src/ui/particles/PlaceholderEffects.h"
@@ -50,7 +51,7 @@ public:
 protected:
     void Awake() override {
         UIParticles::Awake();
-        sawAnimators = alphaAnimator && spriteAnimator;
+        sawAnimators = alphaAnimator && spriteAnimator && worldUIComp;
     }
 };
 
@@ -65,6 +66,7 @@ TEST_F(ParticlesTest, SecondPlayKeepsTheRunningLifetime) {
     alpha->frameCount = 100;
     alpha->frameDuration = 1.0f / 16.0f;
     object->AddComponent<UIAnimatorSprite>()->sprites = {std::make_shared<Sprite>()};
+    object->AddComponent<WorldUIComp>();
     auto* burst = object->AddComponent<CoinLabel>();
     burst->lifeTime = 1.0f;
     object->SetActive(true);
