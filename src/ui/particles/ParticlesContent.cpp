@@ -2,6 +2,7 @@
 
 #include "platform/content/Content.h"
 #include "src/ui/animation/UIAnimationContent.h"
+#include "src/ui/canvas/CanvasContent.h"
 #include "src/ui/particles/CameraFacing.h"
 #include "src/ui/particles/ParticlePlayers.h"
 #include "src/ui/particles/PlaceholderEffects.h"
@@ -16,6 +17,7 @@ void RegisterParticlesContent() {
     if (registered) return;
     registered = true;
     RegisterAnimationContent();
+    RegisterCanvasContent();
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<UIParticles>("UIParticles");
     ComponentRegistry::Register<UIParticlesImage>("UIParticlesImage");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
+#include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Mathf.h"
@@ -18,6 +19,7 @@
 #include "src/ui/canvas/WorldUIComp.h"
 #include "src/ui/particles/CameraFacing.h"
 #include "src/ui/particles/ParticlePlayers.h"
+#include "src/ui/particles/ParticlesContent.h"
 #include "src/ui/particles/PlaceholderEffects.h"
 #include "src/ui/particles/UIParticles.h"
 #include "src/ui/particles/UIParticlesImage.h"
@@ -244,4 +246,28 @@ TEST_F(CameraTest, PlaceholdersDoNothingButHideTheirImage) {
     EXPECT_EQ(camera, shuriken->CachedCamera());
     EXPECT_EQ(nullptr, shuriken->PartSystem());
     EXPECT_FALSE(GameObject::Create("Fx")->AddComponent<Fx_emision>()->IsPlaying());
+}
+
+// Every effect component can be authored by name, with its fields.
+TEST_F(ParticlesTest, EffectsLoadFromContent) {
+    DV::UI::RegisterParticlesContent();
+    const auto scene = ContentLoader::LoadSceneText(R"({"objects": [
+        {"name": "Coins", "components": [{"type": "Image"}, {"type": "UIAnimatorAlpha", "frameCount": 4},
+                                         {"type": "WorldUIComp"}, {"type": "UIParticles", "lifeTime": 0.75}]},
+        {"name": "Shine", "components": [{"type": "UIParticle"}, {"type": "UIParticlesImage", "particle": "Shine"}]},
+        {"name": "Card", "components": [{"type": "ParticleSystem"},
+                                        {"type": "PlayParticlesWithColor", "m_ParentParticle": "Card",
+                                         "m_ParticlesWithColorChange": ["Card"]},
+                                        {"type": "ParticlePlayerOnEnable", "ignoreOnFirstEnableByEngine": true},
+                                        {"type": "AnimEventForParticles"}, {"type": "Fx_emision"}]},
+        {"name": "VAT", "components": [{"type": "VAT_Manager", "m_TimeSpeed": 2}]},
+        {"name": "Sign", "components": [{"type": "Billboard"}, {"type": "AttachInFrontOfCam"}]},
+        {"name": "Shuriken", "components": [{"type": "UIParticlesShuriken", "fieldOfView": 30}]}]})",
+                                                    "effects.scene.json");
+    ASSERT_TRUE(scene.ok) << scene.error;
+    auto* coins = GameObject::Find("Coins")->GetComponent<UIParticles>();
+    EXPECT_FLOAT_EQ(0.75f, coins->lifeTime);
+    EXPECT_NE(nullptr, coins->worldUIComp.Get());
+    EXPECT_NE(nullptr, GameObject::Find("Shine")->GetComponent<UIParticlesImage>()->particle.Get());
+    EXPECT_FLOAT_EQ(2.0f, GameObject::Find("VAT")->GetComponent<VAT_Manager>()->m_TimeSpeed);
 }
