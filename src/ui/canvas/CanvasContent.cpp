@@ -1,6 +1,7 @@
 #include "src/ui/canvas/CanvasContent.h"
 
 #include "platform/content/Content.h"
+#include "src/ui/canvas/SceneSwitches.h"
 #include "src/ui/canvas/WorldUIComp.h"
 #include "src/ui/canvas/WorldUIController.h"
 
@@ -12,6 +13,8 @@ void RegisterCanvasContent() {
     registered = true;
     Engine::ComponentRegistry::Register<WorldUIComp>("WorldUIComp");
     Engine::ComponentRegistry::Register<WorldUIController>("WorldUIController");
+    Engine::ComponentRegistry::Register<MultiTouchDisabler>("MultiTouchDisabler");
+    Engine::ComponentRegistry::Register<EventsOnDemand>("EventsOnDemand");
 }
 
 }  // namespace DV::UI

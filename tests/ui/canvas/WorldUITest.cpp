@@ -13,8 +13,10 @@
 #include "platform/core/Player.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "src/ui/canvas/BoardCameraHub.h"
+#include "src/ui/canvas/SceneSwitches.h"
 #include "src/ui/canvas/WorldUIComp.h"
 #include "src/ui/canvas/WorldUIController.h"
 
@@ -198,4 +200,21 @@ TEST_F(WorldUITest, ButtonsShowAsTheControllerSays) {
     EXPECT_TRUE(label->buttonIsDisplayed());
     controller->ShowBtns = false;
     EXPECT_FALSE(label->buttonIsDisplayed());
+}
+
+TEST(SceneSwitches, MultiTouchOffAtStartAndEventsByIndex) {
+    Player engine{ClockMode::Manual};
+    Input::SetMultiTouchEnabled(true);
+    GameObject::Create("Touch")->AddComponent<MultiTouchDisabler>();
+    EXPECT_TRUE(Input::multiTouchEnabled()) << "acts when it starts";
+    engine.Step(kFrame);
+    EXPECT_FALSE(Input::multiTouchEnabled());
+    Input::SetMultiTouchEnabled(true);
+
+    auto* triggers = GameObject::Create("Triggers")->AddComponent<EventsOnDemand>();
+    triggers->events.resize(2);
+    int fired = 0;
+    triggers->events[1].Add([&] { ++fired; });
+    for (int i : {-1, 0, 1, 2, 7}) triggers->TriggerEvent(i);
+    EXPECT_EQ(1, fired);
 }
