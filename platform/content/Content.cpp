@@ -30,7 +30,8 @@ struct CatalogueState {
     std::map<std::string, std::map<std::string, Entry, std::less<>>, std::less<>> entries;  // section -> name -> entry
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> built;          // (section, name)
     std::map<std::type_index, std::map<std::string, std::shared_ptr<void>>> dataCache;
-    std::map<std::string, GameObject*, std::less<>> templates;
+    // Weak: the player's teardown destroys template objects too; a destroyed one is loaded again.
+    std::map<std::string, Ref<GameObject>, std::less<>> templates;
     std::set<std::string> loadingTemplates;
     fs::path contentRoot;
 };
@@ -157,7 +158,7 @@ bool Catalogue::LoadText(std::string_view text, const fs::path& directory, std::
 void Catalogue::Clear() {
     auto& c = C();
     for (auto& [name, root] : c.templates) {
-        if (root) Object::DestroyImmediate(root);
+        if (GameObject* object = root.Get()) Object::DestroyImmediate(object);
     }
     c.templates.clear();
     c.entries.clear();
@@ -275,7 +276,7 @@ const boost::json::value* Catalogue::DataValue(std::string_view name, std::strin
 
 GameObject* Catalogue::Template(std::string_view name, std::string* error) {
     auto& c = C();
-    if (auto it = c.templates.find(name); it != c.templates.end() && it->second) return it->second;
+    if (auto it = c.templates.find(name); it != c.templates.end() && it->second) return it->second.Get();
     const Entry* entry = FindEntry("templates", name);
     if (!entry || !entry->value.is_string()) {
         if (error) *error = "unknown template \"" + std::string(name) + "\"";
