@@ -2,18 +2,65 @@
 
 #include <fmt/format.h>
 
+#include "platform/content/Content.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Random.h"
 #include "platform/routines/Wait.h"
+#include "src/ui/contexts/ContextsContent.h"
 
 namespace {
 const char* Flag(bool value) { return value ? "true" : "false"; }
 }  // namespace
 
+namespace {
+
+struct CurtainPictures {
+    std::vector<std::shared_ptr<Engine::Sprite>> m_MainLoadingSprites;
+    std::vector<std::shared_ptr<Engine::Sprite>> m_BattleSprites;
+    std::vector<TransitionWithPhase> m_RaidSprites;
+};
+BOOST_DESCRIBE_STRUCT(CurtainPictures, (), (m_MainLoadingSprites, m_BattleSprites, m_RaidSprites))
+
+}  // namespace
+
 void TransitionController::Awake() {
     SingletonAsComponent::Awake();
+    if (m_Transitions.empty()) LoadAuthoredCurtains();
     if (m_ContainerKeptAcrossScenes) Engine::Object::DontDestroyOnLoad(m_ContainerKeptAcrossScenes.Get());
     if (m_RaycastBlocker) m_RaycastBlocker->SetActive(false);
+}
+
+void TransitionController::LoadAuthoredCurtains() {
+    if (!Engine::Catalogue::HasTemplate(CurtainsTemplate)) return;
+    RegisterContextsComponents();
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(CurtainsTemplate, &error);
+    if (!original) {
+        Engine::Debug::LogError("TransitionController: " + error);
+        return;
+    }
+    Engine::GameObject* curtains = Engine::Object::Instantiate(original, GetTransform());
+    for (TransitionCurtain* curtain : curtains->GetComponentsInChildren<TransitionCurtain>(true)) m_Transitions.emplace_back(curtain);
+    for (Engine::Transform* child : curtains->GetTransform()->Children()) {
+        if (child->GetGameObject()->GetName() == "RaycastBlocker") m_RaycastBlocker = child->GetGameObject();
+    }
+    m_ActivityProgress = curtains->GetComponentInChildren<ActivityProgress>(true);
+    m_ContainerKeptAcrossScenes = GetGameObject();
+
+    if (!Engine::Catalogue::HasData(PicturesData)) return;
+    const boost::json::value* value = Engine::Catalogue::DataValue(PicturesData, &error);
+    CurtainPictures pictures;
+    Engine::ContentDetail::ReadState state;
+    state.file = std::string(PicturesData);
+    state.where = "TransitionController";
+    if (!value || !Engine::ContentDetail::ReadDescribed(*value, pictures, state, false)) {
+        Engine::Debug::LogError("TransitionController: " + (value ? state.error : error));
+        return;
+    }
+    m_MainLoadingSprites = std::move(pictures.m_MainLoadingSprites);
+    m_BattleSprites = std::move(pictures.m_BattleSprites);
+    m_RaidSprites = std::move(pictures.m_RaidSprites);
 }
 
 void TransitionController::GameContextTransition(GameContext context, TransitionStyle style, Action doOnCovered,

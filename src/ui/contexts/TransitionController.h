@@ -10,12 +10,19 @@
 // one in progress where it stands. With manual mode set, the sequence ends one frame after the hold
 // and hands the still-lifting curtain to LastTransition.
 //
+// A controller placed in a scene has its curtains authored; one created on demand instantiates the
+// template "ui/contexts/Transitions" under its object (curtains, the touch blocker named
+// "RaycastBlocker" and the loading bar) and reads its picture lists from the data asset
+// "ui/contexts/CurtainPictures" ({"m_MainLoadingSprites": [...], "m_BattleSprites": [...],
+// "m_RaidSprites": [{"phase": "raidStart", "sprite": ...}]}).
+//
 // A style without an authored curtain uses the Loading curtain, and a missing picture leaves the
 // curtain's picture as it is; both are logged as authoring errors.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -39,6 +46,8 @@ DV_RECORD(TransitionWithPhase, phase, sprite)
 class TransitionController : public SingletonAsComponent<TransitionController> {
 public:
     static constexpr bool KeepAcrossSceneLoads = true;
+    static constexpr std::string_view CurtainsTemplate = "ui/contexts/Transitions";
+    static constexpr std::string_view PicturesData = "ui/contexts/CurtainPictures";
     using Action = std::function<void()>;
     using Predicate = std::function<bool()>;
 
@@ -84,6 +93,7 @@ protected:
     void Awake() override;
 
 private:
+    void LoadAuthoredCurtains();
     void SimpleTransition(TransitionStyle style, Action doOnCovered, Predicate waitOnCovered);
     TransitionCurtain* CurtainFor(TransitionStyle style) const;
     void ChoosePicture();
