@@ -16,7 +16,8 @@ namespace {
 using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue = R"({"include": ["engine/catalogue.json", "rules/catalogue.json"]})";
+constexpr const char* kRootCatalogue =
+    R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json"]})";
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextMarkup.h"
 
 namespace Engine {
 namespace {
@@ -123,23 +124,7 @@ void TextGraphic::SetFontSize(float size) {
 
 std::string TextGraphic::GetParsedText() const {
     if (!m_RichText) return m_Text;
-    std::string out;
-    out.reserve(m_Text.size());
-    for (size_t i = 0; i < m_Text.size(); ++i) {
-        if (m_Text[i] == '<') {
-            const size_t close = m_Text.find('>', i + 1);
-            // A tag is a '<' followed by a name or '/' and closed on the same line; anything else is text.
-            if (close != std::string::npos && close > i + 1 &&
-                m_Text.find_first_of("<\n", i + 1) >= close &&
-                (std::isalpha(static_cast<unsigned char>(m_Text[i + 1])) || m_Text[i + 1] == '/' ||
-                 m_Text[i + 1] == '#')) {
-                i = close;
-                continue;
-            }
-        }
-        out.push_back(m_Text[i]);
-    }
-    return out;
+    return RichTextMarkup::StripTags(m_Text);
 }
 
 int TextGraphic::GetCharacterCount() const { return CodePoints(GetParsedText()); }

@@ -89,7 +89,7 @@ DV_ENUM(Image::FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
 DV_RECORD(Image, m_Color, m_Material, m_RaycastTarget, m_Sprite, m_Type, m_FillMethod, m_FillAmount, m_FillClockwise,
           m_FillOrigin, m_PreserveAspect)
 
-// A line-based text. Rich text tags (<b>, <color=#f00>, ...) are kept in the string and left out of
+// A line-based text. Rich text tags (<b>, <color=#f00>, ...; RichTextMarkup.h) are kept in the string and left out of
 // the parsed text when rich text is on. Metrics come from the text's font (m_Font, else the default
 // font; see Font.h), the same headless and in a window; with no font at all each character is half
 // the font size wide and each line 1.2 font sizes high.
