@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
@@ -13,12 +14,16 @@
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/audio/AudioManager.h"
 
 using DV::ServerCom::ErrorDialogContent;
 using DV::ServerCom::ServerComService;
 using DV::ServerMediation::ClientAPIService;
 using DV::ServerMediation::ConfigMediationService;
 using DV::ServerMediation::GameStateService;
+using QRV::Audio::AudioManager;
+using QRV::Audio::MusicID;
+using QRV::Audio::P_SfxID;
 
 namespace {
 
@@ -35,6 +40,11 @@ std::string RollsText(const DV::Model::List<int32_t>& rolls) {
     for (int32_t roll : *rolls) text += (text.empty() ? "" : "+") + std::to_string(roll);
     return text;
 }
+
+// The game's sound, when the audio rig is up.
+AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
+
+constexpr const char* kAudioRig = "ui/audio/AudioManager";
 
 }  // namespace
 
@@ -151,7 +161,24 @@ void ClientSession::PlugNeighbours() {
     ClientAPIService::Instance();
 }
 
+void ClientSession::StartAudio() {
+    if (AudioManager::IsAlive()) return;
+    if (!Engine::Catalogue::HasTemplate(kAudioRig)) {
+        Engine::Debug::LogWarning("The content has no audio rig: the session plays no sound");
+        return;
+    }
+    std::string error;
+    Engine::GameObject* rig = Engine::Catalogue::Template(kAudioRig, &error);
+    if (!rig) {
+        Engine::Debug::LogError("The audio rig cannot be built: " + error);
+        return;
+    }
+    Engine::Object::Instantiate(rig);
+}
+
 Engine::Routine ClientSession::Run() {
+    StartAudio();
+    if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Loading, false, false, false, 0, 1.0f);
     co_await InitializeServices();
     co_await LoadConfigs();
     if (IsFinished()) co_return;
@@ -219,6 +246,7 @@ Engine::Routine ClientSession::LoadGameState() {
         Finish(1, "the player's board \"" + *state->CurrentBoardID + "\" is not in the configuration package");
         co_return;
     }
+    if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
     Engine::Debug::Log(fmt::format("Start-up: game state {}: board {} ({} tiles), tile {}, turn {}, wallet {}, {} dice",
                                    m_StateNotFound ? "created" : "loaded", *state->CurrentBoardID, board->TileCount(),
                                    state->PlayerAtTile, state->CurrentTurn, WalletText(*state), state->DiceAmount));
@@ -238,6 +266,7 @@ Engine::Routine ClientSession::PlayMoves() {
         const int number = ++m_MovesMade;
         const int32_t from = state->PlayerAtTile;
         m_LastMove = nullptr;
+        if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::DICE_THROW, 1.0f);
         ClientAPIService::Instance()->NextMove(
             state->CurrentTurn, [this, done = StepCompletion(), life = std::weak_ptr<int>(m_Life), run = m_Run](
                                     DV::Model::Ref<DV::Model::BoardMoveInfo> info) {
@@ -254,6 +283,7 @@ Engine::Routine ClientSession::PlayMoves() {
             continue;
         }
         ++m_MovesApplied;
+        if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::TOKEN_LANDING_REGULAR, 1.0f);
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();
         Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
                                        m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,

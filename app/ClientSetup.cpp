@@ -6,6 +6,7 @@
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
+#include "src/ui/audio/AudioContent.h"
 
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json"]})";
+constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "ui/audio/catalogue.json"]})";
 
 }  // namespace
 
@@ -39,6 +40,8 @@ void InstallTokenSource(std::string token) {
 }
 
 bool LoadRootCatalogue(std::string* error) {
+    // The component types the catalogue's templates name.
+    QRV::Audio::RegisterAudioContent();
     return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
                                        error);
 }

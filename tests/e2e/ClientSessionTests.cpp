@@ -13,6 +13,7 @@
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
 #include "app/CommandLine.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -23,6 +24,7 @@
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/audio/AudioManager.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -103,6 +105,8 @@ protected:
     }
 
     void TearDown() override {
+        // The catalogue's templates (the audio rig) go while the world that holds them still exists.
+        ClientSetup::Clear();
         if (player) {
             player->RemoveExternalWork(curl.get());
             player.reset();
@@ -110,7 +114,6 @@ protected:
         Engine::Net::SetCurrentTransport(nullptr);
         curl.reset();  // connections close before the server stops
         server.reset();
-        ClientSetup::Clear();
         Engine::Application::ResetState();
     }
 
@@ -255,6 +258,18 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
     EXPECT_EQ(0, loaded);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ("OnGameStateChanged", events.back());
+
+    // The authored audio rig came up: the board music plays, and each move threw the dice and landed.
+    ASSERT_TRUE(QRV::Audio::AudioManager::IsAlive());
+    EXPECT_EQ(QRV::Audio::MusicID::Loop_Board_Gameplay, QRV::Audio::AudioManager::Instance()->GetCurrentMusicID());
+    int throws = 0, landings = 0;
+    for (const auto& e : Engine::AudioMixer::Get().events()) {
+        if (e.kind != Engine::AudioEventKind::Play) continue;
+        throws += e.clip == "ui/audio/sfx/DICE_THROW";
+        landings += e.clip == "ui/audio/sfx/TOKEN_LANDING_REGULAR";
+    }
+    EXPECT_EQ(3, throws);
+    EXPECT_EQ(3, landings);
 
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 3 of 3 moves applied"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
