@@ -7,6 +7,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Screen.h"
 #include "platform/routines/Wait.h"
 #include "src/core/model/Enums.h"
 #include "src/core/rules/BoardMoveInfo.h"
@@ -15,6 +16,8 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/ui/flights/MasterParticleAttractor.h"
+#include "src/ui/hud/CurrencyController.h"
 
 using DV::ServerCom::ErrorDialogContent;
 using DV::ServerCom::ServerComService;
@@ -44,7 +47,37 @@ std::string RollsText(const DV::Model::List<int32_t>& rolls) {
 // The game's sound, when the audio rig is up.
 AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
 
+// A move that paid sends its reward flying from the middle of the screen to the HUD.
+void SendRewardFlights(int32_t softBefore, int32_t hardBefore) {
+    if (!MasterParticleAttractor::IsAlive()) return;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || !state->CurrencyState) return;
+    MasterParticleAttractor* flights = MasterParticleAttractor::Instance();
+    const glm::vec3 origin = flights->ConvertScreenToWorld_Origin(
+        glm::vec3(Engine::Screen::Width() / 2.0f, Engine::Screen::Height() / 2.0f, 0.0f));
+    if (state->CurrencyState->SoftCurrency > softBefore) flights->PlayParticles(MasterParticleAttractor::Coins, origin, false);
+    if (state->CurrencyState->HardCurrency > hardBefore) flights->PlayParticles(MasterParticleAttractor::Diamonds, origin, false);
+}
+
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
+constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
+
+// Builds an authored template once; false (logged) when the content lacks it or it cannot be built.
+bool InstantiateOnce(bool alive, const char* name, const char* what) {
+    if (alive) return true;
+    if (!Engine::Catalogue::HasTemplate(name)) {
+        Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the session goes on without it");
+        return false;
+    }
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
+    if (!original) {
+        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
+        return false;
+    }
+    Engine::Object::Instantiate(original);
+    return true;
+}
 
 }  // namespace
 
@@ -161,19 +194,16 @@ void ClientSession::PlugNeighbours() {
     ClientAPIService::Instance();
 }
 
-void ClientSession::StartAudio() {
-    if (AudioManager::IsAlive()) return;
-    if (!Engine::Catalogue::HasTemplate(kAudioRig)) {
-        Engine::Debug::LogWarning("The content has no audio rig: the session plays no sound");
-        return;
-    }
-    std::string error;
-    Engine::GameObject* rig = Engine::Catalogue::Template(kAudioRig, &error);
-    if (!rig) {
-        Engine::Debug::LogError("The audio rig cannot be built: " + error);
-        return;
-    }
-    Engine::Object::Instantiate(rig);
+void ClientSession::StartAudio() { InstantiateOnce(AudioManager::IsAlive(), kAudioRig, "audio rig"); }
+
+// The HUD shows the loaded state and follows the store from here on.
+void ClientSession::StartHud() {
+    using DV::ViewController::CurrencyController;
+    if (!InstantiateOnce(CurrencyController::IsAlive(), kCurrencyHud, "currency HUD")) return;
+    CurrencyController* hud = CurrencyController::Instance();
+    hud->CustomStart();
+    hud->ShowUI();
+    hud->Refresh();
 }
 
 Engine::Routine ClientSession::Run() {
@@ -247,6 +277,7 @@ Engine::Routine ClientSession::LoadGameState() {
         co_return;
     }
     if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
+    StartHud();
     Engine::Debug::Log(fmt::format("Start-up: game state {}: board {} ({} tiles), tile {}, turn {}, wallet {}, {} dice",
                                    m_StateNotFound ? "created" : "loaded", *state->CurrentBoardID, board->TileCount(),
                                    state->PlayerAtTile, state->CurrentTurn, WalletText(*state), state->DiceAmount));
@@ -265,6 +296,8 @@ Engine::Routine ClientSession::PlayMoves() {
         }
         const int number = ++m_MovesMade;
         const int32_t from = state->PlayerAtTile;
+        const int32_t softBefore = state->CurrencyState ? state->CurrencyState->SoftCurrency : 0;
+        const int32_t hardBefore = state->CurrencyState ? state->CurrencyState->HardCurrency : 0;
         m_LastMove = nullptr;
         if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::DICE_THROW, 1.0f);
         ClientAPIService::Instance()->NextMove(
@@ -284,6 +317,7 @@ Engine::Routine ClientSession::PlayMoves() {
         }
         ++m_MovesApplied;
         if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::TOKEN_LANDING_REGULAR, 1.0f);
+        SendRewardFlights(softBefore, hardBefore);
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();
         Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
                                        m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,

@@ -7,6 +7,7 @@
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
 #include "src/ui/audio/AudioContent.h"
+#include "src/ui/hud/HudContent.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "ui/audio/catalogue.json"]})";
+constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "ui/audio/catalogue.json", "ui/hud/catalogue.json"]})";
 
 }  // namespace
 
@@ -42,6 +43,7 @@ void InstallTokenSource(std::string token) {
 bool LoadRootCatalogue(std::string* error) {
     // The component types the catalogue's templates name.
     QRV::Audio::RegisterAudioContent();
+    DV::ViewController::RegisterHudContent();
     return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
                                        error);
 }

@@ -24,7 +24,9 @@
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/core/rules/Formulas.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/ui/hud/CurrencyController.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -270,6 +272,16 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
     }
     EXPECT_EQ(3, throws);
     EXPECT_EQ(3, landings);
+
+    // The currency HUD came up with the state and followed every move: it shows the final wallet and dice.
+    ASSERT_TRUE(DV::ViewController::CurrencyController::IsAlive());
+    player->RunFor(1.5, kFrame);  // the last count ends
+    const auto* hud = DV::ViewController::CurrencyController::Instance()->currencyUI.Get();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(snapshots[2].clientSc)), hud->textSc->GetText());
+    EXPECT_EQ(snapshots[2].clientHc, hud->hc);
+    EXPECT_EQ(std::to_string(snapshots[2].clientDice), hud->textDice->GetText());
+    EXPECT_EQ(board->MaxSC, DV::ViewController::CurrencyController::Instance()->maxScValue);
 
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 3 of 3 moves applied"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
