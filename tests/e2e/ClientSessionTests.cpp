@@ -13,6 +13,7 @@
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
 #include "app/CommandLine.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -23,6 +24,9 @@
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/core/rules/Formulas.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/hud/CurrencyController.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -104,6 +108,8 @@ protected:
     }
 
     void TearDown() override {
+        // The catalogue's templates (the audio rig) go while the world that holds them still exists.
+        ClientSetup::Clear();
         if (player) {
             player->RemoveExternalWork(curl.get());
             player.reset();
@@ -111,7 +117,6 @@ protected:
         Engine::Net::SetCurrentTransport(nullptr);
         curl.reset();  // connections close before the server stops
         server.reset();
-        ClientSetup::Clear();
         Engine::Application::ResetState();
     }
 
@@ -256,6 +261,28 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
     EXPECT_EQ(0, loaded);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ("OnGameStateChanged", events.back());
+
+    // The authored audio rig came up: the board music plays, and each move threw the dice and landed.
+    ASSERT_TRUE(QRV::Audio::AudioManager::IsAlive());
+    EXPECT_EQ(QRV::Audio::MusicID::Loop_Board_Gameplay, QRV::Audio::AudioManager::Instance()->GetCurrentMusicID());
+    int throws = 0, landings = 0;
+    for (const auto& e : Engine::AudioMixer::Get().events()) {
+        if (e.kind != Engine::AudioEventKind::Play) continue;
+        throws += e.clip == "ui/audio/sfx/DICE_THROW";
+        landings += e.clip == "ui/audio/sfx/TOKEN_LANDING_REGULAR";
+    }
+    EXPECT_EQ(3, throws);
+    EXPECT_EQ(3, landings);
+
+    // The currency HUD came up with the state and followed every move: it shows the final wallet and dice.
+    ASSERT_TRUE(DV::ViewController::CurrencyController::IsAlive());
+    player->RunFor(1.5, kFrame);  // the last count ends
+    const auto* hud = DV::ViewController::CurrencyController::Instance()->currencyUI.Get();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(snapshots[2].clientSc)), hud->textSc->GetText());
+    EXPECT_EQ(snapshots[2].clientHc, hud->hc);
+    EXPECT_EQ(std::to_string(snapshots[2].clientDice), hud->textDice->GetText());
+    EXPECT_EQ(board->MaxSC, DV::ViewController::CurrencyController::Instance()->maxScValue);
 
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 3 of 3 moves applied"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
