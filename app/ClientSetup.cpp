@@ -16,7 +16,7 @@ namespace {
 using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json"]})";
+constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "art/catalogue.json"]})";
 
 }  // namespace
 
