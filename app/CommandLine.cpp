@@ -20,7 +20,7 @@ bool ValidHost(const std::string& host) {
 
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
-           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--screenshot PATH]\n"
+           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--screenshot PATH]\n"
            "                [--set NAME=VALUE ...]\n";
 }
 
@@ -77,6 +77,14 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             options.moves = static_cast<int>(moves);
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty()) return fail("--screenshot needs a path");
+        } else if (arg == "--move-pause") {
+            if (!value(text)) return fail("--move-pause needs a number of seconds");
+            errno = 0;
+            char* end = nullptr;
+            const double pause = std::strtod(text.c_str(), &end);
+            if (errno != 0 || end == text.c_str() || *end != '\0' || !(pause >= 0 && pause <= 3600))
+                return fail("--move-pause needs seconds from 0 to 3600, not \"" + text + "\"");
+            options.movePause = pause;
         } else if (arg == "--help" || arg == "-h") {
             if (help) *help = true;
             return true;

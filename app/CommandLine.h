@@ -2,7 +2,7 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--screenshot PATH]
+//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--screenshot PATH]
 //            [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
@@ -14,6 +14,8 @@
 // --token-file   a file holding the identity token to send (until the sign-in flow provides one)
 // --env          the environment tag (default: the "server.environment" setting, prod)
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
+// --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
+//                start-up and moves without pauses)
 // --set          any other setting (read before the other arguments; see platform/prefs/Settings.h)
 //
 // --server-host and --env are written to the settings the server commands read; when absent, the
@@ -33,6 +35,7 @@ struct ClientOptions {
     std::string environment;  // empty: not given
     int moves = 3;
     std::string screenshot;  // empty: none
+    double movePause = 1.0;
 };
 
 // False with *error set when the arguments cannot be used; *help is set for --help.

@@ -149,7 +149,10 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    Engine::Net::CurlTransport transport({.extraCaFile = options.caFile});
+    // Below the game server's idle time-out, so a request never meets a connection it already closed.
+    const Engine::Setting<int> connectionMaxIdle("net.connectionMaxIdleSeconds", 4);
+    Engine::Net::CurlTransport transport(
+        {.extraCaFile = options.caFile, .maxIdle = std::chrono::seconds(connectionMaxIdle.Get())});
     if (!transport.ConfigurationError().empty()) {
         std::cerr << "dvclient: HTTP transport: " << transport.ConfigurationError() << "\n";
         return 2;
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
         }
 
         Engine::GameObject* sessionObject = Engine::GameObject::Create("ClientSession", nullptr, false);
-        sessionObject->AddComponent<ClientSession>()->Configure({.moves = options.moves});
+        sessionObject->AddComponent<ClientSession>()->Configure({.moves = options.moves, .movePause = options.movePause});
         sessionObject->SetActive(true);
         if (window.IsOpen()) LoadShowcase();
 
