@@ -12,6 +12,17 @@ namespace {
 
 std::optional<std::chrono::milliseconds> g_TimeoutOverride;
 
+// The host (and port) of an address, for log lines: never its path or query.
+std::string_view HostOf(std::string_view url) {
+    const size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    // Credentials in the authority never reach a log.
+    const size_t at = url.rfind('@');
+    if (at != std::string_view::npos) url.remove_prefix(at + 1);
+    return url;
+}
+
 }  // namespace
 
 HttpClient::HttpClient(std::shared_ptr<ISerializationOption> serializationOption, Sensitivity sensitivity)
@@ -62,6 +73,11 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
     co_await done;
 
     m_Error.status = request->Status();
+    if (request->Status() == 0) {
+        // The error record only says 0; the log says why and where.
+        std::string reason = request->Error().empty() ? std::string("no answer") : request->Error();
+        Engine::Debug::LogWarning("HttpClient: no answer from " + std::string(HostOf(request->Spec().url)) + ": " + reason);
+    }
     try {
         const std::string& body = request->Body();
         if (!request->TransferFailed()) {
