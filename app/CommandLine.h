@@ -2,7 +2,7 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--set NAME=VALUE ...]
+//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--log-level LEVEL] [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
 // --frames N     stop after N frames; --seconds S: after S seconds; either exits with 0
@@ -11,6 +11,7 @@
 // --token-file   a file holding the identity token to send (until the sign-in flow provides one)
 // --env          the environment tag (default: the "server.environment" setting, prod)
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
+// --log-level    verbose, info, warning or error (default: the "log.level" setting)
 // --set          any other setting (read before the other arguments; see platform/prefs/Settings.h)
 //
 // --server-host and --env are written to the settings the server commands read; when absent, the
@@ -19,6 +20,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/core/Debug.h"
 
 struct ClientOptions {
     bool headless = false;
@@ -29,7 +33,11 @@ struct ClientOptions {
     std::string tokenFile;
     std::string environment;  // empty: not given
     int moves = 3;
+    std::string logLevel;  // empty: not given
 };
+
+// "verbose", "info", "warning" or "error"; empty for anything else.
+std::optional<Engine::LogLevel> ParseLogLevel(std::string_view name);
 
 // False with *error set when the arguments cannot be used; *help is set for --help.
 bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help);

@@ -11,6 +11,7 @@ namespace DV::Utils {
 namespace {
 
 std::optional<std::chrono::milliseconds> g_TimeoutOverride;
+std::string g_LastNoAnswer;
 
 // The host (and port) of an address, for log lines: never its path or query.
 std::string_view HostOf(std::string_view url) {
@@ -34,6 +35,8 @@ std::chrono::milliseconds HttpClient::RequestTimeout() {
     if (g_TimeoutOverride) return *g_TimeoutOverride;
     return std::chrono::seconds(TIMEOUT_IN_SECS);
 }
+
+const std::string& HttpClient::LastNoAnswer() { return g_LastNoAnswer; }
 
 void HttpClient::OverrideRequestTimeout(std::optional<std::chrono::milliseconds> timeout) { g_TimeoutOverride = timeout; }
 
@@ -75,8 +78,9 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
     m_Error.status = request->Status();
     if (request->Status() == 0) {
         // The error record only says 0; the log says why and where.
-        std::string reason = request->Error().empty() ? std::string("no answer") : request->Error();
-        Engine::Debug::LogWarning("HttpClient: no answer from " + std::string(HostOf(request->Spec().url)) + ": " + reason);
+        const std::string reason = request->Error().empty() ? std::string("no answer") : request->Error();
+        g_LastNoAnswer = std::string(HostOf(request->Spec().url)) + ": " + reason;
+        Engine::Debug::LogWarning("HttpClient: no answer from " + g_LastNoAnswer);
     }
     try {
         const std::string& body = request->Body();
