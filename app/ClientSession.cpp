@@ -1,5 +1,7 @@
 #include "app/ClientSession.h"
 
+#include "app/ExitCodes.h"
+
 #include <fmt/format.h>
 
 #include <utility>
@@ -11,6 +13,7 @@
 #include "platform/routines/Wait.h"
 #include "src/core/model/Enums.h"
 #include "src/core/rules/BoardMoveInfo.h"
+#include "src/core/server/HttpClient.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -90,7 +93,8 @@ public:
     explicit AutomaticDialogs(ClientSession& owner) : m_Owner(owner) {}
 
     void ShowError(const ErrorDialogContent& data, std::function<void()> btnCallback) override {
-        Engine::Debug::LogWarning(fmt::format("Message dialog: {} | {} [{}]", data.header, data.context, data.buttonLabel));
+        m_Dialog = fmt::format("{} | {} [{}]", data.header, data.context, data.buttonLabel);
+        Engine::Debug::LogWarning("Message dialog: " + m_Dialog);
         m_Open = true;
         m_Button = std::move(btnCallback);
         if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
@@ -103,11 +107,20 @@ public:
     }
     bool IsErrorOpen() const override { return m_Open; }
 
+    // A move went through: the next failure starts a new count.
+    void ResetPresses() { m_Presses = 0; }
+
 private:
     void Press() {
         m_PressId = -1;
         if (!m_Open) return;
-        Engine::Debug::Log("Message dialog: the automatic player presses its button");
+        if (m_Presses >= m_Owner.m_Options.retryLimit) {
+            m_Owner.GiveUp(m_Dialog);
+            return;
+        }
+        ++m_Presses;
+        Engine::Debug::Log(fmt::format("Message dialog: the automatic player presses its button ({} of {})", m_Presses,
+                                       m_Owner.m_Options.retryLimit));
         // The action may reopen or close the dialog; it runs from its own copy.
         if (auto action = m_Button) action();
     }
@@ -115,7 +128,9 @@ private:
     ClientSession& m_Owner;
     bool m_Open = false;
     std::function<void()> m_Button;
+    std::string m_Dialog;
     int m_PressId = -1;
+    int m_Presses = 0;
 };
 
 ClientSession::ClientSession() : m_AutomaticDialogs(std::make_unique<AutomaticDialogs>(*this)) {}
@@ -174,6 +189,13 @@ void ClientSession::Finish(int exitCode, const std::string& why) {
     if (exitCode == 0) Engine::Debug::Log("Session finished: " + why);
     else Engine::Debug::LogError(fmt::format("Session stopped (exit code {}): {}", exitCode, why));
     Engine::Application::Quit(exitCode);
+}
+
+void ClientSession::GiveUp(const std::string& dialog) {
+    std::string why = fmt::format("gave up after {} retries while {}: {}", m_Options.retryLimit, PhaseName(m_Phase), dialog);
+    const std::string& noAnswer = DV::Utils::HttpClient::LastNoAnswer();
+    if (!noAnswer.empty()) why += "; last request without an answer: " + noAnswer;
+    Finish(ExitCodes::ServerUnreachable, why);
 }
 
 std::function<void()> ClientSession::StepCompletion() {
@@ -242,7 +264,7 @@ Engine::Routine ClientSession::LoadConfigs() {
     co_await loaded;
     ConfigMediationService* configs = ConfigMediationService::Instance();
     if (!configs->HasPackage()) {
-        Finish(1, "the configuration package could not be read");
+        Finish(ExitCodes::StartUpFailed, "the configuration package could not be read");
         co_return;
     }
     // A language service reading its texts from the configuration takes them now (ignored otherwise).
@@ -273,12 +295,12 @@ Engine::Routine ClientSession::LoadGameState() {
 
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     if (!state || !state->CurrentBoardID) {
-        Finish(1, "no game state could be loaded");
+        Finish(ExitCodes::StartUpFailed, "no game state could be loaded");
         co_return;
     }
     const auto board = ConfigMediationService::Instance()->GetBoardConfig(state->CurrentBoardID);
     if (!board) {
-        Finish(1, "the player's board \"" + *state->CurrentBoardID + "\" is not in the configuration package");
+        Finish(ExitCodes::StartUpFailed, "the player's board \"" + *state->CurrentBoardID + "\" is not in the configuration package");
         co_return;
     }
     if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
@@ -295,7 +317,7 @@ Engine::Routine ClientSession::PlayMoves() {
         co_await pause;
         const DV::Model::GameState* state = GameStateService::Instance()->GameState();
         if (state->DiceAmount < 1) {
-            Finish(0, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade, m_Options.moves,
+            Finish(ExitCodes::Done, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade, m_Options.moves,
                                   state->StrNextDiceAt.value_or("an unknown time")));
             co_return;
         }
@@ -323,6 +345,7 @@ Engine::Routine ClientSession::PlayMoves() {
         ++m_MovesApplied;
         if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::TOKEN_LANDING_REGULAR, 1.0f);
         SendRewardFlights(softBefore, hardBefore);
+        m_AutomaticDialogs->ResetPresses();
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();
         Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
                                        m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,
@@ -330,6 +353,6 @@ Engine::Routine ClientSession::PlayMoves() {
                                        after->DiceAmount));
     }
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
-    Finish(0, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,
+    Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,
                           state->PlayerAtTile, WalletText(*state)));
 }

@@ -4,13 +4,15 @@
 // the game-state store), the configuration package and then the player's game state are loaded through
 // the facade (a player the server holds no state for gets one created), and then the automatic player
 // makes its dice moves through the core game API at a human pace, logging the tile reached and the
-// wallet after each. The session ends by asking the application to quit with its exit code: 0 once the
-// moves are made, 1 when start-up cannot go on.
+// wallet after each. The session ends by asking the application to quit with its exit code (see
+// app/ExitCodes.h): 0 once the moves are made, 1 when start-up cannot go on, 3 when the automatic player
+// gave up retrying.
 //
 // Failed requests are settled by the facade's error service; its message dialog is the one given in
 // the options, or else the automatic player's own headless answer, which logs each dialog and presses
-// its button after a pause. The error service's soft reset starts the session again from its services;
-// the moves already made still count.
+// its button after a pause, at most `retryLimit` times in a row (a move applied starts the count again);
+// one more dialog ends the session with a last line saying what failed, where and why. The error
+// service's soft reset starts the session again from its services; the moves already made still count.
 //
 // Sound: the session brings up the authored audio rig once (when the content has it), plays the
 // loading music while it starts, the board music once the game state is there, and the dice throw
@@ -37,6 +39,7 @@ public:
         int moves = 3;               // dice moves of the automatic player
         double movePause = 1.0;      // game seconds before each move
         double dialogPause = 2.0;    // game seconds before the automatic player presses a dialog's button
+        int retryLimit = 5;          // presses in a row before the automatic player gives up
         // The message dialog of the error service; none: the automatic player answers it.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };
@@ -82,6 +85,8 @@ private:
     void StartAudio();
     void StartHud();
     void Finish(int exitCode, const std::string& why);
+    // The automatic player's last word: what failed (the dialog, the phase), where and why.
+    void GiveUp(const std::string& dialog);
     DV::ServerCom::IErrorDialogs* Dialogs() const;
 
     Options m_Options;

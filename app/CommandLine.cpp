@@ -20,8 +20,35 @@ bool ValidHost(const std::string& host) {
 
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
-           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--screenshot PATH]\n"
-           "                [--set NAME=VALUE ...]\n";
+           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]\n"
+           "                [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
+           "\n"
+           "  --headless          no window (also chosen when no display is available)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seconds S         stop after S seconds\n"
+           "  --server-host HOST  the game server's host name, optionally with :PORT; requests go to\n"
+           "                      https://ENV.HOST/..., so HOST must be a name, not an IP address\n"
+           "  --ca-file PATH      a certificate authority trusted besides the system's\n"
+           "  --token-file PATH   the identity token to send\n"
+           "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
+           "  --moves N           dice moves of the automatic player (default 3)\n"
+           "  --log-level LEVEL   verbose, info, warning or error (default: the log.level setting, info);\n"
+           "                      verbose also shows every request and answer body\n"
+           "  --set NAME=VALUE    any setting, e.g. autoplayer.retries=5 (Retry presses before giving up)\n"
+           "\n"
+           "exit codes:\n"
+           "  0  the moves were made, or a frame or time limit or a stop signal ended the run\n"
+           "  1  start-up cannot go on (content, configuration package, game state or board unusable)\n"
+           "  2  an argument, the token file or the transport setup was refused\n"
+           "  3  the game server could not be reached: the automatic player gave up retrying\n";
+}
+
+std::optional<Engine::LogLevel> ParseLogLevel(std::string_view name) {
+    if (name == "verbose") return Engine::LogLevel::Verbose;
+    if (name == "info") return Engine::LogLevel::Info;
+    if (name == "warning") return Engine::LogLevel::Warning;
+    if (name == "error") return Engine::LogLevel::Error;
+    return std::nullopt;
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help) {
@@ -85,6 +112,9 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (errno != 0 || end == text.c_str() || *end != '\0' || !(pause >= 0 && pause <= 3600))
                 return fail("--move-pause needs seconds from 0 to 3600, not \"" + text + "\"");
             options.movePause = pause;
+        } else if (arg == "--log-level") {
+            if (!value(options.logLevel) || !ParseLogLevel(options.logLevel))
+                return fail("--log-level needs verbose, info, warning or error");
         } else if (arg == "--help" || arg == "-h") {
             if (help) *help = true;
             return true;

@@ -2,8 +2,8 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--screenshot PATH]
-//            [--set NAME=VALUE ...]
+//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]
+//            [--screenshot PATH] [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
 // --screenshot   writes frame N (--frames N, default 60) of the window as a PNG and quits; without a
@@ -16,6 +16,7 @@
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
 // --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
 //                start-up and moves without pauses)
+// --log-level    verbose, info, warning or error (default: the "log.level" setting)
 // --set          any other setting (read before the other arguments; see platform/prefs/Settings.h)
 //
 // --server-host and --env are written to the settings the server commands read; when absent, the
@@ -24,6 +25,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/core/Debug.h"
 
 struct ClientOptions {
     bool headless = false;
@@ -36,7 +40,11 @@ struct ClientOptions {
     int moves = 3;
     std::string screenshot;  // empty: none
     double movePause = 1.0;
+    std::string logLevel;  // empty: not given
 };
+
+// "verbose", "info", "warning" or "error"; empty for anything else.
+std::optional<Engine::LogLevel> ParseLogLevel(std::string_view name);
 
 // False with *error set when the arguments cannot be used; *help is set for --help.
 bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help);

@@ -3,6 +3,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
+#include "app/ExitCodes.h"
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
 #include "platform/audio/AudioClip.h"
@@ -20,7 +21,9 @@
 #include "platform/window/DebugOverlay.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
     bool help = false;
     if (!ParseCommandLine(static_cast<int>(rest.size()), rest.data(), options, &error, &help)) {
         std::cerr << "dvclient: " << error << "\n" << CommandLineUsage();
-        return 2;
+        return ExitCodes::BadCommandLine;
     }
     if (help) {
         std::cout << CommandLineUsage();
@@ -113,12 +116,25 @@ int main(int argc, char** argv) {
     std::string token;
     if (!options.tokenFile.empty() && !ReadToken(options.tokenFile, token, error)) {
         std::cerr << "dvclient: " << error << "\n";
-        return 2;
+        return ExitCodes::BadCommandLine;
     }
+
+    // How much the log shows: the flag, else the setting.
+    const Engine::Setting<std::string> logLevelSetting("log.level", "info");
+    const Engine::Setting<int64_t> retriesSetting("autoplayer.retries", 5);
+    Engine::Settings::LoadDefaultConfigFile();
+    std::optional<Engine::LogLevel> logLevel = ParseLogLevel(options.logLevel.empty() ? logLevelSetting.Get() : options.logLevel);
+    if (!logLevel) {
+        Engine::Debug::LogWarning("The log.level setting \"" + logLevelSetting.Get() + "\" is not verbose, info, warning or error; using info");
+        logLevel = Engine::LogLevel::Info;
+    }
+    Engine::Debug::SetMinimumLevel(*logLevel);
+    Engine::Debug::SetConsoleMinimumLevel(*logLevel);
 
     if (options.tokenFile.empty())
         Engine::Debug::LogWarning("No identity token (--token-file): the game server will refuse every request");
-    Engine::Settings::LoadDefaultConfigFile();
+    else if (token.empty())
+        Engine::Debug::LogWarning("The token file " + options.tokenFile + " is empty: the game server will refuse every request");
     ClientSetup::ApplyServerSettings(options);
     ClientSetup::InstallTokenSource(std::move(token));
     ClientSetup::InstallDisplayFormatters();
@@ -155,7 +171,7 @@ int main(int argc, char** argv) {
         {.extraCaFile = options.caFile, .maxIdle = std::chrono::seconds(connectionMaxIdle.Get())});
     if (!transport.ConfigurationError().empty()) {
         std::cerr << "dvclient: HTTP transport: " << transport.ConfigurationError() << "\n";
-        return 2;
+        return ExitCodes::BadCommandLine;
     }
     Engine::Net::ScopedTransport installed(transport);
 
@@ -163,11 +179,21 @@ int main(int argc, char** argv) {
     {
         Engine::Player player(Engine::ClockMode::Real);
         player.AddExternalWork(&transport);
-        player.AddInputHook([&options, screenshot] {
-            if (g_StopRequested) Engine::Application::Quit(0);
+        // A limit or a signal ends the run with a closing line saying so (once).
+        bool stopping = false;
+        player.AddInputHook([&options, &stopping, screenshot] {
+            if (stopping) return;
+            std::string why;
+            if (g_StopRequested) why = "a stop signal";
             // With a screenshot the frame limit is met once that frame has been shown and written.
-            if (!screenshot && options.frames && Engine::Time::FrameCount() >= *options.frames) Engine::Application::Quit(0);
-            if (options.seconds && Engine::Time::UnscaledTime() >= *options.seconds) Engine::Application::Quit(0);
+            else if (!screenshot && options.frames && Engine::Time::FrameCount() >= *options.frames)
+                why = "the frame limit (" + std::to_string(*options.frames) + " frames)";
+            else if (options.seconds && Engine::Time::UnscaledTime() >= *options.seconds)
+                why = "the time limit (" + std::to_string(*options.seconds) + " s)";
+            if (why.empty()) return;
+            stopping = true;
+            Engine::Debug::Log("Session stopped by " + why + " (exit code 0)");
+            Engine::Application::Quit(ExitCodes::Done);
         });
         int screenshotStatus = 0;
         Engine::SdlAudioOutput sound;
@@ -196,11 +222,14 @@ int main(int argc, char** argv) {
         if (!ClientSetup::LoadRootCatalogue(&error)) {
             std::cerr << "dvclient: the content cannot be read: " << error << "\n";
             player.RemoveExternalWork(&transport);
-            return 1;
+            return ExitCodes::StartUpFailed;
         }
 
         Engine::GameObject* sessionObject = Engine::GameObject::Create("ClientSession", nullptr, false);
-        sessionObject->AddComponent<ClientSession>()->Configure({.moves = options.moves, .movePause = options.movePause});
+        sessionObject->AddComponent<ClientSession>()->Configure(
+            {.moves = options.moves,
+             .movePause = options.movePause,
+             .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))});
         sessionObject->SetActive(true);
         if (window.IsOpen()) LoadShowcase();
 

@@ -185,6 +185,7 @@ TEST_F(ClientProcess, FrameLimitAndBadArguments) {
     std::string output;
     EXPECT_EQ(0, RunClient({"--frames", "60", "--moves", "50"}, output)) << output;
     EXPECT_EQ(std::string::npos, output.find("Session finished")) << output;
+    EXPECT_NE(std::string::npos, output.find("Session stopped by the frame limit (60 frames) (exit code 0)")) << output;
     EXPECT_EQ(2, RunClient({"--moves", "-1"}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("--moves needs a whole number")) << output;
     EXPECT_EQ(2, RunClient({"--move-pause", "-0.5"}, output)) << output;
@@ -197,6 +198,45 @@ TEST_F(ClientProcess, MovesWithoutPausesFollowEachOther) {
     std::string output;
     EXPECT_EQ(0, RunClient({"--seconds", "8", "--moves", "20", "--move-pause", "0"}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("Session finished: 20 of 20 moves applied")) << output;
+}
+
+// A server that cannot be reached: the automatic player presses Retry its bounded number of times, then
+// the run ends with 3 and a last line that says what failed, where and why; --help lists the exit codes.
+TEST_F(ClientProcess, UnreachableServerEndsWithItsOwnExitCodeAndReason) {
+    std::string output;
+    std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:1", "--ca-file",
+                                       (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
+                                       "--set", "autoplayer.retries=1", "--frames", "100000"};
+    Child client(arguments, {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
+                             "XDG_CONFIG_HOME=" + (dir / "config").string()});
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(20))) << client.Output();
+    output = client.Output();
+    EXPECT_EQ(3, client.Wait()) << output;
+    EXPECT_NE(std::string::npos, output.find("HttpClient: no answer from prod.localhost:1: ")) << output;
+    EXPECT_EQ(1u, Occurrences(output, "the automatic player presses its button (1 of 1)")) << output;
+    EXPECT_NE(std::string::npos, output.find("Session stopped (exit code 3): gave up after 1 retries while loading configs: ")) << output;
+    EXPECT_NE(std::string::npos, output.find("; last request without an answer: prod.localhost:1: ")) << output;
+    EXPECT_EQ(std::string::npos, output.find(token)) << "the identity token reached the output";
+
+    EXPECT_EQ(0, RunClient({"--help"}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("exit codes:")) << output;
+    EXPECT_NE(std::string::npos, output.find("  3  the game server could not be reached")) << output;
+    EXPECT_NE(std::string::npos, output.find("--log-level LEVEL")) << output;
+}
+
+// --log-level quiets the log without changing its lines: warning drops the informational lines, verbose
+// adds the bodies.
+TEST_F(ClientProcess, LogLevelQuietsOrWidensTheLog) {
+    std::string quiet, loud;
+    EXPECT_EQ(0, RunClient({"--moves", "1", "--log-level", "warning"}, quiet)) << quiet;
+    EXPECT_EQ(std::string::npos, quiet.find("Start-up: configuration loaded")) << quiet;
+    EXPECT_EQ(0, RunClient({"--moves", "1", "--log-level", "verbose"}, loud)) << loud;
+    EXPECT_NE(std::string::npos, loud.find("Start-up: configuration loaded")) << loud;
+    EXPECT_NE(std::string::npos, loud.find("Success: {")) << loud;
+    EXPECT_EQ(std::string::npos, loud.find(token)) << "the identity token reached the output";
+    EXPECT_EQ(2, RunClient({"--log-level", "loud"}, quiet)) << quiet;
+    EXPECT_NE(std::string::npos, quiet.find("--log-level needs verbose, info, warning or error")) << quiet;
 }
 
 }  // namespace

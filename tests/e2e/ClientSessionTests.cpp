@@ -365,7 +365,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     player->RunFor(1.9, kFrame);
     EXPECT_EQ(before, server->Requests().size()) << "pressed only after the pause";
     ASSERT_TRUE(Run([&] { return session->MovesApplied() == 1; }, "the retried move"));
-    EXPECT_TRUE(logs.Sink().Contains("Message dialog: the automatic player presses its button"));
+    EXPECT_TRUE(logs.Sink().Contains("Message dialog: the automatic player presses its button (1 of 5)"));
 
     // The second move meets an internal error: the fatal dialog, pressed, resets the session.
     server->ScriptReply("GET", path, Reply::Problem(422, 42299, "t", "d"));

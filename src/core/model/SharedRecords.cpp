@@ -31,6 +31,11 @@ void RewardData::Clone(const RewardData* source) {
     Amount = source->Amount;
 }
 
+RewardTypeIds RewardData::TypeId() const {
+    const std::optional<RewardTypeIds> type = Type ? ParseEnum<RewardTypeIds>(*Type) : std::nullopt;
+    return type && IsEnumMember(*type) ? *type : RewardTypeIds::currency;
+}
+
 int32_t RewardData::IntAmount() const {
     if (std::isnan(Amount)) return 0;
     const double truncated = std::trunc(static_cast<double>(Amount));

@@ -22,6 +22,9 @@ struct RewardData {
     float Amount = 0.0f;
 
     void Clone(const RewardData* source);
+    // The reward's type; a type that names no member (absent, unknown, or a number such as "99") counts
+    // as currency.
+    RewardTypeIds TypeId() const;
     // The amount where an integer is needed: truncated toward zero (and kept inside the 32-bit range).
     int32_t IntAmount() const;
 };

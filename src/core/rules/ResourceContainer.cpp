@@ -40,14 +40,13 @@ std::shared_ptr<Engine::Sprite> ResourceContainer::GetSprite(std::string_view re
 
 std::shared_ptr<Engine::Sprite> ResourceContainer::GetRewardSprite(const Model::RewardData* reward) const {
     if (!reward) return defaultSprite;
-    const std::optional<Model::RewardTypeIds> type =
-        reward->Type ? Model::ParseEnum<Model::RewardTypeIds>(*reward->Type) : std::nullopt;
-    switch (type.value_or(Model::RewardTypeIds::currency)) {
+    const Model::RewardTypeIds type = reward->TypeId();
+    switch (type) {
         case Model::RewardTypeIds::currency:
             return reward->SubType ? GetSprite(*reward->SubType) : defaultSprite;
         case Model::RewardTypeIds::shard:
         case Model::RewardTypeIds::dice:
-            return GetSprite(Model::EnumName(*type));
+            return GetSprite(Model::EnumName(type));
         default:
             return defaultSprite;
     }

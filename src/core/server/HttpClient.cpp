@@ -11,6 +11,18 @@ namespace DV::Utils {
 namespace {
 
 std::optional<std::chrono::milliseconds> g_TimeoutOverride;
+std::string g_LastNoAnswer;
+
+// The host (and port) of an address, for log lines: never its path or query.
+std::string_view HostOf(std::string_view url) {
+    const size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    // Credentials in the authority never reach a log.
+    const size_t at = url.rfind('@');
+    if (at != std::string_view::npos) url.remove_prefix(at + 1);
+    return url;
+}
 
 }  // namespace
 
@@ -23,6 +35,8 @@ std::chrono::milliseconds HttpClient::RequestTimeout() {
     if (g_TimeoutOverride) return *g_TimeoutOverride;
     return std::chrono::seconds(TIMEOUT_IN_SECS);
 }
+
+const std::string& HttpClient::LastNoAnswer() { return g_LastNoAnswer; }
 
 void HttpClient::OverrideRequestTimeout(std::optional<std::chrono::milliseconds> timeout) { g_TimeoutOverride = timeout; }
 
@@ -62,6 +76,12 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
     co_await done;
 
     m_Error.status = request->Status();
+    if (request->Status() == 0) {
+        // The error record only says 0; the log says why and where.
+        const std::string reason = request->Error().empty() ? std::string("no answer") : request->Error();
+        g_LastNoAnswer = std::string(HostOf(request->Spec().url)) + ": " + reason;
+        Engine::Debug::LogWarning("HttpClient: no answer from " + g_LastNoAnswer);
+    }
     try {
         const std::string& body = request->Body();
         if (!request->TransferFailed()) {

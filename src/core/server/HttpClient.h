@@ -42,6 +42,10 @@ public:
     // A DELETE with no time-out; its answer text is dropped.
     Engine::Routine DEL(std::string url, Headers headers);
 
+    // "host: reason" of the last request of any client that got no answer (status 0); empty until one
+    // does. Main thread.
+    static const std::string& LastNoAnswer();
+
     // A copy of the error record of the last request.
     ServerCom::ServerError GetServerError() const { return m_Error; }
     ServerCom::ServerECode ECode() const { return m_Error.eCode; }

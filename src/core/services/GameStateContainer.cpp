@@ -294,12 +294,13 @@ void GameStateContainer::UpdateGameState(const Model::UseCardResponse& response)
     gameState.PlayerAtTile = response.playerAtTile;
     gameState.LastDrawnCard = response.clubCard;
     gameState.CurrentTurn = response.turn;
-    UpdateCurrencyState(response.currencies.get());
     UpdateBoardTasksState(response.boardTasks.get());
     UpdateData(response.deck.get());
     UpdateUnlockedTiles(response.unlockedTiles);
     TrySendAnalytics_PubReward(response.pubRewards, response.gachaPackId);
     ApplyRewards(response.pubRewards, Model::RewardDataSource::LandOnPUB);
+    // The server's wallet already holds the pub rewards: it is applied after them and wins.
+    UpdateCurrencyState(response.currencies.get());
     UpdateBankState(response.bank.get(), false);
     if (response.businesses) {
         for (const auto& business : *response.businesses) {
@@ -591,11 +592,7 @@ void GameStateContainer::ApplyRewards(const Model::RefList<Model::RewardData>& r
     if (!rewards) return;
     for (const auto& reward : *rewards) {
         if (!reward) continue;
-        // A type that names no member (or is absent) is a currency reward.
-        auto type = reward->Type ? Model::ParseEnum<Model::RewardTypeIds>(*reward->Type) : std::nullopt;
-        // A number that is no member's ("99") names no member either.
-        if (type && !Model::IsEnumMember(*type)) type.reset();
-        switch (type.value_or(Model::RewardTypeIds::currency)) {
+        switch (reward->TypeId()) {
         case Model::RewardTypeIds::currency: {
             const bool sc = reward->SubType == std::string("sc");
             const bool hc = reward->SubType == std::string("hc");

@@ -69,6 +69,8 @@ TEST_F(Icons, RewardSpritesByTypeAndSubType) {
         {"dice", nullptr, "rules/icon_dice"}, {"card", "card_01", nullptr},        {"chest", "hc", nullptr},
         {"deckSlot", "2", nullptr},           {"eventPremium", "ev", nullptr},     {"mystery", "hc", "rules/icon_hc"},
         {nullptr, "sc", "rules/icon_sc"},     {"currency", "gems", nullptr},       {"currency", nullptr, nullptr},
+        // A number that names no member counts as currency, as the store counts it.
+        {"99", "hc", "rules/icon_hc"},        {"-1", "sc", "rules/icon_sc"},
     };
     for (const Case& c : cases) {
         const RewardData reward = Reward(c.type, c.subType);

@@ -216,6 +216,36 @@ TEST_F(Commands, SilentServerEndsAtTheTimeOutButADeleteWaits) {
     EXPECT_EQ((std::vector<Engine::Net::HttpHeader>{{"Content-Type", "application/json"}}), fake.LastRequest()->headers);
 }
 
+// A request that got no answer logs why and where (the transport's text and the host), never the token.
+TEST_F(Commands, NoAnswerLogsTheReasonAndTheHost) {
+    token = "eyJhbGciOiJSUzI1NiJ9.secret-identity.sig";
+    struct Case { FakeReply reply; std::string line; };
+    const Case cases[] = {
+        {FakeReply::ConnectionFailure("Could not resolve host: prod.game.test"),
+         "HttpClient: no answer from prod.game.test: Could not resolve host: prod.game.test"},
+        {FakeReply::ConnectionFailure("SSL peer certificate or SSH remote key was not OK"),
+         "HttpClient: no answer from prod.game.test: SSL peer certificate or SSH remote key was not OK"},
+        {FakeReply::TimedOut(), "HttpClient: no answer from prod.game.test: "},
+    };
+    for (const auto& c : cases) {
+        Engine::ScopedLogCapture log;
+        fake.Enqueue(c.reply);
+        Outcome out;
+        Make<EventsCommand>(out)->Execute();
+        ASSERT_TRUE(RunUntilCalled(out, 1, 40.0));
+        EXPECT_EQ(0, out.error.status);
+        EXPECT_TRUE(log.Sink().ContainsSubstring(c.line)) << c.line;
+        for (const auto& entry : log.Sink().Entries()) EXPECT_EQ(std::string::npos, entry.message.find("secret-identity")) << entry.message;
+    }
+    // An answer, even an error status, logs no such line.
+    Engine::ScopedLogCapture log;
+    fake.Enqueue(FakeReply::Status(500, R"({"status":500,"code":1})"));
+    Outcome out;
+    Make<EventsCommand>(out)->Execute();
+    ASSERT_TRUE(RunUntilCalled(out));
+    EXPECT_FALSE(log.Sink().ContainsSubstring("no answer from"));
+}
+
 // Each run is a complete, independent send: two runs in flight at once call back once each, and
 // each reads the token at its own start.
 TEST_F(Commands, OverlappingRunsAreIndependent) {

@@ -520,15 +520,19 @@ TEST_F(GameStateStore, RaidsOnLockedOrForeignBuildingsAreNotReported) {
     }
 }
 
-TEST_F(GameStateStore, CardUseAppliesTheWalletThenThePubRewards) {
+// As for a dice move, the pub rewards come first and the server's wallet (which already holds them) wins.
+TEST_F(GameStateStore, CardUseAppliesThePubRewardsThenTheServersWallet) {
     LoadState();
+    std::vector<int32_t> hardAtEachWalletEvent;
+    Container().OnCurrenciesChanged.Add([&] { hardAtEachWalletEvent.push_back(State().CurrencyState->HardCurrency); });
     Container().UpdateGameState(Answer<UseCardResponse>("use_card.json"));
 
     EXPECT_EQ((Events{"OnCurrenciesChanged", "OnCurrenciesChanged", "OnGameStateChanged"}), recorder.events);  // no bank event
+    EXPECT_EQ((std::vector<int32_t>{312 + 5, 300}), hardAtEachWalletEvent);
     EXPECT_EQ(5, State().PlayerAtTile);
     EXPECT_EQ(1288, State().CurrentTurn);
     EXPECT_EQ(184000, State().CurrencyState->SoftCurrency);
-    EXPECT_EQ(300 + 5, State().CurrencyState->HardCurrency);
+    EXPECT_EQ(300, State().CurrencyState->HardCurrency);
     EXPECT_EQ(23 + 2, State().DiceAmount);
     EXPECT_EQ((std::vector<std::string>{"card_tilemove_bank", "card_trickster_1", "card_07"}), *State().DeckState->Cards);
     EXPECT_EQ(3, State().BankState->SegmentsFull);
