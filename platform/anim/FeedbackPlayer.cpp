@@ -14,6 +14,14 @@ void FloatFeedback::OnUpdate(float progress) {
     m_Apply(*target, start + (end - start) * w);
 }
 
+void ScaleFeedback::SetTarget(Transform* transform) { m_Target = transform; }
+
+void ScaleFeedback::OnUpdate(float progress) {
+    Transform* target = m_Target.Get();
+    if (!target) return;
+    target->SetLocalScale(start + (end - start) * curve.Evaluate(progress));
+}
+
 void PositionFeedback::SetTarget(Transform* transform) {
     SetTarget<Transform>(transform, [](Transform& t, glm::vec3 p) { t.SetPosition(p); });
 }
@@ -40,11 +48,23 @@ void FeedbackPlayer::Initialization() {
     for (auto& f : m_Feedbacks) f->Initialization(*this);
 }
 
+double FeedbackPlayer::StartTime(size_t index) const {
+    // The end of the latest active wait listed before it.
+    double base = 0.0;
+    for (size_t i = 0; i < index && i < m_Feedbacks.size(); ++i) {
+        const Feedback& f = *m_Feedbacks[i];
+        if (f.active && dynamic_cast<const WaitFeedback*>(&f)) base += f.TotalDuration();
+    }
+    return index < m_Feedbacks.size() ? base + m_Feedbacks[index]->initialDelay : base;
+}
+
 float FeedbackPlayer::TotalDuration() const {
-    float total = 0.0f;
-    for (const auto& f : m_Feedbacks)
-        if (f->active) total = std::max(total, f->TotalDuration());
-    return total;
+    double total = 0.0;
+    for (size_t i = 0; i < m_Feedbacks.size(); ++i) {
+        const Feedback& f = *m_Feedbacks[i];
+        if (f.active) total = std::max(total, StartTime(i) + f.duration);
+    }
+    return static_cast<float>(total);
 }
 
 void FeedbackPlayer::PlayFeedbacks() {
@@ -55,6 +75,13 @@ void FeedbackPlayer::PlayFeedbacks() {
     m_LastTick = Now();
     m_Started.assign(m_Feedbacks.size(), false);
     OnPlay.Invoke();
+}
+
+void FeedbackPlayer::ClearFeedbacks() {
+    StopFeedbacks();
+    m_Feedbacks.clear();
+    m_Started.clear();
+    m_Initialized = false;
 }
 
 void FeedbackPlayer::StopFeedbacks() {
@@ -82,7 +109,8 @@ void FeedbackPlayer::Apply(double elapsed) {
         Feedback& f = *m_Feedbacks[i];
         if (!f.active) continue;
         // Backwards, the timeline is mirrored: a feedback that ended last starts first.
-        const double begin = m_Backwards ? total - f.TotalDuration() : f.initialDelay;
+        const double start = StartTime(i);
+        const double begin = m_Backwards ? total - (start + f.duration) : start;
         // Delays are authored floats; a start this close counts as reached.
         const double local = std::max(0.0, elapsed - begin);
         if (elapsed - begin < -1e-6) continue;

@@ -2,8 +2,9 @@
 // The feedback player: a list of timed feedbacks (a value animated along a curve, a callback, a
 // camera zoom, ...) played together as one effect with a known duration.
 //
-// Each feedback starts after its initial delay and lasts its duration; the player's duration is the
-// latest end. Playing forwards runs every feedback from progress 0 to 1; backwards (Revert or the
+// Each feedback starts after its initial delay and lasts its duration; a wait holds the feedbacks
+// listed after it until it has passed (their delays count from its end); the player's duration is
+// the latest end. Playing forwards runs every feedback from progress 0 to 1; backwards (Revert or the
 // direction switch) runs the timeline mirrored, each feedback from 1 to 0. The player advances in the
 // late-update phase on scaled time (unscaled with useUnscaledTime); the frame of the play does not
 // advance it, so a player of duration D played at T completes at the first frame at or after T + D
@@ -120,6 +121,30 @@ private:
     std::function<void(Object&, glm::vec3)> m_Apply;
 };
 
+// Scales a transform (its local scale) from `start` to `end` along `curve`.
+class ScaleFeedback final : public Feedback {
+public:
+    glm::vec3 start{1.0f};
+    glm::vec3 end{1.0f};
+    AnimationCurve curve = AnimationCurve::Default();
+
+    void SetTarget(Transform* transform);
+    bool HasTarget() const { return m_Target.IsAlive(); }
+
+    std::unique_ptr<Feedback> Clone() const override { return std::make_unique<ScaleFeedback>(*this); }
+    void OnUpdate(float progress) override;
+    void OnReset() override { OnUpdate(0.0f); }
+
+private:
+    Ref<Transform> m_Target;
+};
+
+// Does nothing for its duration; the feedbacks after it wait for it.
+class WaitFeedback final : public Feedback {
+public:
+    std::unique_ptr<Feedback> Clone() const override { return std::make_unique<WaitFeedback>(*this); }
+};
+
 // Calls a function when its time comes. A copied player's callback still calls what the original's did.
 class CallbackFeedback final : public Feedback {
 public:
@@ -150,6 +175,8 @@ public:
         return raw;
     }
     const std::vector<std::unique_ptr<Feedback>>& Feedbacks() const { return m_Feedbacks; }
+    // Stops and removes every feedback.
+    void ClearFeedbacks();
     template <class T>
     T* GetFeedback() const {
         for (const auto& f : m_Feedbacks)
@@ -168,6 +195,8 @@ public:
     bool IsPlaying() const { return m_Playing; }
     // Latest end among the active feedbacks, in seconds.
     float TotalDuration() const;
+    // When the feedback at `index` starts, in seconds from the start of a forward play.
+    double StartTime(size_t index) const;
     float ElapsedTime() const { return static_cast<float>(m_Elapsed); }
 
     Event<> OnPlay;
@@ -193,7 +222,8 @@ private:
     double m_Elapsed = 0.0;
     double m_LastTick = 0.0;
 };
-// Authored switches; the feedbacks themselves are added by code (AddFeedback) or by a content reader.
+// Authored switches; the feedbacks themselves are added by code (AddFeedback) or authored as the
+// content's "feedbacks" list (platform/content/AuthoredFeedbacks.h).
 DV_RECORD(FeedbackPlayer, useUnscaledTime, autoInitialization, direction)
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationCurve.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/FeedbackPlayer.h"
+#include "platform/content/AuthoredFeedbacks.h"
 #include "platform/anim/Typewriter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -231,7 +232,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     // Animation, cameras, rendering, physics and audio.
     Register<Animation>("Animation");
     Register<Animator>("Animator");
-    Register<FeedbackPlayer>("FeedbackPlayer");
+    RegisterWithFields<FeedbackPlayer>("FeedbackPlayer", {{"feedbacks", &ContentDetail::ReadFeedbacks}});
     RegisterWithFields<Typewriter>("Typewriter", {{"m_Target", &ReadTypewriterTarget}});
     RegisterWithFields<Camera>("Camera", {{"cullingMask", &ReadCullingMask}});
     Register<CameraOutline>("CameraOutline");
