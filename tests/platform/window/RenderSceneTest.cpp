@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "WindowFixture.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
@@ -190,4 +192,44 @@ TEST_F(WindowTest, DrawsTextWithTheFontAtlas) {
             if (c.r > 200 && c.g < 60 && c.b < 60) ++redPixels;
         }
     EXPECT_GT(redPixels, 50) << "the colour tag colours the run";
+}
+
+// Textures from image files: a decoded PNG shows its pixels; a file that cannot be decoded shows
+// the placeholder, never a crash; a sized-only texture is plain white under the material colour.
+// A texture changed after its first upload is uploaded again, an unchanged one is not.
+TEST_F(WindowTest, TexturesFromFilesPlaceholdersAndReuploads) {
+    const std::string png = testing::TempDir() + "dv_window_texture.png";
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {255, 128, 0, 255});
+    std::string error;
+    ASSERT_TRUE(WritePng(png, 2, 2, rgba, &error)) << error;
+    const std::string broken = testing::TempDir() + "dv_window_broken.png";
+    { std::ofstream(broken) << "not an image"; }
+
+    MakeCamera(Color{0, 0, 0, 1});
+    GameObject* canvas = MakeCanvas();
+    auto decoded = std::make_shared<Texture2D>("decoded", 0, 0);
+    ASSERT_TRUE(decoded->LoadImageFile(png, &error)) << error;
+    EXPECT_EQ(2, decoded->width);
+    MakeElement<Image>(canvas, "Decoded", 100, 100, 200, 200)->SetSprite(Sprite::Create(decoded));
+    auto missing = std::make_shared<Texture2D>("missing", 0, 0);
+    EXPECT_FALSE(missing->LoadImageFile(broken, &error));
+    EXPECT_NE(std::string::npos, error.find("dv_window_broken.png"));
+    missing->width = missing->height = 16;  // the size content authored for it
+    MakeElement<Image>(canvas, "Missing", 400, 100, 200, 200)->SetSprite(Sprite::Create(missing));
+    auto sized = std::make_shared<Texture2D>("sized", 16, 16);
+    auto* plain = MakeElement<Image>(canvas, "Sized", 700, 100, 200, 200);
+    plain->SetSprite(Sprite::Create(sized));
+    plain->SetColor(Color{0, 1, 0, 1});
+    Frame();
+    EXPECT_TRUE(Near({255, 128, 0}, At(200, 200))) << "decoded pixels";
+    const Rgb a = At(425, 125), b = At(575, 125);
+    EXPECT_TRUE(Near({255, 0, 255}, a) || Near({255, 0, 255}, b)) << "the placeholder's magenta shows";
+    EXPECT_TRUE(Near({0, 255, 0}, At(800, 200))) << "sized-only: the colour on white";
+
+    // Pixels written after the first upload show once the texture is marked modified.
+    for (size_t i = 0; i < decoded->pixels.size(); i += 4) decoded->pixels[i] = 0;
+    decoded->MarkModified();
+    Frame();
+    EXPECT_TRUE(Near({0, 128, 0}, At(200, 200))) << "uploaded again";
 }
