@@ -22,6 +22,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/gl/GLResources.h"
 #include "platform/render/gl/GLShaders.h"
 #include "platform/ui/Canvas.h"
@@ -225,6 +226,43 @@ void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& vi
         streamDraws.push_back({first, 6, texture, sprite->sortingOrder, distance});
     }
     const glm::vec3 right = rotation * glm::vec3(1, 0, 0), up = rotation * glm::vec3(0, 1, 0);
+    const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    for (Renderer* r : Renderer::Registered()) {
+        auto* trail = dynamic_cast<TrailRenderer*>(r);
+        if (!trail || !trail->IsActiveAndEnabled() || trail->positionCount() < 2) continue;
+        if (!camera.Sees(trail->GetGameObject()->GetLayer())) continue;
+        // A strip facing the camera: each segment widened across its direction.
+        const GLsizei first = static_cast<GLsizei>(stream.size());
+        const int n = trail->positionCount();
+        for (int i = 0; i + 1 < n; ++i) {
+            const glm::vec3 a = trail->GetPosition(i), b = trail->GetPosition(i + 1);
+            glm::vec3 across = glm::cross(b - a, forward);
+            const float len = glm::length(across);
+            across = len > 1e-6f ? across / len : right;
+            const float ta = 1.0f - static_cast<float>(i) / static_cast<float>(n - 1);  // 1 at the oldest
+            const float tb = 1.0f - static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            const float wa = glm::mix(trail->startWidth, trail->endWidth, ta) * 0.5f;
+            const float wb = glm::mix(trail->startWidth, trail->endWidth, tb) * 0.5f;
+            const Color ca = glm::mix(trail->startColor, trail->endColor, ta);
+            const Color cb = glm::mix(trail->startColor, trail->endColor, tb);
+            const glm::vec3 quad[4] = {a - across * wa, a + across * wa, b + across * wb, b - across * wb};
+            const Color colors[4] = {ca, ca, cb, cb};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                stream.push_back({quad[k].x, quad[k].y, quad[k].z, 0, 0, -1, 0, 0, colors[k].r, colors[k].g, colors[k].b,
+                                  colors[k].a});
+        }
+        Color tint{1, 1, 1, 1};
+        if (const auto& mat = trail->sharedMaterial(); mat && mat->HasProperty("_Color")) tint = mat->color();
+        for (size_t v = static_cast<size_t>(first); v < stream.size(); ++v) {
+            stream[v].r *= tint.r;
+            stream[v].g *= tint.g;
+            stream[v].b *= tint.b;
+            stream[v].a *= tint.a;
+        }
+        const float distance = glm::length(trail->GetTransform()->GetPosition() - eye);
+        streamDraws.push_back({first, static_cast<GLsizei>(stream.size()) - first, resources.White(), trail->sortingOrder,
+                               distance});
+    }
     for (ParticleSystem* system : ParticleSystem::Registered()) {
         if (!system->IsActiveAndEnabled() || system->particleCount() == 0) continue;
         if (!camera.Sees(system->GetGameObject()->GetLayer())) continue;

@@ -13,6 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -232,4 +233,23 @@ TEST_F(WindowTest, TexturesFromFilesPlaceholdersAndReuploads) {
     decoded->MarkModified();
     Frame();
     EXPECT_TRUE(Near({0, 128, 0}, At(200, 200))) << "uploaded again";
+}
+
+// A trail shows as a strip along the path the object moved, facing the camera.
+TEST_F(WindowTest, DrawsATrailAlongThePath) {
+    Camera* camera = MakeCamera(Color{0, 0, 0, 1});
+    GameObject* object = GameObject::Create("Token");
+    object->GetTransform()->SetPosition({-3, 0, 0});
+    auto* trail = object->AddComponent<TrailRenderer>();
+    trail->time = 10.0f;
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->endColor = trail->startColor = Color{1, 1, 1, 1};
+    for (float x = -3; x <= 3; x += 0.5f) {
+        object->GetTransform()->SetPosition({x, 0, 0});
+        Frame();
+    }
+    const glm::vec3 middle = camera->WorldToScreenPoint({0, 0, 0});
+    const glm::vec3 above = camera->WorldToScreenPoint({0, 1, 0});
+    EXPECT_TRUE(Near({255, 255, 255}, At(middle.x, middle.y))) << "on the path";
+    EXPECT_TRUE(Near({0, 0, 0}, At(above.x, above.y))) << "off the path";
 }
