@@ -253,3 +253,29 @@ TEST_F(WindowTest, DrawsATrailAlongThePath) {
     EXPECT_TRUE(Near({255, 255, 255}, At(middle.x, middle.y))) << "on the path";
     EXPECT_TRUE(Near({0, 0, 0}, At(above.x, above.y))) << "off the path";
 }
+
+// A world-space canvas is drawn through the camera, where the camera projects its corners; a camera
+// whose culling mask leaves out the canvas's layer does not draw it.
+TEST_F(WindowTest, DrawsWorldSpaceCanvasesThroughTheirCamera) {
+    Camera* camera = MakeCamera(Color{0, 0, 0, 1});
+    GameObject* canvasObject = GameObject::Create("Sign");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    RectTransform::Of(canvasObject)->SetSizeDelta({2, 1});  // world units
+    canvasObject->GetTransform()->SetPosition({2, 1, 0});
+    GameObject* child = GameObject::Create("Panel", canvasObject->GetTransform());
+    auto* childRect = child->AddComponent<RectTransform>();
+    childRect->SetAnchorMin({0, 0});
+    childRect->SetAnchorMax({1, 1});
+    childRect->SetSizeDelta({0, 0});
+    child->AddComponent<Image>()->SetColor(Color{1, 0.5f, 0, 1});
+    Frame();
+    const glm::vec3 centre = camera->WorldToScreenPoint({2, 1, 0});
+    const glm::vec3 outside = camera->WorldToScreenPoint({2, 2, 0});
+    EXPECT_TRUE(Near({255, 128, 0}, At(centre.x, centre.y))) << "the canvas in the world";
+    EXPECT_TRUE(Near({0, 0, 0}, At(outside.x, outside.y))) << "beside it";
+
+    camera->cullingMask = LayerMask{0u};
+    Frame();
+    EXPECT_TRUE(Near({0, 0, 0}, At(centre.x, centre.y))) << "culled with its layer";
+}
