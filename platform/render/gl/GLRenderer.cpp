@@ -56,8 +56,8 @@ struct GLRenderer::Detail {
     size_t streamCapacity = 0;
 
     // Scene lists, reused each frame.
-    struct MeshDraw { MeshRenderer* renderer; std::shared_ptr<Mesh> mesh; float distance; bool transparent; };
-    struct StreamDraw { GLsizei first, count; GLuint texture; int sortingOrder; float distance; };
+    struct MeshDraw { MeshRenderer* renderer; std::shared_ptr<Mesh> mesh; float distance; bool transparent; size_t index; };
+    struct StreamDraw { GLsizei first, count; GLuint texture; int sortingOrder; float distance; size_t index = 0; };
     std::vector<MeshDraw> meshes;
     std::vector<StreamDraw> streamDraws;
     std::vector<Vertex> stream;
@@ -281,10 +281,12 @@ void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& vi
         streamDraws.push_back({first, static_cast<GLsizei>(stream.size()) - first, resources.White(), 0, distance});
     }
     (void)viewProj;
-    // Sorting order first, then back to front.
-    std::stable_sort(streamDraws.begin(), streamDraws.end(), [](const StreamDraw& a, const StreamDraw& b) {
+    // Sorting order first, then back to front, then the order they were listed in.
+    for (size_t i = 0; i < streamDraws.size(); ++i) streamDraws[i].index = i;
+    std::sort(streamDraws.begin(), streamDraws.end(), [](const StreamDraw& a, const StreamDraw& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.index < b.index;
     });
 }
 
@@ -342,13 +344,15 @@ void GLRenderer::Detail::DrawCamera(const Camera& camera) {
             if (m && m->renderQueue >= kTransparentQueue) anyTransparent = true;
             else anyOpaque = true;
         }
-        if (anyOpaque) meshes.push_back({renderer, filter->sharedMesh, distance, false});
-        if (anyTransparent) meshes.push_back({renderer, filter->sharedMesh, distance, true});
+        if (anyOpaque) meshes.push_back({renderer, filter->sharedMesh, distance, false, meshes.size()});
+        if (anyTransparent) meshes.push_back({renderer, filter->sharedMesh, distance, true, meshes.size()});
     }
-    // Opaque front to back, then transparent back to front.
-    std::stable_sort(meshes.begin(), meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    // Opaque front to back, then transparent back to front; ties keep the enabling order. (Sorts
+    // with an explicit tie-break: a stable sort would allocate every frame.)
+    std::sort(meshes.begin(), meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
         if (a.transparent != b.transparent) return !a.transparent;
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        return a.index < b.index;
     });
 
     glEnable(GL_DEPTH_TEST);
@@ -404,9 +408,12 @@ void GLRenderer::Detail::CollectUI(bool worldSpace, const Camera* camera) {
         items.push_back({g, root, canvas->EffectiveSortingOrder(), pathsUsed});
         ++pathsUsed;
     }
-    // The event system's order, bottom first.
-    std::stable_sort(items.begin(), items.end(), [this](const UIItem& a, const UIItem& b) {
-        return DrawsAbove(b.order, paths[b.path], a.order, paths[a.path]);
+    // The event system's order, bottom first (paths are unique per object; the listing order breaks
+    // the tie between graphics of one object).
+    std::sort(items.begin(), items.end(), [this](const UIItem& a, const UIItem& b) {
+        if (DrawsAbove(b.order, paths[b.path], a.order, paths[a.path])) return true;
+        if (DrawsAbove(a.order, paths[a.path], b.order, paths[b.path])) return false;
+        return a.path < b.path;
     });
 }
 
@@ -764,7 +771,10 @@ void GLRenderer::RenderNow() {
     m->cameras.clear();
     for (const Camera* c : Camera::Registered())
         if (c->IsActiveAndEnabled()) m->cameras.push_back(c);
-    std::stable_sort(m->cameras.begin(), m->cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth; cameras of one depth in enabling order (insertion sort: a handful, and no allocation).
+    for (size_t i = 1; i < m->cameras.size(); ++i)
+        for (size_t j = i; j > 0 && m->cameras[j]->depth < m->cameras[j - 1]->depth; --j)
+            std::swap(m->cameras[j], m->cameras[j - 1]);
     for (const Camera* camera : m->cameras) m->DrawCamera(*camera);
 
     // Screen-space canvases over everything, in screen units mapped onto the whole target.
