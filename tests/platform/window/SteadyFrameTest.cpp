@@ -30,6 +30,9 @@ std::atomic<long> g_Allocations{0};
 // Break here in a debugger to see where a steady frame allocates.
 extern "C" __attribute__((noinline)) void DvSteadyFrameAllocation() { asm volatile(""); }
 
+// Under AddressSanitizer the sanitizer owns operator new; the count is then not taken.
+#ifndef __SANITIZE_ADDRESS__
+#define DV_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t size) {
     if (g_Counting.load(std::memory_order_relaxed)) {
         g_Allocations.fetch_add(1, std::memory_order_relaxed);
@@ -40,11 +43,15 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace Engine;
 using namespace Engine::WindowTesting;
 
 TEST_F(WindowTest, SteadyFramesAllocateNothing) {
+#ifndef DV_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
     std::string error;
     Font::SetDefault(Font::LoadFile("DejaVu Sans", Font::DefaultFontPath, &error));
     ASSERT_TRUE(Font::Default()) << error;
