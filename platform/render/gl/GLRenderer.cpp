@@ -576,6 +576,24 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
                              color);
             break;
         }
+        case Image::Type::Tiled: {
+            // The sprite at its pixel size, repeated from the bottom-left; the last row and column are
+            // cut to fit. Too many tiles (a tiny sprite on a large rectangle) fall back to one stretch.
+            const glm::vec2 tile = sprite ? sprite->rect.size() : glm::vec2(0.0f);
+            const glm::vec2 size = hi - lo;
+            if (tile.x <= 0.0f || tile.y <= 0.0f || (size.x / tile.x) * (size.y / tile.y) > 4096.0f) {
+                PushQuad(m, lo, hi, uvAt({0, 0}), uvAt({1, 1}), color);
+                break;
+            }
+            for (float y = lo.y; y < hi.y; y += tile.y) {
+                const float y1 = std::min(hi.y, y + tile.y);
+                for (float x = lo.x; x < hi.x; x += tile.x) {
+                    const float x1 = std::min(hi.x, x + tile.x);
+                    PushQuad(m, {x, y}, {x1, y1}, uvAt({0, 0}), uvAt({(x1 - x) / tile.x, (y1 - y) / tile.y}), color);
+                }
+            }
+            break;
+        }
         case Image::Type::Filled: {
             const float f = std::clamp(image->m_FillAmount, 0.0f, 1.0f);
             if (f <= 0.0f) break;

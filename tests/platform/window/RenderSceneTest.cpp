@@ -279,3 +279,48 @@ TEST_F(WindowTest, DrawsWorldSpaceCanvasesThroughTheirCamera) {
     Frame();
     EXPECT_TRUE(Near({0, 0, 0}, At(centre.x, centre.y))) << "culled with its layer";
 }
+
+// Sliced images keep their corners at pixel size and stretch the middle; tiled images repeat the
+// sprite at its pixel size.
+TEST_F(WindowTest, SlicedAndTiledImages) {
+    MakeCamera(Color{0, 0, 0, 1});
+    GameObject* canvas = MakeCanvas();
+    // 64 x 64 texture: a red border 16 pixels wide around a green middle.
+    auto texture = std::make_shared<Texture2D>("frame", 64, 64);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool edge = x < 16 || y < 16 || x >= 48 || y >= 48;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(edge ? 255 : 0), static_cast<uint8_t>(edge ? 0 : 255), 0, 255});
+        }
+    texture->LoadRawRGBA(64, 64, rgba);
+    auto framed = Sprite::Create(texture);
+    framed->border = glm::vec4(16, 16, 16, 16);
+    // Sliced over 400 x 400: a 16-unit red frame, green inside (stretched whole, the frame would
+    // be 100 units wide).
+    auto* sliced = MakeElement<Image>(canvas, "Sliced", 100, 100, 400, 400);
+    sliced->SetSprite(framed);
+    sliced->SetType(Image::Type::Sliced);
+    // Tiled: the 64 x 64 sprite over 400 x 400, six and a quarter tiles each way.
+    auto* tiled = MakeElement<Image>(canvas, "Tiled", 600, 100, 400, 400);
+    tiled->SetSprite(Sprite::Create(texture));
+    tiled->SetType(Image::Type::Tiled);
+    Frame();
+    EXPECT_TRUE(Near({0, 255, 0}, At(300, 300))) << "sliced: the middle stretches";
+    EXPECT_TRUE(Near({255, 0, 0}, At(106, 300))) << "sliced: inside the frame";
+    EXPECT_TRUE(Near({0, 255, 0}, At(140, 300))) << "sliced: the frame keeps its 16 units";
+    // 64 units per tile: frames and middles repeat across the tiled image, both colours show.
+    int red = 0, green = 0;
+    for (float x = 600; x < 1000; x += 4)
+        for (float y = 100; y < 500; y += 4) {
+            const Rgb c = At(x, y);
+            if (c.r > 200 && c.g < 60) ++red;
+            if (c.g > 200 && c.r < 60) ++green;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 100);
+    // 8 units into the third tile across, mid-tile up: the frame of that tile (one stretched sprite
+    // would show its middle there).
+    EXPECT_TRUE(Near({255, 0, 0}, At(600 + 128 + 8, 100 + 128 + 32))) << "a tile's own frame";
+    EXPECT_TRUE(Near({0, 255, 0}, At(600 + 128 + 32, 100 + 128 + 32))) << "that tile's middle";
+}
