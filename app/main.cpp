@@ -6,6 +6,7 @@
 #include "app/ExitCodes.h"
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
+#include "platform/anim/Typewriter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/core/Application.h"
@@ -76,6 +77,8 @@ void LoadShowcase() {
     }
     Engine::ContentLoader::RegisterCatalogueScenes();
     Engine::SceneManager::LoadScene("Showcase", Engine::LoadSceneMode::Additive);
+    if (Engine::GameObject* caption = Engine::GameObject::Find("Caption"))
+        if (auto* typewriter = caption->GetComponent<Engine::Typewriter>()) typewriter->ShowText("Dunvarro: rolling the dice");
 }
 
 // A clip's file names a file beside the catalogue that authored it: the content root or one of its

@@ -31,3 +31,6 @@ add_library(dv_imgui STATIC ${DV_IMGUI_BACKENDS}/imgui_impl_sdl.cpp ${DV_IMGUI_B
 target_include_directories(dv_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
 # The package's imgui is built against the system stb library.
 target_link_libraries(dv_imgui PUBLIC imgui stb SDL2::SDL2 ${CMAKE_DL_LIBS})
+# The package's GL loader fills a 53-entry pointer array from 54 names (the union around it has the
+# room); the sanitizers' bounds check would stop every run that starts the overlay.
+target_compile_options(dv_imgui PRIVATE -fno-sanitize=bounds)

@@ -21,6 +21,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -243,6 +244,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<MeshRenderer>("MeshRenderer");
     Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     Register<SpriteRenderer>("SpriteRenderer");
+    Register<TrailRenderer>("TrailRenderer");
     Register<Light>("Light");
     Register<ParticleSystem>("ParticleSystem");
     Register<UIParticle>("UIParticle");

@@ -10,6 +10,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace Engine {
 
@@ -65,6 +66,7 @@ void NullRenderer::RenderNow() {
             for (const auto& m : r->sharedMaterials()) draw.materials.push_back(m ? m->name : std::string());
             draw.layer = object->GetLayer();
             draw.sortingOrder = r->sortingOrder;
+            if (const auto* trail = dynamic_cast<const TrailRenderer*>(r)) draw.pointCount = trail->positionCount();
             draw.position = object->GetTransform()->GetPosition();
             record.draws.push_back(std::move(draw));
         }

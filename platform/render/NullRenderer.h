@@ -19,12 +19,13 @@ namespace Engine {
 
 struct DrawRecord {
     std::string object;          // the renderer's object
-    std::string kind;            // "mesh", "skinned", "sprite", "particles"
+    std::string kind;            // "mesh", "skinned", "sprite", "trail", "particles"
     std::string asset;           // mesh or sprite name ("" for particles)
     std::vector<std::string> materials;
     int layer = 0;
     int sortingOrder = 0;
     int particleCount = 0;
+    int pointCount = 0;          // trail points
     glm::vec3 position{0.0f};
 };
 

@@ -26,6 +26,7 @@ void ParticleSystem::Play(bool withChildren) {
         }
         if (system->m_Playing) continue;
         system->m_Playing = true;
+        system->m_StopActionArmed = true;
         system->m_Emitting = true;
         system->m_CycleTime = 0.0;
         system->m_EmittedInCycle = 0;
@@ -157,6 +158,18 @@ void ParticleSystem::LateUpdate() {
     const double dt = now - m_LastTick;
     m_LastTick = now;
     Simulate(dt);
+    CheckStopAction();
+}
+
+void ParticleSystem::CheckStopAction() {
+    if (m_Playing || m_Paused) m_StopActionArmed = true;
+    if (!m_StopActionArmed || !isStopped()) return;
+    m_StopActionArmed = false;
+    switch (main.stopAction) {
+        case ParticleSystemStopAction::Disable: GetGameObject()->SetActive(false); break;
+        case ParticleSystemStopAction::Destroy: Object::Destroy(GetGameObject()); break;
+        case ParticleSystemStopAction::None: break;
+    }
 }
 
 void UIParticle::Play() {

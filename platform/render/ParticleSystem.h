@@ -15,7 +15,8 @@
 // removes the particles); IsAlive tells whether anything is left. The live buffer can be read and
 // written (GetParticles / SetParticles) between frames; steering code moves particles that way.
 // Play, Stop and Clear act on the systems of child objects too unless told otherwise. With playOnAwake
-// a system plays each time it is enabled on an active object.
+// a system plays each time it is enabled on an active object. The stop action runs in the late-update
+// phase of the frame in which a system that played is found fully stopped.
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,11 @@ struct Particle {
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 
+// What a system does once it has played and is fully stopped (stopped and no particle left):
+// nothing, deactivate its object, or destroy its object (end of frame).
+enum class ParticleSystemStopAction { None, Disable, Destroy };
+DV_ENUM(ParticleSystemStopAction, None, Disable, Destroy)
+
 class ParticleSystem : public Component {
 public:
     struct MainModule {
@@ -52,6 +58,7 @@ public:
         float gravityModifier = 0.0f;
         bool playOnAwake = true;
         bool useUnscaledTime = false;
+        ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
     };
     struct EmissionModule {
         bool enabled = true;
@@ -103,7 +110,10 @@ private:
     std::vector<ParticleSystem*> Targets(bool withChildren);
     void EmitAt(int count);
 
+    void CheckStopAction();
+
     std::vector<Particle> m_Particles;
+    bool m_StopActionArmed = false;  // played since the stop action last ran
     bool m_Playing = false;
     bool m_Paused = false;
     bool m_Emitting = false;
@@ -113,7 +123,7 @@ private:
 };
 
 DV_RECORD(ParticleSystem::MainModule, duration, loop, startLifetime, startSpeed, startSize, startColor, maxParticles,
-          gravityModifier, playOnAwake, useUnscaledTime)
+          gravityModifier, playOnAwake, useUnscaledTime, stopAction)
 DV_RECORD(ParticleSystem::EmissionModule, enabled, rateOverTime, burstCount)
 DV_RECORD(ParticleSystem, main, emission)
 

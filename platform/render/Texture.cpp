@@ -30,6 +30,7 @@ bool Texture2D::LoadRawRGBA(int w, int h, std::vector<uint8_t> rgba) {
 
 bool Texture2D::LoadImageFile(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
+    file = path;  // a texture whose file cannot be decoded counts as missing
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
         if (error) *error = "cannot decode the image " + path + ": " + stbi_failure_reason();
@@ -37,7 +38,6 @@ bool Texture2D::LoadImageFile(const std::string& path, std::string* error) {
     }
     std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
-    file = path;
     return LoadRawRGBA(w, h, std::move(rgba));
 }
 

@@ -22,15 +22,16 @@ public:
     int height = 0;
     // RGBA8 rows from the top; empty when the texture only stands for authored content.
     std::vector<uint8_t> pixels;
-    // The image file it was decoded from ("" for textures made in code or sized only).
+    // The image file it comes from ("" for textures made in code or sized only). A texture with a
+    // file and no pixels is missing: the window shows a placeholder for it.
     std::string file;
 
     // Replaces size and pixels; `rgba` must hold w * h * 4 bytes (else the texture keeps its data).
     bool LoadRawRGBA(int w, int h, std::vector<uint8_t> rgba);
     // The colour at pixel (x, y) counted from the top-left; clear when out of range or without pixels.
     Color GetPixel(int x, int y) const;
-    // Decodes a PNG or JPEG file into the pixels (RGBA8). On failure the texture keeps its data and
-    // `error` says why.
+    // Decodes a PNG or JPEG file into the pixels (RGBA8) and remembers the file. On failure the
+    // texture keeps its pixels and `error` says why.
     bool LoadImageFile(const std::string& path, std::string* error = nullptr);
 
     // Counts changes of size or pixels, so a drawing back end uploads the texture again only when it

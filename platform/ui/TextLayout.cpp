@@ -87,7 +87,8 @@ void LayoutText(const Font& font, const TextLayoutInput& input, TextLayoutResult
     out.height = 0.0f;
     out.lines = 0;
     const RunState base{input.color, input.size};
-    std::vector<RunState> stack{base};
+    static thread_local std::vector<RunState> stack;  // reused: a steady layout allocates nothing
+    stack.assign(1, base);
     // First pass: glyphs at pen positions with the line's start at x = 0 and each line's width.
     float pen = 0.0f;
     uint32_t previous = 0;

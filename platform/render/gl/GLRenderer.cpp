@@ -22,6 +22,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/gl/GLResources.h"
 #include "platform/render/gl/GLShaders.h"
 #include "platform/ui/Canvas.h"
@@ -55,8 +56,8 @@ struct GLRenderer::Detail {
     size_t streamCapacity = 0;
 
     // Scene lists, reused each frame.
-    struct MeshDraw { MeshRenderer* renderer; std::shared_ptr<Mesh> mesh; float distance; bool transparent; };
-    struct StreamDraw { GLsizei first, count; GLuint texture; int sortingOrder; float distance; };
+    struct MeshDraw { MeshRenderer* renderer; std::shared_ptr<Mesh> mesh; float distance; bool transparent; size_t index; };
+    struct StreamDraw { GLsizei first, count; GLuint texture; int sortingOrder; float distance; size_t index = 0; };
     std::vector<MeshDraw> meshes;
     std::vector<StreamDraw> streamDraws;
     std::vector<Vertex> stream;
@@ -225,6 +226,43 @@ void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& vi
         streamDraws.push_back({first, 6, texture, sprite->sortingOrder, distance});
     }
     const glm::vec3 right = rotation * glm::vec3(1, 0, 0), up = rotation * glm::vec3(0, 1, 0);
+    const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    for (Renderer* r : Renderer::Registered()) {
+        auto* trail = dynamic_cast<TrailRenderer*>(r);
+        if (!trail || !trail->IsActiveAndEnabled() || trail->positionCount() < 2) continue;
+        if (!camera.Sees(trail->GetGameObject()->GetLayer())) continue;
+        // A strip facing the camera: each segment widened across its direction.
+        const GLsizei first = static_cast<GLsizei>(stream.size());
+        const int n = trail->positionCount();
+        for (int i = 0; i + 1 < n; ++i) {
+            const glm::vec3 a = trail->GetPosition(i), b = trail->GetPosition(i + 1);
+            glm::vec3 across = glm::cross(b - a, forward);
+            const float len = glm::length(across);
+            across = len > 1e-6f ? across / len : right;
+            const float ta = 1.0f - static_cast<float>(i) / static_cast<float>(n - 1);  // 1 at the oldest
+            const float tb = 1.0f - static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            const float wa = glm::mix(trail->startWidth, trail->endWidth, ta) * 0.5f;
+            const float wb = glm::mix(trail->startWidth, trail->endWidth, tb) * 0.5f;
+            const Color ca = glm::mix(trail->startColor, trail->endColor, ta);
+            const Color cb = glm::mix(trail->startColor, trail->endColor, tb);
+            const glm::vec3 quad[4] = {a - across * wa, a + across * wa, b + across * wb, b - across * wb};
+            const Color colors[4] = {ca, ca, cb, cb};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                stream.push_back({quad[k].x, quad[k].y, quad[k].z, 0, 0, -1, 0, 0, colors[k].r, colors[k].g, colors[k].b,
+                                  colors[k].a});
+        }
+        Color tint{1, 1, 1, 1};
+        if (const auto& mat = trail->sharedMaterial(); mat && mat->HasProperty("_Color")) tint = mat->color();
+        for (size_t v = static_cast<size_t>(first); v < stream.size(); ++v) {
+            stream[v].r *= tint.r;
+            stream[v].g *= tint.g;
+            stream[v].b *= tint.b;
+            stream[v].a *= tint.a;
+        }
+        const float distance = glm::length(trail->GetTransform()->GetPosition() - eye);
+        streamDraws.push_back({first, static_cast<GLsizei>(stream.size()) - first, resources.White(), trail->sortingOrder,
+                               distance});
+    }
     for (ParticleSystem* system : ParticleSystem::Registered()) {
         if (!system->IsActiveAndEnabled() || system->particleCount() == 0) continue;
         if (!camera.Sees(system->GetGameObject()->GetLayer())) continue;
@@ -243,10 +281,12 @@ void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& vi
         streamDraws.push_back({first, static_cast<GLsizei>(stream.size()) - first, resources.White(), 0, distance});
     }
     (void)viewProj;
-    // Sorting order first, then back to front.
-    std::stable_sort(streamDraws.begin(), streamDraws.end(), [](const StreamDraw& a, const StreamDraw& b) {
+    // Sorting order first, then back to front, then the order they were listed in.
+    for (size_t i = 0; i < streamDraws.size(); ++i) streamDraws[i].index = i;
+    std::sort(streamDraws.begin(), streamDraws.end(), [](const StreamDraw& a, const StreamDraw& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.index < b.index;
     });
 }
 
@@ -304,13 +344,15 @@ void GLRenderer::Detail::DrawCamera(const Camera& camera) {
             if (m && m->renderQueue >= kTransparentQueue) anyTransparent = true;
             else anyOpaque = true;
         }
-        if (anyOpaque) meshes.push_back({renderer, filter->sharedMesh, distance, false});
-        if (anyTransparent) meshes.push_back({renderer, filter->sharedMesh, distance, true});
+        if (anyOpaque) meshes.push_back({renderer, filter->sharedMesh, distance, false, meshes.size()});
+        if (anyTransparent) meshes.push_back({renderer, filter->sharedMesh, distance, true, meshes.size()});
     }
-    // Opaque front to back, then transparent back to front.
-    std::stable_sort(meshes.begin(), meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    // Opaque front to back, then transparent back to front; ties keep the enabling order. (Sorts
+    // with an explicit tie-break: a stable sort would allocate every frame.)
+    std::sort(meshes.begin(), meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
         if (a.transparent != b.transparent) return !a.transparent;
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        return a.index < b.index;
     });
 
     glEnable(GL_DEPTH_TEST);
@@ -366,9 +408,12 @@ void GLRenderer::Detail::CollectUI(bool worldSpace, const Camera* camera) {
         items.push_back({g, root, canvas->EffectiveSortingOrder(), pathsUsed});
         ++pathsUsed;
     }
-    // The event system's order, bottom first.
-    std::stable_sort(items.begin(), items.end(), [this](const UIItem& a, const UIItem& b) {
-        return DrawsAbove(b.order, paths[b.path], a.order, paths[a.path]);
+    // The event system's order, bottom first (paths are unique per object; the listing order breaks
+    // the tie between graphics of one object).
+    std::sort(items.begin(), items.end(), [this](const UIItem& a, const UIItem& b) {
+        if (DrawsAbove(b.order, paths[b.path], a.order, paths[a.path])) return true;
+        if (DrawsAbove(a.order, paths[a.path], b.order, paths[b.path])) return false;
+        return a.path < b.path;
     });
 }
 
@@ -529,6 +574,24 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
                 for (int j = 0; j < 3; ++j)
                     PushQuad(m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, uvAt({us[i], vs[j]}), uvAt({us[i + 1], vs[j + 1]}),
                              color);
+            break;
+        }
+        case Image::Type::Tiled: {
+            // The sprite at its pixel size, repeated from the bottom-left; the last row and column are
+            // cut to fit. Too many tiles (a tiny sprite on a large rectangle) fall back to one stretch.
+            const glm::vec2 tile = sprite ? sprite->rect.size() : glm::vec2(0.0f);
+            const glm::vec2 size = hi - lo;
+            if (tile.x <= 0.0f || tile.y <= 0.0f || (size.x / tile.x) * (size.y / tile.y) > 4096.0f) {
+                PushQuad(m, lo, hi, uvAt({0, 0}), uvAt({1, 1}), color);
+                break;
+            }
+            for (float y = lo.y; y < hi.y; y += tile.y) {
+                const float y1 = std::min(hi.y, y + tile.y);
+                for (float x = lo.x; x < hi.x; x += tile.x) {
+                    const float x1 = std::min(hi.x, x + tile.x);
+                    PushQuad(m, {x, y}, {x1, y1}, uvAt({0, 0}), uvAt({(x1 - x) / tile.x, (y1 - y) / tile.y}), color);
+                }
+            }
             break;
         }
         case Image::Type::Filled: {
@@ -726,7 +789,10 @@ void GLRenderer::RenderNow() {
     m->cameras.clear();
     for (const Camera* c : Camera::Registered())
         if (c->IsActiveAndEnabled()) m->cameras.push_back(c);
-    std::stable_sort(m->cameras.begin(), m->cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth; cameras of one depth in enabling order (insertion sort: a handful, and no allocation).
+    for (size_t i = 1; i < m->cameras.size(); ++i)
+        for (size_t j = i; j > 0 && m->cameras[j]->depth < m->cameras[j - 1]->depth; --j)
+            std::swap(m->cameras[j], m->cameras[j - 1]);
     for (const Camera* camera : m->cameras) m->DrawCamera(*camera);
 
     // Screen-space canvases over everything, in screen units mapped onto the whole target.

@@ -120,7 +120,10 @@ GLuint GLResources::Placeholder() {
 
 GLuint GLResources::TextureFor(const Texture2D* texture, const std::shared_ptr<Texture2D>* owner) {
     if (!texture) return White();
-    if (texture->pixels.empty() || texture->width <= 0 || texture->height <= 0) return Placeholder();
+    // Sized only (it stands for authored content): plain white, so the material's colour shows.
+    // A file that gave no pixels: the placeholder.
+    if (texture->pixels.empty() || texture->width <= 0 || texture->height <= 0)
+        return texture->file.empty() ? White() : Placeholder();
     TextureEntry& e = m_Textures[texture];
     const bool sameOwner = owner ? e.owner.lock() == *owner : e.held;
     if (e.id && e.revision == texture->revision() && sameOwner) return e.id;

@@ -36,7 +36,8 @@ public:
     ~GLResources();
     void Release();
     const GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
-    // The texture's GL name: white for none, a checkerboard placeholder for one without pixels.
+    // The texture's GL name: white for none or a sized-only one, a checkerboard placeholder for one
+    // whose file gave no pixels.
     GLuint TextureFor(const Texture2D* texture, const std::shared_ptr<Texture2D>* owner = nullptr);
     GLuint TextureFor(const std::shared_ptr<Texture2D>& texture) { return TextureFor(texture.get(), &texture); }
     GLuint AtlasFor(const Font& font);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "WindowFixture.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -190,4 +193,134 @@ TEST_F(WindowTest, DrawsTextWithTheFontAtlas) {
             if (c.r > 200 && c.g < 60 && c.b < 60) ++redPixels;
         }
     EXPECT_GT(redPixels, 50) << "the colour tag colours the run";
+}
+
+// Textures from image files: a decoded PNG shows its pixels; a file that cannot be decoded shows
+// the placeholder, never a crash; a sized-only texture is plain white under the material colour.
+// A texture changed after its first upload is uploaded again, an unchanged one is not.
+TEST_F(WindowTest, TexturesFromFilesPlaceholdersAndReuploads) {
+    const std::string png = testing::TempDir() + "dv_window_texture.png";
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {255, 128, 0, 255});
+    std::string error;
+    ASSERT_TRUE(WritePng(png, 2, 2, rgba, &error)) << error;
+    const std::string broken = testing::TempDir() + "dv_window_broken.png";
+    { std::ofstream(broken) << "not an image"; }
+
+    MakeCamera(Color{0, 0, 0, 1});
+    GameObject* canvas = MakeCanvas();
+    auto decoded = std::make_shared<Texture2D>("decoded", 0, 0);
+    ASSERT_TRUE(decoded->LoadImageFile(png, &error)) << error;
+    EXPECT_EQ(2, decoded->width);
+    MakeElement<Image>(canvas, "Decoded", 100, 100, 200, 200)->SetSprite(Sprite::Create(decoded));
+    auto missing = std::make_shared<Texture2D>("missing", 0, 0);
+    EXPECT_FALSE(missing->LoadImageFile(broken, &error));
+    EXPECT_NE(std::string::npos, error.find("dv_window_broken.png"));
+    missing->width = missing->height = 16;  // the size content authored for it
+    MakeElement<Image>(canvas, "Missing", 400, 100, 200, 200)->SetSprite(Sprite::Create(missing));
+    auto sized = std::make_shared<Texture2D>("sized", 16, 16);
+    auto* plain = MakeElement<Image>(canvas, "Sized", 700, 100, 200, 200);
+    plain->SetSprite(Sprite::Create(sized));
+    plain->SetColor(Color{0, 1, 0, 1});
+    Frame();
+    EXPECT_TRUE(Near({255, 128, 0}, At(200, 200))) << "decoded pixels";
+    const Rgb a = At(425, 125), b = At(575, 125);
+    EXPECT_TRUE(Near({255, 0, 255}, a) || Near({255, 0, 255}, b)) << "the placeholder's magenta shows";
+    EXPECT_TRUE(Near({0, 255, 0}, At(800, 200))) << "sized-only: the colour on white";
+
+    // Pixels written after the first upload show once the texture is marked modified.
+    for (size_t i = 0; i < decoded->pixels.size(); i += 4) decoded->pixels[i] = 0;
+    decoded->MarkModified();
+    Frame();
+    EXPECT_TRUE(Near({0, 128, 0}, At(200, 200))) << "uploaded again";
+}
+
+// A trail shows as a strip along the path the object moved, facing the camera.
+TEST_F(WindowTest, DrawsATrailAlongThePath) {
+    Camera* camera = MakeCamera(Color{0, 0, 0, 1});
+    GameObject* object = GameObject::Create("Token");
+    object->GetTransform()->SetPosition({-3, 0, 0});
+    auto* trail = object->AddComponent<TrailRenderer>();
+    trail->time = 10.0f;
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->endColor = trail->startColor = Color{1, 1, 1, 1};
+    for (float x = -3; x <= 3; x += 0.5f) {
+        object->GetTransform()->SetPosition({x, 0, 0});
+        Frame();
+    }
+    const glm::vec3 middle = camera->WorldToScreenPoint({0, 0, 0});
+    const glm::vec3 above = camera->WorldToScreenPoint({0, 1, 0});
+    EXPECT_TRUE(Near({255, 255, 255}, At(middle.x, middle.y))) << "on the path";
+    EXPECT_TRUE(Near({0, 0, 0}, At(above.x, above.y))) << "off the path";
+}
+
+// A world-space canvas is drawn through the camera, where the camera projects its corners; a camera
+// whose culling mask leaves out the canvas's layer does not draw it.
+TEST_F(WindowTest, DrawsWorldSpaceCanvasesThroughTheirCamera) {
+    Camera* camera = MakeCamera(Color{0, 0, 0, 1});
+    GameObject* canvasObject = GameObject::Create("Sign");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    RectTransform::Of(canvasObject)->SetSizeDelta({2, 1});  // world units
+    canvasObject->GetTransform()->SetPosition({2, 1, 0});
+    GameObject* child = GameObject::Create("Panel", canvasObject->GetTransform());
+    auto* childRect = child->AddComponent<RectTransform>();
+    childRect->SetAnchorMin({0, 0});
+    childRect->SetAnchorMax({1, 1});
+    childRect->SetSizeDelta({0, 0});
+    child->AddComponent<Image>()->SetColor(Color{1, 0.5f, 0, 1});
+    Frame();
+    const glm::vec3 centre = camera->WorldToScreenPoint({2, 1, 0});
+    const glm::vec3 outside = camera->WorldToScreenPoint({2, 2, 0});
+    EXPECT_TRUE(Near({255, 128, 0}, At(centre.x, centre.y))) << "the canvas in the world";
+    EXPECT_TRUE(Near({0, 0, 0}, At(outside.x, outside.y))) << "beside it";
+
+    camera->cullingMask = LayerMask{0u};
+    Frame();
+    EXPECT_TRUE(Near({0, 0, 0}, At(centre.x, centre.y))) << "culled with its layer";
+}
+
+// Sliced images keep their corners at pixel size and stretch the middle; tiled images repeat the
+// sprite at its pixel size.
+TEST_F(WindowTest, SlicedAndTiledImages) {
+    MakeCamera(Color{0, 0, 0, 1});
+    GameObject* canvas = MakeCanvas();
+    // 64 x 64 texture: a red border 16 pixels wide around a green middle.
+    auto texture = std::make_shared<Texture2D>("frame", 64, 64);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool edge = x < 16 || y < 16 || x >= 48 || y >= 48;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(edge ? 255 : 0), static_cast<uint8_t>(edge ? 0 : 255), 0, 255});
+        }
+    texture->LoadRawRGBA(64, 64, rgba);
+    auto framed = Sprite::Create(texture);
+    framed->border = glm::vec4(16, 16, 16, 16);
+    // Sliced over 400 x 400: a 16-unit red frame, green inside (stretched whole, the frame would
+    // be 100 units wide).
+    auto* sliced = MakeElement<Image>(canvas, "Sliced", 100, 100, 400, 400);
+    sliced->SetSprite(framed);
+    sliced->SetType(Image::Type::Sliced);
+    // Tiled: the 64 x 64 sprite over 400 x 400, six and a quarter tiles each way.
+    auto* tiled = MakeElement<Image>(canvas, "Tiled", 600, 100, 400, 400);
+    tiled->SetSprite(Sprite::Create(texture));
+    tiled->SetType(Image::Type::Tiled);
+    Frame();
+    EXPECT_TRUE(Near({0, 255, 0}, At(300, 300))) << "sliced: the middle stretches";
+    EXPECT_TRUE(Near({255, 0, 0}, At(106, 300))) << "sliced: inside the frame";
+    EXPECT_TRUE(Near({0, 255, 0}, At(140, 300))) << "sliced: the frame keeps its 16 units";
+    // 64 units per tile: frames and middles repeat across the tiled image, both colours show.
+    int red = 0, green = 0;
+    for (float x = 600; x < 1000; x += 4)
+        for (float y = 100; y < 500; y += 4) {
+            const Rgb c = At(x, y);
+            if (c.r > 200 && c.g < 60) ++red;
+            if (c.g > 200 && c.r < 60) ++green;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 100);
+    // 8 units into the third tile across, mid-tile up: the frame of that tile (one stretched sprite
+    // would show its middle there).
+    EXPECT_TRUE(Near({255, 0, 0}, At(600 + 128 + 8, 100 + 128 + 32))) << "a tile's own frame";
+    EXPECT_TRUE(Near({0, 255, 0}, At(600 + 128 + 32, 100 + 128 + 32))) << "that tile's middle";
 }
