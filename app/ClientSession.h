@@ -8,8 +8,8 @@
 // moves are made, 1 when start-up cannot go on.
 //
 // Failed requests are settled by the facade's error service; its message dialog is the one given in
-// the options, or else the automatic player's own headless answer, which logs each dialog and presses
-// its button after a pause. The error service's soft reset starts the session again from its services;
+// the options, or else the game's error dialog, which the automatic player answers: it logs each dialog
+// and presses its button through the screen after a pause. The error service's soft reset starts the session again from its services;
 // the moves already made still count.
 //
 // Put it on a game object; it starts with the object. Main thread only.

@@ -16,7 +16,8 @@ namespace {
 using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "ui/localization/catalogue.json"]})";
+constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
+                 "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json"]})";
 
 }  // namespace
 
