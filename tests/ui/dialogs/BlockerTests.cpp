@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "src/core/server/ServerComErrorService.h"
+#include "src/ui/blocker/BlockerContent.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/localization/LanguageService.h"
 #include "tests/ui/dialogs/DialogsRig.h"
@@ -150,4 +151,19 @@ TEST_F(BlockerTest, ServerFailureDialogAboveTheBlocker) {
     EXPECT_EQ(DV::ServerCom::ServerComErrorService::Dialog::None, errors.OpenDialog());
     EXPECT_TRUE(Press(dice));
     EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
+}
+
+// A dimmer authored on a button in content registers and greys like one added by code.
+TEST_F(BlockerTest, AuthoredDimmersRegister) {
+    RegisterBlockerComponents();
+    const auto result = Engine::ContentLoader::LoadSceneText(R"({"objects": [{"name": "Shop", "components": [
+        {"type": "Canvas"}], "children": [{"name": "Buy", "components": [
+        {"type": "Image"}, {"type": "Button"}, {"type": "ButtonProtectorDimmer"}]}]}]})",
+                                                             "authored dimmer");
+    ASSERT_TRUE(result) << result.error;
+    Step();
+    EXPECT_EQ(3u, blocker->RegisteredButtons());
+    blocker->Protect();
+    EXPECT_EQ(blocker->matDimmedButtons, Engine::UITest::Find("Shop/Buy")->GetComponent<Engine::Image>()->GetMaterial());
+    blocker->Unprotect();
 }
