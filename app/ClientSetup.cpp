@@ -6,6 +6,10 @@
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
+#include "src/ui/blocker/BlockerContent.h"
+#include "src/ui/contexts/ContextsContent.h"
+#include "src/ui/dialogs/DialogsContent.h"
+#include "src/ui/localization/LocalizationComponents.h"
 
 #include <vector>
 
@@ -40,6 +44,11 @@ void InstallTokenSource(std::string token) {
 }
 
 bool LoadRootCatalogue(std::string* error) {
+    // Components of the screens' toolkit that authored scenes and templates may name.
+    RegisterLocalizationComponents();
+    RegisterContextsComponents();
+    RegisterDialogsComponents();
+    RegisterBlockerComponents();
     return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
                                        error);
 }
