@@ -11,6 +11,8 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Screen.h"
 #include "platform/routines/Wait.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UITest.h"
 #include "src/core/model/Enums.h"
 #include "src/core/rules/BoardMoveInfo.h"
 #include "src/core/server/HttpClient.h"
@@ -18,6 +20,7 @@
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/localization/LanguageService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
@@ -85,9 +88,10 @@ bool InstantiateOnce(bool alive, const char* name, const char* what) {
 
 }  // namespace
 
-// The automatic player's answer to the error service's message dialog: the dialog is logged, and its
-// button is pressed after a pause, as a player would after reading it. A new opening while it is open
-// rewrites it and starts the pause again.
+// The automatic player of the message dialogs: the error service shows its dialogs on the real error
+// dialog; each one that opens with a pressable button is logged and, after a pause, as a player would
+// after reading it, its button is pressed through the screen (the event system's routing, so whatever
+// covers the button would take the press). A dialog shown again while it waits starts the pause again.
 class ClientSession::AutomaticDialogs final : public DV::ServerCom::IErrorDialogs {
 public:
     explicit AutomaticDialogs(ClientSession& owner) : m_Owner(owner) {}
@@ -95,17 +99,16 @@ public:
     void ShowError(const ErrorDialogContent& data, std::function<void()> btnCallback) override {
         m_Dialog = fmt::format("{} | {} [{}]", data.header, data.context, data.buttonLabel);
         Engine::Debug::LogWarning("Message dialog: " + m_Dialog);
-        m_Open = true;
-        m_Button = std::move(btnCallback);
+        m_Dialogs.ShowError(data, std::move(btnCallback));
         if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
         m_PressId = m_Owner.Invoke([this] { Press(); }, static_cast<float>(m_Owner.m_Options.dialogPause));
     }
     void CloseError() override {
-        m_Open = false;
         if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
         m_PressId = -1;
+        m_Dialogs.CloseError();
     }
-    bool IsErrorOpen() const override { return m_Open; }
+    bool IsErrorOpen() const override { return m_Dialogs.IsErrorOpen(); }
 
     // A move went through: the next failure starts a new count.
     void ResetPresses() { m_Presses = 0; }
@@ -113,7 +116,8 @@ public:
 private:
     void Press() {
         m_PressId = -1;
-        if (!m_Open) return;
+        ErrorPopup* popup = CustomMessageService::IsAlive() ? CustomMessageService::Instance()->m_ErrorPopup.Get() : nullptr;
+        if (!popup || !popup->IsOpen() || !popup->button) return;
         if (m_Presses >= m_Owner.m_Options.retryLimit) {
             m_Owner.GiveUp(m_Dialog);
             return;
@@ -121,13 +125,14 @@ private:
         ++m_Presses;
         Engine::Debug::Log(fmt::format("Message dialog: the automatic player presses its button ({} of {})", m_Presses,
                                        m_Owner.m_Options.retryLimit));
-        // The action may reopen or close the dialog; it runs from its own copy.
-        if (auto action = m_Button) action();
+        const Engine::UITest::ClickResult result = Engine::UITest::Click(popup->button.Get());
+        if (!result.ReachedTarget())
+            Engine::Debug::LogError("Message dialog: the press did not reach the button (" +
+                                    std::string(result.hit ? result.hit->GetName() : "nothing") + " took it)");
     }
 
     ClientSession& m_Owner;
-    bool m_Open = false;
-    std::function<void()> m_Button;
+    CustomMessageErrorDialogs m_Dialogs;
     std::string m_Dialog;
     int m_PressId = -1;
     int m_Presses = 0;
@@ -153,7 +158,12 @@ DV::ServerCom::IErrorDialogs* ClientSession::Dialogs() const {
     return m_Options.dialogs ? m_Options.dialogs : m_AutomaticDialogs.get();
 }
 
-void ClientSession::Start() { StartRoutine(Run()); }
+void ClientSession::Start() {
+    // The dialogs are pressed through the screen: the event system routes the presses.
+    if (!Engine::Object::FindObjectOfType<Engine::EventSystem>())
+        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    StartRoutine(Run());
+}
 
 void ClientSession::Update() {
     if (!m_ResetRequested) return;

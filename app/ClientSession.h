@@ -9,10 +9,11 @@
 // gave up retrying.
 //
 // Failed requests are settled by the facade's error service; its message dialog is the one given in
-// the options, or else the automatic player's own headless answer, which logs each dialog and presses
-// its button after a pause, at most `retryLimit` times in a row (a move applied starts the count again);
-// one more dialog ends the session with a last line saying what failed, where and why. The error
-// service's soft reset starts the session again from its services; the moves already made still count.
+// the options, or else the game's error dialog, which the automatic player answers: it logs each dialog
+// and presses its button through the screen after a pause, at most `retryLimit` times in a row (a move
+// applied starts the count again); one more dialog ends the session with a last line saying what
+// failed, where and why. The error service's soft reset starts the session again from its services;
+// the moves already made still count.
 //
 // Sound: the session brings up the authored audio rig once (when the content has it), plays the
 // loading music while it starts, the board music once the game state is there, and the dice throw

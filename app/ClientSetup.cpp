@@ -8,6 +8,10 @@
 #include "src/core/server/ServerComConstants.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/hud/HudContent.h"
+#include "src/ui/blocker/BlockerContent.h"
+#include "src/ui/contexts/ContextsContent.h"
+#include "src/ui/dialogs/DialogsContent.h"
+#include "src/ui/localization/LocalizationComponents.h"
 
 #include <vector>
 
@@ -19,7 +23,8 @@ using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
 constexpr const char* kRootCatalogue =
-    R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/audio/catalogue.json",
+    R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
+                    "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "art/catalogue.json"]})";
 
 }  // namespace
@@ -43,7 +48,11 @@ void InstallTokenSource(std::string token) {
 }
 
 bool LoadRootCatalogue(std::string* error) {
-    // The component types the catalogue's templates name.
+    // Components of the screens' toolkit that authored scenes and templates may name.
+    RegisterLocalizationComponents();
+    RegisterContextsComponents();
+    RegisterDialogsComponents();
+    RegisterBlockerComponents();
     QRV::Audio::RegisterAudioContent();
     DV::ViewController::RegisterHudContent();
     return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",

@@ -17,7 +17,8 @@ void ApplyServerSettings(const ClientOptions& options);
 void InstallTokenSource(std::string token);
 
 // The root content catalogue: every catalogue the game's libraries author, relative to the content
-// root (Engine::ContentLoader::ContentRoot()). False with *error set when one cannot be read.
+// root (Engine::ContentLoader::ContentRoot()), with the game's component types that content may name.
+// False with *error set when one cannot be read.
 bool LoadRootCatalogue(std::string* error);
 
 // The countdown texts of the promise views come from the rules' formatter.

@@ -27,6 +27,7 @@
 #include "src/core/rules/Formulas.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/ui/dialogs/CustomMessageService.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -361,11 +362,19 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     StartSession({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
 
     ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem | "); }, "the dialog"));
+    // The game's own error dialog is on screen, with the localised texts.
+    ASSERT_TRUE(CustomMessageService::IsErrorOpen());
+    ErrorPopup* popup = CustomMessageService::Instance()->m_ErrorPopup.Get();
+    EXPECT_EQ("Connection problem", popup->textHeader->GetText());
+    EXPECT_EQ("Retry", popup->textButtonLabel->GetText());
     const size_t before = server->Requests().size();
     player->RunFor(1.9, kFrame);
     EXPECT_EQ(before, server->Requests().size()) << "pressed only after the pause";
     ASSERT_TRUE(Run([&] { return session->MovesApplied() == 1; }, "the retried move"));
     EXPECT_TRUE(logs.Sink().Contains("Message dialog: the automatic player presses its button (1 of 5)"));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("the press did not reach the button")) << "pressed through the screen";
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
+    ASSERT_TRUE(Run([&] { return !CustomMessageService::IsErrorOpen(); }, "the dialog closing"));
 
     // The second move meets an internal error: the fatal dialog, pressed, resets the session.
     server->ScriptReply("GET", path, Reply::Problem(422, 42299, "t", "d"));

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "src/ui/contexts/SceneLoader.h"
 #include "tests/ui/contexts/CurtainRig.h"
 
 using CurtainRig::kFrame;
@@ -245,4 +247,26 @@ TEST_F(TransitionTest, CloseTransitionLetsAHeldCurtainLiftWithoutItsSequence) {
     ASSERT_TRUE(Until([&] { return raid->IsIdle(); }));
     controller->CloseTransition();
     ASSERT_TRUE(Until([&] { return raid->CompletelyGone(); }));
+}
+
+// The scene loader loads its scene alone (the curtains, kept across loads, stay).
+TEST_F(TransitionTest, SceneLoaderLoadsItsSceneSingly) {
+    Engine::SceneManager::RegisterBuilder("Gameplay", [](Engine::Scene&) { Engine::GameObject::Create("Board"); });
+    auto* stale = Engine::GameObject::Create("IntroOnly");
+    auto* loader = Engine::GameObject::Create("Loader")->AddComponent<SceneLoader>();
+    loader->m_SceneName = "Gameplay";
+    Engine::Ref<Engine::GameObject> staleRef = stale;
+    Engine::Ref<TransitionController> kept = controller;
+    loader->LoadScene();
+    Step();
+    EXPECT_NE(nullptr, Engine::GameObject::Find("Board"));
+    EXPECT_FALSE(staleRef) << "a single load replaces the scene";
+    EXPECT_TRUE(kept) << "the transition controller is kept across loads";
+    EXPECT_NE(nullptr, Engine::SceneManager::GetSceneByName("Gameplay"));
+
+    loader = Engine::GameObject::Create("Loader")->AddComponent<SceneLoader>();
+    loader->m_SceneName = "Nowhere";
+    logs.Sink().Clear();
+    loader->LoadScene();
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Nowhere"));
 }

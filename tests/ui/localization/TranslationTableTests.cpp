@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Debug.h"
+#include "src/ui/localization/TextCase.h"
 #include "src/ui/localization/TranslationTable.h"
 
 namespace {
@@ -109,4 +110,26 @@ TEST(TranslationTable, FindsEveryKeyByOneOrderingAndTheFirstOfDuplicates) {
     EXPECT_EQ("dup#7", *table.Find("dup")->Text(Language::English));
     for (const char* missing : {"", "A", "c", "dupe", "Zed "}) EXPECT_EQ(nullptr, table.Find(missing)) << missing;
     EXPECT_EQ(nullptr, TranslationTable().Find("a"));
+}
+
+TEST(TextCase, UpperAndLowerInTheGamesLanguages) {
+    struct Case {
+        const char* text;
+        const char* upper;
+        const char* lower;
+    };
+    const Case cases[] = {
+        {"Retry", "RETRY", "retry"},
+        {"Último dólar", "ÚLTIMO DÓLAR", "último dólar"},
+        {"Straße", "STRAßE", "straße"},                    // ß has no single upper letter
+        {"Ça coûte", "ÇA COÛTE", "ça coûte"},
+        {"Деньги ёж", "ДЕНЬГИ ЁЖ", "деньги ёж"},
+        {"बैंक", "बैंक", "बैंक"},                             // Devanagari has no case
+        {"<b>tag</b>", "<B>TAG</B>", "<b>tag</b>"},         // tags are matched without case
+        {"bad \xff byte", "BAD \xff BYTE", "bad \xff byte"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.upper, TextCase::ToUpper(c.text)) << c.text;
+        EXPECT_EQ(c.lower, TextCase::ToLower(c.upper)) << c.text;
+    }
 }
