@@ -26,6 +26,7 @@
 #include "src/core/services/GameStateService.h"
 #include "src/core/rules/Formulas.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "tools/devserver/Server.h"
@@ -284,6 +285,17 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
     EXPECT_EQ(snapshots[2].clientHc, hud->hc);
     EXPECT_EQ(std::to_string(snapshots[2].clientDice), hud->textDice->GetText());
     EXPECT_EQ(board->MaxSC, DV::ViewController::CurrencyController::Instance()->maxScValue);
+    // Each paying move sent its coins (and diamonds) flying to the HUD, one flight after another.
+    uint64_t flights = 0;
+    int32_t sc = Int(initial.at("currencies").as_object(), "sc"), hc = Int(initial.at("currencies").as_object(), "hc");
+    for (const MoveSnapshot& s : snapshots) {
+        flights += (s.clientSc > sc) + (s.clientHc > hc);
+        sc = s.clientSc;
+        hc = s.clientHc;
+    }
+    ASSERT_TRUE(MasterParticleAttractor::IsAlive());
+    EXPECT_GT(flights, 0u);
+    EXPECT_EQ(flights, MasterParticleAttractor::Instance()->m_Key);
 
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 3 of 3 moves applied"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));

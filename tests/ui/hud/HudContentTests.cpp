@@ -7,7 +7,13 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UITest.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/audio/AudioSources.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
@@ -16,9 +22,22 @@
 
 using namespace DV::ViewController;
 
+namespace {
+struct RecordingStore : IStoreShortcuts {
+    void SimulatePressStoreButtonVisual() override { calls.push_back("press store"); }
+    void Open(StoreSection section) override { calls.push_back("open " + std::to_string(static_cast<int>(section))); }
+    std::vector<std::string> calls;
+};
+}  // namespace
+
 TEST(HudContent, AuthoredHudShowsTheWallet) {
     Engine::Prefs::Use(nullptr);
+    Engine::Screen::SetSize(1080, 1920);
+    Engine::Input::Reset();
     Engine::Player player;
+    RecordingStore store;
+    CurrencyController::SetNeighbours({.store = &store});
+    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
     QRV::Audio::RegisterAudioContent();
     RegisterHudContent();
     std::string error;
@@ -72,6 +91,18 @@ TEST(HudContent, AuthoredHudShowsTheWallet) {
     player.RunFor(0.7);
     EXPECT_TRUE(ui->epicCoins_Presentation->m_scaleFadeInDone);
 
+    // A finger on the diamonds' shortcut: the store opens at its section, with the button's click sound.
+    Engine::GameObject* audio = Engine::Object::Instantiate(Engine::Catalogue::Template("ui/audio/AudioManager"));
+    player.Step();
+    const auto click = Engine::UITest::Click(ui->btnAddHc.Get());
+    EXPECT_TRUE(click.ReachedTarget());
+    EXPECT_EQ((std::vector<std::string>{"press store", "open 1"}), store.calls);
+    EXPECT_EQ(QRV::Audio::P_SfxID::UI_BUTTON_CLICK_IN, QRV::Audio::AudioSources::Instance()->m_SFX_PlayingID[0]);
+
+    CurrencyController::SetNeighbours({});
+    Engine::Object::DestroyImmediate(audio);
     Engine::Object::DestroyImmediate(hudObject);
     Engine::Catalogue::Clear();
+    Engine::Input::Reset();
+    Engine::Screen::Reset();
 }
