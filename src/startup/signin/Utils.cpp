@@ -4,7 +4,6 @@
 #include <openssl/rand.h>
 
 #include <cctype>
-#include <regex>
 
 namespace DV::Auth {
 
@@ -45,12 +44,29 @@ std::string Utils::CreateCodeChallenge(std::string_view verifier) {
     return Base64UrlEncodeNoPadding(SHA256ASCII(verifier));
 }
 
+// Matches of (\w+)=([^&]+) from left to right, as a regular-expression search would find them.
 std::map<std::string, std::string> Utils::ParseQueryString(std::string_view text) {
-    static const std::regex pattern(R"((\w+)=([^&]+))");
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::map<std::string, std::string> parameters;
-    const std::string subject(text);
-    for (auto it = std::sregex_iterator(subject.begin(), subject.end(), pattern); it != std::sregex_iterator(); ++it)
-        parameters.emplace((*it)[1].str(), UnescapeUri((*it)[2].str()));  // emplace keeps the first
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!word(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t keyEnd = i;
+        while (keyEnd < text.size() && word(text[keyEnd])) ++keyEnd;
+        if (keyEnd + 1 < text.size() && text[keyEnd] == '=' && text[keyEnd + 1] != '&') {
+            size_t valueEnd = keyEnd + 1;
+            while (valueEnd < text.size() && text[valueEnd] != '&') ++valueEnd;
+            // emplace keeps the first of repeated keys
+            parameters.emplace(std::string(text.substr(i, keyEnd - i)),
+                               UnescapeUri(text.substr(keyEnd + 1, valueEnd - keyEnd - 1)));
+            i = valueEnd;
+        } else {
+            i = keyEnd;
+        }
+    }
     return parameters;
 }
 

@@ -33,6 +33,9 @@ TEST(PkceUtils, QueryParsingUnescapesAndKeepsTheFirstOfRepeatedKeys) {
     EXPECT_EQ("openid email profile", parameters.at("scope"));
     EXPECT_FALSE(parameters.contains("empty"));  // the pattern needs a value
     EXPECT_FALSE(parameters.contains("x"));
+    // Keys are word characters only; a value runs to the next "&" and may hold "=" and "?".
+    const auto odd = Utils::ParseQueryString("a-b=1&c.d=2&e=x=y?z&==&_k9=v");
+    EXPECT_EQ((std::map<std::string, std::string>{{"b", "1"}, {"d", "2"}, {"e", "x=y?z"}, {"_k9", "v"}}), odd);
 }
 
 TEST(PkceUtils, EscapingKeepsOnlyUnreservedCharacters) {
