@@ -74,6 +74,11 @@ inline void BuildBoard(Engine::Player& player) {
     ViewController::BankController::Instance()->CreateBank(*layout);
     ViewController::HollowController::Instance()->CreateHollows(*skin, *layout);
     ViewController::BusinessController::Instance()->SpawnIcons();
+    // the tile controller's subscriptions to the building controllers
+    auto* tiles = ViewController::TileController::Instance();
+    ViewController::HousingsController::Instance()->OnVisualsApplied.Add(tiles, [tiles] { tiles->ApplyBrokenAndIntactHouseStates(); });
+    ViewController::BusinessController::Instance()->OnVisualsApplied.Add(tiles, [tiles] { tiles->ApplyBrokenAndIntactBusinessStates(); });
+    ViewController::BankController::Instance()->OnBankUpdated.Add(tiles, [tiles] { tiles->ApplyBrokenAndIntactBankState(); });
     PresenterController::Instance()->OnFinishCheck.Add([] {
         ViewController::HousingsController::Instance()->RefreshHousings_RepairAndDestroy();
         ViewController::BusinessController::Instance()->Handle_OnPresenterCheckFinished();
