@@ -52,7 +52,9 @@ void HollowController::CreateHollows(const Data::BoardSkinData& skin, const Data
         Engine::GameObject* instance = Engine::Object::Instantiate(prefab);
         auto* hollow = instance->GetComponent<HollowComp>();
         if (!hollow) hollow = instance->AddComponent<HollowComp>();
-        hollow->SelectHollow(randomVariant ? randomVariant() : Engine::Random::Range(0, 5));
+        // one of five variants; a template with fewer draws among those it has
+        const int variants = std::max(1, std::min(5, static_cast<int>(hollow->m_MeshesHollow.size())));
+        hollow->SelectHollow(randomVariant ? randomVariant() : Engine::Random::Range(0, variants));
         instance->GetTransform()->SetPosition(layout.m_BuildingsPositions[k].position);
         instance->GetTransform()->SetEulerAngles(layout.m_BuildingsPositions[k].rotation);
         m_Hollows[index] = hollow;

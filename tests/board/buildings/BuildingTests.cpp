@@ -141,6 +141,25 @@ TEST_F(BuildingTest, BusinessesShowTheirBandAndRecover) {
     EXPECT_NE(Engine::Color(0.0f), broken->meshRenderer->sharedMaterial()->GetColor("_EffColor"));
 }
 
+TEST_F(BuildingTest, EveryTileCarriesItsTileAndOneBuildingOfItsKind) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    auto* presenter = PresenterController::Instance();
+    for (int i = 0; i < TileController::Instance()->boardTilesLenght(); ++i) {
+        BoardElementBase* tile = presenter->GetTile(i);
+        BoardElementBase* building = presenter->GetBuilding(i);
+        ASSERT_TRUE(tile && building) << i;
+        EXPECT_TRUE(tile->isTile);
+        EXPECT_FALSE(building->isTile);
+        EXPECT_EQ(TileController::Instance()->GetTileType(i), building->TileType) << i;
+        EXPECT_EQ(i <= 27, building->isRevealed) << i;
+    }
+    // the headquarters on tile 0 shows its own mesh
+    auto* hq = dynamic_cast<BuildingView*>(presenter->GetBuilding(0));
+    ASSERT_TRUE(hq && hq->containerMeshes);
+    EXPECT_TRUE(hq->containerMeshes->ActiveSelf());
+    EXPECT_EQ("art/mesh/building_HQ", hq->containerMeshes->GetComponent<Engine::MeshFilter>()->sharedMesh->name);
+}
+
 TEST_F(BuildingTest, TheBankShowsItsLevelAndItsRaidedLook) {
     ASSERT_NO_FATAL_FAILURE(Build());
     auto* controller = BankController::Instance();

@@ -13,6 +13,7 @@
 #include "platform/json/Json.h"
 #include "src/board/buildings/Bank.h"
 #include "src/board/buildings/Business.h"
+#include "src/board/buildings/CommonBuildings.h"
 #include "src/board/buildings/Housing.h"
 #include "src/board/elements/PresenterController.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
@@ -73,9 +74,46 @@ inline void BuildBoard(Engine::Player& player) {
     ViewController::BusinessController::Instance()->CreateBusiness(*skin, *layout);
     ViewController::BankController::Instance()->CreateBank(*layout);
     ViewController::HollowController::Instance()->CreateHollows(*skin, *layout);
+    // the simple buildings of the other tiles, as the board builder places them
+    auto* tiles = ViewController::TileController::Instance();
+    for (size_t i = 0; i < layout->m_BuildingsPositions.size(); ++i) {
+        using DV::Model::TileType;
+        const auto type = tiles->GetTileType(static_cast<int>(i));
+        if (!type) continue;
+        const DV::Data::TemplateRef* ref = nullptr;
+        switch (*type) {
+            case TileType::HQ: ref = &layout->prefabHQ; break;
+            case TileType::Pub: ref = &layout->prefabPub; break;
+            case TileType::MobHit: ref = &layout->prefabMobHit; break;
+            case TileType::Patrol: ref = &layout->prefabPatrol; break;
+            case TileType::Raid: ref = &layout->prefabRaid; break;
+            case TileType::Club: ref = &layout->prefabClub; break;
+            case TileType::Casino: ref = &layout->prefabCasino; break;
+            case TileType::Empty: ref = &layout->prefabSupport; break;
+            default: break;
+        }
+        Engine::GameObject* prefab = ref ? ref->Get() : nullptr;
+        if (!prefab) continue;
+        Engine::GameObject* instance = Engine::Object::Instantiate(prefab);
+        instance->GetTransform()->SetPosition(layout->m_BuildingsPositions[i].position);
+        instance->GetTransform()->SetEulerAngles(layout->m_BuildingsPositions[i].rotation);
+        SpecialBuilding* view = nullptr;
+        if (*type == TileType::HQ) {
+            auto* hq = instance->AddComponent<HQ>();
+            CommonBuildingController::Instance()->AddHQ(hq, static_cast<int>(i));
+            view = hq;
+        } else if (*type == TileType::Pub) {
+            auto* pub = instance->AddComponent<PUB>();
+            CommonBuildingController::Instance()->AddPUB(pub, static_cast<int>(i));
+            view = pub;
+        } else {
+            view = instance->AddComponent<SpecialBuilding>();
+            CommonBuildingController::Instance()->AddBuilding(view, static_cast<int>(i), *type);
+        }
+        view->Hide();
+    }
     ViewController::BusinessController::Instance()->SpawnIcons();
     // the tile controller's subscriptions to the building controllers
-    auto* tiles = ViewController::TileController::Instance();
     ViewController::HousingsController::Instance()->OnVisualsApplied.Add(tiles, [tiles] { tiles->ApplyBrokenAndIntactHouseStates(); });
     ViewController::BusinessController::Instance()->OnVisualsApplied.Add(tiles, [tiles] { tiles->ApplyBrokenAndIntactBusinessStates(); });
     ViewController::BankController::Instance()->OnBankUpdated.Add(tiles, [tiles] { tiles->ApplyBrokenAndIntactBankState(); });
