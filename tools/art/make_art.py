@@ -131,10 +131,12 @@ def submeshes(*parts):
     return out
 
 
-def flat_quad(size, y, uv_cell):
+def flat_quad(size, y, uv_cell, top=False):
+    """A quad facing up; its UVs cover one cell at the bottom-left (or top-left) of the texture."""
     h = size / 2
+    v0 = 1.0 - uv_cell if top else 0.0
     return {"vertices": [[-h, y, -h], [-h, y, h], [h, y, h], [h, y, -h]], "normals": [[0, 1, 0]] * 4,
-            "uv": [[0, 0], [0, uv_cell], [uv_cell, uv_cell], [uv_cell, 0]], "triangles": [0, 1, 2, 0, 2, 3]}
+            "uv": [[0, v0], [0, v0 + uv_cell], [uv_cell, v0 + uv_cell], [uv_cell, v0]], "triangles": [0, 1, 2, 0, 2, 3]}
 
 
 def tile_meshes():
@@ -230,14 +232,15 @@ def portrait(capo, width, height):
     return c
 
 
-def atlas(cell_labels, size=256):
-    """A 4 x 4 atlas of labelled cells (cell i at column i mod 4, row i div 4 from the bottom)."""
+def atlas(cell_labels, size=256, from_top=False):
+    """A 4 x 4 atlas of labelled cells: cell i at column i mod 4, row i div 4 counted from the bottom
+    (tiles add their row to v) or from the top (decals take their row from v)."""
     c = Canvas(size, size, (0, 0, 0, 0))
     cell = size // 4
     for i, (label, colour) in enumerate(cell_labels):
         col, row = i % 4, i // 4
         x0 = col * cell
-        y0 = size - (row + 1) * cell  # v grows upwards
+        y0 = row * cell if from_top else size - (row + 1) * cell  # v grows upwards
         fill = hex_rgba(colour)
         c.rect(x0 + 2, y0 + 2, x0 + cell - 2, y0 + cell - 2, fill)
         c.frame(x0 + 2, y0 + 2, x0 + cell - 2, y0 + cell - 2, 3, shade(fill, 0.7))
@@ -343,7 +346,7 @@ def main():
     tile_cells = [("", "#%02X%02X%02X" % c[1][:3]) for c in tile_cells]
     kit.picture("art/png/tex/tiles.png", atlas(tile_cells))
     decal_cells = [(KIND_LABELS[k], KIND_COLOURS[k]) for k in TILE_TYPES]
-    kit.picture("art/png/tex/decals.png", atlas(decal_cells))
+    kit.picture("art/png/tex/decals.png", atlas(decal_cells, from_top=True))
     dice = Canvas(64, 64, (250, 250, 250, 255))
     for x, y in ((16, 16), (48, 48), (32, 32), (16, 48), (48, 16)):
         dice.circle(x, y, 5, (30, 30, 30, 255))
@@ -363,6 +366,8 @@ def main():
     material("art/mat/roof", "#7B3F2A")
     material("art/mat/trim", "#F8F9F9")
     material("art/mat/tile", "#FFFFFF", "art/tex/tiles")
+    for kind, colour in KIND_COLOURS.items():
+        material("art/mat/tile_" + kind, colour, "art/tex/tiles")
     material("art/mat/decal", "#FFFFFF", "art/tex/decals", queue=3000)
     material("art/mat/hollow", "#17202A")
     material("art/mat/cover", "#566573")
@@ -383,7 +388,7 @@ def main():
     # Meshes.
     art["meshes"].update(tile_meshes())
     art["meshes"]["art/mesh/missing"] = box(0, 0.4, 0, 0.8, 0.8, 0.8)
-    art["meshes"]["art/mesh/decal"] = flat_quad(0.7, 0.005, 0.25)
+    art["meshes"]["art/mesh/decal"] = flat_quad(0.7, 0.005, 0.25, top=True)
     art["meshes"]["art/mesh/cover"] = box(0, 0.03, 0, 0.96, 0.06, 0.96)
     art["meshes"]["art/mesh/hollow"] = box(0, -0.12, 0, 0.9, 0.04, 0.9)
     art["meshes"]["art/mesh/gate"] = merge(box(-0.4, 0.4, 0, 0.08, 0.8, 0.08), box(0.4, 0.4, 0, 0.08, 0.8, 0.08),
@@ -439,7 +444,14 @@ def main():
                                                         ["art/mat/building_Bank", "art/mat/trim"]), active=level == 1)
                    for level in range(1, BANK_LEVELS + 1)]
     template(board_cat, "boards/Bank", "templates/Bank.template.json",
-             obj("Bank", children=[obj("Meshes", children=bank_levels), obj("Pivots", position=[0, 1.6, 0])]))
+             obj("Bank", children=[obj("Meshes", children=bank_levels), obj("Pivots", position=[0, 1.6, 0]),
+                                   obj("Fire", active=False)]))
+    template(board_cat, "boards/BoardCapo", "templates/BoardCapo.template.json",
+             obj("BoardCapo", children=[obj("ViewContainer"), obj("IconBoss", mesh_renderer("art/mesh/token_top", ["art/mat/building_Raid"]),
+                                                                  position=[0, 1.0, 0], active=False)]))
+    board_cat["data"]["boards/TileLook"] = {"value": {
+        "decals": [{"type": kind, "indexInTexture": i + 1} for i, kind in enumerate(TILE_TYPES)],
+        "colors": [{"type": kind, "material": "art/mat/tile_" + kind} for kind in TILE_TYPES]}}
     for kind in ("HQ", "Pub", "Raid", "Club", "Casino", "Patrol", "MobHit", "Support"):
         colour_kind = "Empty" if kind == "Support" else kind
         second = "art/mat/roof" if kind in ("Pub", "MobHit") else "art/mat/trim"
@@ -462,9 +474,13 @@ def main():
                  obj("Tile", children=[obj("Shapes", children=shapes), obj("Covers", children=covers),
                                        obj("Decal", mesh_renderer("art/mesh/decal", ["art/mat/decal"])),
                                        obj("Gate", mesh_renderer("art/mesh/gate", ["art/mat/building_Raid"]), active=False),
-                                       obj("Pivot", position=[0, 0.1, 0])]))
+                                       obj("Entry", position=[-0.35, 0.1, 0]), obj("Exit", position=[0.35, 0.1, 0])] +
+                                      [obj("CapoPivot%d" % p, position=[x, 0.1, z], euler=[0, 180, 0])
+                                       for p, (x, z) in enumerate(((-0.25, -0.25), (0.25, -0.25), (-0.25, 0.25), (0.25, 0.25), (0, 0)))]))
         template(board_cat, "boards/%s/Hollow" % skin, "templates/%s.Hollow.template.json" % skin,
-                 obj("Hollow", children=[obj("Mesh", mesh_renderer("art/mesh/hollow", ["art/mat/hollow"]))]))
+                 obj("Hollow", children=[obj("Mesh%d" % v, mesh_renderer("art/mesh/hollow", ["art/mat/hollow"]),
+                                             euler=[0, 18 * v, 0], scale=[1 - 0.05 * v, 1, 1 - 0.05 * v], active=v == 0)
+                                         for v in range(5)]))
 
         def variation(material, colour):
             return {"material": material, "textures": [], "colors": [{"idInShader": "_Color", "color": colour}],

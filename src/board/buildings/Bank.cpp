@@ -1,0 +1,168 @@
+#include "src/board/buildings/Bank.h"
+
+#include <algorithm>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "src/board/elements/BoardStateSource.h"
+#include "src/board/tiles/TileController.h"
+#include "src/core/services/ClientAPIService.h"
+
+namespace DV::ViewController {
+
+using Model::OperationalStatus;
+
+std::vector<Model::RewardData> CalculateRewardsDeltas(const std::vector<Model::RewardData>& rewards,
+                                                      const std::vector<Model::RewardData>& before) {
+    std::vector<Model::RewardData> deltas;
+    for (const auto& reward : rewards) {
+        Model::RewardData delta = reward;
+        for (const auto& kept : before) {
+            if (kept.SubType == reward.SubType) {
+                delta.Amount = reward.Amount - kept.Amount;
+                break;
+            }
+        }
+        deltas.push_back(delta);
+    }
+    return deltas;
+}
+
+std::string RaidGachaPackId(const Model::List<std::string>& ids, int level) {
+    if (!ids || ids->empty()) return {};
+    return (*ids)[static_cast<size_t>(ClampMeshIndex(level - 1, static_cast<int>(ids->size())))];
+}
+
+void Bank::Awake() {
+    TakeParts("Meshes");
+    fire_VFX = FindChild(this, "Fire");
+}
+
+void Bank::RefreshBankView(Model::Ref<Model::BankState> state, bool social, bool isBeignRepaired) {
+    bankState = std::move(state);
+    authSocial = social;
+    if (!bankState) return;
+    ShowLevelMesh(bankState->Level - 1);
+    m_level = bankState->Level;
+    if (!isRevealed) return;
+    if (bankState->OperationalStatus == OperationalStatus::Broken) {
+        if (!fire_VFX || !fire_VFX->ActiveSelf()) AnimEvent_AnimMaterial_Damage();
+        PlayClip("clipRaided");
+    } else if (isBeignRepaired && bankState->SegmentsBroken == 0) {
+        if (!PlayClip("clipRecovered")) AnimEvent_AnimMaterial_Fix();
+    }
+}
+
+void Bank::AnimEvent_AnimMaterial_Damage() {
+    const int index = ClampMeshIndex(m_level - 1, static_cast<int>(levelMeshes.size()));
+    if (index < static_cast<int>(levelMeshes.size())) materialController->ChangeMeshRenderer(levelMeshes[static_cast<size_t>(index)]);
+    materialController->OnBankDamaged();
+    if (fire_VFX) fire_VFX->SetActive(true);
+}
+
+void Bank::AnimEvent_AnimMaterial_Fix() {
+    const int index = ClampMeshIndex(m_level - 1, static_cast<int>(levelMeshes.size()));
+    if (index < static_cast<int>(levelMeshes.size())) materialController->ChangeMeshRenderer(levelMeshes[static_cast<size_t>(index)]);
+    materialController->OnBankFixed();
+    if (fire_VFX) fire_VFX->SetActive(false);
+}
+
+void Bank::Action_Upgrade() {
+    if (!PlayClip("clip_Upgrade")) materialController->OnBankUpgrade();
+}
+
+void Bank::Reveal() {
+    isRevealed = true;
+    if (containerMeshes) containerMeshes->SetActive(true);
+}
+
+void Bank::Hide() {
+    isRevealed = false;
+    if (containerMeshes) containerMeshes->SetActive(false);
+}
+
+// --- Controller ---
+
+void BankController::CreateBank(const Data::BoardLayoutData& layout) {
+    auto* tiles = TileController::Instance();
+    const auto& positions = layout.m_BuildingsPositions;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (tiles->GetTileType(static_cast<int>(i)) != Model::TileType::Bank) continue;
+        Engine::GameObject* prefab = layout.prefabBank.Get();
+        if (!prefab) {
+            Engine::Debug::LogError("[bank] the layout has no bank template \"" + layout.prefabBank.name + "\"");
+            return;
+        }
+        Engine::GameObject* instance = Engine::Object::Instantiate(prefab);
+        instance->GetTransform()->SetPosition(positions[i].position);
+        instance->GetTransform()->SetEulerAngles(positions[i].rotation);
+        auto* view = instance->GetComponent<Bank>();
+        if (!view) view = instance->AddComponent<Bank>();
+        view->TileIndex = static_cast<int32_t>(i);
+        view->TileType = Model::TileType::Bank;
+        view->Hide();
+        m_Bank = view;
+    }
+}
+
+void BankController::RefreshBank(bool isBeignRepaired) {
+    Bank* view = m_Bank.Get();
+    if (!view) return;
+    Model::BankState* state = BoardStateSource::Bank();
+    Model::Ref<Model::BankState> shared;
+    if (state) {
+        if (BoardStateSource::InRaidMode()) {
+            shared = BoardStateSource::Raid()->bank;
+        } else {
+            shared = BoardStateSource::Game()->BankState;
+        }
+    }
+    view->RefreshBankView(shared, false, isBeignRepaired);
+    OnBankUpdated.Invoke();
+}
+
+void BankController::CommandUpgrade() {
+    const Model::BankState* bank = BoardStateSource::Game() ? BoardStateSource::Game()->BankState.get() : nullptr;
+    if (!bank) return;
+    if (Bank* view = m_Bank.Get()) view->Action_Upgrade();  // the clip plays at once, the new mesh after the answer
+    Engine::Ref<BankController> self(this);
+    ServerMediation::ClientAPIService::Instance()->UpgradeBank(*bank, [self](auto answer) {
+        if (BankController* controller = self.Get(); controller && answer) controller->RefreshBank(false);
+    });
+}
+
+void BankController::CommandRepairBank() {
+    const Model::BankState* bank = BoardStateSource::Game() ? BoardStateSource::Game()->BankState.get() : nullptr;
+    if (!bank) return;
+    Engine::Ref<BankController> self(this);
+    ServerMediation::ClientAPIService::Instance()->RepairBankSegment(*bank, [self](auto answer) {
+        if (BankController* controller = self.Get(); controller && answer) controller->RefreshBank(true);
+    });
+}
+
+void BankController::SaveCacheRaidRewards() {
+    CacheRaidRewards.clear();
+    auto* raid = BoardStateSource::Raid();
+    if (!raid || !raid->rewards) return;
+    for (const auto& reward : *raid->rewards) {
+        if (reward) CacheRaidRewards.push_back(*reward);
+    }
+}
+
+std::vector<Model::RewardData> BankController::CalculateRewardsDeltas() const {
+    std::vector<Model::RewardData> now;
+    if (auto* raid = BoardStateSource::Raid(); raid && raid->rewards) {
+        for (const auto& reward : *raid->rewards) {
+            if (reward) now.push_back(*reward);
+        }
+    }
+    return ViewController::CalculateRewardsDeltas(now, CacheRaidRewards);
+}
+
+void BankController::Clean() {
+    if (Bank* view = m_Bank.Get()) Engine::Object::Destroy(view->GetGameObject());
+    m_Bank = nullptr;
+}
+
+}  // namespace DV::ViewController

@@ -1,0 +1,39 @@
+#include "src/board/buildings/BuildingView.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "src/board/look/ChangeMaterials_Controller.h"
+
+namespace DV::ViewController {
+
+int ClampMeshIndex(int index, int count) { return count <= 0 ? 0 : std::clamp(index, 0, count - 1); }
+
+void BuildingView::TakeParts(std::string_view container) {
+    containerMeshes = FindChild(this, container);
+    levelMeshes.clear();
+    if (containerMeshes) {
+        for (Engine::Transform* child : containerMeshes->GetTransform()->Children()) {
+            if (auto* renderer = child->GetGameObject()->GetComponent<Engine::MeshRenderer>()) levelMeshes.push_back(renderer);
+        }
+    }
+    materialController = GetComponent<BoardBuildingMaterialController>();
+    if (!materialController) materialController = GetGameObject()->AddComponent<BoardBuildingMaterialController>();
+    animationComp = GetComponent<Engine::Animation>();
+}
+
+bool BuildingView::PlayClip(const std::string& clip) {
+    return animationComp && animationComp->GetState(clip) && animationComp->Play(clip);
+}
+
+void BuildingView::ShowLevelMesh(int index) {
+    m_Shown = index >= 0 && index < static_cast<int>(levelMeshes.size()) ? index : -1;
+    for (size_t i = 0; i < levelMeshes.size(); ++i) levelMeshes[i]->GetGameObject()->SetActive(static_cast<int>(i) == m_Shown);
+    if (m_Shown < 0) return;
+    Engine::MeshRenderer* shown = levelMeshes[static_cast<size_t>(m_Shown)];
+    meshRenderer = shown;
+    materialController->ChangeMeshRenderer(shown);
+    ChangeMaterials_Controller::Instance()->SetColorsAndValuesAll(shown);
+}
+
+}  // namespace DV::ViewController

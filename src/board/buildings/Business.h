@@ -1,0 +1,58 @@
+#pragma once
+// Businesses on Business tiles: a look per level band, broken and recovered looks, upgrade and
+// repair requests. A level at or above the business's maximum counts as the maximum.
+
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "src/board/buildings/BuildingView.h"
+#include "src/core/foundation/SingletonAsComponent.h"
+#include "src/core/model/PlayerStateRecords.h"
+#include "src/startup/containers/BoardData.h"
+
+namespace DV::ViewController {
+
+// The level look of a business: level / 2, limited to the meshes there are.
+int BusinessMeshIndex(int level, int meshCount);
+
+class Business : public BuildingView {
+public:
+    Model::Ref<Model::BusinessState> businessState;
+    Model::OperationalStatus status = Model::OperationalStatus::NotOwned;
+
+    int GetMeshIndexAtLevel(int level) const { return BusinessMeshIndex(level, static_cast<int>(levelMeshes.size())); }
+    void SetMeshLvl(int level);
+    void SaveMeshUsed(int level);
+    void SetBusinessState(Model::Ref<Model::BusinessState> state) { businessState = std::move(state); }
+    void Action_Broken();
+    void Action_Recover();
+    void ActionUpgrade(int newLevel);
+    void Reveal() override;
+    void Hide() override;
+
+protected:
+    void Awake() override;
+};
+
+class BusinessController : public SingletonAsComponent<BusinessController> {
+public:
+    std::vector<Engine::Ref<Business>> businesses;
+    bool BoardReady = false;
+    Engine::Event<> OnVisualsApplied;
+
+    void CreateBusiness(const Data::BoardSkinData& skin, const Data::BoardLayoutData& layout);
+    // Binds view i to state i (over the states and views there are).
+    void SpawnIcons();
+    void Handle_OnPresenterCheckFinished();
+    void RefreshBusiness3dStatusVisuals();
+    // The business pop-up's requests; an upgrade at the maximum level sends nothing.
+    void OnUpgrade(const Model::BusinessState& business);
+    void OnRepair(const Model::BusinessState& business);
+    Model::BusinessState* GetBusinessState(int tokenAtTile) const;
+    void Clean();
+
+private:
+    Business* View(size_t i) const { return i < businesses.size() ? businesses[i].Get() : nullptr; }
+};
+
+}  // namespace DV::ViewController

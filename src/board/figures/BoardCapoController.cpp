@@ -1,0 +1,87 @@
+#include "src/board/figures/BoardCapoController.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/routines/Wait.h"
+#include "src/board/elements/PivotContainer.h"
+
+namespace DV::ViewController {
+
+void BoardCapoController::Awake() {
+    SingletonAsComponent::Awake();
+    Grow(6);
+}
+
+void BoardCapoController::Grow(int count) {
+    Engine::GameObject* prefab = m_Template.Get();
+    for (int i = 0; i < count; ++i) {
+        Engine::GameObject* figure = prefab ? Engine::Object::Instantiate(prefab, GetTransform())
+                                            : Engine::GameObject::Create("BoardCapo", GetTransform());
+        auto* capo = figure->GetComponent<BoardCapo>();
+        if (!capo) capo = figure->AddComponent<BoardCapo>();
+        figure->SetActive(false);
+        m_Pool.emplace_back(capo);
+    }
+}
+
+BoardCapo* BoardCapoController::SpawnBoardCapo() {
+    for (;;) {
+        for (auto& entry : m_Pool) {
+            BoardCapo* capo = entry.Get();
+            if (capo && !capo->GetGameObject()->ActiveSelf()) {
+                capo->GetGameObject()->SetActive(true);
+                return capo;
+            }
+        }
+        Grow(5);
+    }
+}
+
+void BoardCapoController::ReleaseBoardCapo(BoardCapo* capo, float delay) {
+    m_ReleaseDelay = delay;
+    StartRoutine(ReleaseProtocol(Engine::Ref<BoardCapo>(capo), delay));
+}
+
+Engine::Routine BoardCapoController::ReleaseProtocol(Engine::Ref<BoardCapo> capo, float delay) {
+    co_await Engine::Wait::Seconds(delay);
+    if (BoardCapo* figure = capo.Get()) figure->GetGameObject()->SetActive(false);
+}
+
+void GuardiansOnBoardController::SpawnCaposInTile(BoardElementBase* tile, const std::vector<std::string>& capoIds) {
+    if (!tile) return;
+    auto* pivots = tile->GetComponent<PivotContainer>();
+    for (size_t i = 0; i < capoIds.size(); ++i) {
+        BoardCapo* capo = BoardCapoController::Instance()->SpawnBoardCapo();
+        Engine::Transform* pivot = pivots ? pivots->GetBoardCapoPivotAtIndex(static_cast<int>(i)) : tile->GetTransform();
+        capo->Spawn(pivot->GetPosition(), tile->TileIndex);
+        capo->LoadVisual(capoIds[i]);
+        capo->SetScale(m_BoardCapoScale);
+        capo->LookAtDirection(pivot->GetEulerAngles());
+        m_SpawnedItems.emplace_back(capo);
+    }
+}
+
+void GuardiansOnBoardController::UpdateCaposRotation(BoardElementBase* tile) {
+    if (!tile) return;
+    for (auto& entry : m_SpawnedItems) {
+        BoardCapo* capo = entry.Get();
+        if (!capo) continue;
+        if (capo->TileIndex == tile->TileIndex) {
+            capo->LookAtTarget(*tile->GetTransform());
+        } else {
+            capo->LookAtDirection();
+        }
+    }
+}
+
+void GuardiansOnBoardController::Clean() {
+    for (auto& entry : m_SpawnedItems) {
+        BoardCapo* capo = entry.Get();
+        if (!capo) continue;
+        capo->Clean();
+        if (BoardCapoController::IsAlive()) BoardCapoController::Instance()->ReleaseBoardCapo(capo);
+    }
+    m_SpawnedItems.clear();
+}
+
+}  // namespace DV::ViewController

@@ -1,0 +1,204 @@
+// The building flows of the board over the whole client stack (core API, facade, real HTTPS on
+// loopback) against the stand-in server's play mode, on the manual clock: housing upgrade and repair,
+// business refusal at the maximum and repair with the rescue flash, bank upgrade and segment repair.
+// The board is built from the shipped content for the server's player.
+
+#include <filesystem>
+#include <fstream>
+
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/core/Application.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/prefs/Settings.h"
+#include "src/board/elements/BoardStateSource.h"
+#include "src/core/server/CommandEnvironment.h"
+#include "src/core/server/ServerComConstants.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ClientAPIService.h"
+#include "tests/board/support/BoardTestSupport.h"
+#include "tests/core/facade/CoreAPITestSupport.h"
+#include "tests/core/facade/FacadeFakes.h"
+#include "tests/core/support/LoopbackSupport.h"
+#include "tools/devserver/Server.h"
+
+using namespace DV::ServerCom;
+using namespace DV::ViewController;
+using DV::Model::OperationalStatus;
+using DV::ServerMediation::ClientAPIService;
+using DV::ServerMediation::ConfigMediationService;
+using DV::ServerMediation::GameStateService;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 64.0;
+constexpr const char* kBase = "/dunvarro/v1/";
+
+class BoardBuildingsEndToEnd : public ::testing::Test {
+protected:
+    // The server's player stands on `playerAtTile` (the repairs name no building: they act under the token).
+    void Start(int playerAtTile) {
+        boost::json::value state;
+        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+        state.as_object()["playerAtTile"] = playerAtTile;
+        stateFile = std::filesystem::temp_directory_path() /
+                    ("board_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
+        std::ofstream(stateFile) << boost::json::serialize(state);
+        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
+                                                                             .gameStateFile = stateFile.string()});
+        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
+        Engine::Net::SetCurrentTransport(curl.get());
+        ServerComConstants::DeclareSettings();
+        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
+        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
+        Engine::Application::ResetState();
+        SetTokenIDSource([this] { return token; });
+
+        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
+        player->AddExternalWork(curl.get());
+        auto* facade = ServerComService::Instance();
+        facade->ErrorService().SetDialogs(&dialogs);
+        facade->ErrorService().SetLocalisation(&texts);
+        facade->ErrorService().SetTokenRenewal(&renewal);
+        facade->ErrorService().SetGameReset(&reset);
+        facade->SetTutorialAnswers(&tutorial);
+        GameStateService::Instance()->InitializeService(nullptr);
+        api = ClientAPIService::Instance();
+        ClientAPIService::SetAnalytics(&analytics);
+        auto* configs = ConfigMediationService::Instance();
+        configs->InitializeService(nullptr);
+        configs->SetConfigLoader(facade);
+
+        ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
+        bool ready = false;
+        configs->LoadConfigs([&] { ready = true; });
+        ASSERT_TRUE(Run([&] { return ready; }, "configs"));
+        facade->InitializeService(nullptr);
+        ready = false;
+        api->LoadGameState([&] { ready = true; }, [] { ADD_FAILURE() << "no game state"; });
+        ASSERT_TRUE(Run([&] { return ready; }, "game state"));
+        ASSERT_NO_FATAL_FAILURE(BoardTestSupport::BuildBoard(*player));
+        server->ClearRequests();
+    }
+    void TearDown() override {
+        ClientAPIService::SetAnalytics(nullptr);
+        if (player && curl) player->RemoveExternalWork(curl.get());
+        Engine::Catalogue::Clear();  // while the world that holds the templates still stands
+        player.reset();
+        Engine::Net::SetCurrentTransport(nullptr);
+        curl.reset();
+        SetTokenIDSource({});
+        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
+        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+        Engine::Application::ResetState();
+        if (!stateFile.empty()) std::filesystem::remove(stateFile);
+    }
+
+    bool Run(const std::function<bool()>& condition, const char* what) { return player->RunUntil(condition, 10.0, what, kFrame); }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const auto& request : server->Requests()) {
+            std::string path = request.path.rfind(kBase, 0) == 0 ? request.path.substr(std::string(kBase).size()) : request.path;
+            lines.push_back(request.method + " " + path);
+        }
+        return lines;
+    }
+    static DV::Model::GameState& State() { return *BoardStateSource::Game(); }
+    static Tile* TileAt(int index) { return TileController::Instance()->GetTileAtIndex(index); }
+
+    std::filesystem::path stateFile;
+    std::unique_ptr<DevServer::Server> server;
+    std::string token;
+    std::unique_ptr<Engine::Net::CurlTransport> curl;
+    FacadeTest::FakeDialogs dialogs;
+    FacadeTest::FakeLocalisation texts;
+    FacadeTest::FakeRenewal renewal;
+    FacadeTest::FakeReset reset;
+    FacadeTest::FakeTutorial tutorial;
+    FacadeTest::Journal journal;
+    FacadeTest::FakeAnalytics analytics{journal};
+    std::unique_ptr<Engine::Player> player;
+    ClientAPIService* api = nullptr;
+};
+
+TEST_F(BoardBuildingsEndToEnd, HousingUpgradeShowsTheNextLevel) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));  // the upgrades act under the token: the first housing stands on tile 2
+    auto* housings = HousingsController::Instance();
+    Housing* first = housings->housings[0].Get();
+    const int level = first->level;
+    ASSERT_EQ(5, level);
+    housings->OnClickUpgradeConfirmation(*(*State().HousingsState)[0]);
+    ASSERT_TRUE(Run([&] { return first->level == level + 1; }, "the upgrade"));
+    EXPECT_EQ((std::vector<std::string>{"PUT player/upgrade-house"}), Lines());
+    EXPECT_EQ("art/mesh/housing_l06", BoardTestSupport::ShownMesh(first));
+    player->Step(0.25);  // the upgrade flash is under way
+    EXPECT_NE(Engine::Color(0.0f), first->meshRenderer->sharedMaterial()->GetColor("_EffColor"));
+}
+
+TEST_F(BoardBuildingsEndToEnd, HousingRepairClearsTheCracks) {
+    ASSERT_NO_FATAL_FAILURE(Start(8));  // the fourth housing, broken in the fixture, stands on tile 8
+    auto* housings = HousingsController::Instance();
+    Housing* broken = housings->housings[3].Get();
+    ASSERT_EQ(OperationalStatus::Broken, broken->status);
+    ASSERT_TRUE(TileAt(8)->broken);
+    int applied = 0;
+    housings->OnVisualsApplied.Add([&] { ++applied; });
+    housings->OnClickRepairConfirmation();
+    ASSERT_TRUE(Run([&] { return applied == 1; }, "the repair"));
+    EXPECT_EQ("PUT player/repair-house", Lines().back());
+    EXPECT_EQ(OperationalStatus::Operational, broken->status);
+    EXPECT_FALSE(TileAt(8)->broken);  // the cracks go with the visuals
+    EXPECT_EQ(1.0f, TileAt(8)->usedShape->sharedMaterial()->GetFloat("_Cleansing"));
+}
+
+TEST_F(BoardBuildingsEndToEnd, BusinessRefusedAtItsMaximumAndRepairedWithTheRescueFlash) {
+    ASSERT_NO_FATAL_FAILURE(Start(7));  // the third business, broken in the fixture, stands on tile 7
+    auto* businesses = BusinessController::Instance();
+    DV::Model::BusinessState* top = businesses->GetBusinessState(1);
+    ASSERT_TRUE(top);
+    top->Level = 10;  // the business table has ten levels: at the maximum
+    businesses->OnUpgrade(*top);
+    top->Level = 12;  // above it counts as the maximum too
+    businesses->OnUpgrade(*top);
+    player->StepFrames(8, kFrame);
+    EXPECT_TRUE(Lines().empty());
+
+    Business* broken = nullptr;
+    for (auto& entry : businesses->businesses) {
+        if (entry->TileIndex == 7) broken = entry.Get();
+    }
+    ASSERT_TRUE(broken);
+    ASSERT_EQ(OperationalStatus::Broken, broken->status);
+    int applied = 0;
+    businesses->OnVisualsApplied.Add([&] { ++applied; });
+    businesses->OnRepair(*businesses->GetBusinessState(7));
+    ASSERT_TRUE(Run([&] { return applied == 1; }, "the repair"));
+    EXPECT_EQ((std::vector<std::string>{"PUT player/repair-business"}), Lines());
+    EXPECT_EQ(OperationalStatus::Operational, broken->status);
+    player->Step(0.25);
+    EXPECT_NE(Engine::Color(0.0f), broken->meshRenderer->sharedMaterial()->GetColor("_EffColor"));
+}
+
+TEST_F(BoardBuildingsEndToEnd, BankUpgradeShowsTheNewLevelAfterTheAnswerAndSegmentRepair) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));  // the bank stands on tile 10
+    auto* bank = BankController::Instance();
+    Bank* view = bank->m_Bank.Get();
+    ASSERT_TRUE(view);
+    ASSERT_EQ("art/mesh/bank_l03", BoardTestSupport::ShownMesh(view));
+    bank->CommandUpgrade();
+    EXPECT_EQ("art/mesh/bank_l03", BoardTestSupport::ShownMesh(view));  // the flash plays first, the mesh waits
+    ASSERT_TRUE(Run([&] { return BoardTestSupport::ShownMesh(view) == "art/mesh/bank_l04"; }, "the bank upgrade"));
+    EXPECT_EQ((std::vector<std::string>{"PUT player/upgrade-bank"}), Lines());
+    EXPECT_EQ(4, State().BankState->Level);
+
+    ASSERT_GT(State().BankState->SegmentsBroken, 0);
+    int updates = 0;
+    bank->OnBankUpdated.Add([&] { ++updates; });
+    bank->CommandRepairBank();
+    ASSERT_TRUE(Run([&] { return updates == 1; }, "the segment repair"));
+    EXPECT_EQ("PUT player/repair-segment", Lines().back());
+    EXPECT_EQ(0, State().BankState->SegmentsBroken);
+}
+
+}  // namespace
