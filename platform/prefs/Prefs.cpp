@@ -339,7 +339,7 @@ bool FileStore::Save() {
         Debug::LogError("Preferences could not be saved to " + m_Path.string() + ": " + ErrorText());
         return false;
     }
-    bool ok = ::fchmod(fd, mode) == 0;  // whatever the umask
+    bool ok = !m_OwnerOnly || ::fchmod(fd, 0600) == 0;
     size_t written = 0;
     while (ok && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
