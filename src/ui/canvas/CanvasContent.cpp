@@ -1,6 +1,7 @@
 #include "src/ui/canvas/CanvasContent.h"
 
 #include "platform/content/Content.h"
+#include "src/ui/canvas/CanvasController.h"
 #include "src/ui/canvas/SceneSwitches.h"
 #include "src/ui/canvas/WorldUIComp.h"
 #include "src/ui/canvas/WorldUIController.h"
@@ -11,6 +12,8 @@ void RegisterCanvasContent() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    Engine::ComponentRegistry::Register<DV::ViewController::CanvasComp>("CanvasComp");
+    Engine::ComponentRegistry::Register<DV::ViewController::CanvasController>("CanvasController");
     Engine::ComponentRegistry::Register<WorldUIComp>("WorldUIComp");
     Engine::ComponentRegistry::Register<WorldUIController>("WorldUIController");
     Engine::ComponentRegistry::Register<MultiTouchDisabler>("MultiTouchDisabler");

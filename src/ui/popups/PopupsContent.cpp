@@ -3,6 +3,8 @@
 #include "platform/content/Content.h"
 #include "src/ui/animation/UIAnimationContent.h"
 #include "src/ui/popups/BackgroundCurtain.h"
+#include "src/ui/popups/PopUp.h"
+#include "src/ui/popups/PopUpController.h"
 #include "src/ui/popups/Window.h"
 #include "src/ui/popups/WindowController.h"
 
@@ -14,6 +16,8 @@ void RegisterPopupsContent() {
     registered = true;
     RegisterAnimationContent();
     using Engine::ComponentRegistry;
+    ComponentRegistry::Register<AnimatedPopUp>("AnimatedPopUp");
+    ComponentRegistry::Register<PopUpController>("PopUpController");
     ComponentRegistry::Register<AnimatedWindow>("AnimatedWindow");
     ComponentRegistry::Register<WindowController>("WindowController");
     ComponentRegistry::Register<BackgroundCurtainUI>("BackgroundCurtainUI");

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the windows and the background curtain known to content by name. Safe to call again.
+// Makes the pop-ups, windows and the background curtain known to content by name. Safe to call again.
 
 namespace DV::UI {
 void RegisterPopupsContent();

@@ -13,7 +13,9 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
 #include "src/ui/popups/BackgroundCurtain.h"
+#include "src/ui/popups/PopUp.h"
 #include "src/ui/popups/PopupsContent.h"
 #include "src/ui/popups/Window.h"
 #include "src/ui/popups/WindowController.h"
@@ -70,6 +72,51 @@ TEST(WindowTemplates, CapoWindowReturnsToTheStoreBehindTheCurtain) {
     engine.StepFrames(10, kFrame);
     EXPECT_FALSE(storePanel->ActiveSelf());
     EXPECT_FALSE(curtainObject->GetTransform()->Find("Curtain")->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(0u, logs.Sink().Count(LogLevel::Warning) + logs.Sink().Count(LogLevel::Error));
+    Catalogue::Clear();
+    Screen::Reset();
+}
+
+// Two authored reward pop-ups through the board queue: the second shows once the first was closed
+// by its button; the background blocker swallows touches only while a pop-up is up.
+TEST(PopUpTemplates, QueuedRewardPopUpsShowOneAfterTheOther) {
+    Player engine{ClockMode::Manual};
+    ScopedLogCapture logs;
+    Screen::SetSize(1080, 1920);
+    DV::UI::RegisterPopupsContent();
+    std::string error;
+    ASSERT_TRUE(Catalogue::LoadFile(std::filesystem::path(DV_SOURCE_DIR) / "content/ui/popups/catalogue.json", &error))
+        << error;
+    auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    auto make = [&] {
+        GameObject* original = Catalogue::Template("ui/popups/RewardPopUp", &error);
+        EXPECT_NE(nullptr, original) << error;
+        auto* popUp = Object::Instantiate(original, canvas->GetTransform())->GetComponent<AnimatedPopUp>();
+        auto* close = popUp->GetTransform()->Find("Panel/Close")->GetGameObject()->GetComponent<Button>();
+        close->onClick.Add([popUp] { popUp->Close(); });
+        return popUp;
+    };
+    AnimatedPopUp* first = make();
+    AnimatedPopUp* second = make();
+    engine.Step(kFrame);
+    GameObject* firstPanel = first->GetTransform()->Find("Panel")->GetGameObject();
+    GameObject* secondPanel = second->GetTransform()->Find("Panel")->GetGameObject();
+    EXPECT_FALSE(firstPanel->ActiveSelf());
+    EXPECT_FALSE(first->backgroundRaycastBlocker->ActiveSelf());
+
+    first->Open();
+    second->Open();
+    engine.StepFrames(6, kFrame);
+    EXPECT_TRUE(firstPanel->ActiveSelf());
+    EXPECT_TRUE(first->CanBeClosed());
+    EXPECT_TRUE(first->backgroundRaycastBlocker->ActiveSelf());
+    EXPECT_FALSE(secondPanel->ActiveSelf());
+
+    first->GetTransform()->Find("Panel/Close")->GetGameObject()->GetComponent<Button>()->Press();
+    engine.StepFrames(6, kFrame);
+    EXPECT_FALSE(firstPanel->ActiveSelf());
+    EXPECT_FALSE(first->backgroundRaycastBlocker->ActiveSelf());
+    EXPECT_TRUE(secondPanel->ActiveSelf());
     EXPECT_EQ(0u, logs.Sink().Count(LogLevel::Warning) + logs.Sink().Count(LogLevel::Error));
     Catalogue::Clear();
     Screen::Reset();

@@ -1,0 +1,90 @@
+#include "src/ui/canvas/CanvasController.h"
+
+#include <algorithm>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "src/core/services/GameStateService.h"
+#include "src/ui/contexts/TransitionController.h"
+#include "src/ui/popups/WindowController.h"
+
+using namespace Engine;
+
+namespace DV::ViewController {
+
+void CanvasComp::Awake() {
+    if (!canvas) canvas = GetComponent<Canvas>();
+}
+
+void CanvasComp::SortOrderCanvas(int order) {
+    if (Canvas* own = canvas.Get()) own->SetSortingOrder(order);
+}
+
+void CanvasController::CustomAwake() {
+    SortCanvasOrder();
+    if (eventsSuscribed) return;
+    WindowController* windows = WindowController::Instance();
+    windows->OnOpen.Add(this, [this] { HideCanvasBoard(); });
+    windows->OnClose.Add(this, [this] { ShowCanvasBoard(); });
+    eventsSuscribed = true;
+}
+
+void CanvasController::CustomStart() {
+    if (!m_ContextSubscribed) {
+        TransitionController::Instance()->OnChangeGameContext.Add(this, [this](GameContext c) { ShowCanvasInContext(c); });
+        m_ContextSubscribed = true;
+    }
+    const Model::GameState* state =
+        ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
+    ShowCanvasInContext(state && state->InRaidMode ? GameContext::raid : GameContext::board);
+}
+
+void CanvasController::SortCanvasOrder() {
+    const int n = static_cast<int>(canvasLayerOrder.size());
+    for (int i = 0; i < n; ++i) {
+        for (auto& comp : canvasLayerOrder[static_cast<size_t>(i)].canvasComp) {
+            if (CanvasComp* live = comp.Get()) live->SortOrderCanvas(n + m_InitialOrderValue - i);
+        }
+    }
+}
+
+void CanvasController::ShowCanvasInContext(GameContext context) {
+    auto listed = [context](const UIContext& entry) {
+        return std::find(entry.gameContexts.begin(), entry.gameContexts.end(), context) != entry.gameContexts.end();
+    };
+    for (const auto& entry : activateOnlyWithContext) {
+        const bool show = listed(entry);
+        for (auto& comp : entry.canvasComp) {
+            if (CanvasComp* live = comp.Get()) live->HandleChangeContext(show);
+        }
+    }
+    for (const auto& entry : deactivateOnlyWithContext) {
+        const bool show = !listed(entry);
+        for (auto& comp : entry.canvasComp) {
+            if (CanvasComp* live = comp.Get()) live->HandleChangeContext(show);
+        }
+    }
+}
+
+void CanvasController::SetBoardCanvases(float alpha, bool on) {
+    for (auto& group : canvasDuringBoard) {
+        if (CanvasGroup* live = group.Get()) {
+            live->SetAlpha(alpha);
+            live->SetBlocksRaycasts(on);
+            live->SetInteractable(on);
+        }
+    }
+}
+
+void CanvasController::HideCanvasBoard() {
+    Debug::Log("STATS-> HideCanvasBoard");
+    SetBoardCanvases(0.0f, false);
+}
+
+void CanvasController::ShowCanvasBoard() {
+    if (avoidShowCanvasBoard) return;
+    Debug::Log("STATS-> ShowCanvasBoard");
+    SetBoardCanvases(1.0f, true);
+}
+
+}  // namespace DV::ViewController

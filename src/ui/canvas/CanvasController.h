@@ -1,0 +1,68 @@
+#pragma once
+// The gameplay scene's canvases: a fixed drawing order by layer, visibility by game context, and the
+// board's own canvases faded out while a full-screen window is open. The board pipeline calls
+// CustomAwake, CustomStart and Clean on every board load; the subscriptions are made once.
+
+#include <string>
+#include <vector>
+
+#include "platform/json/JsonRules.h"
+#include "platform/ui/Canvas.h"
+#include "src/core/foundation/SingletonAsComponent.h"
+#include "src/ui/contexts/GameContext.h"
+
+namespace DV::ViewController {
+
+// On each managed canvas.
+class CanvasComp : public Engine::Component {
+public:
+    Engine::Ref<Engine::Canvas> canvas;  // the one on its own object when not set
+
+    void SortOrderCanvas(int order);
+    void HandleChangeContext(bool show) { GetGameObject()->SetActive(show); }
+
+protected:
+    void Awake() override;
+};
+DV_RECORD(CanvasComp, canvas)
+
+struct CanvasLayerOrder {
+    std::string layer;
+    std::vector<Engine::Ref<CanvasComp>> canvasComp;
+};
+DV_RECORD(CanvasLayerOrder, layer, canvasComp)
+
+struct UIContext {
+    std::vector<GameContext> gameContexts;
+    std::vector<Engine::Ref<CanvasComp>> canvasComp;
+};
+DV_RECORD(UIContext, gameContexts, canvasComp)
+
+class CanvasController : public SingletonAsComponent<CanvasController> {
+public:
+    int m_InitialOrderValue = 2;
+    std::vector<CanvasLayerOrder> canvasLayerOrder;
+    std::vector<UIContext> activateOnlyWithContext;
+    std::vector<UIContext> deactivateOnlyWithContext;
+    std::vector<Engine::Ref<Engine::CanvasGroup>> canvasDuringBoard;
+    bool eventsSuscribed = false;
+    bool avoidShowCanvasBoard = false;
+
+    void CustomAwake();
+    void CustomStart();
+    void Clean() {}
+    void SortCanvasOrder();
+    void ShowCanvasInContext(GameContext context);
+    void ShowCanvasBoard();
+    void HideCanvasBoard();
+    void AvoidShowCanvasBoard() { avoidShowCanvasBoard = true; }
+    void EnableShowCanvasBoard() { avoidShowCanvasBoard = false; }
+
+private:
+    void SetBoardCanvases(float alpha, bool on);
+    bool m_ContextSubscribed = false;
+};
+DV_RECORD(CanvasController, m_InitialOrderValue, canvasLayerOrder, activateOnlyWithContext, deactivateOnlyWithContext,
+          canvasDuringBoard)
+
+}  // namespace DV::ViewController
