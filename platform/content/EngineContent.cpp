@@ -24,6 +24,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Texture.h"
+#include "platform/core/Debug.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -42,15 +43,28 @@ struct SpriteEntry {
     glm::vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
     glm::vec4 border{0.0f};
+    std::string file;  // a PNG or JPEG beside the catalogue: the sprite is the whole picture
 };
-DV_RECORD(SpriteEntry, width, height, pivot, pixelsPerUnit, border)
+DV_RECORD(SpriteEntry, width, height, pivot, pixelsPerUnit, border, file)
 
 // A texture entry: the pixel size of the picture it stands for, {"width": w, "height": h}.
 struct TextureEntry {
     int width = 0;
     int height = 0;
+    std::string file;  // a PNG or JPEG beside the catalogue; its size wins over width and height
 };
-DV_RECORD(TextureEntry, width, height)
+DV_RECORD(TextureEntry, width, height, file)
+
+// A texture decoded from `file` beside the catalogue. One that cannot be decoded is kept, with one
+// warning, as a missing texture of the authored size (the window shows a placeholder for it).
+std::shared_ptr<Texture2D> TextureFromFile(std::string_view name, const std::filesystem::path& dir,
+                                           const std::string& file, int width, int height) {
+    auto texture = std::make_shared<Texture2D>(std::string(name), std::max(1, width), std::max(1, height));
+    std::string why;
+    if (!texture->LoadImageFile((dir / file).string(), &why))
+        Debug::LogWarning("texture '" + std::string(name) + "': " + why + "; shown as missing");
+    return texture;
+}
 
 // A mesh entry: a primitive by name with its sizes, or the vertex streams and triangle lists.
 //   {"primitive": "cube", "size": 1}      {"primitive": "quad", "width": 1, "height": 1}
@@ -254,10 +268,17 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<AudioListener>("AudioListener");
 
     Catalogue::RegisterNamedKind<Sprite>("sprites", [](std::string_view name, const boost::json::value& v,
-                                                       const std::filesystem::path&, std::string& e) {
+                                                       const std::filesystem::path& dir, std::string& e) {
         SpriteEntry entry;
         if (!Json::FromValue(v, entry, &e)) return std::shared_ptr<Sprite>();
-        auto sprite = Sprite::CreateSized(std::string(name), entry.width, entry.height);
+        std::shared_ptr<Sprite> sprite;
+        if (!entry.file.empty()) {
+            auto texture = TextureFromFile(name, dir, entry.file, static_cast<int>(entry.width), static_cast<int>(entry.height));
+            sprite = Sprite::Create(texture, Rect{0.0f, 0.0f, static_cast<float>(texture->width), static_cast<float>(texture->height)});
+            sprite->name = std::string(name);
+        } else {
+            sprite = Sprite::CreateSized(std::string(name), entry.width, entry.height);
+        }
         sprite->pivot = entry.pivot;
         sprite->pixelsPerUnit = entry.pixelsPerUnit;
         sprite->border = entry.border;
@@ -285,9 +306,10 @@ void ComponentRegistry::RegisterEngineComponents() {
         return std::shared_ptr<TextAsset>();
     });
     Catalogue::RegisterNamedKind<Texture2D>("textures", [](std::string_view name, const boost::json::value& v,
-                                                           const std::filesystem::path&, std::string& e) {
+                                                           const std::filesystem::path& dir, std::string& e) {
         TextureEntry entry;
         if (!Json::FromValue(v, entry, &e)) return std::shared_ptr<Texture2D>();
+        if (!entry.file.empty()) return TextureFromFile(name, dir, entry.file, entry.width, entry.height);
         if (entry.width <= 0 || entry.height <= 0) {
             e = "a texture needs a width and a height above 0";
             return std::shared_ptr<Texture2D>();

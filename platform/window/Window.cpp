@@ -20,8 +20,36 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+// Under the sanitizers: Mesa's software GL keeps caches it never frees and unloads its libraries at
+// exit, so the leak checker could neither name nor excuse them. The driver libraries stay loaded
+// (see KeepDriversLoaded) and their own allocations are excused by library name; leaks of our code
+// are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:swrast_dri\n"
+           "leak:libLLVM\n"
+           "leak:libglapi\n"
+           "leak:libX11\n"
+           "leak:libdbus\n";
+}
+#endif
+
 namespace Engine {
 namespace {
+
+void KeepDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* library :
+         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libLLVM-15.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+#endif
+}
 
 KeyCode ToKeyCode(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
@@ -68,6 +96,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
         Close();
         return false;
     };
+    KeepDriversLoaded();
     // Touches arrive as finger events of their own; no mouse copies of them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

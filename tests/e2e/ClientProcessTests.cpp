@@ -239,4 +239,35 @@ TEST_F(ClientProcess, LogLevelQuietsOrWidensTheLog) {
     EXPECT_NE(std::string::npos, quiet.find("--log-level needs verbose, info, warning or error")) << quiet;
 }
 
+// --screenshot draws the window (off screen when there is no display), writes the frame as a PNG of
+// the window's size and ends with 0; it is refused together with --headless.
+TEST_F(ClientProcess, ScreenshotWritesTheFrameAsPng) {
+    std::string output;
+    const auto png = dir / "shot.png";
+    EXPECT_EQ(2, RunClient({"--screenshot", png.string()}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("--screenshot needs the window")) << output;
+
+    Child client({DVCLIENT_PATH, "--server-host", "localhost:" + port, "--ca-file", (dir / "ca.pem").string(),
+                  "--token-file", (dir / "token").string(), "--screenshot", png.string(), "--frames", "20"},
+                 {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                  "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(client.Started());
+    const bool ended = client.ReadUntil("", Clock::now() + std::chrono::seconds(60));
+    if (!ended) client.Signal(SIGKILL);
+    ASSERT_TRUE(ended) << client.Output();
+    EXPECT_EQ(0, client.Wait()) << client.Output();
+    EXPECT_NE(std::string::npos, client.Output().find("screenshot of frame 20 written")) << client.Output();
+    // The PNG signature, then the header's width and height (big-endian) at bytes 16 and 20.
+    const std::string bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), bytes.substr(0, 8));
+    const auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) | static_cast<uint8_t>(bytes[at + 3]);
+    };
+    EXPECT_EQ(540u, be32(16));
+    EXPECT_EQ(960u, be32(20));
+}
+
 }  // namespace
