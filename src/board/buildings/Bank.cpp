@@ -68,6 +68,13 @@ void Bank::AnimEvent_AnimMaterial_Fix() {
     if (fire_VFX) fire_VFX->SetActive(false);
 }
 
+bool Bank::OnAnimationEvent(const std::string& name) {
+    if (name == "AnimEvent_AnimMaterial_Damage") AnimEvent_AnimMaterial_Damage();
+    else if (name == "AnimEvent_AnimMaterial_Fix") AnimEvent_AnimMaterial_Fix();
+    else return false;
+    return true;
+}
+
 void Bank::Action_Upgrade() {
     if (!PlayClip("clip_Upgrade")) materialController->OnBankUpgrade();
 }

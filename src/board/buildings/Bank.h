@@ -37,6 +37,7 @@ public:
 
 protected:
     void Awake() override;
+    bool OnAnimationEvent(const std::string& name) override;
 };
 
 class BankController : public SingletonAsComponent<BankController> {

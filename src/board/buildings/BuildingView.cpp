@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/routines/Wait.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
 
 namespace DV::ViewController {
@@ -23,8 +24,24 @@ void BuildingView::TakeParts(std::string_view container) {
 }
 
 bool BuildingView::PlayClip(const std::string& clip) {
-    return animationComp && animationComp->GetState(clip) && animationComp->Play(clip);
+    if (!animationComp || !animationComp->GetState(clip)) return false;
+    m_Clips.push_back(clip);
+    if (!m_Busy) StartRoutine(RunQueue());
+    return true;
 }
+
+Engine::Routine BuildingView::RunQueue() {
+    m_Busy = true;
+    while (!m_Clips.empty()) {
+        const std::string clip = m_Clips.front();
+        m_Clips.pop_front();
+        if (!animationComp || !animationComp->Play(clip)) continue;
+        co_await Engine::Wait::Until([this] { return !animationComp || !animationComp->isPlaying(); });
+    }
+    m_Busy = false;
+}
+
+bool BuildingView::ReceiveAnimationEvent(const Engine::AnimationEvent& event) { return OnAnimationEvent(event.functionName); }
 
 void BuildingView::ShowLevelMesh(int index) {
     m_Shown = index >= 0 && index < static_cast<int>(levelMeshes.size()) ? index : -1;

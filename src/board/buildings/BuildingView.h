@@ -2,10 +2,13 @@
 // What the building views share: their level meshes found under a container by name, the skin
 // colours, the colour-flash controller and the clips they play when the template carries them.
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/anim/Animation.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/routines/Routine.h"
 #include "platform/render/Renderer.h"
 #include "src/board/elements/BoardElementBase.h"
 #include "src/board/look/BoardMaterialControllers.h"
@@ -15,15 +18,18 @@ namespace DV::ViewController {
 // The index of the mesh that a level shows: `index` limited to 0 .. count - 1 (0 when there are none).
 int ClampMeshIndex(int index, int count);
 
-class BuildingView : public BoardElementBase {
+class BuildingView : public BoardElementBase, public Engine::AnimationEventReceiver {
 public:
     std::vector<Engine::MeshRenderer*> levelMeshes;  // children of the level container, in order
     Engine::GameObject* containerMeshes = nullptr;
     BoardBuildingMaterialController* materialController = nullptr;
     Engine::Animation* animationComp = nullptr;
 
-    // Plays the named clip when the template has it (false otherwise).
+    // Queues the named clip when the template has it (false otherwise): clips play one after another,
+    // each once the one before has stopped. Their events reach the view's AnimEvent_ handlers.
     bool PlayClip(const std::string& clip);
+    bool BusyWithAnimation() const { return m_Busy; }
+    bool ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
     // Only mesh `index` on (none for an index outside the list), with the skin colours.
     void ShowLevelMesh(int index);
     int ShownMesh() const { return m_Shown; }
@@ -31,9 +37,14 @@ public:
 protected:
     // Finds the level meshes under `container`.
     void TakeParts(std::string_view container);
+    // The view's clip event handlers by name (false when it has none of that name).
+    virtual bool OnAnimationEvent(const std::string& name) { return false; }
 
 private:
+    Engine::Routine RunQueue();
     int m_Shown = -1;
+    std::deque<std::string> m_Clips;
+    bool m_Busy = false;
 };
 
 }  // namespace DV::ViewController

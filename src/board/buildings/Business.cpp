@@ -34,11 +34,18 @@ void Business::SaveMeshUsed(int level) {
     for (auto* mesh : levelMeshes) ChangeMaterials_Controller::Instance()->SetColorsAndValuesAll(mesh);
 }
 
+bool Business::OnAnimationEvent(const std::string& name) {
+    if (name == "AnimEvent_AnimMaterial_Damage") AnimEvent_AnimMaterial_Damage();
+    else if (name == "AnimEvent_AnimMaterial_Fix") AnimEvent_AnimMaterial_Fix();
+    else return false;
+    return true;
+}
+
 void Business::Action_Broken() {
     Engine::Debug::Log("ANIM->Action_Broken " + std::to_string(businessState ? businessState->Index : -1));
     if (status == OperationalStatus::Broken) return;
     status = OperationalStatus::Broken;
-    if (!PlayClip("clipBusinessDestroy")) materialController->OnBusinessDamaged();
+    if (!PlayClip("clipBusinessDestroy")) AnimEvent_AnimMaterial_Damage();
 }
 
 void Business::Action_Recover() {

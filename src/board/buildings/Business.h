@@ -27,11 +27,14 @@ public:
     void Action_Broken();
     void Action_Recover();
     void ActionUpgrade(int newLevel);
+    void AnimEvent_AnimMaterial_Damage() { materialController->OnBusinessDamaged(); }
+    void AnimEvent_AnimMaterial_Fix() { materialController->OnHousingFixed(); }
     void Reveal() override;
     void Hide() override;
 
 protected:
     void Awake() override;
+    bool OnAnimationEvent(const std::string& name) override;
 };
 
 class BusinessController : public SingletonAsComponent<BusinessController> {

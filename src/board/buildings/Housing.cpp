@@ -41,17 +41,34 @@ void Housing::AnimEvent_SetAppropiateMeshForLevel() {
 void Housing::Action_Damage() {
     if (status == OperationalStatus::Broken) return;
     status = OperationalStatus::Broken;
-    if (PlayClip("clip_Damage")) return;
-    materialController->OnHousingDamaged();
-    if (fire) fire->SetActive(true);
+    if (!PlayClip("clip_Damage")) AnimEvent_AnimMaterial_Damage();
 }
 
 void Housing::Action_Fix() {
     if (status == OperationalStatus::Operational) return;
     status = OperationalStatus::Operational;
-    if (PlayClip("clip_Fix")) return;
+    if (!PlayClip("clip_Fix")) AnimEvent_AnimMaterial_Fix();
+}
+
+void Housing::AnimEvent_AnimMaterial_Damage() {
+    materialController->OnHousingDamaged();
+    if (fire) fire->SetActive(true);
+}
+
+void Housing::AnimEvent_AnimMaterial_Fix() {
     materialController->OnHousingFixed();
     if (fire) fire->SetActive(false);
+}
+
+void Housing::AnimEvent_AnimMaterial_Upgrade() { materialController->OnHousingUpgrade(); }
+
+bool Housing::OnAnimationEvent(const std::string& name) {
+    if (name == "AnimEvent_SetAppropiateMeshForLevel") AnimEvent_SetAppropiateMeshForLevel();
+    else if (name == "AnimEvent_AnimMaterial_Damage" || name == "ManuallyCallDamageAnim") AnimEvent_AnimMaterial_Damage();
+    else if (name == "AnimEvent_AnimMaterial_Fix") AnimEvent_AnimMaterial_Fix();
+    else if (name == "AnimEvent_AnimMaterial_Upgrade") AnimEvent_AnimMaterial_Upgrade();
+    else return false;
+    return true;
 }
 
 void Housing::Reveal() {

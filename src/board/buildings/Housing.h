@@ -23,11 +23,15 @@ public:
     void AnimEvent_SetAppropiateMeshForLevel();
     void Action_Damage();
     void Action_Fix();
+    void AnimEvent_AnimMaterial_Damage();
+    void AnimEvent_AnimMaterial_Fix();
+    void AnimEvent_AnimMaterial_Upgrade();
     void Reveal() override;
     void Hide() override;
 
 protected:
     void Awake() override;
+    bool OnAnimationEvent(const std::string& name) override;
 };
 
 namespace DV::ViewController {

@@ -96,6 +96,32 @@ TEST_F(BuildingTest, HousingsShowTheirLevelsAndDamage) {
     EXPECT_EQ("art/mesh/housing_l10", BoardTestSupport::ShownMesh(Housings()->housings[0].Get()));
 }
 
+TEST_F(BuildingTest, AuthoredClipsQueueAndSwapTheMeshByTheirEvent) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    Housing* view = Housings()->housings[0].Get();
+    ASSERT_EQ("art/mesh/housing_l05", BoardTestSupport::ShownMesh(view));
+    auto clip = [](const char* name, float length, const char* event) {
+        auto c = std::make_shared<Engine::AnimationClip>(name, length);
+        c->AddEvent(Engine::AnimationEvent{length * 0.5f, event});
+        return c;
+    };
+    view->animationComp = view->GetGameObject()->AddComponent<Engine::Animation>();
+    view->animationComp->AddClip(clip("up", 0.8f, "AnimEvent_SetAppropiateMeshForLevel"), "clip_Upgrade1");
+    view->animationComp->AddClip(clip("dmg", 0.4f, "AnimEvent_AnimMaterial_Damage"), "clip_Damage");
+
+    view->Action_SetLevel(6, true);
+    view->Action_Damage();  // queued behind the upgrade
+    EXPECT_TRUE(view->BusyWithAnimation());
+    player.Step(0.2);
+    EXPECT_EQ("art/mesh/housing_l05", BoardTestSupport::ShownMesh(view));  // the event is at 0.4 s
+    player.StepFrames(4, 0.1);
+    EXPECT_EQ("art/mesh/housing_l06", BoardTestSupport::ShownMesh(view));
+    EXPECT_FALSE(view->fire->ActiveSelf());  // the damage clip has not started yet
+    ASSERT_TRUE(player.RunUntil([&] { return !view->BusyWithAnimation(); }, 3.0, "the clip queue"));
+    EXPECT_TRUE(view->fire->ActiveSelf());
+    EXPECT_EQ(OperationalStatus::Broken, view->status);
+}
+
 TEST_F(BuildingTest, ViewsWithoutAStateStayAtLevelZero) {
     // a state listing fewer housings than the board has Housing tiles
     boost::json::value state;

@@ -201,4 +201,34 @@ TEST_F(BoardBuildingsEndToEnd, BankUpgradeShowsTheNewLevelAfterTheAnswerAndSegme
     EXPECT_EQ(0, State().BankState->SegmentsBroken);
 }
 
+TEST_F(BoardBuildingsEndToEnd, AMoveThatUnlocksTilesRevealsThemAndRemovesTheirHollows) {
+    ASSERT_NO_FATAL_FAILURE(Start(27));  // on the last unlocked tile: every step of the move unlocks one
+    auto* hollows = HollowController::Instance();
+    auto* presenter = PresenterController::Instance();
+    ASSERT_EQ(12u, hollows->m_Hollows.size());
+    const size_t before = State().UnlockedTiles->size();
+    bool moved = false;
+    api->NextMove(State().CurrentTurn, [&](auto answer) { moved = answer != nullptr; });
+    ASSERT_TRUE(Run([&] { return moved; }, "the move"));
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move"}), Lines());
+    const size_t added = State().UnlockedTiles->size() - before;
+    ASSERT_GT(added, 0u);
+    // what the token's landing sets off
+    presenter->CheckForNewElements();
+    hollows->UpdateHollows();
+    player->Step(kFrame);
+    EXPECT_EQ(12u - added, hollows->m_Hollows.size());
+    for (size_t i = before; i < State().UnlockedTiles->size(); ++i) {
+        const int tile = (*State().UnlockedTiles)[i];
+        EXPECT_TRUE(presenter->GetTile(tile)->isRevealed) << tile;
+        EXPECT_TRUE(presenter->GetBuilding(tile)->isRevealed) << tile;
+        EXPECT_EQ(0u, hollows->m_Hollows.count(tile)) << tile;
+    }
+    // a landing that unlocks nothing new reveals nothing
+    Engine::ScopedLogCapture log;
+    presenter->CheckForNewElements();
+    EXPECT_TRUE(log.Sink().Contains("CheckForNewElements"));
+    EXPECT_FALSE(log.Sink().ContainsSubstring("Revealing Index>"));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/board/look/BoardMaterialControllers.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
 #include "src/board/look/HeaderThemesProvider.h"
+#include "src/board/look/HeaderTint.h"
 #include "src/board/look/SkinnedMeshSwapperComponent.h"
 
 using namespace DV::Data;
@@ -146,6 +147,28 @@ TEST_F(BoardLookTest, HeaderThemesByTypeAndName) {
         EXPECT_EQ(c.solid, themes->GetHeaderTheme(c.name).solid) << c.name;
     }
     EXPECT_EQ(Engine::Color(0.0f), themes->GetHeaderTheme(HeaderThemeType::Trickster).solid);
+
+    // a header of kind Empty takes its theme when it starts; a manual one keeps its colours
+    empty.outline = {0.0f, 0.0f, 1.0f, 1.0f};
+    empty.outGradient = {1.0f, 1.0f, 0.0f, 1.0f};
+    themes->headerThemes = {settings, empty};
+    auto header = [](bool manual) {
+        auto* object = Engine::GameObject::Create("Header");
+        auto* tint = object->AddComponent<HeaderTint>();
+        tint->innerSolid = Engine::GameObject::Create("Inner", object->GetTransform())->AddComponent<Engine::Image>();
+        tint->chipTL_1 = Engine::GameObject::Create("ChipTL_1", object->GetTransform())->AddComponent<Engine::Image>();
+        tint->chipB = Engine::GameObject::Create("ChipB", object->GetTransform())->AddComponent<Engine::Image>();
+        tint->themeType = HeaderThemeType::Empty;
+        tint->ManualMode = manual;
+        return tint;
+    };
+    HeaderTint* automatic = header(false);
+    HeaderTint* manual = header(true);
+    player.Step();
+    EXPECT_EQ(empty.solid, automatic->innerSolid->GetColor());
+    EXPECT_EQ(empty.outline, automatic->chipTL_1->GetColor());
+    EXPECT_EQ(empty.outGradient, automatic->chipB->GetColor());
+    EXPECT_EQ(Engine::Color(1.0f), manual->innerSolid->GetColor());
 }
 
 TEST_F(BoardLookTest, SkinnedSwapReordersBonesAndRefusesBadIndices) {
