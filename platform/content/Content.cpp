@@ -522,7 +522,8 @@ struct DocumentBuilder {
         // A type the object already has once (the RectTransform a canvas added) is filled, not doubled.
         Component* component = nullptr;
         for (const auto& existing : object->Components()) {
-            if (std::type_index(typeid(*existing)) == it->second.type) component = existing.get();
+            const Component& present = *existing;
+            if (std::type_index(typeid(present)) == it->second.type) component = existing.get();
         }
         if (!component) component = it->second.factory(object);
         if (!component) return state.Fail("cannot add component \"" + typeName + "\"");

@@ -167,22 +167,11 @@ template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T>
-struct IsShared : std::false_type {};
-template <class T>
-struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type { using Element = T; };
-template <class T>
-struct IsTextMap : std::false_type {};
-template <class V, class C, class A>
-struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type { using Element = V; };
+// The container shapes are the JSON codec's.
+using Json::Detail::IsOptional;
+using Json::Detail::IsShared;
+using Json::Detail::IsTextMap;
+using Json::Detail::IsVector;
 
 // A reference waiting for every object of the document to exist.
 struct PendingRef {
@@ -207,26 +196,69 @@ struct ReadState {
 template <class T>
 bool ReadField(const boost::json::value& value, T& out, ReadState& state);
 
+// How the keys of a document object map onto a record's described members.
+struct FieldRules {
+    // A "type" key names the component and is not a field.
+    bool skipType = false;
+    // Keys read by hand before the described members, in document order: absent for a key that is not
+    // one of its own, else whether the read went well (a failure goes through state.Fail).
+    std::function<std::optional<bool>(std::string_view key, const boost::json::value& value, ReadState& state)> handRead;
+};
+
+// Reads a document object into a record: every key fills the described member of that name (after the
+// hand-read keys, if any); any other key, or any key of a record without described members, is refused.
 template <class T>
-bool ReadDescribed(const boost::json::value& value, T& out, ReadState& state, bool skipType) {
+bool ReadDescribed(const boost::json::value& value, T& out, ReadState& state, const FieldRules& rules) {
     if (!value.is_object()) return state.Fail("expected an object");
-    using Members = boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
-    for (const auto& [key, member] : value.get_object()) {
-        if (skipType && key == "type") continue;
+    const boost::json::object& object = value.get_object();
+    // Reads one key with its name added to the error path (kept there when the read fails).
+    const auto readKey = [&state](std::string_view key, const auto& read) {
+        const std::string saved = state.where;
+        state.where += "." + std::string(key);
+        const bool ok = read();
+        if (ok) state.where = saved;
+        return ok;
+    };
+    std::vector<bool> handled(object.size(), false);
+    if (rules.handRead) {
+        size_t index = 0;
+        for (const auto& item : object) {
+            const std::string_view key = item.key();
+            const boost::json::value& member = item.value();
+            std::optional<bool> taken;
+            const bool ok = readKey(key, [&] {
+                taken = rules.handRead(key, member, state);
+                return taken.value_or(true);
+            });
+            if (!ok) return false;
+            handled[index++] = taken.has_value();
+        }
+    }
+    size_t index = 0;
+    for (const auto& item : object) {
+        const std::string_view key = item.key();
+        const boost::json::value& member = item.value();
+        if (handled[index++] || (rules.skipType && key == "type")) continue;
         bool found = false;
         bool ok = true;
-        boost::mp11::mp_for_each<Members>([&](auto descriptor) {
-            if (found || key != descriptor.name) return;
-            found = true;
-            const std::string saved = state.where;
-            state.where += "." + std::string(key);
-            ok = ReadField(member, out.*descriptor.pointer, state);
-            if (ok) state.where = saved;
-        });
+        if constexpr (boost::describe::has_describe_members<T>::value) {
+            using Members = boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
+            boost::mp11::mp_for_each<Members>([&](auto descriptor) {
+                if (found || key != descriptor.name) return;
+                found = true;
+                ok = readKey(key, [&] { return ReadField(member, out.*descriptor.pointer, state); });
+            });
+        }
         if (!found) return state.Fail("unknown field \"" + std::string(key) + "\"");
         if (!ok) return false;
     }
     return true;
+}
+
+// The same with only the "type" rule.
+template <class T>
+bool ReadDescribed(const boost::json::value& value, T& out, ReadState& state, bool skipType) {
+    return ReadDescribed(value, out, state, FieldRules{.skipType = skipType});
 }
 
 template <class T>
@@ -361,14 +393,8 @@ public:
         RegisterType(std::move(name), std::type_index(typeid(T)),
                      [](GameObject* object) -> Component* { return object->AddComponent<T>(); },
                      [](Component& component, const boost::json::value& json, ContentDetail::ReadState& state) {
-                         if constexpr (boost::describe::has_describe_members<T>::value) {
-                             return ContentDetail::ReadDescribed(json, static_cast<T&>(component), state, true);
-                         } else {
-                             for (const auto& [key, value] : json.get_object()) {
-                                 if (key != "type") return state.Fail("unknown field \"" + std::string(key) + "\"");
-                             }
-                             return true;
-                         }
+                         return ContentDetail::ReadDescribed(json, static_cast<T&>(component), state,
+                                                             ContentDetail::FieldRules{.skipType = true});
                      });
     }
     // Like Register, with some fields read by hand (by key; the reader fails with state.Fail); the
@@ -381,28 +407,14 @@ public:
                      [](GameObject* object) -> Component* { return object->AddComponent<T>(); },
                      [fields = std::move(fields)](Component& component, const boost::json::value& json,
                                                   ContentDetail::ReadState& state) {
-                         if (!json.is_object()) return state.Fail("expected an object");
-                         boost::json::object rest;
-                         for (const auto& [key, value] : json.get_object()) {
-                             auto special = fields.find(std::string_view(key));
-                             if (special == fields.end()) {
-                                 rest[key] = value;
-                                 continue;
-                             }
-                             const std::string saved = state.where;
-                             state.where += "." + std::string(key);
-                             if (!special->second(static_cast<T&>(component), value, state)) return false;
-                             state.where = saved;
-                         }
-                         if constexpr (boost::describe::has_describe_members<T>::value) {
-                             return ContentDetail::ReadDescribed(boost::json::value(std::move(rest)),
-                                                                 static_cast<T&>(component), state, true);
-                         } else {
-                             for (const auto& [key, value] : rest) {
-                                 if (key != "type") return state.Fail("unknown field \"" + std::string(key) + "\"");
-                             }
-                             return true;
-                         }
+                         ContentDetail::FieldRules rules{.skipType = true};
+                         rules.handRead = [&fields, &component](std::string_view key, const boost::json::value& value,
+                                                                ContentDetail::ReadState& readState) -> std::optional<bool> {
+                             auto special = fields.find(key);
+                             if (special == fields.end()) return std::nullopt;
+                             return special->second(static_cast<T&>(component), value, readState);
+                         };
+                         return ContentDetail::ReadDescribed(json, static_cast<T&>(component), state, rules);
                      });
     }
     static void RegisterType(std::string name, std::type_index type, Factory factory, Reader reader);

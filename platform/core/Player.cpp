@@ -89,9 +89,10 @@ void Player::SetApplicationFocused(bool focused) { World::Get().BroadcastFocus(f
 void Player::RunHooks(std::vector<std::pair<int, Hook>>& hooks) {
     if (hooks.empty()) return;
     auto copy = hooks;
-    for (auto& [token, hook] : copy) {
-        const bool present = std::any_of(hooks.begin(), hooks.end(), [&](const auto& entry) { return entry.first == token; });
-        if (present) hook();
+    for (auto& entry : copy) {
+        const int token = entry.first;
+        const bool present = std::any_of(hooks.begin(), hooks.end(), [&](const auto& other) { return other.first == token; });
+        if (present) entry.second();
     }
 }
 

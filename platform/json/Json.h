@@ -86,29 +86,35 @@ consteval RuleProblem CheckRules();
 
 namespace Detail {
 
+// The container shapes, shared with the content loader's reader: each names what it holds.
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptional<std::optional<T>> : std::true_type { using Element = T; };
+
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
 
 template <class T>
 struct IsPointer : std::false_type {};
 template <class T>
-struct IsPointer<std::shared_ptr<T>> : std::true_type {};
+struct IsPointer<std::shared_ptr<T>> : std::true_type { using Target = T; };
 template <class T>
-struct IsPointer<std::unique_ptr<T>> : std::true_type {};
+struct IsPointer<std::unique_ptr<T>> : std::true_type { using Target = T; };
 
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
 
 template <class T>
 struct IsTextMap : std::false_type {};
 template <class V, class C, class A>
-struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type {};
+struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type { using Element = V; };
 template <class V, class H, class E, class A>
-struct IsTextMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
+struct IsTextMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type { using Element = V; };
 
 template <class T>
 concept HasConverter = requires(const T& in, T& out, boost::json::value& json, const boost::json::value& cjson,

@@ -1,3 +1,6 @@
+// Index (the header's groups, in the same order): level tables, capo stats, team totals, moves/tiles/
+// guardians, tasks and repairs, dates, capo upgrade prices. Helpers of each group open the file.
+
 #include "src/core/rules/FormulaService.h"
 
 #include <algorithm>
@@ -137,7 +140,7 @@ int32_t BotsTotal(const Model::RefList<Model::CombatBotInfo>& bots, TeamStat sta
     return Saturate(total);
 }
 
-// ---- Dates ----
+// ---- Date helpers ----
 
 // The kind a general date reader gives a text: "Utc" for "Z", "Local" for an offset (converted to
 // device time), "Unspecified" without a zone.

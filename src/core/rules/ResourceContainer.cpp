@@ -64,7 +64,7 @@ bool ResourceContainer::LoadAuthoredLists(std::string_view dataName) {
     Engine::ContentDetail::ReadState state;
     state.file = std::string(dataName);
     state.where = "ResourceContainer";
-    if (!Engine::ContentDetail::ReadDescribed(*value, lists, state, false)) {
+    if (!Engine::ContentDetail::ReadDescribed(*value, lists, state, Engine::ContentDetail::FieldRules{})) {
         Engine::Debug::LogError("ResourceContainer: " + state.error);
         return false;
     }

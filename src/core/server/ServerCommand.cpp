@@ -5,7 +5,7 @@
 namespace DV::ServerCom {
 
 ServerECode BaseECode(const ServerError& error) {
-    // 1. The developer switches, outside production only.
+    // The developer switches, outside production only.
     if (!ServerComConstants::InProdEnv()) {
         const ServerComDebugSwitches& switches = DebugSwitches();
         if (switches.DEBUG_Force_Maintenance) return ServerECode::Maintenance;
@@ -13,19 +13,19 @@ ServerECode BaseECode(const ServerError& error) {
         if (switches.DEBUG_Forced_CommError) return ServerECode::CommunicationError;
     }
 
-    // 2.
+    // Every outcome is logged with its code and status.
     Engine::Debug::Log("### CODE: " + std::to_string(error.code) + " STATUS: " + std::to_string(error.status));
 
-    // 3. No answer.
+    // No answer.
     if (error.status == ServerError::STATUS_NOCONNECTION) return ServerECode::CommunicationError;
-    // 4.
+    // Both success statuses.
     if (error.status == ServerError::STATUS_SUCCESS || error.status == ServerError::STATUS_SUCCESS_AUX) return ServerECode::Success;
-    // 5. Refused for support reasons; other codes go on.
+    // Refused for support reasons; other codes go on.
     if (error.status == ServerError::STATUS_SUPPORT) {
         if (error.code == ServerError::ECODE_MAINTENANCE) return ServerECode::Maintenance;
         if (error.code == ServerError::ECODE_UPDATE_CLIENT) return ServerECode::UpdateClient;
     }
-    // 6. Refused by the game rules.
+    // Refused by the game rules.
     if (error.status == ServerError::STATUS_INTERNAL) {
         switch (error.code) {
             case ServerError::ECODE_MISSING_RAIDSTATE: return ServerECode::MissingRaidState;
@@ -34,9 +34,9 @@ ServerECode BaseECode(const ServerError& error) {
             default: return ServerECode::InternalError;
         }
     }
-    // 7.
+    // The identity token has expired.
     if (error.status == ServerError::STATUS_TOKENEXPIRED) return ServerECode::TokenExpired;
-    // 8. Any other status, 400 with an unlisted code, and -1 left by a run that failed before a status was read.
+    // Any other status, 400 with an unlisted code, and -1 left by a run that failed before a status was read.
     return ServerECode::UnknownError;
 }
 

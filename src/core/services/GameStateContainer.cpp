@@ -1,3 +1,6 @@
+// Index: look-ups, tiles, full load, raids, move and card, buildings, wallet/tasks/deck/tiles, capos,
+// rewards, tasks/store/ads/profile/defense, battles and raids (each opens with a "// ----" marker).
+
 #include "src/core/services/GameStateContainer.h"
 
 #include <algorithm>
@@ -132,7 +135,7 @@ void GameStateContainer::UpdateGameState(const Model::GameStateResponse& respons
     FilterRaidResult(gameState.RaidResults, gameState.UnlockedTiles);
     RaiseRaided(gameState.RaidResults);
 
-    // 8.
+    // The load is announced last.
     OnGameStateLoaded();
 }
 
@@ -228,29 +231,29 @@ void GameStateContainer::RaiseRaided(const Model::RefList<Model::RaidResult>& re
 // ---------------------------------------------------------------- move and card
 
 void GameStateContainer::UpdateGameState(const Model::PlayerNextMoveResponse& response) {
-    // 1.
+    // Turn, position and the card drawn.
     gameState.CurrentTurn = response.turn;
     gameState.PlayerAtTile = response.playerAtTile;
     gameState.LastDrawnCard = response.clubCard;
 
-    // 2. The landing tile.
+    // The landing tile.
     const auto landingTile = Configs()->GetBoardTileConfig(gameState.CurrentBoardID, gameState.PlayerAtTile);
 
-    // 3. Raids, against the tiles unlocked before this answer.
+    // Raids, against the tiles unlocked before this answer.
     Model::RefList<Model::RaidResult> raids = response.raidResult;
     FilterRaidResult(raids, gameState.UnlockedTiles);
 
-    // 4.
+    // Tasks, deck and unlocked tiles.
     UpdateBoardTasksState(response.boardTasks.get());
     UpdateData(response.deck.get());
     UpdateUnlockedTiles(response.unlockedTiles);
 
-    // 5.
+    // The next free die and the server time.
     gameState.StrNextDiceAt = response.nextDiceAt;
     gameState.StrServerTime = response.serverTime;
     gameState.DecodeDateTime();
 
-    // 6. Housings the raids destroyed.
+    // Housings the raids destroyed.
     if (raids) {
         for (const auto& raid : *raids) {
             if (!raid || !raid->housesDestroyed) continue;
@@ -261,32 +264,32 @@ void GameStateContainer::UpdateGameState(const Model::PlayerNextMoveResponse& re
     }
     gameState.RaidResults = raids;
 
-    // 7.
+    // The businesses the answer lists.
     if (response.businesses) {
         for (const auto& business : *response.businesses) {
             if (business) UpdateData(*business);
         }
     }
 
-    // 8.
+    // The pub rewards, before the wallet that already holds them.
     TrySendAnalytics_PubReward(response.pubRewards, response.gachaPackId);
     ApplyRewards(response.pubRewards, Model::RewardDataSource::LandOnPUB);
 
-    // 9.-11.
+    // The bank, the boss attack, and the raids suffered told.
     UpdateBankState(response.bank.get(), true);
     UpdateBossAttack(response.bossAttack.get());
     RaiseRaided(gameState.RaidResults);
 
-    // 12.
+    // The server's wallet wins; then the dice.
     UpdateCurrencyState(response.currencies.get());
     gameState.DiceAmount = response.diceAmount;
 
-    // 13.
+    // A pub landing leaves the dice panel's next update out.
     if (landingTile && landingTile->Type == Model::TileType::Pub && m_Neighbours && m_Neighbours->DicePanel) {
         m_Neighbours->DicePanel->SkipNextUpdate();
     }
 
-    // 14.
+    // The change is announced last.
     OnGameStateChanged();
 }
 
@@ -480,7 +483,8 @@ void GameStateContainer::UpdateBoardTasksState(const Model::BoardTasksState* tas
 
     auto& layers = gameState.BoardTasksState->TaskLayersState;
     if (layers) {
-        // 1.-2.
+        // Each layer's UID and task; a task that changed is newly activated, and started completed when
+        // its progress already meets the goal.
         for (const auto& layer : *layers) {
             if (!layer) continue;
             layer->UID = fmt::format("Task{}_Layer{}_{}", static_cast<int64_t>(layer->TaskIndex) + 1, layer->LayerIndex, board->BoardID.value_or(std::string()));
@@ -492,7 +496,7 @@ void GameStateContainer::UpdateBoardTasksState(const Model::BoardTasksState* tas
         }
     }
 
-    // 4.-5.
+    // The board's counts, then the activations reported.
     SyncProgression(board->TaskConfigID);
     ReportNewlyActivatedTasks();
 }
@@ -704,7 +708,7 @@ void GameStateContainer::UpdateGameState(const Model::SetDefenseResponse& respon
 // ---------------------------------------------------------------- battles and raids
 
 void GameStateContainer::UpdateGameState(const Model::CombatResponse& response, Model::CombatContext context) {
-    // 1.-2.
+    // Energy and tasks; a pending boost is used up by the battle.
     if (response.capos) UpdateEnergy(response.capos);
     if (response.boardTasks) UpdateBoardTasksState(response.boardTasks.get());
     gameState.PendingCombatBoost = nullptr;
