@@ -15,6 +15,7 @@
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/localization/LanguageService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
@@ -152,6 +153,7 @@ void ClientSession::OnDestroy() {
         DV::ServerCom::ServerComErrorService& errors = ServerComService::Instance()->ErrorService();
         errors.SetDialogs(nullptr);
         errors.SetGameReset(nullptr);
+        errors.SetLocalisation(nullptr);
     }
 }
 
@@ -187,6 +189,7 @@ void ClientSession::PlugNeighbours() {
     DV::ServerCom::ServerComErrorService& errors = facade->ErrorService();
     errors.SetDialogs(Dialogs());
     errors.SetGameReset(this);
+    errors.SetLocalisation(LanguageService::Instance());
     ConfigMediationService* configs = ConfigMediationService::Instance();
     configs->SetConfigLoader(facade);
     configs->SetFTUEStateSource(GameStateService::Instance());
@@ -242,6 +245,8 @@ Engine::Routine ClientSession::LoadConfigs() {
         Finish(1, "the configuration package could not be read");
         co_return;
     }
+    // A language service reading its texts from the configuration takes them now (ignored otherwise).
+    LanguageService::Instance()->InitializeWithConfig(configs->TranslationConfig());
     const auto& boards = configs->BoardConfig();
     Engine::Debug::Log(fmt::format("Start-up: configuration loaded ({} boards)", boards ? boards->size() : 0));
 }

@@ -18,7 +18,9 @@ namespace {
 using DV::ServerCom::ServerComConstants;
 
 // The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue = R"({"include": ["rules/catalogue.json", "ui/audio/catalogue.json", "ui/hud/catalogue.json"]})";
+constexpr const char* kRootCatalogue =
+    R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/audio/catalogue.json",
+                    "ui/hud/catalogue.json", "art/catalogue.json"]})";
 
 }  // namespace
 

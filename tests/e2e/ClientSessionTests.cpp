@@ -94,6 +94,7 @@ protected:
         Engine::Application::SetVersion(BuildInfo::Version);
         Engine::Application::SetIdentifier(BuildInfo::Identifier);
         Engine::Application::SetHeadless(true);
+        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
         ClientOptions options;
         options.serverHost = server->HostSetting();
         options.environment = "prod";
@@ -335,7 +336,8 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
 
     ASSERT_TRUE(Run([&] { return dialogs.open; }, "the dialog"));
     ASSERT_EQ(1u, dialogs.shown.size());
-    EXPECT_EQ("ERR_Comm_Header", dialogs.shown[0].header) << "no localisation yet: the key is shown";
+    EXPECT_EQ("Connection problem", dialogs.shown[0].header) << "localised texts, never the keys";
+    EXPECT_EQ("Retry", dialogs.shown[0].buttonLabel);
     EXPECT_EQ(0, session->MovesApplied());
     EXPECT_EQ(ClientSession::Phase::Playing, session->CurrentPhase());
     EXPECT_EQ(startTurn, State().CurrentTurn);
@@ -370,7 +372,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     server->ScriptReply("GET", path, Reply::Drop());  // move 1; its retry is played
     StartSession({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
 
-    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: ERR_Comm_Header"); }, "the dialog"));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem | "); }, "the dialog"));
     const size_t before = server->Requests().size();
     player->RunFor(1.9, kFrame);
     EXPECT_EQ(before, server->Requests().size()) << "pressed only after the pause";
@@ -384,7 +386,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_EQ(1, session->Resets());
     EXPECT_EQ(1, session->MovesApplied()) << "the refused move was made but never applied";
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 1 of 2 moves applied"));
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: ERR_Fatal_Header"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Unexpected error | Something went wrong (error 42299, status 422)"));
     EXPECT_TRUE(logs.Sink().Contains("Soft reset 1: the session starts again from its services"));
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
     const std::string second = "GET player/next-move?currentTurn=" + std::to_string(startTurn + 1);
