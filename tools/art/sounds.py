@@ -314,7 +314,8 @@ def main():
         file = name.lower() + ".wav"
         os.makedirs(os.path.dirname(os.path.join(clips_dir, file)), exist_ok=True)
         count = write_wav(os.path.join(clips_dir, file), samples)
-        sounds["ui/audio/" + name] = {"frequency": RATE, "samples": count, "file": "clips/" + file}
+        # The file as the windowed sound output finds it: relative to the content root.
+        sounds["ui/audio/" + name] = {"frequency": RATE, "samples": count, "file": "ui/audio/clips/" + file}
 
     for name, make in EFFECTS.items():
         emit("sfx/" + name, make())

@@ -118,6 +118,16 @@ void CurrencyController::TravelDiamondsWorldToUI(glm::vec3 screenOrigin) {
     if (currencyUI) currencyUI->TravelDiamonds(screenOrigin);
 }
 
+// --- Falling coins ---
+
+void CurrencyController::DropCurrencyParticleFromPanel(glm::vec3 worldTarget, CurrencyType) {
+    if (currencyUI) currencyUI->DropCurrency(true, worldTarget);
+}
+
+void CurrencyController::DropCurrencyParticleOverBuilding(glm::vec3 worldTarget, CurrencyType) {
+    if (currencyUI) currencyUI->DropCurrency(false, worldTarget);
+}
+
 // --- Visibility ---
 
 bool CurrencyController::IsBusyOpeningOrClosing() const { return animPlayer && animPlayer->IsPlaying(); }

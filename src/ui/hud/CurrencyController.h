@@ -68,6 +68,10 @@ public:
     void TravelCoinsWorldToUI(glm::vec3 screenOrigin);
     void TravelDiamondsWorldToUI(glm::vec3 screenOrigin);
 
+    // --- Falling coins (the effect is the same for both currencies) ---
+    void DropCurrencyParticleFromPanel(glm::vec3 worldTarget, CurrencyType currencyType);
+    void DropCurrencyParticleOverBuilding(glm::vec3 worldTarget, CurrencyType currencyType);
+
     // --- Visibility ---
     bool IsBusyOpeningOrClosing() const override;
     void ShowUI() override;

@@ -39,6 +39,10 @@ void CurrencyUI::Awake() {
 }
 
 void CurrencyUI::Start() {
+    if (Pref_UIParticle_SC_DropOverBuilding)
+        particlesDropOverBuilding = std::make_shared<TemplatePool<UIParticleCurrencyFall>>(Pref_UIParticle_SC_DropOverBuilding.Get(), 5);
+    if (Pref_UIParticle_SC_FallFromPanel)
+        particlesFallFromPanel = std::make_shared<TemplatePool<UIParticleCurrencyFall>>(Pref_UIParticle_SC_FallFromPanel.Get(), 5);
     if (!MasterParticleAttractor::IsAlive()) return;
     m_FlightToken = MasterParticleAttractor::Instance()->OnPlayParticles.Add(this, [](int kind) {
         if (kind == MasterParticleAttractor::Diamonds) PlaySfx(P_SfxID::HC_POP_ONCE);
@@ -176,6 +180,18 @@ Engine::Routine CurrencyUI::TravelRoutine(bool coins, glm::vec3 screenOrigin) {
     });
     co_await Engine::Wait::Seconds(2.0);
     SetEpicCamera(false, coins);
+}
+
+void CurrencyUI::DropCurrency(bool fromPanel, glm::vec3 worldTarget) {
+    const auto& pool = fromPanel ? particlesFallFromPanel : particlesDropOverBuilding;
+    if (!pool) {
+        Engine::Debug::LogError(std::string("[HUD] no falling-coin template ") + (fromPanel ? "from the panel" : "over buildings"));
+        return;
+    }
+    UIParticleCurrencyFall* coin = pool->Pick();
+    if (!coin) return;
+    coin->SetWorldspaceTarget(worldTarget);
+    coin->Play();
 }
 
 void CurrencyUI::ActiveAll(bool show) {

@@ -10,9 +10,11 @@
 // flight is half-way (MasterParticleAttractor.Busy false); the soft-currency and raid-loot counts
 // only count when the distance is above 4, else they show B at once.
 //
-// At creation the view wires the shortcuts; on its first frame it plays HC_POP_ONCE on every diamond
-// flight (kind 1) from then on. Main thread only.
+// At creation the view wires the shortcuts; on its first frame it makes the two falling-coin pools
+// (5 instances each) and plays HC_POP_ONCE on every diamond flight (kind 1) from then on.
+// Main thread only.
 
+#include <memory>
 #include <string>
 
 #include "platform/camera/Camera.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "src/ui/hud/HudSeams.h"
+#include "src/ui/hud/UIParticleCurrencyFall.h"
+#include "src/ui/pool/TemplatePool.h"
 #include "src/ui/showcase/ItemPresentation.h"
 
 namespace DV::ViewController {
@@ -40,6 +44,10 @@ public:
     Engine::Ref<Engine::Transform> pivotSc, pivotHc;
     // Stand-in texts of the soft-currency bar and the dice count, while the bar widget is not there.
     Engine::Ref<Engine::Text> textSc, textDice;
+
+    // The two falling-coin templates.
+    Engine::Ref<Engine::GameObject> Pref_UIParticle_SC_DropOverBuilding, Pref_UIParticle_SC_FallFromPanel;
+    std::shared_ptr<TemplatePool<UIParticleCurrencyFall>> particlesDropOverBuilding, particlesFallFromPanel;
 
     // The soft-currency bar and its plugged widget (none: the bar's text shows the amount).
     ISoftCurrencyBar* pregressSc = nullptr;
@@ -65,6 +73,8 @@ public:
     void RetireEpicHC();
     void TravelCoins(glm::vec3 screenOrigin);
     void TravelDiamonds(glm::vec3 screenOrigin);
+    // A falling coin of the pool (from the panel, or over a building) anchored at a world point.
+    void DropCurrency(bool fromPanel, glm::vec3 worldTarget);
     // The three containers, the hard-currency shortcut and the trickster row at once.
     void ActiveAll(bool show);
 
@@ -88,6 +98,7 @@ private:
     Engine::EventToken m_ScShortcutToken = 0, m_HcShortcutToken = 0;
 };
 DV_RECORD(CurrencyUI, epicCoins_Presentation, epicDiamonds_Presentation, camEpicCurrencies, containerSC, containerHC,
-          containerSettings, btnAddSc, btnAddHc, textHc, trickstersUI, pivotSc, pivotHc, textSc, textDice)
+          containerSettings, btnAddSc, btnAddHc, textHc, trickstersUI, pivotSc, pivotHc, textSc, textDice,
+          Pref_UIParticle_SC_DropOverBuilding, Pref_UIParticle_SC_FallFromPanel)
 
 }  // namespace DV::ViewController

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "src/ui/audio/AudioContent.h"
@@ -55,6 +57,15 @@ TEST_F(AudioContentTest, AuthoredRigIsCompleteAndPlays) {
             EXPECT_EQ(rig, layer->GetTransform()->GetRoot()->GetGameObject()) << "a layer outside the copy";
         }
     }
+    // Every clip's sound file is there, named from the content root (where the windowed output looks).
+    auto fileExists = [](const std::shared_ptr<Engine::AudioClip>& clip) {
+        return clip && std::filesystem::exists(std::filesystem::path(DV_SOURCE_DIR "/content") / clip->file());
+    };
+    for (const auto& unit : sources->m_Sfx) EXPECT_TRUE(fileExists(unit.m_Clip)) << unit.m_Name;
+    for (const auto& track : sources->m_MusicTracks)
+        for (const auto& layer : track.m_MusicSource) EXPECT_TRUE(fileExists(layer->clip())) << layer->GetName();
+    EXPECT_TRUE(fileExists(sources->m_SfxLoop.front().m_Clip));
+
     ASSERT_FALSE(sources->m_SfxLoop.empty());
     EXPECT_TRUE(sources->m_SfxLoop[0].m_Clip);
     EXPECT_GE(sources->m_SFX_Source.size(), 8u);

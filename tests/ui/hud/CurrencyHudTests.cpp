@@ -13,6 +13,7 @@
 #include "src/core/services/GameStateService.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/ui/hud/UIParticleCurrencyFall.h"
 #include "tests/core/support/CoreTestSupport.h"
 #include "tests/ui/audio/AudioRig.h"
 
@@ -136,6 +137,13 @@ protected:
         ui->camEpicCurrencies = GameObject::Create("EpicCamera")->AddComponent<Engine::Camera>();
         ui->camEpicCurrencies->SetEnabled(false);
         ui->pregressSc = &bar;
+        for (const char* name : {"FallFromPanel", "DropOverBuilding"}) {
+            GameObject* coin = GameObject::CreateTemplate(name);
+            coin->AddComponent<WorldUIComp>();
+            coin->AddComponent<UIParticleCurrencyFall>()->lifeTime = 1.25f;
+            coin->SetActive(false);
+            (std::string(name) == "FallFromPanel" ? ui->Pref_UIParticle_SC_FallFromPanel : ui->Pref_UIParticle_SC_DropOverBuilding) = coin;
+        }
         auto* coins = GameObject::Create("EpicCoins", root->GetTransform())->AddComponent<ItemPresentation>();
         auto* diamond = GameObject::Create("EpicDiamond", root->GetTransform())->AddComponent<ItemPresentation>();
         for (auto* item : {coins, diamond}) item->m_ScalePivot = item->GetTransform();
@@ -392,4 +400,29 @@ TEST_F(CurrencyHudTest, TravelWaitsForTheCameras) {
     EXPECT_FALSE(ui->camEpicCurrencies->IsEnabled());
     EXPECT_TRUE(log.Sink().Contains("[WTF]: camEpicCurrencies False"));
     EXPECT_TRUE(ui->worldToUIHandle.IsRunning()) << "the diamonds' wait runs after the coins'";
+}
+
+// Falling coins: five of each made on the first frame; each drop takes a free one (the pool grows by
+// five when none is), anchors it at the world point, and it rises from there until its lifetime ends.
+TEST_F(CurrencyHudTest, FallingCoins) {
+    ASSERT_TRUE(ui->particlesFallFromPanel && ui->particlesDropOverBuilding);
+    EXPECT_EQ(5, ui->particlesFallFromPanel->LenghtPool());
+    EXPECT_EQ(5, ui->particlesDropOverBuilding->LenghtPool());
+    for (int i = 0; i < 6; ++i) hud->DropCurrencyParticleFromPanel({1.0f * i, 0, 0}, CurrencyType::SC);
+    hud->DropCurrencyParticleOverBuilding({0, 0, 5}, CurrencyType::HC);
+    EXPECT_EQ(10, ui->particlesFallFromPanel->LenghtPool());
+    EXPECT_EQ(5, ui->particlesDropOverBuilding->LenghtPool());
+    int active = 0;
+    for (auto& coin : ui->particlesFallFromPanel->getList()) active += coin->GetGameObject()->ActiveSelf();
+    EXPECT_EQ(6, active);
+
+    UIParticleCurrencyFall* last = ui->particlesFallFromPanel->Last();
+    player.RunFor(0.6);
+    const glm::vec3 rising = last->worldUIComp->lastCachedTarget;
+    EXPECT_FLOAT_EQ(5.0f, rising.x);
+    EXPECT_GT(rising.y, 0.5f);
+    EXPECT_LT(rising.y, 1.5f);
+    player.RunFor(0.7);  // past the lifetime: back in the pool
+    EXPECT_FALSE(last->GetGameObject()->ActiveSelf());
+    EXPECT_NEAR(2.0f, last->worldUIComp->lastCachedTarget.y, 0.1f);
 }

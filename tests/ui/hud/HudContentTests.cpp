@@ -19,6 +19,7 @@
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/hud/HudContent.h"
+#include "src/ui/hud/UIParticleCurrencyFall.h"
 
 using namespace DV::ViewController;
 
@@ -90,6 +91,16 @@ TEST(HudContent, AuthoredHudShowsTheWallet) {
     EXPECT_TRUE(ui->camEpicCurrencies->IsEnabled());
     player.RunFor(0.7);
     EXPECT_TRUE(ui->epicCoins_Presentation->m_scaleFadeInDone);
+
+    // A building drops a coin: one of the authored pool's instances rises over the point.
+    hud->DropCurrencyParticleOverBuilding({3, 0, 2}, CurrencyType::SC);
+    ASSERT_TRUE(ui->particlesDropOverBuilding);
+    UIParticleCurrencyFall* coin = nullptr;
+    for (auto& instance : ui->particlesDropOverBuilding->getList())
+        if (instance && instance->GetGameObject()->ActiveSelf()) coin = instance.Get();
+    ASSERT_TRUE(coin);
+    EXPECT_TRUE(coin->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(glm::vec3(3, 0, 2), coin->worldUIComp->lastCachedTarget);
 
     // A finger on the diamonds' shortcut: the store opens at its section, with the button's click sound.
     Engine::GameObject* audio = Engine::Object::Instantiate(Engine::Catalogue::Template("ui/audio/AudioManager"));
