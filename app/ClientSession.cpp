@@ -4,8 +4,10 @@
 
 #include <utility>
 
+#include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Screen.h"
 #include "platform/routines/Wait.h"
 #include "src/core/model/Enums.h"
 #include "src/core/rules/BoardMoveInfo.h"
@@ -13,12 +15,19 @@
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/localization/LanguageService.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/flights/MasterParticleAttractor.h"
+#include "src/ui/hud/CurrencyController.h"
 
 using DV::ServerCom::ErrorDialogContent;
 using DV::ServerCom::ServerComService;
 using DV::ServerMediation::ClientAPIService;
 using DV::ServerMediation::ConfigMediationService;
 using DV::ServerMediation::GameStateService;
+using QRV::Audio::AudioManager;
+using QRV::Audio::MusicID;
+using QRV::Audio::P_SfxID;
 
 namespace {
 
@@ -34,6 +43,41 @@ std::string RollsText(const DV::Model::List<int32_t>& rolls) {
     std::string text;
     for (int32_t roll : *rolls) text += (text.empty() ? "" : "+") + std::to_string(roll);
     return text;
+}
+
+// The game's sound, when the audio rig is up.
+AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
+
+// A move that paid sends its reward flying from the middle of the screen to the HUD.
+void SendRewardFlights(int32_t softBefore, int32_t hardBefore) {
+    if (!MasterParticleAttractor::IsAlive()) return;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || !state->CurrencyState) return;
+    MasterParticleAttractor* flights = MasterParticleAttractor::Instance();
+    const glm::vec3 origin = flights->ConvertScreenToWorld_Origin(
+        glm::vec3(Engine::Screen::Width() / 2.0f, Engine::Screen::Height() / 2.0f, 0.0f));
+    if (state->CurrencyState->SoftCurrency > softBefore) flights->PlayParticles(MasterParticleAttractor::Coins, origin, false);
+    if (state->CurrencyState->HardCurrency > hardBefore) flights->PlayParticles(MasterParticleAttractor::Diamonds, origin, false);
+}
+
+constexpr const char* kAudioRig = "ui/audio/AudioManager";
+constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
+
+// Builds an authored template once; false (logged) when the content lacks it or it cannot be built.
+bool InstantiateOnce(bool alive, const char* name, const char* what) {
+    if (alive) return true;
+    if (!Engine::Catalogue::HasTemplate(name)) {
+        Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the session goes on without it");
+        return false;
+    }
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
+    if (!original) {
+        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
+        return false;
+    }
+    Engine::Object::Instantiate(original);
+    return true;
 }
 
 }  // namespace
@@ -109,6 +153,7 @@ void ClientSession::OnDestroy() {
         DV::ServerCom::ServerComErrorService& errors = ServerComService::Instance()->ErrorService();
         errors.SetDialogs(nullptr);
         errors.SetGameReset(nullptr);
+        errors.SetLocalisation(nullptr);
     }
 }
 
@@ -144,6 +189,7 @@ void ClientSession::PlugNeighbours() {
     DV::ServerCom::ServerComErrorService& errors = facade->ErrorService();
     errors.SetDialogs(Dialogs());
     errors.SetGameReset(this);
+    errors.SetLocalisation(LanguageService::Instance());
     ConfigMediationService* configs = ConfigMediationService::Instance();
     configs->SetConfigLoader(facade);
     configs->SetFTUEStateSource(GameStateService::Instance());
@@ -151,7 +197,21 @@ void ClientSession::PlugNeighbours() {
     ClientAPIService::Instance();
 }
 
+void ClientSession::StartAudio() { InstantiateOnce(AudioManager::IsAlive(), kAudioRig, "audio rig"); }
+
+// The HUD shows the loaded state and follows the store from here on.
+void ClientSession::StartHud() {
+    using DV::ViewController::CurrencyController;
+    if (!InstantiateOnce(CurrencyController::IsAlive(), kCurrencyHud, "currency HUD")) return;
+    CurrencyController* hud = CurrencyController::Instance();
+    hud->CustomStart();
+    hud->ShowUI();
+    hud->Refresh();
+}
+
 Engine::Routine ClientSession::Run() {
+    StartAudio();
+    if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Loading, false, false, false, 0, 1.0f);
     co_await InitializeServices();
     co_await LoadConfigs();
     if (IsFinished()) co_return;
@@ -185,6 +245,8 @@ Engine::Routine ClientSession::LoadConfigs() {
         Finish(1, "the configuration package could not be read");
         co_return;
     }
+    // A language service reading its texts from the configuration takes them now (ignored otherwise).
+    LanguageService::Instance()->InitializeWithConfig(configs->TranslationConfig());
     const auto& boards = configs->BoardConfig();
     Engine::Debug::Log(fmt::format("Start-up: configuration loaded ({} boards)", boards ? boards->size() : 0));
 }
@@ -219,6 +281,8 @@ Engine::Routine ClientSession::LoadGameState() {
         Finish(1, "the player's board \"" + *state->CurrentBoardID + "\" is not in the configuration package");
         co_return;
     }
+    if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
+    StartHud();
     Engine::Debug::Log(fmt::format("Start-up: game state {}: board {} ({} tiles), tile {}, turn {}, wallet {}, {} dice",
                                    m_StateNotFound ? "created" : "loaded", *state->CurrentBoardID, board->TileCount(),
                                    state->PlayerAtTile, state->CurrentTurn, WalletText(*state), state->DiceAmount));
@@ -237,7 +301,10 @@ Engine::Routine ClientSession::PlayMoves() {
         }
         const int number = ++m_MovesMade;
         const int32_t from = state->PlayerAtTile;
+        const int32_t softBefore = state->CurrencyState ? state->CurrencyState->SoftCurrency : 0;
+        const int32_t hardBefore = state->CurrencyState ? state->CurrencyState->HardCurrency : 0;
         m_LastMove = nullptr;
+        if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::DICE_THROW, 1.0f);
         ClientAPIService::Instance()->NextMove(
             state->CurrentTurn, [this, done = StepCompletion(), life = std::weak_ptr<int>(m_Life), run = m_Run](
                                     DV::Model::Ref<DV::Model::BoardMoveInfo> info) {
@@ -254,6 +321,8 @@ Engine::Routine ClientSession::PlayMoves() {
             continue;
         }
         ++m_MovesApplied;
+        if (AudioManager* audio = Audio()) audio->PlaySFX(P_SfxID::TOKEN_LANDING_REGULAR, 1.0f);
+        SendRewardFlights(softBefore, hardBefore);
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();
         Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
                                        m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,

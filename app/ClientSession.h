@@ -12,6 +12,12 @@
 // its button after a pause. The error service's soft reset starts the session again from its services;
 // the moves already made still count.
 //
+// Sound: the session brings up the authored audio rig once (when the content has it), plays the
+// loading music while it starts, the board music once the game state is there, and the dice throw
+// and the landing of each move. Once the game state is there it also brings up the currency HUD,
+// which follows the player state from then on; a move that pays sends its coins (or diamonds)
+// flying to the HUD.
+//
 // Put it on a game object; it starts with the object. Main thread only.
 
 #include <cstdint>
@@ -73,6 +79,8 @@ private:
     std::function<void()> StepCompletion();
     auto StepDone() { return Engine::Wait::Until([this] { return m_StepDone; }); }
     void PlugNeighbours();
+    void StartAudio();
+    void StartHud();
     void Finish(int exitCode, const std::string& why);
     DV::ServerCom::IErrorDialogs* Dialogs() const;
 

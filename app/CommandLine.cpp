@@ -20,7 +20,8 @@ bool ValidHost(const std::string& host) {
 
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
-           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--set NAME=VALUE ...]\n";
+           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--screenshot PATH]\n"
+           "                [--set NAME=VALUE ...]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options, std::string* error, bool* help) {
@@ -74,6 +75,16 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (errno != 0 || end == text.c_str() || *end != '\0' || moves < 0 || moves > 1000000)
                 return fail("--moves needs a whole number from 0 to 1000000, not \"" + text + "\"");
             options.moves = static_cast<int>(moves);
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot) || options.screenshot.empty()) return fail("--screenshot needs a path");
+        } else if (arg == "--move-pause") {
+            if (!value(text)) return fail("--move-pause needs a number of seconds");
+            errno = 0;
+            char* end = nullptr;
+            const double pause = std::strtod(text.c_str(), &end);
+            if (errno != 0 || end == text.c_str() || *end != '\0' || !(pause >= 0 && pause <= 3600))
+                return fail("--move-pause needs seconds from 0 to 3600, not \"" + text + "\"");
+            options.movePause = pause;
         } else if (arg == "--help" || arg == "-h") {
             if (help) *help = true;
             return true;
@@ -82,5 +93,7 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
         }
     }
     if (options.frames && options.seconds) return fail("--frames and --seconds cannot be combined");
+    if (!options.screenshot.empty() && options.headless) return fail("--screenshot needs the window, not --headless");
+    if (!options.screenshot.empty() && options.seconds) return fail("--screenshot takes --frames, not --seconds");
     return true;
 }

@@ -2,15 +2,20 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--set NAME=VALUE ...]
+//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--screenshot PATH]
+//            [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
+// --screenshot   writes frame N (--frames N, default 60) of the window as a PNG and quits; without a
+//                display the window is drawn off screen
 // --frames N     stop after N frames; --seconds S: after S seconds; either exits with 0
 // --server-host  the game-services host setting; requests go to https://ENV.HOST/...
 // --ca-file      a certificate authority trusted besides the system's (the stand-in server's)
 // --token-file   a file holding the identity token to send (until the sign-in flow provides one)
 // --env          the environment tag (default: the "server.environment" setting, prod)
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
+// --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
+//                start-up and moves without pauses)
 // --set          any other setting (read before the other arguments; see platform/prefs/Settings.h)
 //
 // --server-host and --env are written to the settings the server commands read; when absent, the
@@ -29,6 +34,8 @@ struct ClientOptions {
     std::string tokenFile;
     std::string environment;  // empty: not given
     int moves = 3;
+    std::string screenshot;  // empty: none
+    double movePause = 1.0;
 };
 
 // False with *error set when the arguments cannot be used; *help is set for --help.

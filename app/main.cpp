@@ -5,16 +5,24 @@
 #include "app/CommandLine.h"
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/content/Content.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Settings.h"
+#include "platform/ui/Font.h"
+#include "platform/window/DebugOverlay.h"
+#include "platform/window/Window.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -43,6 +51,42 @@ bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// Texts measure with the same font headless and windowed.
+void LoadDefaultFont() {
+    std::string error;
+    auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
+    if (!font) {
+        Engine::Debug::LogWarning("No UI font (" + error + "); texts are measured approximately and not drawn");
+        return;
+    }
+    Engine::Font::SetDefault(std::move(font));
+}
+
+// Until the start-up scenes exist, the window shows the engine's showcase scene beside the session.
+void LoadShowcase() {
+    std::string error;
+    if (!Engine::Catalogue::LoadFile(Engine::ContentLoader::ContentRoot() / "demo/catalogue.json", &error)) {
+        Engine::Debug::LogWarning("The showcase content cannot be read: " + error);
+        return;
+    }
+    Engine::ContentLoader::RegisterCatalogueScenes();
+    Engine::SceneManager::LoadScene("Showcase", Engine::LoadSceneMode::Additive);
+}
+
+// A clip's file names a file beside the catalogue that authored it: the content root or one of its
+// folders.
+std::string FindClipFile(const Engine::AudioClip& clip) {
+    namespace fs = std::filesystem;
+    const fs::path file = clip.file();
+    if (file.empty() || file.is_absolute()) return file.string();
+    const fs::path root = Engine::ContentLoader::ContentRoot();
+    std::error_code ec;
+    if (fs::exists(root / file, ec)) return (root / file).string();
+    for (const auto& entry : fs::directory_iterator(root, ec))
+        if (entry.is_directory(ec) && fs::exists(entry.path() / file, ec)) return (entry.path() / file).string();
+    return (root / file).string();
 }
 
 }  // namespace
@@ -81,17 +125,34 @@ int main(int argc, char** argv) {
 
     Engine::Application::SetVersion(BuildInfo::Version);
     Engine::Application::SetIdentifier(BuildInfo::Identifier);
-    bool headless = options.headless || !DisplayAvailable();
+    const bool screenshot = !options.screenshot.empty();
+    // A screenshot needs no display: the window is then drawn off screen.
+    if (screenshot && !DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (screenshot && !options.frames) options.frames = 60;
+    bool headless = options.headless || (!DisplayAvailable() && !screenshot);
+    Engine::Window window;
     if (!headless) {
-        Engine::Debug::LogWarning("This build has no window backend; running headless");
-        headless = true;
+        Engine::WindowOptions windowOptions;
+        windowOptions.hidden = screenshot && !DisplayAvailable();
+        if (!window.Open(windowOptions, &error)) {
+            if (screenshot) {
+                std::cerr << "dvclient: --screenshot: " << error << "\n";
+                return 1;
+            }
+            Engine::Debug::LogWarning("No window (" + error + "); running headless");
+            headless = true;
+        }
     }
     Engine::Application::SetHeadless(headless);
+    LoadDefaultFont();
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    Engine::Net::CurlTransport transport({.extraCaFile = options.caFile});
+    // Below the game server's idle time-out, so a request never meets a connection it already closed.
+    const Engine::Setting<int> connectionMaxIdle("net.connectionMaxIdleSeconds", 4);
+    Engine::Net::CurlTransport transport(
+        {.extraCaFile = options.caFile, .maxIdle = std::chrono::seconds(connectionMaxIdle.Get())});
     if (!transport.ConfigurationError().empty()) {
         std::cerr << "dvclient: HTTP transport: " << transport.ConfigurationError() << "\n";
         return 2;
@@ -102,11 +163,35 @@ int main(int argc, char** argv) {
     {
         Engine::Player player(Engine::ClockMode::Real);
         player.AddExternalWork(&transport);
-        player.AddInputHook([&options] {
+        player.AddInputHook([&options, screenshot] {
             if (g_StopRequested) Engine::Application::Quit(0);
-            if (options.frames && Engine::Time::FrameCount() >= *options.frames) Engine::Application::Quit(0);
+            // With a screenshot the frame limit is met once that frame has been shown and written.
+            if (!screenshot && options.frames && Engine::Time::FrameCount() >= *options.frames) Engine::Application::Quit(0);
             if (options.seconds && Engine::Time::UnscaledTime() >= *options.seconds) Engine::Application::Quit(0);
         });
+        int screenshotStatus = 0;
+        Engine::SdlAudioOutput sound;
+        Engine::DebugOverlay overlay;  // F1
+        if (window.IsOpen()) {
+            window.Attach();
+            if (!overlay.Initialise(window)) Engine::Debug::LogWarning("The debug overlay cannot start");
+            sound.resolvePath = FindClipFile;
+            if (sound.Open()) sound.Attach();
+            if (screenshot) {
+                window.onFramePresented = [&] {
+                    if (Engine::Time::FrameCount() < *options.frames) return;
+                    std::string why;
+                    if (window.SaveScreenshot(options.screenshot, &why)) {
+                        Engine::Debug::Log("screenshot of frame " + std::to_string(Engine::Time::FrameCount()) +
+                                           " written to " + options.screenshot);
+                    } else {
+                        Engine::Debug::LogError("screenshot failed: " + why);
+                        screenshotStatus = 1;
+                    }
+                    Engine::Application::Quit(screenshotStatus);
+                };
+            }
+        }
 
         if (!ClientSetup::LoadRootCatalogue(&error)) {
             std::cerr << "dvclient: the content cannot be read: " << error << "\n";
@@ -115,13 +200,19 @@ int main(int argc, char** argv) {
         }
 
         Engine::GameObject* sessionObject = Engine::GameObject::Create("ClientSession", nullptr, false);
-        sessionObject->AddComponent<ClientSession>()->Configure({.moves = options.moves});
+        sessionObject->AddComponent<ClientSession>()->Configure({.moves = options.moves, .movePause = options.movePause});
         sessionObject->SetActive(true);
+        if (window.IsOpen()) LoadShowcase();
 
         Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
         exitCode = player.Run();
+        if (screenshotStatus) exitCode = screenshotStatus;
+        overlay.Shutdown();
+        window.Detach();
+        sound.Close();
         player.Shutdown();
         player.RemoveExternalWork(&transport);
     }
+    window.Close();
     return exitCode;
 }

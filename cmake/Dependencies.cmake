@@ -23,3 +23,11 @@ target_include_directories(dv_stb SYSTEM INTERFACE /usr/include/stb)
 add_library(dv_httplib INTERFACE)
 target_compile_definitions(dv_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
 target_link_libraries(dv_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+
+# Dear ImGui (libimgui-dev) with its SDL2 and OpenGL 3 back ends, whose sources the package ships
+# beside its examples; the OpenGL 3 back end brings its own small GL loader.
+set(DV_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
+add_library(dv_imgui STATIC ${DV_IMGUI_BACKENDS}/imgui_impl_sdl.cpp ${DV_IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
+target_include_directories(dv_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
+# The package's imgui is built against the system stb library.
+target_link_libraries(dv_imgui PUBLIC imgui stb SDL2::SDL2 ${CMAKE_DL_LIBS})

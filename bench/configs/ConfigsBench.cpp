@@ -1,11 +1,12 @@
-// Reading the full configuration package fixture: the codec into ConfigsResponse, and the bare JSON parse
-// for comparison.
+// Reading the full configuration package fixture: the codec into ConfigsResponse, our JSON parse with
+// the protocol's rules, and Boost.JSON's plain parse as the baseline.
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
 #include "platform/json/Json.h"
@@ -52,5 +53,21 @@ void BM_ParseConfigsText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseConfigsText)->Unit(benchmark::kMillisecond);
+
+// The baseline: Boost.JSON's own parser with its defaults, no rules of ours.
+void BM_PlainBoostParseConfigs(benchmark::State& state) {
+    const std::string& text = Fixture();
+    for (auto _ : state) {
+        boost::json::error_code ec;
+        boost::json::value value = boost::json::parse(text, ec);
+        if (ec) {
+            state.SkipWithError("the fixture could not be parsed");
+            break;
+        }
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_PlainBoostParseConfigs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

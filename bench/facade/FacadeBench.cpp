@@ -4,9 +4,11 @@
 // and the callback runs. 1,000 moves on one session (a kept connection); reported: the median time per
 // move, the median time outside the network wait (the wait is the time the client spends blocked on the
 // transport for the server's answer), the share of all the moves' time spent outside that wait, and the
-// median CPU time of the client's thread per move. Each game action rides a fresh connection (the
-// transport never re-sends an action on a kept-alive connection), so every move includes the client's
-// side of a TCP and TLS handshake.
+// median CPU time of the client's thread per move. Game actions ride the kept-alive connection (the
+// transport refuses libcurl's silent re-send instead), so no move pays a handshake.
+//
+// BM_DiceMoveVersusBareCurl puts the same move beside a bare libcurl round trip on one kept-alive
+// connection to the same server, endpoint, headers and answer, in one run, and reports the ratio.
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -137,15 +140,17 @@ void EndSession() {
     Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
 }
 
-void BM_DiceMoveLoopback(benchmark::State& state) {
-    constexpr int kMoves = 1000;
-    Engine::Debug::SetConsoleEnabled(false);
-    DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
-    std::string error;
-    if (!server.Start(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+// Per-move figures of a run of loopback moves.
+struct MoveFigures {
+    std::vector<double> totals, outside, cpu;
+    double sumTotal = 0, sumOutside = 0;
+    int events = 0;
+    bool failed = false;
+};
+
+// Loads configs and state from `server`, then makes `moves` dice moves through the core API.
+MoveFigures RunLoopbackMoves(DevServer::Server& server, int moves, benchmark::State& state) {
+    MoveFigures figures;
     std::string token = server.MintToken();
     Engine::Net::CurlTransport curl({.extraCaFile = server.CaFile()});
     TimedTransport transport(curl);
@@ -162,48 +167,63 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
             server.ScriptReply("GET", "/dunvarro/v1/player/game-state", DevServer::Reply::Json(200, ReadFixture("gamestate.json")));
         });
         // Listeners as a board would have them.
-        int events = 0;
         auto* container = GameStateService::Instance()->Container();
-        container->OnGameStateChanged.Add([&] { ++events; });
-        container->OnCurrenciesChanged.Add([&] { ++events; });
-        container->OnBankStateChanged.Add([&] { ++events; });
+        container->OnGameStateChanged.Add([&] { ++figures.events; });
+        container->OnCurrenciesChanged.Add([&] { ++figures.events; });
+        container->OnBankStateChanged.Add([&] { ++figures.events; });
 
-        std::vector<double> totals, outside, cpu;
-        totals.reserve(kMoves);
-        outside.reserve(kMoves);
-        double sumTotal = 0, sumOutside = 0;
-        for (auto _ : state) {
-            for (int i = 0; i < kMoves; ++i) {
-                DV::Model::GameState& gs = *GameStateService::Instance()->GameState();
-                const int turn = gs.CurrentTurn;
-                server.ScriptReply("GET", "/dunvarro/v1/player/next-move", DevServer::Reply::Json(200, MoveAnswer(turn, gs.PlayerAtTile, i)));
-                bool moved = false;
-                transport.waited = {};
-                const auto start = Clock::now();
-                const double cpuStart = ThreadCpuMicros();
-                api->NextMove(turn, [&](DV::Model::Ref<DV::Model::BoardMoveInfo> move) { moved = move != nullptr; });
-                if (!player.RunUntil([&] { return moved; }, 10.0, "move")) {
-                    state.SkipWithError("a move did not complete");
-                    break;
-                }
-                const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-                const double wait = std::chrono::duration<double, std::micro>(transport.waited).count();
-                cpu.push_back(ThreadCpuMicros() - cpuStart);
-                totals.push_back(total);
-                outside.push_back(total - wait);
-                sumTotal += total;
-                sumOutside += total - wait;
+        figures.totals.reserve(moves);
+        figures.outside.reserve(moves);
+        figures.cpu.reserve(moves);
+        for (int i = 0; i < moves; ++i) {
+            DV::Model::GameState& gs = *GameStateService::Instance()->GameState();
+            const int turn = gs.CurrentTurn;
+            server.ScriptReply("GET", "/dunvarro/v1/player/next-move", DevServer::Reply::Json(200, MoveAnswer(turn, gs.PlayerAtTile, i)));
+            bool moved = false;
+            transport.waited = {};
+            const auto start = Clock::now();
+            const double cpuStart = ThreadCpuMicros();
+            api->NextMove(turn, [&](DV::Model::Ref<DV::Model::BoardMoveInfo> move) { moved = move != nullptr; });
+            if (!player.RunUntil([&] { return moved; }, 10.0, "move")) {
+                figures.failed = true;
+                break;
             }
+            const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            const double wait = std::chrono::duration<double, std::micro>(transport.waited).count();
+            figures.cpu.push_back(ThreadCpuMicros() - cpuStart);
+            figures.totals.push_back(total);
+            figures.outside.push_back(total - wait);
+            figures.sumTotal += total;
+            figures.sumOutside += total - wait;
         }
-        state.counters["moves"] = static_cast<double>(totals.size());
-        state.counters["median_us"] = Median(totals);
-        state.counters["median_outside_wait_us"] = Median(outside);
-        state.counters["median_client_cpu_us"] = Median(cpu);
-        state.counters["share_outside_wait"] = sumTotal > 0 ? sumOutside / sumTotal : 0;
-        state.counters["events"] = events;
         player.RemoveExternalWork(&transport);
     }
     EndSession();
+    return figures;
+}
+
+bool StartServer(DevServer::Server& server, benchmark::State& state) {
+    std::string error;
+    if (server.Start(&error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+void BM_DiceMoveLoopback(benchmark::State& state) {
+    constexpr int kMoves = 1000;
+    Engine::Debug::SetConsoleEnabled(false);
+    DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
+    if (!StartServer(server, state)) return;
+    for (auto _ : state) {
+        const MoveFigures f = RunLoopbackMoves(server, kMoves, state);
+        if (f.failed) state.SkipWithError("a move did not complete");
+        state.counters["moves"] = static_cast<double>(f.totals.size());
+        state.counters["median_us"] = Median(f.totals);
+        state.counters["median_outside_wait_us"] = Median(f.outside);
+        state.counters["median_client_cpu_us"] = Median(f.cpu);
+        state.counters["share_outside_wait"] = f.sumTotal > 0 ? f.sumOutside / f.sumTotal : 0;
+        state.counters["events"] = f.events;
+    }
 }
 BENCHMARK(BM_DiceMoveLoopback)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -249,5 +269,60 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
     EndSession();
 }
 BENCHMARK(BM_DiceMoveScriptedTransport)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+// Round trips of one easy handle, kept alive between requests: the floor a move can approach.
+std::vector<double> BareCurlRoundTrips(DevServer::Server& server, int count, bool& failed) {
+    std::vector<double> totals;
+    totals.reserve(count);
+    const std::string token = server.MintToken();
+    CURL* easy = curl_easy_init();
+    curl_slist* headers = nullptr;
+    for (const std::string& h : {std::string("Content-Type: application/json"), std::string("x-tolmarine-game-version: 1.2.3"),
+                                 std::string("x-tolmarine-bundle-id: com.tolmarine.dunvarro"),
+                                 "x-tolmarine-game-user-id-token: " + token, std::string("x-tolmarine-ab-segment: no_segment")})
+        headers = curl_slist_append(headers, h.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_CAINFO, server.CaFile().c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, DiscardBody);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    for (int i = 0; i < count && !failed; ++i) {
+        const int turn = 100 + i;
+        server.ScriptReply("GET", "/dunvarro/v1/player/next-move", DevServer::Reply::Json(200, MoveAnswer(turn, i % 40, i)));
+        const std::string url = server.Url("prod", "/dunvarro/v1/player/next-move?currentTurn=" + std::to_string(turn));
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        const auto start = Clock::now();
+        long status = 0;
+        if (curl_easy_perform(easy) != CURLE_OK || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
+            status != 200)
+            failed = true;
+        totals.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    return totals;
+}
+
+void BM_DiceMoveVersusBareCurl(benchmark::State& state) {
+    constexpr int kRounds = 500;
+    Engine::Debug::SetConsoleEnabled(false);
+    DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
+    if (!StartServer(server, state)) return;
+    for (auto _ : state) {
+        bool failed = false;
+        const std::vector<double> bare = BareCurlRoundTrips(server, kRounds, failed);
+        const MoveFigures moves = RunLoopbackMoves(server, kRounds, state);
+        if (failed || moves.failed) state.SkipWithError("a round trip did not complete");
+        const double bareMedian = Median(bare);
+        const double moveMedian = Median(moves.totals);
+        state.counters["bare_curl_median_us"] = bareMedian;
+        state.counters["move_median_us"] = moveMedian;
+        state.counters["move_outside_wait_median_us"] = Median(moves.outside);
+        state.counters["move_client_cpu_median_us"] = Median(moves.cpu);
+        state.counters["ratio_move_to_bare"] = bareMedian > 0 ? moveMedian / bareMedian : 0;
+    }
+}
+BENCHMARK(BM_DiceMoveVersusBareCurl)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

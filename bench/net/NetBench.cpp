@@ -1,6 +1,6 @@
 // One HTTPS round trip through the libcurl transport to the stand-in server on loopback: the
 // platform user-id request. "Reused" keeps the connection between requests (the usual case in a
-// session); "Reconnect" closes it after each answer, so every request pays the TCP and TLS
+// session: a new connection only when the server ends one); "Reconnect" closes it after each answer, so every request pays the TCP and TLS
 // handshakes on a transport that has read its trusted authorities once; "NewTransport" also
 // pays for reading them (once per run of the game).
 
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -58,6 +59,9 @@ void BM_LoopbackRoundTrip_Reused(benchmark::State& state) {
     for (auto _ : state) {
         if (!RoundTrip(transport, outgoing)) state.SkipWithError("a request failed");
     }
+    // The stand-in server closes a connection after 1,000 requests.
+    state.counters["requests_per_connection"] =
+        static_cast<double>(state.iterations() + 1) / static_cast<double>(std::max(1L, transport.ConnectionsOpened()));
 }
 BENCHMARK(BM_LoopbackRoundTrip_Reused)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
 

@@ -132,6 +132,20 @@ void Tween::Goto(double elapsed, bool fire) {
         loop = static_cast<int>(std::min<double>(loops - 1, std::floor(elapsed / d)));
         local = done ? 1.0f : static_cast<float>((elapsed - loop * d) / d);
     }
+    if (fire && d > 0.0) {
+        // Every loop this step passes is finished first: its values at their end, its step callback,
+        // then (but for Yoyo) a rewind to the start before the next loop moves.
+        while (m_CompletedLoops < loop && !m_Killed) {
+            const int ending = m_CompletedLoops;
+            m_Elapsed = d * static_cast<double>(ending + 1);
+            const float endT = (m_LoopType == LoopType::Yoyo && ending % 2 == 1) ? 0.0f : 1.0f;
+            Apply(EasedProgress(endT), ending);
+            ++m_CompletedLoops;
+            if (m_OnStepComplete) m_OnStepComplete();
+            if (m_Killed) return;
+            if (m_LoopType != LoopType::Yoyo) RewindLoop();
+        }
+    }
     if (elapsed < m_Elapsed) {
         // Moving back (a sequence looping): forget the loops and the end already passed.
         m_Complete = false;
@@ -262,6 +276,15 @@ Sequence* Sequence::InsertCallback(float time, std::function<void()> callback) {
     Grow(time);
     m_Items.push_back(Item{time, nullptr, std::move(callback)});
     return this;
+}
+
+void Sequence::RewindLoop() {
+    // Later items first, so that where items overlap the earliest start pose wins.
+    for (size_t i = m_Items.size(); i-- > 0;) {
+        Tween* child = m_Items[i].tween.get();
+        if (child && child->m_Started && !child->m_Killed && !child->LinkBroken()) child->Goto(0.0, false);
+    }
+    m_Position = -1.0f;
 }
 
 void Sequence::Apply(float t, int loop) {

@@ -13,7 +13,10 @@
 // A zero duration jumps to the end at the first tick after the delay. Easing defaults to OutQuad.
 //
 // Loops: SetLoops(n) plays n times (-1: until killed); Restart jumps back to the start, Yoyo plays
-// back and forth, Incremental continues from where the last loop ended.
+// back and forth, Incremental continues from where the last loop ended. A frame that passes the
+// end of a loop first finishes it (values at their end, children of a sequence at theirs, its
+// callbacks, OnStepComplete), then rewinds (a sequence puts its children back to their start; for
+// sequences Incremental rewinds like Restart), then applies the new position.
 // Lifetime: a finished tween is killed (OnComplete, then OnKill). Kill() stops it where it is
 // (OnKill only); Kill(true) or Complete() first jumps to the end. A tween linked to an engine object
 // (the shortcuts link to their target) is killed silently once that object is destroyed.
@@ -96,6 +99,8 @@ protected:
     virtual void Capture() {}
     // Applies the value for eased progress `t` of loop `loop` (Incremental uses the loop index).
     virtual void Apply(float t, int loop) {}
+    // Called between two loops once the first has ended, before the next moves (not for Yoyo).
+    virtual void RewindLoop() {}
     // Jumps the tween to the end of its loops as if played (Complete).
     void GoToEnd();
     float EasedProgress(float t) const;
@@ -217,6 +222,8 @@ public:
 protected:
     void Capture() override {}
     void Apply(float t, int loop) override;
+    // Puts every started child back to its start for the next loop.
+    void RewindLoop() override;
 
 private:
     struct Item {

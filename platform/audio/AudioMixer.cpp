@@ -17,6 +17,7 @@ void AudioVoice::Record(AudioEventKind kind, float value) {
 
 void AudioVoice::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == m_Clip) return;
+    ++m_Jumps;
     m_Playing = false;
     m_Paused = false;
     m_Position = 0.0;
@@ -55,6 +56,7 @@ void AudioVoice::Play() {
         Debug::LogWarning("[AUDIO] '" + name + "' has no clip to play");
         return;
     }
+    ++m_Jumps;
     m_Playing = true;
     m_Paused = false;
     // A voice playing backwards starts at the end.
@@ -89,6 +91,7 @@ float AudioVoice::time() const {
 
 void AudioVoice::SetTime(float seconds) {
     if (!m_Clip) return;
+    ++m_Jumps;
     const double max = static_cast<double>(m_Clip->samples());
     m_Position = std::clamp(static_cast<double>(seconds) * m_Clip->frequency(), 0.0, max);
     Record(AudioEventKind::Seek, time());
@@ -101,6 +104,7 @@ int64_t AudioVoice::timeSamples() const { return static_cast<int64_t>(std::floor
 
 void AudioVoice::SetTimeSamples(int64_t samples) {
     if (!m_Clip) return;
+    ++m_Jumps;
     m_Position = static_cast<double>(std::clamp<int64_t>(samples, 0, m_Clip->samples()));
     Record(AudioEventKind::Seek, time());
 }

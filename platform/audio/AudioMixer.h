@@ -67,6 +67,8 @@ public:
 
     // Moves the position by `dt` unscaled seconds (the mixer calls this once per frame).
     void Advance(double dt, bool listenerPaused);
+    // Counts jumps of the position (play, seek, a new clip), so a sound device knows when to follow.
+    uint64_t jumps() const { return m_Jumps; }
 
 private:
     void Record(AudioEventKind kind, float value = 0.0f);
@@ -80,6 +82,7 @@ private:
     bool m_Playing = false;
     bool m_Paused = false;
     double m_Position = 0.0;  // in sample frames
+    uint64_t m_Jumps = 0;
 };
 
 class AudioMixer {
@@ -103,6 +106,8 @@ public:
     void Reset();
 
     size_t voiceCount() const { return m_Voices.size(); }
+    // Every voice, in creation order (a sound device reads them once per frame).
+    const std::vector<AudioVoice*>& voices() const { return m_Voices; }
 
 private:
     friend class AudioVoice;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Screen.h"
@@ -35,6 +37,8 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+const std::vector<Camera*>& Camera::Registered() { return Enabled(); }
+
 int Camera::pixelWidth() const { return std::max(1, static_cast<int>(std::lround(rect.width * Screen::Width()))); }
 
 int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(rect.height * Screen::Height()))); }
@@ -44,6 +48,27 @@ float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_
 glm::vec3 Camera::Position() const { return GetTransform()->GetPosition(); }
 
 glm::quat Camera::Rotation() const { return GetTransform()->GetRotation(); }
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), Position()) * glm::mat4_cast(Rotation());
+    return glm::inverse(cameraToWorld);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        const float h = orthographicSize, w = orthographicSize * aspect();
+        return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspectiveLH_NO(fieldOfView * Math::Deg2Rad, aspect(), nearClipPlane, farClipPlane);
+}
+
+glm::ivec4 Camera::PixelRect(int width, int height) const {
+    const int x = static_cast<int>(std::lround(std::clamp(rect.x, 0.0f, 1.0f) * width));
+    const int y = static_cast<int>(std::lround(std::clamp(rect.y, 0.0f, 1.0f) * height));
+    const int right = static_cast<int>(std::lround(std::clamp(rect.x + rect.width, 0.0f, 1.0f) * width));
+    const int top = static_cast<int>(std::lround(std::clamp(rect.y + rect.height, 0.0f, 1.0f) * height));
+    return {x, y, std::max(0, right - x), std::max(0, top - y)};
+}
 
 glm::vec3 Camera::ViewportToCamera(glm::vec3 viewport) const {
     const glm::vec2 ndc(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f);

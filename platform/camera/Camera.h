@@ -53,6 +53,8 @@ public:
     static Camera* main();
     // Enabled cameras on active objects, in enabling order.
     static std::vector<Camera*> allCameras();
+    // Every enabled camera in enabling order, active object or not (no copy is made).
+    static const std::vector<Camera*>& Registered();
 
     // Whether objects of `layer` are drawn by this camera.
     bool Sees(int layer) const { return cullingMask.Contains(layer); }
@@ -74,6 +76,13 @@ public:
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
+
+    // World to camera space (x right, y up, z forward; the transform's scale ignored).
+    glm::mat4 worldToCameraMatrix() const;
+    // Camera space to clip space (z forward maps depth -1..1, near to far), for the camera's aspect.
+    glm::mat4 projectionMatrix() const;
+    // The camera's rectangle on a target of `width` x `height` pixels: x, y (from the bottom-left), w, h.
+    glm::ivec4 PixelRect(int width, int height) const;
 
 protected:
     void OnEnable() override;

@@ -200,7 +200,7 @@ void CameraSystem::EnsureDriven() {
     if (!player) return;
     auto token = std::make_shared<int>(0);
     g_Hooked = token;
-    player->AddRenderHook([token] { CameraSystem::RenderPhase(); });
+    player->AddRenderHook([token] { CameraSystem::RenderPhase(); }, Player::RenderStage::CameraBrains);
 }
 
 // ---- CameraZoomFeedback ----

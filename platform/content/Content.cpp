@@ -30,7 +30,7 @@ struct CatalogueState {
     std::map<std::string, std::map<std::string, Entry, std::less<>>, std::less<>> entries;  // section -> name -> entry
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> built;          // (section, name)
     std::map<std::type_index, std::map<std::string, std::shared_ptr<void>>> dataCache;
-    std::map<std::string, GameObject*, std::less<>> templates;
+    std::map<std::string, Ref<GameObject>, std::less<>> templates;  // read null once destroyed
     std::set<std::string> loadingTemplates;
     fs::path contentRoot;
 };
@@ -77,6 +77,42 @@ bool LoadCatalogueFile(const fs::path& file, std::string& error, int depth) {
     return AddSections(root.get_object(), file.parent_path(), file.string(), error, depth);
 }
 
+// The layer table: {"OverUI": 8, ...}, names kept for the whole run. All or nothing: a conflict
+// with a layer already named leaves every name as it was.
+bool AddLayers(const boost::json::value& value, std::string_view origin, std::string& error) {
+    if (!value.is_object()) {
+        error = std::string(origin) + ": \"layers\" maps layer names to numbers";
+        return false;
+    }
+    std::vector<std::pair<int, std::string>> table;
+    for (const auto& [name, number] : value.get_object()) {
+        if (!number.is_int64() || number.get_int64() < 0 || number.get_int64() >= Layers::Count) {
+            error = std::string(origin) + ": layer \"" + std::string(name) + "\" needs a number 0..31";
+            return false;
+        }
+        table.emplace_back(static_cast<int>(number.get_int64()), std::string(name));
+    }
+    for (size_t i = 0; i < table.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (table[i].first == table[j].first) {
+                error = std::string(origin) + ": layers \"" + table[j].second + "\" and \"" + table[i].second +
+                        "\" share number " + std::to_string(table[i].first);
+                return false;
+            }
+        }
+        const int taken = Layers::NameToLayer(table[i].second);
+        const std::string current = Layers::LayerToName(table[i].first);
+        if ((taken >= 0 && taken != table[i].first) || (!current.empty() && current != table[i].second)) {
+            std::string why;
+            Layers::DefineKept(table[i].first, table[i].second, &why);
+            error = std::string(origin) + ": " + why;
+            return false;
+        }
+    }
+    for (auto& [layer, name] : table) Layers::DefineKept(layer, std::move(name));
+    return true;
+}
+
 bool AddSections(const boost::json::object& root, const fs::path& directory, std::string_view origin,
                  std::string& error, int depth) {
     auto& c = C();
@@ -94,6 +130,10 @@ bool AddSections(const boost::json::object& root, const fs::path& directory, std
                 }
                 if (!LoadCatalogueFile(directory / std::string(item.get_string()), error, depth + 1)) return false;
             }
+            continue;
+        }
+        if (section == "layers") {
+            if (!AddLayers(value, origin, error)) return false;
             continue;
         }
         if (!kPlainSections.count(section) && !c.kinds.count(section)) {
@@ -157,9 +197,10 @@ bool Catalogue::LoadText(std::string_view text, const fs::path& directory, std::
 void Catalogue::Clear() {
     auto& c = C();
     for (auto& [name, root] : c.templates) {
-        if (root) Object::DestroyImmediate(root);
+        if (GameObject* alive = root.Get()) Object::DestroyImmediate(alive);
     }
     c.templates.clear();
+    Layers::ForgetKept();
     c.entries.clear();
     c.built.clear();
     c.dataCache.clear();
@@ -275,7 +316,10 @@ const boost::json::value* Catalogue::DataValue(std::string_view name, std::strin
 
 GameObject* Catalogue::Template(std::string_view name, std::string* error) {
     auto& c = C();
-    if (auto it = c.templates.find(name); it != c.templates.end() && it->second) return it->second;
+    if (auto it = c.templates.find(name); it != c.templates.end()) {
+        if (GameObject* alive = it->second.Get()) return alive;
+        c.templates.erase(it);  // destroyed with the player that built it: build it again
+    }
     const Entry* entry = FindEntry("templates", name);
     if (!entry || !entry->value.is_string()) {
         if (error) *error = "unknown template \"" + std::string(name) + "\"";
@@ -301,8 +345,21 @@ bool Catalogue::HasTemplate(std::string_view name) { return FindEntry("templates
 
 fs::path Catalogue::ScenePath(std::string_view name) {
     const Entry* entry = FindEntry("scenes", name);
-    if (!entry || !entry->value.is_string()) return {};
-    return entry->directory / std::string(entry->value.get_string());
+    if (!entry) return {};
+    if (entry->value.is_string()) return entry->directory / std::string(entry->value.get_string());
+    if (const auto* o = entry->value.if_object()) {
+        if (const auto* file = o->if_contains("file"); file && file->is_string()) {
+            return entry->directory / std::string(file->get_string());
+        }
+    }
+    return {};
+}
+
+int Catalogue::SceneBuildIndex(std::string_view name) {
+    const Entry* entry = FindEntry("scenes", name);
+    const auto* o = entry ? entry->value.if_object() : nullptr;
+    const auto* index = o ? o->if_contains("buildIndex") : nullptr;
+    return index && index->is_int64() && index->get_int64() >= 0 ? static_cast<int>(index->get_int64()) : -1;
 }
 
 std::vector<std::string> Catalogue::SceneNames() { return Names("scenes"); }
@@ -589,12 +646,16 @@ LoadResult ContentLoader::LoadTemplateText(std::string_view text, std::string_vi
     return BuildDocument(text, origin, true);
 }
 
-void ContentLoader::RegisterScene(std::string name, fs::path file) {
-    SceneManager::RegisterBuilder(std::move(name), [file](Scene&) { ContentLoader::LoadScene(file); });
+void ContentLoader::RegisterScene(std::string name, fs::path file, int buildIndex) {
+    if (buildIndex >= 0) SceneManager::SetBuildIndex(name, buildIndex);
+    SceneManager::RegisterBuilder(std::move(name),
+                                  SceneManager::Builder([file](Scene&) { return ContentLoader::LoadScene(file).ok; }));
 }
 
 void ContentLoader::RegisterCatalogueScenes() {
-    for (const auto& name : Catalogue::SceneNames()) RegisterScene(name, Catalogue::ScenePath(name));
+    for (const auto& name : Catalogue::SceneNames()) {
+        RegisterScene(name, Catalogue::ScenePath(name), Catalogue::SceneBuildIndex(name));
+    }
 }
 
 fs::path ContentLoader::ContentRoot() {

@@ -12,7 +12,8 @@
 //     "animators": { "button": {"parameters": [...], "states": [...], "transitions": [...]} },
 //     "data":      { "AnimSyncData": {"file": "data/animsync.json"} },         (or {"value": {...}})
 //     "templates": { "demo/Page": "demo/page.template.json" },
-//     "scenes":    { "Demo": "demo/demo.scene.json" } }
+//     "scenes":    { "Demo": "demo/demo.scene.json" },                       (or {"file": ..., "buildIndex": 0})
+//     "layers":    { "OverUI": 8, "TileInfo": 9 } }     (layer names, kept for the whole run)
 // Paths are relative to the catalogue file. Further kinds are added with Catalogue::RegisterKind.
 // Assets are built on first use and kept; Resources::UnloadUnusedAssets drops the ones nothing but
 // the catalogue holds any more (they are built again when next asked for).
@@ -70,7 +71,7 @@ public:
     static bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
     static bool LoadText(std::string_view text, const std::filesystem::path& directory, std::string_view origin,
                          std::string* error = nullptr);
-    // Forgets every entry and loaded asset (tests).
+    // Forgets every entry and loaded asset, and the layer names the catalogues gave (tests).
     static void Clear();
 
     // An asset kind: a catalogue section whose entries build assets of type T.
@@ -133,10 +134,14 @@ public:
     static const boost::json::value* DataValue(std::string_view name, std::string* error = nullptr);
 
     // A template by name, loaded from its document on first use (null with *error on failure).
+    // Templates belong to the player that was running when they were built; once it is torn down
+    // they are built again on the next request.
     static GameObject* Template(std::string_view name, std::string* error = nullptr);
     static bool HasTemplate(std::string_view name);
     // The document file of a named scene (empty when unknown).
     static std::filesystem::path ScenePath(std::string_view name);
+    // The build index the catalogue gives a scene (-1: none).
+    static int SceneBuildIndex(std::string_view name);
     static std::vector<std::string> SceneNames();
     // Every name known for a kind ("sprites", "data", "templates", ...).
     static std::vector<std::string> Names(std::string_view section);
@@ -422,8 +427,9 @@ public:
     static LoadResult LoadTemplate(const std::filesystem::path& file);
     static LoadResult LoadTemplateText(std::string_view text, std::string_view origin);
 
-    // Registers a scene builder that builds the scene from its document (errors are logged).
-    static void RegisterScene(std::string name, std::filesystem::path file);
+    // Registers a scene builder that builds the scene from its document (an error is logged and
+    // fails the load).
+    static void RegisterScene(std::string name, std::filesystem::path file, int buildIndex = -1);
     // Registers every scene the catalogue names.
     static void RegisterCatalogueScenes();
 

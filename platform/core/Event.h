@@ -6,10 +6,12 @@
 // - a listener added is not called by the raise in progress, only by later ones;
 // - raising again from a listener (nested raise) calls the listeners present at that moment.
 // A listener may be bound to an engine object: once the object is destroyed it is skipped and dropped.
-// Copying an event copies no listeners (they usually capture the original's owner). Main thread only.
+// Copying an event copies no listeners (they usually capture the original's owner). A raise calls the
+// stored listeners in place: nothing is copied or allocated per raise. Main thread only.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,8 +38,8 @@ public:
     // True if the token named a listener still present.
     bool Remove(EventToken token) {
         for (auto& entry : m_Entries) {
-            if (entry.token == token && !entry.removed) {
-                entry.removed = true;
+            if (entry->token == token && !entry->removed) {
+                entry->removed = true;
                 ++m_Removed;
                 Compact();
                 return true;
@@ -46,13 +48,13 @@ public:
         return false;
     }
     void Clear() {
-        for (auto& entry : m_Entries) entry.removed = true;
+        for (auto& entry : m_Entries) entry->removed = true;
         m_Removed = m_Entries.size();
         Compact();
     }
     size_t Count() const {
         size_t count = 0;
-        for (const auto& entry : m_Entries) count += entry.removed || (entry.bound && !entry.owner.IsAlive()) ? 0 : 1;
+        for (const auto& entry : m_Entries) count += entry->removed || (entry->bound && !entry->owner.IsAlive()) ? 0 : 1;
         return count;
     }
     bool Empty() const { return Count() == 0; }
@@ -61,15 +63,16 @@ public:
         const size_t end = m_Entries.size();
         ++m_Depth;
         for (size_t i = 0; i < end; ++i) {
-            if (m_Entries[i].removed) continue;
-            if (m_Entries[i].bound && !m_Entries[i].owner.IsAlive()) {
-                m_Entries[i].removed = true;
+            // Entries stay where they are while a raise runs: one added meanwhile may move the
+            // list, never an entry, and removed ones are only marked until the outermost raise ends.
+            Entry& entry = *m_Entries[i];
+            if (entry.removed) continue;
+            if (entry.bound && !entry.owner.IsAlive()) {
+                entry.removed = true;
                 ++m_Removed;
                 continue;
             }
-            // Copy: the listener may remove itself (or clear the event) while it runs.
-            Listener listener = m_Entries[i].listener;
-            listener(args...);
+            entry.listener(args...);
         }
         --m_Depth;
         Compact();
@@ -86,16 +89,16 @@ private:
     };
     EventToken AddEntry(Listener listener, RefBase owner, bool bound) {
         const EventToken token = ++m_NextToken;
-        m_Entries.push_back(Entry{token, std::move(listener), std::move(owner), bound, false});
+        m_Entries.push_back(std::make_unique<Entry>(Entry{token, std::move(listener), std::move(owner), bound, false}));
         return token;
     }
     void Compact() {
         if (m_Depth > 0 || m_Removed == 0) return;
-        std::erase_if(m_Entries, [](const Entry& entry) { return entry.removed; });
+        std::erase_if(m_Entries, [](const std::unique_ptr<Entry>& entry) { return entry->removed; });
         m_Removed = 0;
     }
 
-    std::vector<Entry> m_Entries;
+    std::vector<std::unique_ptr<Entry>> m_Entries;
     EventToken m_NextToken = 0;
     size_t m_Removed = 0;
     int m_Depth = 0;

@@ -79,6 +79,15 @@ void GameObject::SetLayer(int layer) {
     m_Layer = layer;
 }
 
+void GameObject::SetLayerRecursively(int layer) {
+    if (layer < 0 || layer > 31) {
+        SetLayer(layer);  // the same error, and nothing changes
+        return;
+    }
+    m_Layer = layer;
+    for (Transform* child : m_Transform->Children()) child->GetGameObject()->SetLayerRecursively(layer);
+}
+
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
     m_ActiveSelf = active;

@@ -48,6 +48,8 @@ public:
     // Layer number 0..31; names come from Layers (Layers.h).
     int GetLayer() const { return m_Layer; }
     void SetLayer(int layer);
+    // The layer of this object and of every object below it (inactive ones too).
+    void SetLayerRecursively(int layer);
 
     bool ActiveSelf() const { return m_ActiveSelf; }
     bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }

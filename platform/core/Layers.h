@@ -1,6 +1,8 @@
 #pragma once
-// Named layers 0..31 and layer masks. Layer 0 is "Default" and layer 5 "UI"; the game names the rest
-// (Layers::Define) at start-up. Unknown names give -1 and unnamed numbers an empty name.
+// Named layers 0..31 and layer masks. Layer 0 is "Default" and layer 5 "UI"; the others are named by
+// the content's layer table (DefineKept, kept for the whole run: a new player keeps them) or by code
+// (Define, forgotten when the player is torn down). Unknown names give -1 and unnamed numbers an
+// empty name.
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,9 +15,14 @@ class Layers {
 public:
     static constexpr int Count = 32;
     static void Define(int layer, std::string name);
+    // Names a layer for the whole run. False (and nothing changes) when the number is out of range,
+    // the name is empty, or either is already taken by another layer.
+    static bool DefineKept(int layer, std::string name, std::string* error = nullptr);
+    // Drops the names given by DefineKept (tests).
+    static void ForgetKept();
     static int NameToLayer(std::string_view name);
     static std::string LayerToName(int layer);
-    static void Reset();  // back to the two built-in names
+    static void Reset();  // back to the built-in and kept names
 };
 
 struct LayerMask {

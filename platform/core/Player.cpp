@@ -240,14 +240,22 @@ int Player::AddInputHook(Hook hook) {
     return m_NextHook;
 }
 
-int Player::AddRenderHook(Hook hook) {
-    m_RenderHooks.emplace_back(++m_NextHook, std::move(hook));
+int Player::AddRenderHook(Hook hook, RenderStage stage) {
+    size_t at = 0;
+    while (at < m_RenderStages.size() && m_RenderStages[at] <= stage) ++at;
+    m_RenderHooks.insert(m_RenderHooks.begin() + static_cast<std::ptrdiff_t>(at), {++m_NextHook, std::move(hook)});
+    m_RenderStages.insert(m_RenderStages.begin() + static_cast<std::ptrdiff_t>(at), stage);
     return m_NextHook;
 }
 
 void Player::RemoveHook(int token) {
     std::erase_if(m_InputHooks, [token](const auto& entry) { return entry.first == token; });
-    std::erase_if(m_RenderHooks, [token](const auto& entry) { return entry.first == token; });
+    for (size_t i = 0; i < m_RenderHooks.size(); ++i) {
+        if (m_RenderHooks[i].first != token) continue;
+        m_RenderHooks.erase(m_RenderHooks.begin() + static_cast<std::ptrdiff_t>(i));
+        m_RenderStages.erase(m_RenderStages.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
 }
 
 }  // namespace Engine

@@ -12,7 +12,8 @@
 //   6. routines: routines whose waits are over;
 //   7. delayed calls: Invoke calls that are due;
 //   8. late update: LateUpdate of every updating component;
-//   9. render: render hooks;
+//   9. render: render hooks by stage (canvas update, camera brains, draw, present), each stage's
+//      hooks in the order they were added;
 //  10. end of frame: routines waiting for the end of the frame;
 //  11. destruction: objects given to Destroy during the frame are destroyed.
 //
@@ -84,8 +85,11 @@ public:
     void RemoveExternalWork(ExternalWork* work);
     bool HasPendingExternalWork() const;
     using Hook = std::function<void()>;
+    // The fixed stages of the render phase: UI placement comes before the cameras are placed, the
+    // cameras before anything is drawn, the drawing before the frame is shown.
+    enum class RenderStage { CanvasUpdate = 0, CameraBrains = 1, Draw = 2, Present = 3 };
     int AddInputHook(Hook hook);
-    int AddRenderHook(Hook hook);
+    int AddRenderHook(Hook hook, RenderStage stage = RenderStage::Draw);
     void RemoveHook(int token);
 
     // Work run in the dispatch phase before the external work is polled (the main-thread dispatcher
@@ -112,7 +116,8 @@ private:
     std::chrono::milliseconds m_ExternalLimit{30000};
     std::vector<ExternalWork*> m_ExternalWork;
     std::vector<std::pair<int, Hook>> m_InputHooks;
-    std::vector<std::pair<int, Hook>> m_RenderHooks;
+    std::vector<std::pair<int, Hook>> m_RenderHooks;  // kept sorted by stage, then by addition
+    std::vector<RenderStage> m_RenderStages;          // the stage of each render hook
 };
 
 }  // namespace Engine

@@ -21,6 +21,7 @@ Scene* World::NewScene(std::string name) {
     scene->m_Name = std::move(name);
     scene->m_Handle = static_cast<int>(scenes.size()) + 1;
     scene->m_Loaded = true;
+    if (auto index = buildIndices.find(scene->m_Name); index != buildIndices.end()) scene->m_BuildIndex = index->second;
     scenes.push_back(std::move(scene));
     return scenes.back().get();
 }
@@ -361,9 +362,27 @@ Object* World::Instantiate(const Object* original, Transform* parent, bool world
     }
     if (parent && parent->m_GameObject->m_Destroying) parent = nullptr;
 
+    // The source tree is gathered before any copy exists: a parent inside it (a copy placed under
+    // one of its own objects) must not see the copy as part of what it copies.
+    struct SourceNode {
+        const GameObject* object;
+        int parent;  // index in `sources`, -1 for the root
+    };
+    std::vector<SourceNode> sources;
+    auto gather = [&](auto& self, const GameObject* source, int parentIndex) -> void {
+        const int index = static_cast<int>(sources.size());
+        sources.push_back(SourceNode{source, parentIndex});
+        for (Transform* child : source->m_Transform->m_Children) self(self, child->m_GameObject, index);
+    };
+    gather(gather, sourceRoot, -1);
+
     CloneContext context;
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    auto cloneTree = [&](auto& self, const GameObject* source, Transform* under, bool isRoot) -> GameObject* {
+    pairs.reserve(sources.size());
+    for (const SourceNode& node : sources) {
+        const GameObject* source = node.object;
+        const bool isRoot = node.parent < 0;
+        Transform* under = isRoot ? parent : pairs[node.parent].second->m_Transform;
         GameObject* copy = NewObject(isRoot ? source->m_Name + "(Clone)" : source->m_Name, under,
                                      under ? nullptr : CreationScene(), source->m_ActiveSelf);
         copy->m_Tag = source->m_Tag;
@@ -378,10 +397,8 @@ Object* World::Instantiate(const Object* original, Transform* parent, bool world
         for (const auto& component : source->m_Components) context.sources.insert(component.get());
         context.sources.insert(source);
         pairs.emplace_back(source, copy);
-        for (Transform* child : from->m_Children) self(self, child->m_GameObject, to, false);
-        return copy;
-    };
-    GameObject* root = cloneTree(cloneTree, sourceRoot, parent, true);
+    }
+    GameObject* root = pairs.front().second;
 
     SetActiveCloneContext(&context);
     for (auto& [source, copy] : pairs) {
@@ -544,34 +561,57 @@ void World::LoadNow(const std::shared_ptr<SceneOperation>& operation, LoadSceneM
     auto found = builders.find(operation->m_Name);
     if (found == builders.end()) {
         Debug::LogError("Scene '" + operation->m_Name + "' couldn't be loaded: no scene is registered under that name");
-        operation->m_Done = true;
+        operation->Complete(false);
         return;
     }
     SceneManager::Builder builder = found->second;
-    std::vector<Scene*> previous = loaded;
     Scene* scene = NewScene(operation->m_Name);
     loaded.push_back(scene);
-    if (mode == LoadSceneMode::Single) {
-        SetActiveScene(scene);
-        for (Scene* old : previous) UnloadNow(old);
-    }
     BeginBatch();
     Scene* previousTarget = buildTarget;
     buildTarget = scene;
+    bool built = false;
     try {
-        builder(*scene);
+        built = builder(*scene);
     } catch (const std::exception& error) {
         Debug::LogError("Scene '" + operation->m_Name + "' builder failed: " + error.what());
     } catch (...) {
         Debug::LogError("Scene '" + operation->m_Name + "' builder failed");
     }
     buildTarget = previousTarget;
+    if (!built) {
+        // Nothing of a failed scene stays, and the scenes loaded before are left as they were: the
+        // player keeps what it was showing rather than being left with nothing.
+        DiscardScene(scene);
+        EndBatch();
+        Debug::LogError("Scene '" + operation->m_Name + "' failed to load; the loaded scenes stay as they were");
+        operation->Complete(false);
+        return;
+    }
+    if (mode == LoadSceneMode::Single) {
+        std::vector<Scene*> previous;
+        for (Scene* other : loaded) {
+            if (other != scene) previous.push_back(other);
+        }
+        SetActiveScene(scene);
+        for (Scene* old : previous) UnloadNow(old);
+    }
     EndBatch();
     operation->m_Scene = scene;
-    operation->m_Succeeded = true;
-    operation->m_Progress = 1.0f;
-    operation->m_Done = true;
     sceneLoaded.Invoke(scene, mode);
+    operation->Complete(true);
+}
+
+void World::DiscardScene(Scene* scene) {
+    for (int pass = 0; pass < 100 && !scene->m_Roots.empty(); ++pass) {
+        std::vector<Ref<GameObject>> roots;
+        for (Transform* root : scene->m_Roots) roots.emplace_back(root->m_GameObject);
+        for (auto& root : roots) {
+            if (GameObject* object = root.Get()) DestroyObjectNow(object);
+        }
+    }
+    scene->m_Loaded = false;
+    std::erase(loaded, scene);
 }
 
 void World::UnloadNow(Scene* scene) {
@@ -654,6 +694,8 @@ void World::Reset() {
     batched.clear();
     batchDepth = 0;
     delayed.clear();
+    loadFrames.clear();
+    unloadFrames.clear();
     loaded.clear();
     scenes.clear();
     active = keptScene = templateScene = buildTarget = nullptr;

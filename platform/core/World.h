@@ -37,6 +37,10 @@ struct World {
     Scene* templateScene = nullptr;
     Scene* buildTarget = nullptr;
     std::unordered_map<std::string, SceneManager::Builder> builders;
+    std::unordered_map<std::string, int> buildIndices;
+    // Test delays of asynchronous scene operations, in frames (-1: never completes).
+    std::unordered_map<std::string, int> loadFrames;
+    std::unordered_map<std::string, int> unloadFrames;
     Event<Scene*, LoadSceneMode> sceneLoaded;
     Event<Scene*> sceneUnloaded;
     Event<Scene*, Scene*> activeSceneChanged;
@@ -110,6 +114,8 @@ struct World {
     // Scenes.
     void LoadNow(const std::shared_ptr<SceneOperation>& operation, LoadSceneMode mode);
     void UnloadNow(Scene* scene);
+    // Removes a scene that never finished loading, without scene events.
+    void DiscardScene(Scene* scene);
     void SetActiveScene(Scene* scene);
 
     void BroadcastQuit();

@@ -82,7 +82,9 @@ struct CurlTransport::Transfer {
     std::vector<HttpHeader> responseHeaders;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const std::string* extraCaPem = nullptr;
+    const std::vector<X509*>* extraCertificates = nullptr;
+    int sendAttempts = 0;      // times libcurl was about to put the request on the wire
+    bool resendRefused = false;
 };
 
 namespace {
@@ -124,20 +126,30 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
 
 CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    if (t->extraCaPem == nullptr || t->extraCaPem->empty()) return CURLE_OK;
+    if (t->extraCertificates == nullptr || t->extraCertificates->empty()) return CURLE_OK;
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    std::vector<X509*> certs = ReadCertificates(*t->extraCaPem);
-    bool ok = !certs.empty();
-    for (X509* cert : certs) {
-        // A certificate already in the store (a reused store) is not an error.
+    bool ok = true;
+    for (X509* cert : *t->extraCertificates) {
+        // A certificate already in the store (libcurl caches the store between contexts) is not an error.
         if (X509_STORE_add_cert(store, cert) != 1) {
             const unsigned long err = ERR_peek_last_error();
             if (ERR_GET_REASON(err) != X509_R_CERT_ALREADY_IN_HASH_TABLE) ok = false;
         }
-        X509_free(cert);
     }
     ERR_clear_error();
     return ok ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// Called each time libcurl is about to send the request on a connection, new or reused. A second
+// call within one transfer is libcurl's silent retry after a reused connection died: refused unless
+// the request may be sent twice.
+int OnBeforeSend(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    if (++t->sendAttempts > 1 && !t->request->Spec().repeatable) {
+        t->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
@@ -145,17 +157,19 @@ CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
 CurlTransport::CurlTransport(CurlTransportOptions options) : m_Options(std::move(options)) {
     GlobalInit();
     m_Multi = curl_multi_init();
+    // Main thread only, so the share needs no lock callbacks.
+    m_Share = curl_share_init();
+    curl_share_setopt(m_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(m_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     if (!m_Options.extraCaFile.empty()) {
         std::ifstream in(m_Options.extraCaFile, std::ios::binary);
         std::ostringstream text;
         if (in) text << in.rdbuf();
-        m_ExtraCaPem = text.str();
-        std::vector<X509*> certs = ReadCertificates(m_ExtraCaPem);
+        m_ExtraCertificates = ReadCertificates(text.str());
         if (!in)
             m_ConfigError = "the extra certificate authority file cannot be read";
-        else if (certs.empty())
+        else if (m_ExtraCertificates.empty())
             m_ConfigError = "the extra certificate authority file holds no PEM certificate";
-        for (X509* cert : certs) X509_free(cert);
     }
 }
 
@@ -168,6 +182,8 @@ CurlTransport::~CurlTransport() {
     }
     m_Transfers.clear();
     curl_multi_cleanup(m_Multi);
+    curl_share_cleanup(m_Share);
+    for (X509* cert : m_ExtraCertificates) X509_free(cert);
 }
 
 HttpRequestPtr CurlTransport::Send(HttpRequestSpec outgoing) {
@@ -193,7 +209,7 @@ HttpRequestPtr CurlTransport::Send(HttpRequestSpec outgoing) {
     transfer->url = s.url;
     transfer->method = s.method;
     transfer->started = std::chrono::steady_clock::now();
-    transfer->extraCaPem = &m_ExtraCaPem;
+    transfer->extraCertificates = &m_ExtraCertificates;
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) {
         request->Complete(0, {}, {}, true, "Out of memory");
@@ -234,10 +250,14 @@ bool CurlTransport::Start(Transfer& t, std::string& error) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    // A fresh connection that is closed after use: no hidden re-send of an action (see Http.h).
-    const long fresh = s.repeatable ? 0L : 1L;
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, fresh);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, fresh);
+    curl_easy_setopt(e, CURLOPT_SHARE, m_Share);
+    const long maxIdle = static_cast<long>(m_Options.maxIdle.count());
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, maxIdle <= 0 ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, maxIdle <= 0 ? 1L : 0L);
+    if (maxIdle > 0) curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, maxIdle);
+    // At most one send per transfer for actions (see OnBeforeSend).
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnBeforeSend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
     // Trust comes from the system bundle file alone (the same authorities as the folder), so libcurl
     // keeps the parsed store between connections instead of reading every authority per handshake.
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
@@ -252,7 +272,7 @@ bool CurlTransport::Start(Transfer& t, std::string& error) {
     curl_easy_setopt(e, CURLOPT_DEBUGDATA, &t);
     curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    if (!m_ExtraCaPem.empty()) {
+    if (!m_ExtraCertificates.empty()) {
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
     }
@@ -284,6 +304,7 @@ bool CurlTransport::Start(Transfer& t, std::string& error) {
     t.body.clear();
     t.responseHeaders.clear();
     t.errorBuffer[0] = '\0';
+    t.sendAttempts = 0;  // a followed redirect is a new send
     if (curl_multi_add_handle(m_Multi, e) != CURLM_OK) {
         error = "The transfer could not be started";
         return false;
@@ -325,10 +346,14 @@ void CurlTransport::Finish(CURL* easy, int resultCode) {
     const auto result = static_cast<CURLcode>(resultCode);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long connects = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK) m_ConnectionsOpened += connects;
 
     if (result != CURLE_OK) {
         std::string error;
-        if (t.tooLarge)
+        if (t.resendRefused)
+            error = "The connection closed before the answer (the request is not sent twice)";
+        else if (t.tooLarge)
             error = "The answer is larger than " + std::to_string(t.request->Spec().maxResponseBytes) + " bytes";
         else {
             error = curl_easy_strerror(result);

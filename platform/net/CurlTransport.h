@@ -3,14 +3,23 @@
 // TLS certificates and host names are always verified; only https is spoken; a redirect is followed
 // only to the same scheme, host and port (the identity headers never go to another host). HTTP/1.1,
 // no "Expect: 100-continue", no "Accept" or default content type added to what the caller sends.
+//
+// Connections are kept alive and TLS sessions resumed across requests. A request that is not
+// repeatable goes on the wire at most once per send: when a reused connection dies after the request
+// went out, libcurl would silently send it again on a new one; the transport refuses that second
+// attempt, and the request fails as a dropped connection does.
 
 #include "platform/net/Http.h"
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef void CURLM;
 typedef void CURL;
+typedef void CURLSH;
+typedef struct x509_st X509;
 
 namespace Engine::Net {
 
@@ -20,6 +29,9 @@ struct CurlTransportOptions {
     std::string extraCaFile;
     // Same-origin redirects followed before the answer counts as failed.
     int maxRedirects = 5;
+    // A connection idle longer than this is not reused (keep it below the server's idle time-out, or
+    // requests meet connections the server has already closed). 0: never reuse a connection.
+    std::chrono::seconds maxIdle{4};
 };
 
 class CurlTransport : public HttpTransport {
@@ -36,6 +48,8 @@ public:
     void WaitForActivity(std::chrono::milliseconds max) override;
 
     size_t InFlight() const { return m_Transfers.size(); }
+    // New connections opened so far (a reused connection counts once).
+    long ConnectionsOpened() const { return m_ConnectionsOpened; }
     // Why the extra authority file could not be used; empty when it was (or none was given).
     const std::string& ConfigurationError() const { return m_ConfigError; }
 
@@ -47,9 +61,11 @@ private:
     void Release(CURL* easy);
 
     CurlTransportOptions m_Options;
-    std::string m_ExtraCaPem;
+    std::vector<X509*> m_ExtraCertificates;  // parsed once, added to each new TLS context
     std::string m_ConfigError;
     CURLM* m_Multi = nullptr;
+    CURLSH* m_Share = nullptr;  // TLS sessions and resolved names, shared by every transfer
+    long m_ConnectionsOpened = 0;
     std::map<CURL*, std::unique_ptr<Transfer>> m_Transfers;
 };
 

@@ -39,8 +39,8 @@ struct HttpRequestSpec {
     std::size_t maxResponseBytes = 0;                  // a larger answer fails the transfer; 0: no cap
     bool sensitive = false;                            // the body never reaches a log
     // Game actions change server state and must reach the server at most once per send. libcurl
-    // silently sends a request again when a kept-alive connection dies before the answer, so a
-    // request rides a kept-alive connection only when sending it twice is harmless (downloads).
+    // silently sends a request again when a kept-alive connection dies before the answer; the
+    // transport refuses that second send unless sending twice is harmless (downloads).
     bool repeatable = false;
 };
 

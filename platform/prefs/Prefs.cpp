@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include <boost/json.hpp>
 
@@ -32,7 +34,14 @@ void KeyValueStore::Set(std::string_view key, Value value) {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
-void KeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    // A value the file cannot hold would make the whole store unreadable at the next start.
+    if (!std::isfinite(value)) {
+        Debug::LogError("SetFloat('" + std::string(key) + "'): the value is not a finite number; the key keeps its value");
+        return;
+    }
+    Set(key, value);
+}
 void KeyValueStore::SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
 
 int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const {
@@ -103,7 +112,46 @@ std::function<void()>& FaultHook() {
 std::string ErrorText() { return std::strerror(errno); }
 
 // File layout: {"key": {"i": 3}, "other": {"f": 0.5}, "name": {"s": "text"}}
-bool ReadStore(const std::string& text, std::map<std::string, KeyValueStore::Value, std::less<>>& out, std::string& error) {
+// Reads one entry; false with `error` when it holds no value this store can keep.
+bool ReadEntry(const boost::json::value& json, KeyValueStore::Value& out, std::string& error) {
+    const auto* entry = json.if_object();
+    if (!entry || entry->size() != 1) {
+        error = "has no single typed value";
+        return false;
+    }
+    const auto& [type, value] = *entry->begin();
+    if (type == "i" && (value.is_int64() || value.is_uint64())) {
+        const bool fits = value.is_int64() ? value.as_int64() >= std::numeric_limits<int32_t>::min() &&
+                                                 value.as_int64() <= std::numeric_limits<int32_t>::max()
+                                           : value.as_uint64() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+        if (!fits) {
+            error = "is out of range";
+            return false;
+        }
+        out = static_cast<int32_t>(value.is_int64() ? value.as_int64() : static_cast<int64_t>(value.as_uint64()));
+        return true;
+    }
+    if (type == "f" && value.is_number()) {
+        const float number = static_cast<float>(value.to_number<double>());
+        if (!std::isfinite(number)) {
+            error = "is not a finite number";
+            return false;
+        }
+        out = number;
+        return true;
+    }
+    if (type == "s" && value.is_string()) {
+        out = std::string(value.as_string());
+        return true;
+    }
+    error = "has an unknown type";
+    return false;
+}
+
+// The whole text fails only when it is no JSON object; an unreadable entry is left out and named
+// in `dropped` (key, reason), so one bad value never costs the other keys.
+bool ReadStore(const std::string& text, std::map<std::string, KeyValueStore::Value, std::less<>>& out, std::string& error,
+               std::vector<std::pair<std::string, std::string>>& dropped) {
     boost::system::error_code code;
     boost::json::value root = boost::json::parse(text, code);
     if (code) {
@@ -115,31 +163,70 @@ bool ReadStore(const std::string& text, std::map<std::string, KeyValueStore::Val
         return false;
     }
     for (const auto& member : root.as_object()) {
-        const std::string key(member.key());
-        const auto* entry = member.value().if_object();
-        if (!entry || entry->size() != 1) {
-            error = "entry '" + key + "' has no single typed value";
-            return false;
-        }
-        const auto& [type, value] = *entry->begin();
-        if (type == "i" && (value.is_int64() || value.is_uint64())) {
-            const bool fits = value.is_int64() ? value.as_int64() >= std::numeric_limits<int32_t>::min() &&
-                                                     value.as_int64() <= std::numeric_limits<int32_t>::max()
-                                               : value.as_uint64() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-            if (!fits) {
-                error = "entry '" + key + "' is out of range";
-                return false;
-            }
-            out[key] = static_cast<int32_t>(value.is_int64() ? value.as_int64() : static_cast<int64_t>(value.as_uint64()));
-        } else if (type == "f" && value.is_number()) {
-            out[key] = static_cast<float>(value.to_number<double>());
-        } else if (type == "s" && value.is_string()) {
-            out[key] = std::string(value.as_string());
+        std::string why;
+        KeyValueStore::Value value;
+        if (ReadEntry(member.value(), value, why)) {
+            out[std::string(member.key())] = std::move(value);
         } else {
-            error = "entry '" + key + "' has an unknown type";
-            return false;
+            dropped.emplace_back(std::string(member.key()), std::move(why));
         }
     }
+    return true;
+}
+
+// Reads the store file. Secrets files (`ownerOnly`) are opened without following a link, and only
+// when they are a regular file of this user; one that others could read is made owner-only first.
+// False with `refused` set when the file must not be read; false alone when it cannot be read.
+bool ReadStoreFile(const std::filesystem::path& path, bool ownerOnly, std::string& text, std::string& error, bool& refused) {
+    refused = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (ownerOnly ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        refused = ownerOnly && errno == ELOOP;
+        error = refused ? "it is a link" : ErrorText();
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = ErrorText();
+        ::close(fd);
+        return false;
+    }
+    if (ownerOnly) {
+        if (!S_ISREG(info.st_mode)) {
+            error = "it is not a regular file";
+        } else if (info.st_uid != ::geteuid()) {
+            error = "it belongs to another user";
+        }
+        if (!error.empty()) {
+            refused = true;
+            ::close(fd);
+            return false;
+        }
+        if ((info.st_mode & 077) != 0) {
+            if (::fchmod(fd, 0600) == 0) {
+                Debug::LogWarning("Secrets file " + path.string() + " was readable by others; it is owner-only now");
+            } else {
+                error = "it is readable by others and could not be made owner-only: " + ErrorText();
+                refused = true;
+                ::close(fd);
+                return false;
+            }
+        }
+    }
+    text.clear();
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "read failed: " + ErrorText();
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return true;
 }
 
@@ -192,19 +279,31 @@ std::filesystem::path FileStore::ConfigPath(std::string_view fileName) {
 
 void FileStore::Load() {
     std::error_code exists;
-    if (!std::filesystem::exists(m_Path, exists)) return;
-    std::ifstream file(m_Path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    std::map<std::string, Value, std::less<>> values;
-    if (!file.bad() && ReadStore(text.str(), values, error)) {
+    // A secrets file that is a link (even a dangling one) is there, and refused below.
+    const auto status = m_OwnerOnly ? std::filesystem::symlink_status(m_Path, exists) : std::filesystem::status(m_Path, exists);
+    if (!std::filesystem::exists(status)) return;
+    std::string text, error;
+    bool refused = false;
+    const bool read = ReadStoreFile(m_Path, m_OwnerOnly, text, error, refused);
+    if (refused) {
+        // Left where it is: the next save replaces it with an owner-only file of this user.
+        Debug::LogError("Secrets file " + m_Path.string() + " is not read: " + error + "; the store starts empty");
         std::lock_guard lock(m_Mutex);
-        m_Values = std::move(values);
-        m_Dirty = false;
+        m_Values.clear();
+        m_Dirty = true;
         return;
     }
-    if (file.bad()) error = "read failed";
+    std::map<std::string, Value, std::less<>> values;
+    std::vector<std::pair<std::string, std::string>> dropped;
+    if (read && ReadStore(text, values, error, dropped)) {
+        for (const auto& [key, why] : dropped) {
+            Debug::LogError("Preferences file " + m_Path.string() + ": entry '" + key + "' " + why + "; it is dropped");
+        }
+        std::lock_guard lock(m_Mutex);
+        m_Values = std::move(values);
+        m_Dirty = !dropped.empty();
+        return;
+    }
     std::filesystem::path backup = m_Path;
     backup += ".corrupt";
     std::error_code renamed;
@@ -218,6 +317,8 @@ void FileStore::Load() {
 }
 
 bool FileStore::Save() {
+    // One save at a time: they share the temporary file, and a later save must land last.
+    std::lock_guard saving(m_SaveMutex);
     std::string text;
     {
         std::lock_guard lock(m_Mutex);
@@ -229,12 +330,16 @@ bool FileStore::Save() {
     std::filesystem::path temporary = m_Path;
     temporary += ".tmp";
     const mode_t mode = m_OwnerOnly ? 0600 : 0644;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // Created afresh, never through a link: a stale temporary file (or anything planted under its
+    // name) is removed first, and the exclusive create fails rather than write elsewhere.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), flags, mode);
+    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = ::open(temporary.c_str(), flags, mode);
     if (fd < 0) {
         Debug::LogError("Preferences could not be saved to " + m_Path.string() + ": " + ErrorText());
         return false;
     }
-    bool ok = !m_OwnerOnly || ::fchmod(fd, 0600) == 0;
+    bool ok = ::fchmod(fd, mode) == 0;  // whatever the umask
     size_t written = 0;
     while (ok && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);

@@ -5,10 +5,14 @@
 // of another type, gives the default. `Prefs` is the device preferences and `Secrets` the owner-only
 // secrets file (tokens); both default to memory stores until a run installs file stores.
 //
-// File stores write atomically: the whole store goes to "<file>.tmp" (created owner-only for the
-// secrets), which is flushed to disk, then renamed over the file and the folder flushed — a crash
-// leaves either the old store or the new one. An unreadable file is logged, kept aside as
-// "<file>.corrupt" and replaced by an empty store. Stores are thread-safe.
+// File stores write atomically: the whole store goes to "<file>.tmp" (created exclusively, never
+// through a link; owner-only for the secrets), which is flushed to disk, then renamed over the file
+// and the folder flushed — a crash leaves either the old store or the new one. Saves are taken one
+// at a time. A file that is no JSON object is logged, kept aside as "<file>.corrupt" and replaced by
+// an empty store; an unreadable entry is logged and dropped, the other keys kept. Non-finite floats
+// are refused by SetFloat (error log, the key keeps its value). A secrets file is read only when it
+// is a regular file of this user (not a link); one that others can read is made owner-only.
+// Stores are thread-safe.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace Engine {
 
@@ -69,6 +74,7 @@ public:
 
 private:
     void Load();
+    std::mutex m_SaveMutex;
     std::filesystem::path m_Path;
     bool m_OwnerOnly;
 };

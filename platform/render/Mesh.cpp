@@ -29,6 +29,7 @@ bool Mesh::Valid(const std::vector<int>& indices) const {
 bool Mesh::SetTriangles(std::vector<int> indices) {
     if (!Valid(indices)) return false;
     m_SubMeshes.assign(1, std::move(indices));
+    MarkModified();
     return true;
 }
 
@@ -36,10 +37,14 @@ bool Mesh::SetTriangles(std::vector<int> indices, int submesh) {
     if (submesh < 0 || !Valid(indices)) return false;
     if (submesh >= subMeshCount()) SetSubMeshCount(submesh + 1);
     m_SubMeshes[static_cast<size_t>(submesh)] = std::move(indices);
+    MarkModified();
     return true;
 }
 
-void Mesh::SetSubMeshCount(int count) { m_SubMeshes.resize(static_cast<size_t>(std::max(0, count))); }
+void Mesh::SetSubMeshCount(int count) {
+    m_SubMeshes.resize(static_cast<size_t>(std::max(0, count)));
+    MarkModified();
+}
 
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
@@ -69,6 +74,7 @@ void Mesh::RecalculateNormals() {
         const float len = glm::length(n);
         n = len > 0.0f ? n / len : glm::vec3(0.0f);
     }
+    MarkModified();
 }
 
 void Mesh::Clear() {
@@ -78,6 +84,7 @@ void Mesh::Clear() {
     uv.clear();
     m_SubMeshes.clear();
     m_Bounds = Bounds();
+    MarkModified();
 }
 
 std::shared_ptr<Mesh> Mesh::Copy(std::string newName) const {

@@ -46,11 +46,18 @@ public:
     // A deep copy under another name ("Mesh_Tile (Copy)").
     std::shared_ptr<Mesh> Copy(std::string newName) const;
 
+    // Counts changes, so a drawing back end uploads the mesh again only when it changed. The
+    // mesh's own operations count themselves; code that writes the vertex streams directly calls
+    // MarkModified afterwards.
+    uint64_t revision() const { return m_Revision; }
+    void MarkModified() { ++m_Revision; }
+
 private:
     bool Valid(const std::vector<int>& indices) const;
 
     std::vector<std::vector<int>> m_SubMeshes;
     Bounds m_Bounds;
+    uint64_t m_Revision = 1;
 };
 
 // The primitive shapes, centred on the origin: a unit cube, a 1 x 1 quad in the XY plane facing -Z,

@@ -135,7 +135,19 @@ void ParticleSystem::Simulate(double dt) {
     if (m_Playing && !m_Emitting && m_Particles.empty()) m_Playing = false;
 }
 
+namespace {
+std::vector<ParticleSystem*>& Systems() {
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::Registered() { return Systems(); }
+
+void ParticleSystem::OnDisable() { std::erase(Systems(), this); }
+
 void ParticleSystem::OnEnable() {
+    Systems().push_back(this);
     m_LastTick = Now();
     if (main.playOnAwake) Play(false);
 }

@@ -90,8 +90,12 @@ public:
     // Moves the simulation on by `dt` seconds (the frame loop does this; timing tests can too).
     void Simulate(double dt);
 
+    // Every enabled system in enabling order, active object or not (no copy is made).
+    static const std::vector<ParticleSystem*>& Registered();
+
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

@@ -96,6 +96,8 @@ std::vector<Renderer*> Renderer::AllEnabled() {
     return out;
 }
 
+const std::vector<Renderer*>& Renderer::Registered() { return Renderers(); }
+
 std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (!sharedMesh) return nullptr;
     if (!m_OwnCopy) {
@@ -136,5 +138,7 @@ std::vector<Light*> Light::AllEnabled() {
         if (l->IsActiveAndEnabled()) out.push_back(l);
     return out;
 }
+
+const std::vector<Light*>& Light::Registered() { return Lights(); }
 
 }  // namespace Engine

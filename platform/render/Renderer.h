@@ -56,6 +56,9 @@ public:
 
     // Enabled renderers on active objects, in enabling order.
     static std::vector<Renderer*> AllEnabled();
+    // Every enabled renderer in enabling order, whether its object is active or not (a drawing back
+    // end filters with IsActiveAndEnabled; no copy is made).
+    static const std::vector<Renderer*>& Registered();
 
 protected:
     virtual Bounds LocalBounds() const = 0;
@@ -153,6 +156,7 @@ public:
     glm::vec3 Direction() const;
     // Enabled lights on active objects, in enabling order.
     static std::vector<Light*> AllEnabled();
+    static const std::vector<Light*>& Registered();
 
 protected:
     void OnEnable() override;

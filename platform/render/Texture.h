@@ -22,11 +22,28 @@ public:
     int height = 0;
     // RGBA8 rows from the top; empty when the texture only stands for authored content.
     std::vector<uint8_t> pixels;
+    // The image file it was decoded from ("" for textures made in code or sized only).
+    std::string file;
 
     // Replaces size and pixels; `rgba` must hold w * h * 4 bytes (else the texture keeps its data).
     bool LoadRawRGBA(int w, int h, std::vector<uint8_t> rgba);
     // The colour at pixel (x, y) counted from the top-left; clear when out of range or without pixels.
     Color GetPixel(int x, int y) const;
+    // Decodes a PNG or JPEG file into the pixels (RGBA8). On failure the texture keeps its data and
+    // `error` says why.
+    bool LoadImageFile(const std::string& path, std::string* error = nullptr);
+
+    // Counts changes of size or pixels, so a drawing back end uploads the texture again only when it
+    // changed. LoadRawRGBA and LoadImageFile count themselves; code that writes `pixels` directly
+    // calls MarkModified afterwards.
+    uint64_t revision() const { return m_Revision; }
+    void MarkModified() { ++m_Revision; }
+
+    // A shared 1 x 1 white texture (what an untextured material or image samples).
+    static const std::shared_ptr<Texture2D>& whiteTexture();
+
+private:
+    uint64_t m_Revision = 1;
 };
 
 class Sprite {

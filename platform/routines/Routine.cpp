@@ -150,17 +150,29 @@ void Scheduler::SetFrame(double scaledTime, double unscaledTime, int64_t frame) 
 
 size_t Scheduler::WaitingCount() const { return m_Waiting.size() + m_EndOfFrame.size(); }
 
-RunningRoutine Scheduler::Start(RoutineOwner* owner, Routine routine) {
-    if (!routine.IsValid()) return {};
-    if (owner && (owner->m_Destroying || !owner->CanStartRoutines())) {
-        if (!owner->m_Destroying) {
+RunningRoutine Scheduler::Start(RoutineOwner* owner, Routine routine) { return Start(owner, std::move(routine), nullptr); }
+
+std::shared_ptr<RoutineState> Scheduler::Reserve() {
+    auto state = std::make_shared<RoutineState>();
+    state->self = state;
+    state->reserved = true;
+    return state;
+}
+
+RunningRoutine Scheduler::Start(RoutineOwner* owner, Routine routine, const std::shared_ptr<RoutineState>& reserved) {
+    if (reserved && reserved->finished) return {};  // stopped while it waited in a queue
+    if (!routine.IsValid() ||
+        (owner && (owner->m_Destroying || !owner->CanStartRoutines()))) {
+        if (routine.IsValid() && !owner->m_Destroying) {
             ReportError("Routine couldn't be started because " + std::string(owner->RoutineOwnerName()) +
                         " is inactive or destroyed");
         }
+        if (reserved) Drop(reserved.get());
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    std::shared_ptr<RoutineState> state = reserved ? reserved : std::make_shared<RoutineState>();
     state->self = state;
+    state->reserved = false;
     state->root = routine.Release();
     state->root.promise().state = state.get();
     state->current = state->root;
@@ -175,6 +187,10 @@ RunningRoutine Scheduler::Start(RoutineOwner* owner, Routine routine) {
     RunningRoutine running(state);
     Resume(state.get());
     return running;
+}
+
+void Scheduler::Drop(RoutineState* state) {
+    if (state && state->reserved && !state->finished) Finish(state);
 }
 
 void Scheduler::BeginWait(RoutineState* state, WaitKind kind) {
@@ -224,7 +240,11 @@ void Scheduler::Finish(RoutineState* state) {
     if (state->finished) return;
     std::shared_ptr<RoutineState> keep = state->self.lock();
     state->finished = true;
-    --m_Active;
+    if (state->reserved) {
+        state->reserved = false;  // never started: nothing of the scheduler holds it
+    } else {
+        --m_Active;
+    }
     if (RoutineOwner* owner = state->owner) {
         auto& list = owner->m_Routines;
         if (state->ownerIndex < list.size() && list[state->ownerIndex] == state) {
@@ -261,10 +281,16 @@ void Scheduler::Finish(RoutineState* state) {
 
 void Scheduler::StopAllOf(RoutineOwner* owner) {
     if (owner->m_Routines.empty()) return;
-    std::vector<RoutineState*> routines = owner->m_Routines;
+    // Every routine lets go of the owner at once: one that is running now (it may be destroying its
+    // own owner) stops at its next wait, when the owner may be gone.
+    std::vector<RoutineState*> routines = std::move(owner->m_Routines);
+    owner->m_Routines.clear();
     std::vector<std::shared_ptr<RoutineState>> keep;
     keep.reserve(routines.size());
-    for (RoutineState* state : routines) keep.push_back(state->self.lock());
+    for (RoutineState* state : routines) {
+        state->owner = nullptr;
+        keep.push_back(state->self.lock());
+    }
     for (auto& state : keep) Stop(state.get());
 }
 
@@ -313,7 +339,14 @@ struct RoutineHandle::Shared {
         RoutineOwner* owner;
         std::weak_ptr<void> life;
         Routine routine;
+        std::shared_ptr<RoutineState> reserved;  // what the caller holds
     };
+    // Ends every queued routine for its waiters and empties the queue.
+    void DropQueue() {
+        auto dropped = std::move(queue);
+        queue.clear();
+        for (auto& entry : dropped) Scheduler::Main().Drop(entry.reserved.get());
+    }
     RunningRoutine current;
     std::deque<Entry> queue;
     uint64_t generation = 0;
@@ -337,9 +370,10 @@ void RoutineHandle::StartQueued(const std::shared_ptr<Shared>& shared) {
         shared->queue.pop_front();
         // An owner destroyed or deactivated since the routine was queued drops it quietly.
         if (entry.owner && (entry.life.expired() || entry.owner->m_Destroying || !entry.owner->CanStartRoutines())) {
+            Scheduler::Main().Drop(entry.reserved.get());
             continue;
         }
-        RunningRoutine running = Scheduler::Main().Start(entry.owner, std::move(entry.routine));
+        RunningRoutine running = Scheduler::Main().Start(entry.owner, std::move(entry.routine), entry.reserved);
         Track(shared, running);
         if (running.IsRunning()) return;
     }
@@ -349,8 +383,8 @@ RoutineHandle::RoutineHandle() : m_Shared(std::make_shared<Shared>()) {}
 RoutineHandle::RoutineHandle(const RoutineHandle&) : m_Shared(std::make_shared<Shared>()) {}
 RoutineHandle& RoutineHandle::operator=(const RoutineHandle&) { return *this; }
 RoutineHandle::~RoutineHandle() {
-    m_Shared->queue.clear();
     ++m_Shared->generation;
+    m_Shared->DropQueue();
 }
 
 RunningRoutine RoutineHandle::Run(RoutineOwner* owner, Routine routine, RoutineMode mode) {
@@ -361,8 +395,8 @@ RunningRoutine RoutineHandle::Run(RoutineOwner* owner, Routine routine, RoutineM
             if (busy) return m_Shared->current;  // `routine` is dropped without running
             break;
         case RoutineMode::Replace:
-            m_Shared->queue.clear();
             ++m_Shared->generation;  // the old routine's end must not start anything
+            m_Shared->DropQueue();
             if (busy) {
                 RunningRoutine old = m_Shared->current;
                 old.Stop();
@@ -371,8 +405,9 @@ RunningRoutine RoutineHandle::Run(RoutineOwner* owner, Routine routine, RoutineM
         case RoutineMode::Queue:
             if (busy || !m_Shared->queue.empty()) {
                 std::weak_ptr<void> life = owner ? owner->LifeToken() : std::weak_ptr<void>();
-                m_Shared->queue.push_back(Shared::Entry{owner, std::move(life), std::move(routine)});
-                return {};
+                auto reserved = Scheduler::Main().Reserve();
+                m_Shared->queue.push_back(Shared::Entry{owner, std::move(life), std::move(routine), reserved});
+                return RunningRoutine(reserved);
             }
             break;
     }
@@ -387,8 +422,8 @@ size_t RoutineHandle::QueuedCount() const { return m_Shared->queue.size(); }
 RunningRoutine RoutineHandle::Current() const { return m_Shared->current; }
 
 void RoutineHandle::Stop() {
-    m_Shared->queue.clear();
     ++m_Shared->generation;
+    m_Shared->DropQueue();
     RunningRoutine current = m_Shared->current;
     current.Stop();
 }

@@ -155,6 +155,9 @@ enum class RoutineMode {
 
 // A stored routine handle: at most one running routine, plus a FIFO of queued ones.
 // Queued routines start in the same phase in which their predecessor ends or is stopped.
+// Run in Queue mode returns the queued routine's reference at once: it reads as running while the
+// routine waits in the queue and runs, can be awaited, and stopping it takes it out of the queue.
+// A queued routine that is dropped (its owner gone, the queue cleared) ends there for its waiters.
 // Destroying the handle drops its queue; the running routine goes on (its owner still bounds it).
 class RoutineHandle {
 public:
@@ -219,6 +222,11 @@ public:
     void BeginWait(RoutineState* state, WaitKind kind);
 
     RunningRoutine Start(RoutineOwner* owner, Routine routine);
+    // A reference for a routine that will start later (queued): Start with it, or Drop it.
+    std::shared_ptr<RoutineState> Reserve();
+    RunningRoutine Start(RoutineOwner* owner, Routine routine, const std::shared_ptr<RoutineState>& reserved);
+    // Ends a reserved routine that will never start (its waiters go on).
+    void Drop(RoutineState* state);
     void Stop(RoutineState* state);
     void StopAllOf(RoutineOwner* owner);
 
@@ -251,6 +259,7 @@ struct RoutineState {
     bool finished = false;  // ended or stopped
     bool stopRequested = false;
     bool failed = false;
+    bool reserved = false;  // queued: not started yet
     int64_t frame = 0;      // Frames: frame to resume at; EndOfFrame: frame it was requested in
     double due = 0.0;       // ScaledSeconds / RealSeconds
     std::function<bool()> predicate;

@@ -62,7 +62,7 @@ void CanvasUpdate::EnsureInstalled() {
     auto alive = std::make_shared<int>(0);
     r.installed = alive;
     r.player = player;
-    player->AddRenderHook([alive] { CanvasUpdate::Run(); });
+    player->AddRenderHook([alive] { CanvasUpdate::Run(); }, Player::RenderStage::CanvasUpdate);
 }
 
 void CanvasUpdate::Register(LayoutGroup* group) { EnsureInstalled(); Add(R().groups, group); }

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdate.h"
+#include "platform/ui/DrawOrder.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
@@ -16,14 +17,6 @@ namespace {
 std::vector<EventSystem*>& Systems() {
     static std::vector<EventSystem*> systems;
     return systems;
-}
-
-// Sibling indices from the top of the scene down to the object: a later path draws on top.
-void DrawPath(const GameObject* object, std::vector<int>& path) {
-    path.clear();
-    for (const Transform* t = object->GetTransform(); t; t = t->GetParent()) path.push_back(t->GetSiblingIndex());
-    if (const Scene* scene = object->GetScene()) path.push_back(scene->GetHandle());
-    std::reverse(path.begin(), path.end());
 }
 
 std::vector<GameObject*> Ancestors(GameObject* object) {
@@ -120,8 +113,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
         hits.push_back(std::move(hit));
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.result.sortingOrder != b.result.sortingOrder) return a.result.sortingOrder > b.result.sortingOrder;
-        return a.path > b.path;
+        return DrawsAbove(a.result.sortingOrder, a.path, b.result.sortingOrder, b.path);
     });
     std::vector<RaycastResult> results;
     results.reserve(hits.size());

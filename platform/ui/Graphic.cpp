@@ -8,7 +8,10 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdate.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextMarkup.h"
 
 namespace Engine {
 namespace {
@@ -121,23 +124,7 @@ void TextGraphic::SetFontSize(float size) {
 
 std::string TextGraphic::GetParsedText() const {
     if (!m_RichText) return m_Text;
-    std::string out;
-    out.reserve(m_Text.size());
-    for (size_t i = 0; i < m_Text.size(); ++i) {
-        if (m_Text[i] == '<') {
-            const size_t close = m_Text.find('>', i + 1);
-            // A tag is a '<' followed by a name or '/' and closed on the same line; anything else is text.
-            if (close != std::string::npos && close > i + 1 &&
-                m_Text.find_first_of("<\n", i + 1) >= close &&
-                (std::isalpha(static_cast<unsigned char>(m_Text[i + 1])) || m_Text[i + 1] == '/' ||
-                 m_Text[i + 1] == '#')) {
-                i = close;
-                continue;
-            }
-        }
-        out.push_back(m_Text[i]);
-    }
-    return out;
+    return RichTextMarkup::StripTags(m_Text);
 }
 
 int TextGraphic::GetCharacterCount() const { return CodePoints(GetParsedText()); }
@@ -149,7 +136,24 @@ std::string TextGraphic::GetVisibleText() const {
     return parsed;
 }
 
+const Font* TextGraphic::EffectiveFont() const { return m_Font ? m_Font.get() : Font::Default().get(); }
+
+namespace {
+
+const TextLayoutResult& Measure(const TextGraphic& text, const Font& font) {
+    static thread_local TextLayoutResult result;
+    TextLayoutInput input;
+    input.text = text.m_Text;
+    input.rich = text.m_RichText;
+    input.size = text.m_FontSize;
+    LayoutText(font, input, result);
+    return result;
+}
+
+}  // namespace
+
 float TextGraphic::preferredWidth() const {
+    if (const Font* font = EffectiveFont()) return Measure(*this, *font).width;
     const std::string parsed = GetParsedText();
     int longest = 0;
     size_t start = 0;
@@ -163,6 +167,7 @@ float TextGraphic::preferredWidth() const {
 
 float TextGraphic::preferredHeight() const {
     if (m_Text.empty()) return 0.0f;
+    if (const Font* font = EffectiveFont()) return Measure(*this, *font).height;
     const std::string parsed = GetParsedText();
     const auto lines = 1 + std::count(parsed.begin(), parsed.end(), '\n');
     return static_cast<float>(lines) * m_FontSize * 1.2f;

@@ -18,6 +18,7 @@
 namespace Engine {
 
 class Canvas;
+class Font;
 class Sprite;
 class RectTransform;
 
@@ -88,12 +89,14 @@ DV_ENUM(Image::FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
 DV_RECORD(Image, m_Color, m_Material, m_RaycastTarget, m_Sprite, m_Type, m_FillMethod, m_FillAmount, m_FillClockwise,
           m_FillOrigin, m_PreserveAspect)
 
-// A line-based text. Rich text tags (<b>, <color=#f00>, ...) are kept in the string and left out of
-// the parsed text when rich text is on. Headless metrics: each character is half the font size wide
-// and each line 1.2 font sizes high.
+// A line-based text. Rich text tags (<b>, <color=#f00>, ...; RichTextMarkup.h) are kept in the string and left out of
+// the parsed text when rich text is on. Metrics come from the text's font (m_Font, else the default
+// font; see Font.h), the same headless and in a window; with no font at all each character is half
+// the font size wide and each line 1.2 font sizes high.
 class TextGraphic : public Graphic, public ILayoutElement {
 public:
     std::string m_Text;
+    std::shared_ptr<Font> m_Font;  // null: the default font
     float m_FontSize = 14.0f;
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
     bool m_RichText = true;
@@ -114,6 +117,10 @@ public:
     int GetCharacterCount() const;
     // The part currently visible (the first max-visible characters of the parsed text).
     std::string GetVisibleText() const;
+    const std::shared_ptr<Font>& GetFont() const { return m_Font; }
+    void SetFont(std::shared_ptr<Font> font) { m_Font = std::move(font); SetLayoutDirty(); }
+    // The font it measures and draws with (null when neither it nor the default has one).
+    const Font* EffectiveFont() const;
 
     float preferredWidth() const override;
     float preferredHeight() const override;

@@ -1,16 +1,21 @@
 #include "platform/ui/UITest.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Player.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdate.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace Engine::UITest {
 namespace {
@@ -25,10 +30,21 @@ GameObject* FindByName(Transform* t, std::string_view name) {
     return nullptr;
 }
 
+// Whether a click on `object` would run an enabled handler that is willing to act.
+bool HasWillingClickHandler(GameObject* object) {
+    if (!object) return false;
+    for (const auto& component : object->Components()) {
+        if (!dynamic_cast<IPointerClickHandler*>(component.get()) || !component->IsActiveAndEnabled()) continue;
+        const auto* selectable = dynamic_cast<const Selectable*>(component.get());
+        if (!selectable || selectable->IsInteractable()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ClickResult::ReachedTarget() const {
-    return target && clicked && clicked->GetTransform()->IsChildOf(target->GetTransform());
+    return handled && target && clicked && clicked->GetTransform()->IsChildOf(target->GetTransform());
 }
 
 GameObject* Find(GameObject* root, std::string_view pathOrName) {
@@ -42,7 +58,9 @@ GameObject* Find(GameObject* root, std::string_view pathOrName) {
 
 GameObject* Find(std::string_view pathOrName) {
     const size_t slash = pathOrName.find('/');
-    for (Scene* scene : SceneManager::LoadedScenes()) {
+    std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+    scenes.push_back(SceneManager::DontDestroyOnLoadScene());
+    for (Scene* scene : scenes) {
         for (GameObject* root : scene->GetRootGameObjects()) {
             if (slash != std::string_view::npos) {
                 if (root->GetName() != pathOrName.substr(0, slash)) continue;
@@ -83,7 +101,10 @@ ClickResult Click(GameObject* target) {
     }
     const glm::vec2 centre = ScreenCentre(target);
     result.hit = events->Raycast(centre).gameObject;
+    // Judged before the click: a handler may well change its own state when it runs.
+    const bool willing = HasWillingClickHandler(ExecuteEvents::GetEventHandler<IPointerClickHandler>(result.hit));
     result.clicked = events->Click(centre);
+    result.handled = result.clicked && willing;
     return result;
 }
 
@@ -99,6 +120,18 @@ ClickResult Click(GameObject* root, std::string_view pathOrName) {
     GameObject* target = Find(root, pathOrName);
     if (!target) Debug::LogError("UITest.Click: no object " + std::string(pathOrName));
     return Click(target);
+}
+
+void Swipe(Player& player, glm::vec2 from, glm::vec2 to, int moves, double dt, int fingerId) {
+    moves = std::max(1, moves);
+    Input::QueueTouch(fingerId, TouchPhase::Began, from);
+    player.Step(dt);
+    for (int i = 1; i <= moves; ++i) {
+        Input::QueueTouch(fingerId, TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        player.Step(dt);
+    }
+    Input::QueueTouch(fingerId, TouchPhase::Ended, to);
+    player.Step(dt);
 }
 
 }  // namespace Engine::UITest

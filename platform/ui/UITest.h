@@ -11,6 +11,7 @@ namespace Engine {
 
 class Component;
 class GameObject;
+class Player;
 
 namespace UITest {
 
@@ -18,12 +19,16 @@ struct ClickResult {
     GameObject* target = nullptr;   // the widget asked for (null when not found)
     GameObject* hit = nullptr;      // the topmost ray-cast target at its centre
     GameObject* clicked = nullptr;  // the object that took the click (null when none did)
-    // The click reached the widget (or an object inside it).
+    // An enabled click handler there ran, and was interactable (a button or toggle that is not
+    // interactable, itself or through a canvas group, takes the click and does nothing).
+    bool handled = false;
+    // The click reached the widget (or an object inside it) and was handled there.
     bool ReachedTarget() const;
 };
 
 // An object by path from a scene root ("Canvas/Panel/Ok"), or by name anywhere in the loaded scenes
-// (the first active one in hierarchy order). Under `root` the path is relative to it.
+// and among the objects kept across loads (the first active one in hierarchy order, loaded scenes
+// first). Under `root` the path is relative to it.
 GameObject* Find(std::string_view pathOrName);
 GameObject* Find(GameObject* root, std::string_view pathOrName);
 
@@ -35,6 +40,12 @@ ClickResult Click(GameObject* target);
 ClickResult Click(const Component* target);
 ClickResult Click(std::string_view pathOrName);
 ClickResult Click(GameObject* root, std::string_view pathOrName);
+
+// A finger (`fingerId`) put down at `from`, moved to `to` in `moves` equal steps and lifted there,
+// through the input of the frame loop: one frame of `dt` for the press, one per move, one for the
+// lift (moves + 2 frames in all). Drag handlers see the moves over time, so swipes, inertia and
+// snapping behave as on a device.
+void Swipe(Player& player, glm::vec2 from, glm::vec2 to, int moves, double dt = 1.0 / 60.0, int fingerId = 0);
 
 }  // namespace UITest
 }  // namespace Engine

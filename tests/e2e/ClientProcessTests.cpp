@@ -187,6 +187,16 @@ TEST_F(ClientProcess, FrameLimitAndBadArguments) {
     EXPECT_EQ(std::string::npos, output.find("Session finished")) << output;
     EXPECT_EQ(2, RunClient({"--moves", "-1"}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("--moves needs a whole number")) << output;
+    EXPECT_EQ(2, RunClient({"--move-pause", "-0.5"}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("--move-pause needs seconds")) << output;
+}
+
+// Without pauses the automatic player's moves follow each other at once: 20 moves well inside a
+// frame limit that the default pause of one second per move could not meet.
+TEST_F(ClientProcess, MovesWithoutPausesFollowEachOther) {
+    std::string output;
+    EXPECT_EQ(0, RunClient({"--seconds", "8", "--moves", "20", "--move-pause", "0"}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Session finished: 20 of 20 moves applied")) << output;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
 #include "app/CommandLine.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -23,6 +24,9 @@
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/core/rules/Formulas.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/hud/CurrencyController.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -89,6 +93,7 @@ protected:
         Engine::Application::SetVersion(BuildInfo::Version);
         Engine::Application::SetIdentifier(BuildInfo::Identifier);
         Engine::Application::SetHeadless(true);
+        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
         ClientOptions options;
         options.serverHost = server->HostSetting();
         options.environment = "prod";
@@ -103,6 +108,8 @@ protected:
     }
 
     void TearDown() override {
+        // The catalogue's templates (the audio rig) go while the world that holds them still exists.
+        ClientSetup::Clear();
         if (player) {
             player->RemoveExternalWork(curl.get());
             player.reset();
@@ -110,7 +117,6 @@ protected:
         Engine::Net::SetCurrentTransport(nullptr);
         curl.reset();  // connections close before the server stops
         server.reset();
-        ClientSetup::Clear();
         Engine::Application::ResetState();
     }
 
@@ -256,6 +262,28 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ("OnGameStateChanged", events.back());
 
+    // The authored audio rig came up: the board music plays, and each move threw the dice and landed.
+    ASSERT_TRUE(QRV::Audio::AudioManager::IsAlive());
+    EXPECT_EQ(QRV::Audio::MusicID::Loop_Board_Gameplay, QRV::Audio::AudioManager::Instance()->GetCurrentMusicID());
+    int throws = 0, landings = 0;
+    for (const auto& e : Engine::AudioMixer::Get().events()) {
+        if (e.kind != Engine::AudioEventKind::Play) continue;
+        throws += e.clip == "ui/audio/sfx/DICE_THROW";
+        landings += e.clip == "ui/audio/sfx/TOKEN_LANDING_REGULAR";
+    }
+    EXPECT_EQ(3, throws);
+    EXPECT_EQ(3, landings);
+
+    // The currency HUD came up with the state and followed every move: it shows the final wallet and dice.
+    ASSERT_TRUE(DV::ViewController::CurrencyController::IsAlive());
+    player->RunFor(1.5, kFrame);  // the last count ends
+    const auto* hud = DV::ViewController::CurrencyController::Instance()->currencyUI.Get();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(snapshots[2].clientSc)), hud->textSc->GetText());
+    EXPECT_EQ(snapshots[2].clientHc, hud->hc);
+    EXPECT_EQ(std::to_string(snapshots[2].clientDice), hud->textDice->GetText());
+    EXPECT_EQ(board->MaxSC, DV::ViewController::CurrencyController::Instance()->maxScValue);
+
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 3 of 3 moves applied"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
     for (const auto& entry : logs.Sink().Entries())
@@ -296,7 +324,8 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
 
     ASSERT_TRUE(Run([&] { return dialogs.open; }, "the dialog"));
     ASSERT_EQ(1u, dialogs.shown.size());
-    EXPECT_EQ("ERR_Comm_Header", dialogs.shown[0].header) << "no localisation yet: the key is shown";
+    EXPECT_EQ("Connection problem", dialogs.shown[0].header) << "localised texts, never the keys";
+    EXPECT_EQ("Retry", dialogs.shown[0].buttonLabel);
     EXPECT_EQ(0, session->MovesApplied());
     EXPECT_EQ(ClientSession::Phase::Playing, session->CurrentPhase());
     EXPECT_EQ(startTurn, State().CurrentTurn);
@@ -331,7 +360,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     server->ScriptReply("GET", path, Reply::Drop());  // move 1; its retry is played
     StartSession({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
 
-    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: ERR_Comm_Header"); }, "the dialog"));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem | "); }, "the dialog"));
     const size_t before = server->Requests().size();
     player->RunFor(1.9, kFrame);
     EXPECT_EQ(before, server->Requests().size()) << "pressed only after the pause";
@@ -345,7 +374,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_EQ(1, session->Resets());
     EXPECT_EQ(1, session->MovesApplied()) << "the refused move was made but never applied";
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 1 of 2 moves applied"));
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: ERR_Fatal_Header"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Unexpected error | Something went wrong (error 42299, status 422)"));
     EXPECT_TRUE(logs.Sink().Contains("Soft reset 1: the session starts again from its services"));
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
     const std::string second = "GET player/next-move?currentTurn=" + std::to_string(startTurn + 1);

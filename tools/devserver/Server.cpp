@@ -98,7 +98,7 @@ bool Server::Start(std::string* error) {
     m_Http->new_task_queue = [] { return new httplib::ThreadPool(16); };
     m_Http->set_tcp_nodelay(true);  // answers are small writes; never wait for an acknowledgement
     m_Http->set_keep_alive_max_count(1000);
-    m_Http->set_keep_alive_timeout(1);
+    m_Http->set_keep_alive_timeout(static_cast<time_t>(m_Options.keepAlive.count()));
     m_Http->set_read_timeout(5, 0);
     m_Http->set_write_timeout(5, 0);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };

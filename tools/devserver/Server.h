@@ -18,6 +18,7 @@
 #include "tools/devserver/play/PlayState.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ struct ServerOptions {
     std::string caFile;           // where the authority certificate is written; empty: a private temp folder
     std::string bundleId;         // when set, the bundle-id header must equal it
     std::function<void(std::string_view)> log;  // one line per request (method, path, status); none by default
+    // How long an idle kept-alive connection stays open. Clients stop reusing theirs earlier.
+    std::chrono::seconds keepAlive{10};
 };
 
 class Server {

@@ -1,6 +1,5 @@
 #include "src/core/foundation/Promise.h"
 
-#include <boost/describe/enum_to_string.hpp>
 #include <fmt/format.h>
 
 #include <vector>
@@ -13,6 +12,10 @@
 namespace {
 // The message of the cancellation raised when a wait is cancelled.
 constexpr std::string_view CancelledMessage = "The operation was canceled.";
+
+// The kind of the time read: a text with a zone or an offset is converted to UTC; one without is
+// taken as UTC as it stands.
+std::string_view TimeKind(DV::Model::DateZone zone) { return zone == DV::Model::DateZone::None ? "Unspecified" : "Utc"; }
 
 void HookShutdown() {
     // Re-added whenever the first promise of a batch starts, so a reset of the application's events
@@ -37,14 +40,14 @@ Promise::Promise(PromiseType type, std::string key_, std::string timePromise_, C
     key = std::move(key_);
     callback = std::move(callback_);
     promiseType = type;
-    dateTimePromise = DV::Model::ReadDateText(timePromise, DV::Model::ZonelessDate::Utc);
-    if (!dateTimePromise) {
+    const std::optional<DV::Model::ParsedDate> parsed = DV::Model::ParseDateText(timePromise);
+    if (!parsed) {
         Engine::Debug::LogError("[PROMISE] -> unreadable time " + timePromise + " for " + key);
         return;
     }
+    dateTimePromise = DV::Model::ToUtc(*parsed, DV::Model::ZonelessDate::Utc, Engine::Clock::LocalZone());
     Engine::Debug::Log(fmt::format("[PROMISE] -> new Promise {0} -> {1} ({2})", timePromise,
-                                   DV::Model::FormatRoundTrip(*dateTimePromise),
-                                   boost::describe::enum_to_string(promiseType, "none")));
+                                   DV::Model::FormatRoundTrip(*dateTimePromise), TimeKind(parsed->zone)));
 }
 
 Promise::~Promise() {
@@ -83,7 +86,7 @@ void Promise::Wait(const std::shared_ptr<WaitState>& state, std::stop_token thre
     // Stopping the thread (shutdown) cancels the promise's own source too.
     std::stop_callback link(threadStop, [&state] { state->cancellation.request_stop(); });
     const std::stop_token cancelled = state->cancellation.get_token();
-    while (Engine::Clock::UtcNow() < state->due) {
+    while (DV::Model::DateNow() < state->due) {
         if (state->cancelPromise.load()) {
             Engine::Debug::Log(fmt::format("[PROMISE] -> cancelPromise {0}!", "True"));
             state->cancellation.request_stop();
@@ -94,7 +97,8 @@ void Promise::Wait(const std::shared_ptr<WaitState>& state, std::stop_token thre
             Engine::Debug::Log("[PROMISE] -> Finally!");
             break;
         }
-        Engine::Threads::SleepUntil(state->due, cancelled);
+        // A due time past the engine's range (a "never" text) sleeps until the engine's last instant.
+        Engine::Threads::SleepUntil(DV::Model::DateToUtc(state->due), cancelled);
         s_WakeUps.fetch_add(1);
     }
     Engine::Dispatcher::Post([state] { FinishWait(state); });
@@ -127,7 +131,7 @@ double Promise::GetStatus(const std::string& promiseKey) {
     auto& registry = promises();
     auto found = registry.find(promiseKey);
     if (found == registry.end() || !found->second->dateTimePromise) return -1.0;
-    return std::chrono::duration<double>(*found->second->dateTimePromise - Engine::Clock::UtcNow()).count();
+    return DV::Model::SecondsBetween(DV::Model::DateNow(), *found->second->dateTimePromise);
 }
 
 void Promise::ExecutePromise(const std::string& promiseKey) {

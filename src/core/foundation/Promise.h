@@ -23,6 +23,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/threads/Worker.h"
+#include "src/core/model/DateText.h"
 #include "src/core/model/Enums.h"
 
 class Promise {
@@ -61,7 +62,7 @@ public:
     Callback callback;
     PromiseType promiseType = PromiseType::none;
     // The due time read from the text; absent for an empty promise or an unreadable text.
-    std::optional<Engine::UtcTime> dateTimePromise;
+    std::optional<DV::Model::DateTime> dateTimePromise;
 
     // Whether cancellation was requested.
     bool cancelPromise() const { return m_State->cancelPromise.load(); }
@@ -71,7 +72,7 @@ private:
     struct WaitState {
         std::atomic<bool> cancelPromise{false};
         std::stop_source cancellation;
-        Engine::UtcTime due{};
+        DV::Model::DateTime due{};
         std::string key;
     };
 

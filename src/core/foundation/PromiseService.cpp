@@ -9,7 +9,7 @@ std::shared_ptr<NewPromise> PromiseService::BuildPromise(DV::Model::PromiseType 
                                                          NewPromise::Callback callback) {
     if (auto found = promises.find(key); found != promises.end()) return found->second;
 
-    std::optional<Engine::UtcTime> due = DV::Model::ReadDateText(timePromise, DV::Model::ZonelessDate::Utc);
+    std::optional<DV::Model::DateTime> due = DV::Model::ReadDateText(timePromise, DV::Model::ZonelessDate::Utc);
     if (!due) {
         Engine::Debug::LogError("PromiseService: unreadable time " + timePromise + " for " + key);
         return nullptr;
@@ -36,13 +36,13 @@ void PromiseService::CancelPromise(const std::shared_ptr<NewPromise>& promise) {
 double PromiseService::GetStatus(const std::string& promiseKey) const {
     auto found = promises.find(promiseKey);
     if (found == promises.end()) return -1.0;
-    return std::chrono::duration<double>(found->second->dateTimePromise - Engine::Clock::UtcNow()).count();
+    return DV::Model::SecondsBetween(DV::Model::DateNow(), found->second->dateTimePromise);
 }
 
 Engine::Routine PromiseService::CheckPromise(std::shared_ptr<NewPromise> promise) {
     ++coroutineCounter;
     co_await Engine::Wait::Realtime(1.0);
-    while (!promise->deleted && Engine::Clock::UtcNow() < promise->dateTimePromise) {
+    while (!promise->deleted && DV::Model::DateNow() < promise->dateTimePromise) {
         co_await Engine::Wait::Realtime(1.0);
     }
     if (!promise->deleted) {

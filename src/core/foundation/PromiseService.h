@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/routines/Routine.h"
 #include "src/core/foundation/SingletonAsComponent.h"
+#include "src/core/model/DateText.h"
 #include "src/core/model/Enums.h"
 
 // A promise of the promise service.
@@ -24,7 +25,7 @@ struct NewPromise {
     std::string key;
     Callback callback;
     DV::Model::PromiseType promiseType = DV::Model::PromiseType::none;
-    Engine::UtcTime dateTimePromise{};
+    DV::Model::DateTime dateTimePromise{};
     Engine::RunningRoutine coroutineHandle;
     bool deleted = false;
 };

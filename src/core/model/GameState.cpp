@@ -46,14 +46,14 @@ void GameState::DecodeDateTime() {
 
     if (IsNullOrEmpty(StrServerTime)) {
         // Now, at the precision of its text, so that the text reads back to the same instant.
-        ServerTime = TruncateToRoundTrip(Engine::Clock::UtcNow());
+        ServerTime = DateNow();
         StrServerTime = FormatRoundTrip(ServerTime);
     } else if (const auto parsed = ReadDateText(*StrServerTime, ZonelessDate::Local, zone)) {
         ServerTime = *parsed;
         Engine::Debug::Log("UTC -> DecodeDateTime " + *StrServerTime + " -> " + FormatRoundTrip(ServerTime) + " (Utc)");
     } else {
         // An unreadable server time must not stop the load: now stands in for it.
-        ServerTime = TruncateToRoundTrip(Engine::Clock::UtcNow());
+        ServerTime = DateNow();
         Engine::Debug::LogError("DecodeDateTime: unreadable server time \"" + *StrServerTime + "\"; using now " + FormatRoundTrip(ServerTime));
     }
 
@@ -64,8 +64,9 @@ void GameState::DecodeDateTime() {
         Engine::Debug::LogError("DecodeDateTime: unreadable next dice time \"" + *StrNextDiceAt + "\"");
         return;
     }
-    const std::chrono::duration<double> difference = *nextDice - ServerTime;
-    if (difference.count() > 0.0) TimeToNextDiceInSec = difference.count();
+    // A "never" text (9999-12-31) is a timer that never ends, not the absence of one.
+    const double difference = SecondsBetween(ServerTime, *nextDice);
+    if (difference > 0.0) TimeToNextDiceInSec = difference;
 }
 
 Ref<BusinessState> GameState::GetBusinessStateAtTileIndex(int32_t tileIndex) const {

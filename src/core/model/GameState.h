@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/Clock.h"
+#include "src/core/model/DateText.h"
 #include "src/core/model/Enums.h"
 #include "src/core/model/ModelTypes.h"
 #include "src/core/model/PlayerStateRecords.h"
@@ -43,7 +44,7 @@ struct GameState {
     RefList<DefenseData> GateDefenses;               // gateDefense
     Ref<CombatBoostData> PendingCombatBoost;         // nextCombatBoost: null when none
     double TimeToNextDiceInSec = 0.0;                // computed by DecodeDateTime; -1 for none
-    Engine::UtcTime ServerTime{};                    // computed: StrServerTime decoded
+    DateTime ServerTime{};                           // computed: StrServerTime decoded
     bool InFTUE = false;                             // set by the start-up and the tutorial
 
     // 1 when the stage index is negative, else the stage index + 1.

@@ -5,6 +5,9 @@
 // null, an absent list is not an empty list, and nested records have reference semantics (several
 // holders may share one record, as views and the state do).
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +27,12 @@ using List = std::optional<std::vector<T>>;
 // A list or array of records that may be absent; its entries are shared records and may be null.
 template <class T>
 using RefList = std::optional<std::vector<std::shared_ptr<T>>>;
+
+// A sum or product computed in 64 bits, kept inside the 32-bit range (the client's rule for every
+// number derived from server values).
+constexpr int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 // True when the text is absent or empty.
 inline bool IsNullOrEmpty(const Text& text) { return !text || text->empty(); }

@@ -16,13 +16,9 @@ void ReportAbsent(std::string_view operation) {
 
 namespace {
 
-// Sums as the original's 32-bit arithmetic does (wrapping), without undefined behaviour.
-int32_t WrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrappingSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+// Sums and differences that stop at the ends of the 32-bit range, as every other sum does.
+int32_t SaturatingAdd(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) + b); }
+int32_t SaturatingSub(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) - b); }
 
 }  // namespace
 
@@ -53,14 +49,14 @@ void CurrencyState::Clone(const CurrencyState* source) {
 
 void CurrencyState::Add(const CurrencyState* source) {
     if (!source) return;
-    SoftCurrency = WrappingAdd(SoftCurrency, source->SoftCurrency);
-    HardCurrency = WrappingAdd(HardCurrency, source->HardCurrency);
+    SoftCurrency = SaturatingAdd(SoftCurrency, source->SoftCurrency);
+    HardCurrency = SaturatingAdd(HardCurrency, source->HardCurrency);
 }
 
 void CurrencyState::SetDeltas(const CurrencyState* before, const CurrencyState* after) {
     if (!before || !after) return;
-    SoftCurrency = WrappingSub(after->SoftCurrency, before->SoftCurrency);
-    HardCurrency = WrappingSub(after->HardCurrency, before->HardCurrency);
+    SoftCurrency = SaturatingSub(after->SoftCurrency, before->SoftCurrency);
+    HardCurrency = SaturatingSub(after->HardCurrency, before->HardCurrency);
 }
 
 // ---- PlayerProfile

@@ -32,9 +32,7 @@ int32_t AtLevel(const Model::List<int32_t>& table, int32_t level, int32_t fallba
 }
 
 // A 64-bit sum kept inside the 32-bit range.
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t Saturate(int64_t value) { return Model::ClampToInt32(value); }
 
 // A single-precision value rounded up and brought to an integer (kept inside the 32-bit range).
 int32_t CeilToInt(float value) {
@@ -73,7 +71,7 @@ int32_t TileCountOf(const Model::BoardConfig& board) {
 
 // A capo's stat: ceil(base + factor x (level - 1)), all in single precision.
 int32_t CapoStat(float base, float factor, int32_t level) {
-    const float steps = static_cast<float>(level - 1);
+    const float steps = static_cast<float>(static_cast<int64_t>(level) - 1);
     return CeilToInt(base + factor * steps);
 }
 
@@ -153,15 +151,7 @@ std::string_view KindOf(Model::DateZone zone) {
 }
 
 // A wall-clock reading as text (for the log lines).
-std::string WallText(std::chrono::system_clock::time_point wall) {
-    return date::format("%F %T", std::chrono::floor<std::chrono::milliseconds>(wall));
-}
-
-// The server form of a wall-clock reading without zone: four fraction digits (truncated), no "K".
-std::string ServerFormWithoutZone(std::chrono::system_clock::time_point wall) {
-    using TenThousandths = std::chrono::duration<int64_t, std::ratio<1, 10000>>;
-    return date::format("%FT%T", std::chrono::floor<TenThousandths>(wall));
-}
+std::string WallText(Model::DateTime wall) { return Model::FormatLogDate(wall); }
 
 }  // namespace
 
@@ -564,6 +554,8 @@ int32_t FormulaService::GetRepairAllCost() {
 
 std::string FormulaService::ToServerDateFormat(Engine::UtcTime date) { return Model::FormatServerDate(date); }
 
+std::string FormulaService::ToServerDateFormat(Model::DateTime date) { return Model::FormatServerDate(date); }
+
 Model::Text FormulaService::AddExtraTimeInSeconds(std::string_view dateOrigin, int32_t extraSeconds, bool isUTC) {
     std::optional<Model::ParsedDate> parsed = Model::ParseDateText(dateOrigin);
     if (!parsed) {
@@ -571,30 +563,34 @@ Model::Text FormulaService::AddExtraTimeInSeconds(std::string_view dateOrigin, i
         return std::nullopt;
     }
     const Engine::TimeZone& local = Engine::Clock::LocalZone();
-    const std::chrono::seconds extra{extraSeconds};
+    const Model::DateTicks extra = std::chrono::seconds{extraSeconds};
     // The reading as the general date reader gives it: a UTC text as it is, a text with an offset as the
     // device's local time, a text without zone as written.
-    const Engine::UtcTime instant = Model::ToUtc(*parsed, Model::ZonelessDate::Local, local);
-    const std::chrono::system_clock::time_point reading =
-        parsed->zone == Model::DateZone::Offset ? instant + local.OffsetAt(instant) : parsed->wall;
-    const std::chrono::system_clock::time_point sum = reading + extra;
+    const Model::DateTime instant = Model::ToUtc(*parsed, Model::ZonelessDate::Local, local);
+    const Model::DateTime reading = parsed->zone == Model::DateZone::Offset ? Model::UtcToLocal(instant, local) : parsed->wall;
+    const Model::DateTime sum = Model::AddSaturated(reading, extra);
     const std::string_view kind = KindOf(parsed->zone);
     Engine::Debug::Log(fmt::format("UTC -> AddExtraTimeInSeconds {} -> {} ({}) + {}(s) = {} ({})", dateOrigin, WallText(reading), kind,
                                    extraSeconds, WallText(sum), kind));
     if (parsed->zone == Model::DateZone::Utc) return Model::FormatServerDate(sum);
     if (isUTC) {
         // Written as read: local time with the device's offset, or without zone.
-        if (parsed->zone == Model::DateZone::Offset) return Model::FormatServerDate(instant + extra, local);
-        return ServerFormWithoutZone(sum);
+        if (parsed->zone == Model::DateZone::Offset) return Model::FormatServerDate(Model::AddSaturated(instant, extra), local);
+        return Model::FormatServerDateWithoutZone(sum);
     }
-    const Engine::UtcTime converted = parsed->zone == Model::DateZone::Offset ? instant + extra : Model::LocalToUtc(sum, local);
+    const Model::DateTime converted =
+        parsed->zone == Model::DateZone::Offset ? Model::AddSaturated(instant, extra) : Model::LocalToUtc(sum, local);
     Engine::Debug::Log(fmt::format("UTC -> AddExtraTimeInSeconds {} ({}) to utc {} ({})", WallText(sum), kind, WallText(converted), "Utc"));
     return Model::FormatServerDate(converted);
 }
 
 std::optional<double> FormulaService::TimeDifferenceInSeconds(Engine::UtcTime dateOrigin, std::string_view dateTarget) {
+    return TimeDifferenceInSeconds(Model::DateFromUtc(dateOrigin), dateTarget);
+}
+
+std::optional<double> FormulaService::TimeDifferenceInSeconds(Model::DateTime dateOrigin, std::string_view dateTarget) {
     Engine::Debug::Log(fmt::format("EVENT: TimeDifferenceInSeconds {} ({}) -> {}", WallText(dateOrigin), "Utc", dateTarget));
-    std::optional<Engine::UtcTime> target = Model::ReadDateText(dateTarget, Model::ZonelessDate::Local, Engine::Clock::LocalZone());
+    std::optional<Model::DateTime> target = Model::ReadDateText(dateTarget, Model::ZonelessDate::Local, Engine::Clock::LocalZone());
     if (!target) {
         Engine::Debug::LogError(fmt::format("FormulaService.TimeDifferenceInSeconds: unreadable date \"{}\"", dateTarget));
         return std::nullopt;
@@ -604,16 +600,28 @@ std::optional<double> FormulaService::TimeDifferenceInSeconds(Engine::UtcTime da
 }
 
 double FormulaService::TimeDifferenceInSeconds(Engine::UtcTime dateOrigin, Engine::UtcTime dateTarget) {
-    return std::chrono::duration<double>(dateTarget - dateOrigin).count();
+    return TimeDifferenceInSeconds(Model::DateFromUtc(dateOrigin), Model::DateFromUtc(dateTarget));
+}
+
+double FormulaService::TimeDifferenceInSeconds(Model::DateTime dateOrigin, Model::DateTime dateTarget) {
+    return Model::SecondsBetween(dateOrigin, dateTarget);
 }
 
 bool FormulaService::InTimeRange(Engine::UtcTime curTime, Engine::UtcTime startDate, Engine::UtcTime endDate) {
     return startDate <= curTime && curTime <= endDate;
 }
 
+bool FormulaService::InTimeRange(Model::DateTime curTime, Model::DateTime startDate, Model::DateTime endDate) {
+    return startDate <= curTime && curTime <= endDate;
+}
+
 double FormulaService::TimeToCompletionInSeconds(Engine::UtcTime curTime, std::string_view startDate, std::string_view endDate) {
-    std::optional<Engine::UtcTime> start = Model::ReadDateText(startDate, Model::ZonelessDate::Utc);
-    std::optional<Engine::UtcTime> end = Model::ReadDateText(endDate, Model::ZonelessDate::Utc);
+    return TimeToCompletionInSeconds(Model::DateFromUtc(curTime), startDate, endDate);
+}
+
+double FormulaService::TimeToCompletionInSeconds(Model::DateTime curTime, std::string_view startDate, std::string_view endDate) {
+    std::optional<Model::DateTime> start = Model::ReadDateText(startDate, Model::ZonelessDate::Utc);
+    std::optional<Model::DateTime> end = Model::ReadDateText(endDate, Model::ZonelessDate::Utc);
     if (!start || !end) {
         Engine::Debug::LogError(fmt::format("FormulaService.TimeToCompletionInSeconds: unreadable range \"{}\" - \"{}\"", startDate, endDate));
         return -1.0;

@@ -129,7 +129,10 @@ public:
 
     // ---- Dates ----
     // "yyyy'-'MM'-'dd'T'HH':'mm':'ss.ffffK" of a UTC instant ("Z").
+    // Each date operation takes an engine instant or an instant read from a date text (the whole range
+    // 0001 to 9999); both give the same result where both can hold the instant.
     static std::string ToServerDateFormat(Engine::UtcTime date);
+    static std::string ToServerDateFormat(Model::DateTime date);
     // The text's date plus the seconds, in the server form: as read when `isUTC` is set or the text is UTC,
     // else converted to UTC (a text without zone counts as device-local time). Absent (logged) when the text
     // cannot be read.
@@ -137,12 +140,16 @@ public:
     // Seconds from the origin to the text's date (converted to UTC; a text without zone counts as
     // device-local time); negative when the target lies before. Absent (logged) when the text cannot be read.
     static std::optional<double> TimeDifferenceInSeconds(Engine::UtcTime dateOrigin, std::string_view dateTarget);
+    static std::optional<double> TimeDifferenceInSeconds(Model::DateTime dateOrigin, std::string_view dateTarget);
     static double TimeDifferenceInSeconds(Engine::UtcTime dateOrigin, Engine::UtcTime dateTarget);
+    static double TimeDifferenceInSeconds(Model::DateTime dateOrigin, Model::DateTime dateTarget);
     // start <= curTime <= end.
     static bool InTimeRange(Engine::UtcTime curTime, Engine::UtcTime startDate, Engine::UtcTime endDate);
+    static bool InTimeRange(Model::DateTime curTime, Model::DateTime startDate, Model::DateTime endDate);
     // Seconds from curTime to the end, or -1 when curTime is outside the range. The texts are read as they
     // are (a text without zone is taken as UTC); -1 (logged) when one cannot be read.
     static double TimeToCompletionInSeconds(Engine::UtcTime curTime, std::string_view startDate, std::string_view endDate);
+    static double TimeToCompletionInSeconds(Model::DateTime curTime, std::string_view startDate, std::string_view endDate);
 
     // ---- Capo upgrade prices (the configuration store's operations) ----
     // The price of the capo's next `levels` level steps (up to the maximum level); null at or past the

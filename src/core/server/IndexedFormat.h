@@ -1,8 +1,10 @@
 #pragma once
-// Composes a text that may come from outside (a translation, a server text) with values: only "{n}",
-// n a decimal index of one of the values, is replaced. Anything else stays as written: an unmatched
-// brace, "{x}", "{-1}", "{0:N}", an index beyond the values or one with more than nine digits. The text
-// never reaches a printf-style formatter.
+// Composes a text that may come from outside (a translation, a server text) with values. "{n}", n a
+// decimal index (one to nine digits) of one of the values, is replaced by that value; "{{" and "}}"
+// stand for one brace each. Anything else stays as written and is reported once per text with an error
+// log: an index beyond the values, an unmatched or stray brace, "{x}", "{-1}", "{0:N}", an index of more
+// than nine digits. The text never reaches a printf-style formatter. Every localised format text of the
+// game goes through here.
 
 #include <initializer_list>
 #include <span>

@@ -1,6 +1,7 @@
 #include "src/core/server/JsonSerializationOption.h"
 
 #include "platform/core/Debug.h"
+#include "src/core/server/TextRepair.h"
 
 namespace DV::Utils {
 
@@ -17,7 +18,18 @@ bool JsonSerializationOption::ReadInto(std::string_view text, ReadTarget& target
     return ReadLogged(text, target, FullTypeName, m_Sensitivity);
 }
 
-bool JsonSerializationOption::ReadLogged(std::string_view text, ReadTarget& target, std::string_view failurePrefix, Sensitivity sensitivity) {
+bool JsonSerializationOption::ReadLogged(std::string_view answer, ReadTarget& target, std::string_view failurePrefix, Sensitivity sensitivity) {
+    // A damaged character inside a text (another player's name, say) is mended rather than making the
+    // whole answer unreadable; one warning tells how many were.
+    std::string mendedText;
+    const size_t mended = MendTexts(answer, mendedText);
+    const std::string_view text = mended > 0 ? std::string_view(mendedText) : answer;
+    if (mended > 0) {
+        Engine::Debug::LogWarning(std::string(failurePrefix) + " replaced " + std::to_string(mended) +
+                                  (mended == 1 ? " malformed character" : " malformed characters") +
+                                  " in the answer's texts by U+FFFD");
+    }
+
     std::string error;
     bool ok = false;
     try {

@@ -19,10 +19,7 @@ namespace {
 ConfigMediationService* Configs() { return ConfigMediationService::Instance(); }
 
 // Adds without leaving the 32-bit range.
-int32_t SaturatingAdd(int32_t value, int32_t amount) {
-    const int64_t sum = static_cast<int64_t>(value) + amount;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t SaturatingAdd(int32_t value, int32_t amount) { return Model::ClampToInt32(static_cast<int64_t>(value) + amount); }
 
 bool Contains(const Model::List<int32_t>& list, int32_t value) {
     return list && std::find(list->begin(), list->end(), value) != list->end();
@@ -143,7 +140,7 @@ void GameStateContainer::FetchConfig(const Model::BoardConfig& board, bool newly
     if (!gameState.BoardTasksState || !gameState.BoardTasksState->TaskLayersState) return;
     for (const auto& layer : *gameState.BoardTasksState->TaskLayersState) {
         if (!layer) continue;
-        layer->UID = fmt::format("Task{}_Layer{}_Board{}", layer->TaskIndex + 1, layer->LayerIndex, board.StageID);
+        layer->UID = fmt::format("Task{}_Layer{}_Board{}", static_cast<int64_t>(layer->TaskIndex) + 1, layer->LayerIndex, board.StageID);
         BindTask(*layer, board);
         layer->NewlyActivated = newlyCreated;
     }
@@ -167,8 +164,8 @@ void GameStateContainer::SyncProgression(const Model::Text& taskConfigId) {
         Engine::Debug::LogError(fmt::format("GameStateContainer.SyncProgression: no task layers for {}", taskConfigId.value_or("(none)")));
         return;
     }
-    int32_t total = 0;
-    int32_t completed = 0;
+    int64_t total = 0;
+    int64_t completed = 0;
     for (const auto& configured : *config->TaskLayers) {
         if (!configured) continue;
         const auto taskCount = static_cast<int32_t>(configured->Tasks ? configured->Tasks->size() : 0);
@@ -177,8 +174,8 @@ void GameStateContainer::SyncProgression(const Model::Text& taskConfigId) {
         const Model::TaskLayerState* layer = FindLayer(gameState.BoardTasksState->TaskLayersState, configured->LayerIndex);
         completed += layer ? layer->TaskIndex : taskCount;
     }
-    gameState.BoardTasksState->TasksTotal = total;
-    gameState.BoardTasksState->TasksCompleted = completed;
+    gameState.BoardTasksState->TasksTotal = Model::ClampToInt32(total);
+    gameState.BoardTasksState->TasksCompleted = Model::ClampToInt32(completed);
 }
 
 void GameStateContainer::ReportNewlyActivatedTasks() {
@@ -485,7 +482,7 @@ void GameStateContainer::UpdateBoardTasksState(const Model::BoardTasksState* tas
         // 1.-2.
         for (const auto& layer : *layers) {
             if (!layer) continue;
-            layer->UID = fmt::format("Task{}_Layer{}_{}", layer->TaskIndex + 1, layer->LayerIndex, board->BoardID.value_or(std::string()));
+            layer->UID = fmt::format("Task{}_Layer{}_{}", static_cast<int64_t>(layer->TaskIndex) + 1, layer->LayerIndex, board->BoardID.value_or(std::string()));
             BindTask(*layer, *board);
             const Model::TaskLayerState* before = FindLayer(previous, layer->LayerIndex);
             const bool taskChanged = before && before->TaskIndex != layer->TaskIndex;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
+#include "platform/core/Debug.h"
 #include "platform/json/Json.h"
 #include "src/core/server/IndexedFormat.h"
 #include "src/core/server/ServerComErrorService.h"
@@ -146,7 +147,11 @@ TEST(IndexedFormat, ReplacesOnlyIndexesOfTheValues) {
         {"{1}{0}{1}", "bab"},
         {"{2}", "{2}"},
         {"{}", "{}"},
-        {"{{0}}", "{a}"},
+        {"{{0}}", "{0}"},    // escaped braces
+        {"{{{0}}}", "{a}"},
+        {"}{0}{", "}a{"},
+        {"{0{1}}", "{0b}"},  // a brace opened inside a placeholder: the outer one is text
+        {"{{}}", "{}"},
         {"{0", "{0"},
         {"{0000000000}", "{0000000000}"},  // ten digits: left as written
         {"{000000000}", "a"},
@@ -154,6 +159,23 @@ TEST(IndexedFormat, ReplacesOnlyIndexesOfTheValues) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, DV::Utils::FormatIndexed(c.format, {"a", "b"})) << c.format;
+}
+
+// What a format leaves as written is reported once per text, with the text; a clean one logs nothing.
+TEST(IndexedFormat, ReportsWhatItLeavesAsWrittenOnce) {
+    struct Case {
+        const char* format;
+        size_t errors;
+    };
+    const Case cases[] = {{"{0} {{1}} {1}", 0}, {"{5} {6}", 1}, {"{x", 1}, {"}", 1}, {"{0:N}", 1}, {"plain", 0}};
+    for (const Case& c : cases) {
+        Engine::ScopedLogCapture logs;
+        DV::Utils::FormatIndexed(c.format, {"a", "b"});
+        EXPECT_EQ(c.errors, logs.Sink().Count(Engine::LogLevel::Error)) << c.format;
+    }
+    Engine::ScopedLogCapture logs;
+    DV::Utils::FormatIndexed("Lvl {3}", {"a"});
+    EXPECT_TRUE(logs.Sink().Contains("Text format \"Lvl {3}\": {3} with 1 value(s) is left as written"));
 }
 
 // A refused token is renewed and the request sent again without a dialog; a failed renewal opens the

@@ -102,6 +102,22 @@ TEST_F(PromiseServiceTest, ACallbackMayBuildItsKeyAgain) {
     EXPECT_EQ(runs, 2);
 }
 
+// "Never" (9999-12-31) stays pending however far the clock moves; the all-default date fires at the first check.
+TEST_F(PromiseServiceTest, ANeverTimeNeverFiresAndAnAllDefaultTimeIsPast) {
+    builtAt = Engine::Time::UnscaledTime();
+    service->BuildPromise(PromiseType::dailyOffer, "never", "9999-12-31T23:59:59.9999999", Record());
+    service->BuildPromise(PromiseType::dailyOffer, "past", "0001-01-01T00:00:00", Record());
+    EXPECT_GT(service->GetStatus("never"), 2.5e11);
+    player.RunFor(1.5, 0.25f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"past"}));
+    Engine::Clock::Advance(std::chrono::hours(24 * 365 * 200));
+    player.RunFor(2.0, 0.25f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"past"}));
+    EXPECT_GT(service->GetStatus("never"), 0.0);
+    EXPECT_EQ(service->coroutineCounter, 1);
+    service->CancelPromise(service->BuildPromise(PromiseType::dailyOffer, "never", "", nullptr));
+}
+
 TEST_F(PromiseServiceTest, AnUnreadableTimeBuildsNothing) {
     EXPECT_EQ(service->BuildPromise(PromiseType::dailyOffer, "offer-5", "tomorrow", Record()), nullptr);
     EXPECT_EQ(service->GetStatus("offer-5"), -1.0);

@@ -76,7 +76,7 @@ TEST_F(PromiseTest, LogsItsStepsAndTellsTheTimeLeft) {
     Promise::RunPromise("bundle-1", promise);
 
     const std::vector<std::string> expected = {
-        "[PROMISE] -> new Promise " + text + " -> " + text + " (bundle)",
+        "[PROMISE] -> new Promise " + text + " -> " + text + " (Utc)",
         "[PROMISE]: RunPromise -> bundle-1",
         "[PROMISE]: Found -> True",
         "[PROMISE] -> WaitPromise bundle-1!",
@@ -108,13 +108,50 @@ TEST_F(PromiseTest, DueTimesWithAZoneAreConvertedAndZonelessOnesAreUtc) {
         auto promise = std::make_shared<Promise>(PromiseType::events, "event", c.text, nullptr);
         Promise::RunPromise("event", promise);
         ASSERT_TRUE(promise->dateTimePromise.has_value()) << c.text;
-        const double expected =
-            std::chrono::duration<double>(*DV::Model::ReadDateText(day + "T00:01:00Z", DV::Model::ZonelessDate::Utc) - now)
-                .count();
+        const double expected = DV::Model::SecondsBetween(DV::Model::DateFromUtc(now),
+                                                          *DV::Model::ReadDateText(day + "T00:01:00Z", DV::Model::ZonelessDate::Utc));
         EXPECT_DOUBLE_EQ(Promise::GetStatus("event"), expected) << c.text;
         promise->CancelPromise();
     }
     Engine::Clock::SetLocalZone(Engine::TimeZone{});
+}
+
+// The creation line names the kind of the time read: converted to UTC, or zone-less and taken as UTC.
+TEST_F(PromiseTest, TheCreationLineNamesTheKindOfTheTimeRead) {
+    struct Case { std::string text; std::string line; };
+    const Case cases[] = {
+        {"2030-01-01T10:00:00Z", "[PROMISE] -> new Promise 2030-01-01T10:00:00Z -> 2030-01-01T10:00:00.0000000Z (Utc)"},
+        {"2030-01-01T12:00:00+02:00", "[PROMISE] -> new Promise 2030-01-01T12:00:00+02:00 -> 2030-01-01T10:00:00.0000000Z (Utc)"},
+        {"2030-01-01T10:00:00", "[PROMISE] -> new Promise 2030-01-01T10:00:00 -> 2030-01-01T10:00:00.0000000Z (Unspecified)"},
+    };
+    for (const auto& c : cases) {
+        logs.Sink().Clear();
+        Promise promise(PromiseType::events, "kind", c.text, nullptr);
+        EXPECT_TRUE(logs.Sink().Contains(c.line)) << c.text;
+    }
+}
+
+// The server's "never" sentinel waits (beyond the engine clock's last instant) and never fires; the
+// all-default date is long past and fires at once.
+TEST_F(PromiseTest, ANeverTimeNeverFiresAndAnAllDefaultTimeIsPast) {
+    auto never = std::make_shared<Promise>(PromiseType::bundle, "never", "9999-12-31T23:59:59.9999999",
+                                           [this](const std::string& key) { fired.push_back(key); });
+    Promise::RunPromise("never", never);
+    auto past = std::make_shared<Promise>(PromiseType::bundle, "past", "0001-01-01T00:00:00",
+                                          [this](const std::string& key) { fired.push_back(key); });
+    Promise::RunPromise("past", past);
+    ASSERT_TRUE(never->dateTimePromise && past->dateTimePromise);
+    EXPECT_EQ("9999-12-31T23:59:59.9999999Z", DV::Model::FormatRoundTrip(*never->dateTimePromise));
+    EXPECT_EQ("0001-01-01T00:00:00.0000000Z", DV::Model::FormatRoundTrip(*past->dateTimePromise));
+    EXPECT_GT(Promise::GetStatus("never"), 2.5e11);
+    EXPECT_LT(Promise::GetStatus("past"), -6.3e10);
+
+    player.RunFor(3.0, 0.5f);
+    Engine::Clock::Advance(std::chrono::hours(24 * 365 * 200));  // two centuries on
+    player.RunFor(1.0, 0.5f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"past"}));
+    EXPECT_EQ(Promise::PromisesAlive(), 1u);
+    EXPECT_GT(Promise::GetStatus("never"), 0.0);
 }
 
 TEST_F(PromiseTest, CancellingBeforeTheDueTimeFiresNothingAndFreesTheKey) {

@@ -78,7 +78,7 @@ TEST(GameState, FilledFromTheFullStateSharingItsRecords) {
     GameState state;
     state.InFTUE = true;
     state.TimeToNextDiceInSec = 77.0;
-    state.ServerTime = Utc(2020, 1, 1, 0, 0, 0);
+    state.ServerTime = DateFromUtc(Utc(2020, 1, 1, 0, 0, 0));
     state.Clone(&answer);
 
     EXPECT_EQ("u_1", state.UserID);
@@ -112,7 +112,7 @@ TEST(GameState, FilledFromTheFullStateSharingItsRecords) {
     // Untouched by the copy.
     EXPECT_TRUE(state.InFTUE);
     EXPECT_EQ(77.0, state.TimeToNextDiceInSec);
-    EXPECT_EQ(Utc(2020, 1, 1, 0, 0, 0), state.ServerTime);
+    EXPECT_EQ(DateFromUtc(Utc(2020, 1, 1, 0, 0, 0)), state.ServerTime);
 
     Engine::ScopedLogCapture log;
     state.Clone(nullptr);
@@ -230,7 +230,7 @@ TEST(GameState, DecodeDateTimeInTwoTimeZones) {
         state.StrServerTime = c.serverTime;
         state.StrNextDiceAt = c.nextDiceAt;
         state.DecodeDateTime();
-        EXPECT_EQ(c.expectedServerTime, state.ServerTime);
+        EXPECT_EQ(DateFromUtc(c.expectedServerTime), state.ServerTime);
         EXPECT_DOUBLE_EQ(c.expectedSeconds, state.TimeToNextDiceInSec);
         EXPECT_EQ(c.serverTime, state.StrServerTime);
         EXPECT_TRUE(log.Sink().Contains("UTC -> DecodeDateTime " + *c.serverTime + " -> " + FormatRoundTrip(c.expectedServerTime) + " (Utc)"));
@@ -248,7 +248,7 @@ TEST(GameState, DecodeDateTimeWithoutServerTimeUsesNow) {
         ASSERT_TRUE(state.StrServerTime);
         // The text written for now reads back to the same instant.
         EXPECT_EQ(state.ServerTime, ReadDateText(*state.StrServerTime, ZonelessDate::Local, Engine::TimeZone{}));
-        EXPECT_EQ(now - nanoseconds{89}, state.ServerTime);
+        EXPECT_EQ(DateFromUtc(now - nanoseconds{89}), state.ServerTime);
         EXPECT_NEAR(60.0 - 0.1234567, state.TimeToNextDiceInSec, 1e-6);
     }
 }
@@ -260,7 +260,7 @@ TEST(GameState, DecodeDateTimeSurvivesUnreadableDates) {
     state.StrServerTime = "14.05.2024 09:00";
     state.StrNextDiceAt = "soon";
     state.DecodeDateTime();
-    EXPECT_EQ(Utc(2024, 5, 14, 9, 0, 0), state.ServerTime);  // now stands in
+    EXPECT_EQ(DateFromUtc(Utc(2024, 5, 14, 9, 0, 0)), state.ServerTime);  // now stands in
     EXPECT_EQ(-1.0, state.TimeToNextDiceInSec);
     EXPECT_EQ("14.05.2024 09:00", state.StrServerTime);
     EXPECT_EQ(2u, log.Sink().Count(Engine::LogLevel::Error));
@@ -309,4 +309,35 @@ TEST(GameState, SnapshotFormFromAState) {
     snapshot.Clone(nullptr);  // an absent state changes nothing
     EXPECT_EQ(10, snapshot.currencies->SoftCurrency);
     EXPECT_TRUE(log.Sink().Contains("GameStateResponse.Clone: absent record, nothing done"));
+}
+
+// The all-default date and the "never" sentinel decode to their instants: a next free die that never
+// comes is a timer (that never ends), not "no timer".
+TEST(GameState, DecodeDateTimeOverTheServersWholeRange) {
+    struct Case {
+        Text serverTime;
+        Text nextDiceAt;
+        std::string serverRoundTrip;
+        double expectedSeconds;
+    };
+    const Case cases[] = {
+        {"2024-05-14T10:00:00Z", "9999-12-31T23:59:59.9999999", "2024-05-14T10:00:00.0000000Z", 251686619999.9999999},
+        {"2024-05-14T10:00:00Z", "0001-01-01T00:00:00", "2024-05-14T10:00:00.0000000Z", -1.0},
+        {"0001-01-01T00:00:00", "0001-01-01T00:10:00", "0001-01-01T00:00:00.0000000Z", 600.0},
+        {"0001-01-01T00:00:00", "9999-12-31T23:59:59.9999999", "0001-01-01T00:00:00.0000000Z", 315537897599.9999999},
+        {"9999-12-31T23:59:59.9999999", "2024-05-14T10:00:00Z", "9999-12-31T23:59:59.9999999Z", -1.0},
+        {"2300-01-01T00:00:00Z", "2300-01-01T00:00:30Z", "2300-01-01T00:00:00.0000000Z", 30.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.serverTime + " / " + *c.nextDiceAt);
+        ClockScope clock(Utc(2030, 1, 1, 0, 0, 0), Engine::TimeZone{});
+        Engine::ScopedLogCapture log;
+        GameState state;
+        state.StrServerTime = c.serverTime;
+        state.StrNextDiceAt = c.nextDiceAt;
+        state.DecodeDateTime();
+        EXPECT_EQ(c.serverRoundTrip, FormatRoundTrip(state.ServerTime));
+        EXPECT_DOUBLE_EQ(c.expectedSeconds, state.TimeToNextDiceInSec);
+        EXPECT_EQ(0u, log.Sink().Count(Engine::LogLevel::Error));
+    }
 }

@@ -106,11 +106,19 @@ TEST(SharedRecords, WalletCopyAddAndDeltas) {
     EXPECT_EQ(100, wallet.SoftCurrency);
     EXPECT_EQ(5, wallet.HardCurrency);
 
-    // Adding past the 32-bit range wraps as the server's arithmetic does, without undefined behaviour.
-    CurrencyState big{std::numeric_limits<int32_t>::max(), 0};
-    const CurrencyState one{1, 0};
+    // Sums and deltas past the 32-bit range stop at its ends, as every other sum of the client does.
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    CurrencyState big{kMax, kMin};
+    const CurrencyState one{1, -1};
     big.Add(&one);
-    EXPECT_EQ(std::numeric_limits<int32_t>::min(), big.SoftCurrency);
+    EXPECT_EQ(kMax, big.SoftCurrency);
+    EXPECT_EQ(kMin, big.HardCurrency);
+    const CurrencyState low{kMin, kMax};
+    CurrencyState extremeDelta;
+    extremeDelta.SetDeltas(&low, &big);
+    EXPECT_EQ(kMax, extremeDelta.SoftCurrency);
+    EXPECT_EQ(kMin, extremeDelta.HardCurrency);
 }
 
 TEST(SharedRecords, ProfileCopiesComparisonAndText) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ T Read(const std::string& relative) {
 template <class T>
 T Answer(const std::string& name) { return Read<T>("answers/" + name); }
 
-Engine::UtcTime At(std::string_view text) { return *ReadDateText(text, ZonelessDate::Utc); }
+Engine::UtcTime At(std::string_view text) { return DateToUtc(*ReadDateText(text, ZonelessDate::Utc)); }
 
 Ref<RewardData> Reward(Text type, Text subType, float amount) {
     auto reward = std::make_shared<RewardData>();
@@ -325,6 +326,60 @@ TEST_F(GameStateStore, FullLoadAfterAResynchronisationReplacesTheSubRecords) {
 
 // A full load onto a board the configuration does not know still completes, and the previous board's
 // tiles no longer stand for it.
+// Extreme 32-bit values from the server: every derived number is computed in 64 bits and kept inside
+// the 32-bit range, never wrapped.
+TEST_F(GameStateStore, FullLoadKeepsExtremeLevelsAndTaskIndicesInRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* what;
+        std::function<void(GameStateResponse&)> tweak;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"capo at the lowest level", [&](GameStateResponse& r) { r.capos->at(0)->CapoID = "capo_01", r.capos->at(0)->Level = kMin; },
+         [&] {
+             EXPECT_EQ(kMin, State().CapoStates->at(0)->MaxHP);
+             EXPECT_EQ(kMin, State().CapoStates->at(0)->MaxATK);
+         }},
+        {"capo at the highest level", [&](GameStateResponse& r) { r.capos->at(0)->CapoID = "capo_01", r.capos->at(0)->Level = kMax; },
+         [&] {
+             EXPECT_EQ(kMax, State().CapoStates->at(0)->MaxHP);
+             EXPECT_EQ(kMax, State().CapoStates->at(0)->MaxATK);
+         }},
+        {"task indices at the top",
+         [&](GameStateResponse& r) {
+             for (const auto& layer : *r.boardTasks->TaskLayersState) layer->TaskIndex = kMax;
+         },
+         [&] {
+             EXPECT_EQ("Task2147483648_Layer0_Board4", Layer(0)->UID);
+             EXPECT_EQ(kMax, State().BoardTasksState->TasksCompleted);
+         }},
+        {"task indices at the bottom",
+         [&](GameStateResponse& r) {
+             for (const auto& layer : *r.boardTasks->TaskLayersState) layer->TaskIndex = kMin;
+         },
+         [&] {
+             EXPECT_EQ("Task-2147483647_Layer0_Board4", Layer(0)->UID);
+             EXPECT_EQ(kMin, State().BoardTasksState->TasksCompleted);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadState(c.tweak);
+        c.check();
+    }
+
+    // Minutes between free dice, in seconds.
+    struct Minutes { int32_t minutes; int32_t seconds; };
+    const Minutes minutes[] = {{30, 1800}, {kMax, kMax}, {kMin, kMin}, {35791394, 2147483640}, {35791395, kMax}};
+    for (const auto& m : minutes) {
+        GameConfig config;
+        config.TimeForFreeDiceMins = m.minutes;
+        EXPECT_EQ(m.seconds, config.TimeForFreeDiceSecs()) << m.minutes;
+    }
+}
+
 TEST_F(GameStateStore, FullLoadOntoAnUnknownBoardDropsTheCachedTiles) {
     LoadState();
     ASSERT_FALSE(Container().CachedBoardTiles.empty());
@@ -706,7 +761,7 @@ TEST_F(GameStateStore, AdRewardRaisesOnlyRewardEvents) {
     EXPECT_EQ(23 + 5, State().DiceAmount);
     EXPECT_EQ(184250 + 100, State().CurrencyState->SoftCurrency);
     EXPECT_EQ("2024-05-14T09:50:00.0000000Z", State().StrServerTime);
-    EXPECT_EQ(At("2024-05-14T09:50:00Z"), State().ServerTime);
+    EXPECT_EQ(DateFromUtc(At("2024-05-14T09:50:00Z")), State().ServerTime);
 }
 
 TEST_F(GameStateStore, ProfileAndDefenseAnswers) {
@@ -842,7 +897,7 @@ TEST_F(GameStateStore, PatchOperationsRaiseOnlyTheirEvents) {
         EXPECT_EQ(c.expected, recorder.events) << c.name;
     }
     EXPECT_EQ(wallet.SoftCurrency, State().CurrencyState->SoftCurrency);
-    EXPECT_EQ(At("2024-05-14T10:00:00Z"), State().ServerTime);
+    EXPECT_EQ(DateFromUtc(At("2024-05-14T10:00:00Z")), State().ServerTime);
     EXPECT_EQ("hp", State().PendingCombatBoost->stat);
     EXPECT_EQ(10, State().PendingCombatBoost->amount);
     EXPECT_EQ(7, State().GetCapoState("capo_rosa_blade")->Level);

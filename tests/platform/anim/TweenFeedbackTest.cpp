@@ -237,6 +237,81 @@ TEST_F(TweenTest, SequenceTimeline) {
     EXPECT_EQ(3u, calls.size());
 }
 
+// A frame that crosses the end of a loop finishes that loop first: the values reach their end and
+// the step callback sees them there, then the next loop starts from its own beginning.
+TEST_F(TweenTest, EveryLoopEndsWhereItShouldWhateverTheFrameStep) {
+    // `frames` frames of `step` seconds end just past (or exactly on) the end of the first loop.
+    struct Case { LoopType type; double step; int frames; std::vector<float> ends; float after; };
+    const Case cases[] = {
+        {LoopType::Restart, 0.5, 2, {1, 1, 1}, 0.0f},     {LoopType::Restart, 0.25, 5, {1, 1, 1}, 0.25f},
+        {LoopType::Restart, 0.3, 4, {1, 1, 1}, 0.2f},     {LoopType::Yoyo, 0.5, 2, {1, 0, 1}, 1.0f},
+        {LoopType::Yoyo, 0.3, 4, {1, 0, 1}, 0.8f},        {LoopType::Incremental, 0.5, 2, {1, 2, 3}, 1.0f},
+        {LoopType::Incremental, 0.3, 4, {1, 2, 3}, 1.2f},
+    };
+    for (const auto& c : cases) {
+        value = 0.0f;
+        std::vector<float> ends;
+        auto tween = FloatTween(1.0f, 1.0f);
+        tween->SetEase(Ease::Linear)->SetLoops(3, c.type)->OnStepComplete([&] { ends.push_back(value); });
+        player.StepFrames(c.frames, c.step);
+        EXPECT_NEAR(c.after, value, 1e-4f) << int(c.type) << " step " << c.step;
+        player.StepFrames(20, c.step);
+        EXPECT_FALSE(tween->IsActive());
+        ASSERT_EQ(c.ends.size(), ends.size()) << int(c.type) << " step " << c.step;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_NEAR(c.ends[i], ends[i], 1e-5f) << int(c.type) << " step " << c.step << " loop " << i;
+        }
+    }
+}
+
+// A looping sequence plays every cycle to its end: its end callback and its children's completions
+// come once per cycle, the children stand at their ends when the cycle completes, and a restarting
+// cycle puts later children back to their start before the earlier ones move again.
+TEST_F(TweenTest, LoopingSequencesFinishEachCycleAndRewindForRestart) {
+    struct Case {
+        LoopType type;
+        double step;
+        std::vector<glm::vec2> ends;  // (a, b) when each cycle completes
+        glm::vec2 early;              // (a, b) 0.5 s into the second cycle
+        int endCalls;                 // the callback at the end is passed by the forward cycles
+        int bCompleted;
+    };
+    const Case cases[] = {
+        {LoopType::Restart, 0.5, {{1, 1}, {1, 1}, {1, 1}}, {0.5f, 0}, 3, 3},
+        {LoopType::Restart, 0.3, {{1, 1}, {1, 1}, {1, 1}}, {0.5f, 0}, 3, 3},
+        {LoopType::Yoyo, 0.5, {{1, 1}, {0, 0}, {1, 1}}, {1, 0.5f}, 2, 2},
+        {LoopType::Yoyo, 0.3, {{1, 1}, {0, 0}, {1, 1}}, {1, 0.5f}, 2, 2},
+    };
+    for (const auto& c : cases) {
+        float a = 0.0f, b = 0.0f;
+        int endCalls = 0, bCompleted = 0;
+        std::vector<glm::vec2> ends;
+        auto seq = Tweens::Sequence();
+        seq->Append(Tweens::To<float>([&] { return a; }, [&](const float& v) { a = v; }, 1.0f, 1.0f)->SetEase(Ease::Linear))
+            ->Append(Tweens::To<float>([&] { return b; }, [&](const float& v) { b = v; }, 1.0f, 1.0f)
+                         ->SetEase(Ease::Linear)
+                         ->OnComplete([&] { ++bCompleted; }))
+            ->AppendCallback([&] { ++endCalls; })
+            ->SetLoops(3, c.type)
+            ->OnStepComplete([&] { ends.push_back({a, b}); });
+        // 2.5 s: half a second into the second cycle (2.4 then 2.7 with the 0.3 step).
+        const int frames = c.step == 0.5 ? 5 : 8;
+        player.StepFrames(frames, c.step);
+        if (c.step != 0.5) player.Step(2.5 - frames * c.step);
+        EXPECT_NEAR(c.early.x, a, 1e-4f) << int(c.type) << " step " << c.step;
+        EXPECT_NEAR(c.early.y, b, 1e-4f) << int(c.type) << " step " << c.step;
+        player.StepFrames(20, c.step);
+        EXPECT_FALSE(seq->IsActive());
+        EXPECT_EQ(c.endCalls, endCalls) << int(c.type) << " step " << c.step;
+        EXPECT_EQ(c.bCompleted, bCompleted) << int(c.type) << " step " << c.step;
+        ASSERT_EQ(c.ends.size(), ends.size()) << int(c.type) << " step " << c.step;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_NEAR(c.ends[i].x, ends[i].x, 1e-5f) << int(c.type) << " step " << c.step << " cycle " << i;
+            EXPECT_NEAR(c.ends[i].y, ends[i].y, 1e-5f) << int(c.type) << " step " << c.step << " cycle " << i;
+        }
+    }
+}
+
 // Tweens made during a tick (in a callback) start moving in the next frame.
 TEST_F(TweenTest, TweensMadeInCallbacksStartNextFrame) {
     std::shared_ptr<ValueTween<float>> second;

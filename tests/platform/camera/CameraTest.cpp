@@ -93,6 +93,34 @@ TEST_F(CameraTest, RoundTripsAndRaysForAPosedCamera) {
     EXPECT_NEAR(camera->nearClipPlane, glm::length(through.origin - glm::vec3(3, 12, -9)), 1e-4f);
 }
 
+// The matrices the renderer draws with put every point where the projections say it shows:
+// clip-space x, y match the viewport point, depth grows from near (-1) to far (+1).
+TEST_F(CameraTest, MatricesAgreeWithTheProjections) {
+    GameObject* object = GameObject::Create("Main Camera");
+    auto* camera = object->AddComponent<Camera>();
+    object->GetTransform()->SetPosition({3, 12, -9});
+    object->GetTransform()->LookAt(glm::vec3(0, 0, 0));
+    for (bool ortho : {false, true}) {
+        camera->orthographic = ortho;
+        const glm::mat4 vp = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(2, 1, 3), glm::vec3(-4, 0, 6)}) {
+            const glm::vec4 clip = vp * glm::vec4(p, 1.0f);
+            const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+            const glm::vec3 viewport = camera->WorldToViewportPoint(p);
+            EXPECT_NEAR(viewport.x, ndc.x * 0.5f + 0.5f, 1e-4f) << ortho;
+            EXPECT_NEAR(viewport.y, ndc.y * 0.5f + 0.5f, 1e-4f) << ortho;
+        }
+        const auto depthAt = [&](float z) {
+            const glm::vec4 clip = camera->projectionMatrix() * glm::vec4(0, 0, z, 1);
+            return clip.z / clip.w;
+        };
+        EXPECT_NEAR(-1.0f, depthAt(camera->nearClipPlane), 1e-4f) << ortho;
+        EXPECT_NEAR(1.0f, depthAt(camera->farClipPlane), 1e-3f) << ortho;
+    }
+    camera->rect = ViewportRect{0.5f, 0.25f, 0.5f, 0.5f};
+    EXPECT_EQ(glm::ivec4(270, 240, 270, 480), camera->PixelRect(540, 960));
+}
+
 TEST_F(CameraTest, MainCameraAndCullingMaskByLayerName) {
     Layers::Define(8, "OverUI");
     GameObject* other = GameObject::Create("Dice Camera");

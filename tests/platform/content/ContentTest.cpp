@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <fstream>
+
 #include "platform/anim/AnimationCurve.h"
 #include "platform/content/Addressables.h"
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
@@ -196,4 +201,122 @@ TEST_F(ContentTest, AddressableLoadsReportProgressAndRelease) {
     player.StepFrames(2);
     EXPECT_TRUE(failing.IsDone());
     EXPECT_EQ(AsyncOperationStatus::Failed, failing.Status());
+}
+
+// A scene whose document does not load is a failed load, not an empty scene: nothing of it stays,
+// and a single load leaves the scenes loaded before it as they were.
+TEST_F(ContentTest, ASceneThatFailsToLoadLeavesThePreviousScenesInPlace) {
+    ContentLoader::RegisterCatalogueScenes();
+    ASSERT_NE(nullptr, SceneManager::LoadScene("Demo"));
+    player.Step();
+    char pattern[] = "/tmp/content-test-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::filesystem::path folder = pattern;
+    {
+        std::ofstream bad(folder / "bad.scene.json");
+        bad << R"({"objects": [{"name": "Half", "components": [{"type": "Blinker"}]}]})";
+    }
+    ContentLoader::RegisterScene("Bad", folder / "bad.scene.json");
+    ContentLoader::RegisterScene("Missing", folder / "missing.scene.json");
+
+    for (const char* name : {"Bad", "Missing"}) {
+        for (LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+            ScopedLogCapture logs;
+            auto operation = SceneManager::LoadSceneAsync(name, mode);
+            ASSERT_TRUE(player.RunUntil([&] { return operation->IsDone(); }, 1.0, "failed load"));
+            EXPECT_FALSE(operation->Succeeded()) << name;
+            EXPECT_EQ(nullptr, operation->GetScene()) << name;
+            EXPECT_EQ(nullptr, SceneManager::GetSceneByName(name)) << name;
+            EXPECT_EQ(1, SceneManager::SceneCount()) << name;
+            EXPECT_EQ("Demo", SceneManager::GetActiveScene()->GetName()) << name;
+            EXPECT_NE(nullptr, UITest::Find("Canvas/Play")) << name;
+            EXPECT_EQ(nullptr, GameObject::Find("Half")) << name;
+            EXPECT_TRUE(logs.Sink().ContainsSubstring("Scene '" + std::string(name) +
+                                                      "' failed to load; the loaded scenes stay as they were"))
+                << name;
+        }
+        EXPECT_EQ(nullptr, SceneManager::LoadScene(name));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Templates the catalogue handed out are owned by the player that built them: after that player
+// is torn down the catalogue builds them again for the next one, and Clear never destroys twice.
+TEST(CatalogueTemplates, AreBuiltAgainAfterThePlayerIsTornDown) {
+    ASSERT_TRUE(Catalogue::LoadFile(kDemo / "catalogue.json"));
+    Ref<GameObject> first;
+    {
+        Player player;
+        first = Catalogue::Template("demo/Row");
+        ASSERT_TRUE(first);
+    }
+    EXPECT_FALSE(first);
+    {
+        Player player;
+        GameObject* again = Catalogue::Template("demo/Row");
+        ASSERT_NE(nullptr, again);
+        EXPECT_TRUE(again->IsTemplate());
+        EXPECT_EQ(again, Catalogue::Template("demo/Row"));
+        GameObject* row = Object::Instantiate(again);
+        ASSERT_NE(nullptr, row);
+        EXPECT_NE(nullptr, row->GetComponent<Toggle>());
+        Ref<GameObject> copy(row);
+        Ref<GameObject> built(again);
+        Catalogue::Clear();
+        EXPECT_FALSE(built) << "Clear destroys the templates it built";
+        EXPECT_TRUE(copy) << "and nothing made from them";
+    }
+    Catalogue::Clear();
+}
+
+// The content's layer table names layers for the whole run, documents can use those names, and a
+// table that contradicts the names already given changes nothing.
+TEST(ContentLayers, TableNamesLayersForTheWholeRun) {
+    {
+        Player player;
+        ASSERT_TRUE(Catalogue::LoadText(R"({"layers": {"OverUI": 8, "TileInfo": 9, "DragCapo": 10}})", ".", "layers.json"));
+        const LoadResult loaded = ContentLoader::LoadSceneText(
+            R"({"objects": [{"name": "Capo", "layer": "DragCapo", "children": [{"name": "Body", "layer": "TileInfo"}]}]})",
+            "capo.json");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(10, loaded.roots.front()->GetLayer());
+    }
+    Player next;
+    EXPECT_EQ(8, Layers::NameToLayer("OverUI"));
+    EXPECT_EQ(9, Layers::NameToLayer("TileInfo"));
+
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {R"({"layers": {"Board": 11, "Popups": 8}})", "bad.json: layer 8 is already \"OverUI\""},
+        {R"({"layers": {"Board": 11, "OverUI": 12}})", "bad.json: the name \"OverUI\" is already layer 8"},
+        {R"({"layers": {"Board": 11, "Far": 32}})", "bad.json: layer \"Far\" needs a number 0..31"},
+        {R"({"layers": {"Board": 11, "Twin": 11}})", "bad.json: layers \"Board\" and \"Twin\" share number 11"},
+        {R"({"layers": ["Board"]})", "bad.json: \"layers\" maps layer names to numbers"},
+    };
+    for (const auto& c : cases) {
+        ScopedLogCapture logs;
+        std::string error;
+        EXPECT_FALSE(Catalogue::LoadText(c.text, ".", "bad.json", &error)) << c.text;
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(-1, Layers::NameToLayer("Board")) << c.text;
+    }
+    // The client's own table holds the names the game's scenes use.
+    Catalogue::Clear();
+    EXPECT_EQ(-1, Layers::NameToLayer("OverUI"));
+    ASSERT_TRUE(Catalogue::LoadFile(std::filesystem::path(DV_SOURCE_DIR) / "content/engine/catalogue.json"));
+    for (const char* name : {"Default", "UI", "OverUI", "TileInfo", "DragCapo"}) EXPECT_GE(Layers::NameToLayer(name), 0) << name;
+    Catalogue::Clear();
+}
+
+// A catalogue scene with a build index registers it with its builder.
+TEST_F(ContentTest, CatalogueScenesCarryTheirBuildIndex) {
+    ASSERT_TRUE(Catalogue::LoadText(R"({"scenes": {"Intro": {"file": "demo.scene.json", "buildIndex": 0}}})", kDemo,
+                                    "scenes.json"));
+    EXPECT_EQ(kDemo / "demo.scene.json", Catalogue::ScenePath("Intro"));
+    EXPECT_EQ(-1, Catalogue::SceneBuildIndex("Demo"));
+    ContentLoader::RegisterCatalogueScenes();
+    Scene* intro = SceneManager::LoadScene("Intro");
+    ASSERT_NE(nullptr, intro);
+    EXPECT_EQ(0, intro->GetBuildIndex());
+    EXPECT_NE(nullptr, UITest::Find("Canvas/Play"));
 }

@@ -104,6 +104,45 @@ TEST(Layers, NamesAndMasks) {
     EXPECT_EQ(logs.Sink().Count(LogLevel::Error), 1u);
 }
 
+// A layer set on an object reaches its whole subtree, inactive objects included.
+TEST(Layers, SetOnAnObjectAndEverythingBelowIt) {
+    Player player;
+    GameObject* root = GameObject::Create("capo");
+    GameObject* hidden = GameObject::Create("hidden", root->GetTransform(), false);
+    GameObject* leaf = GameObject::Create("leaf", hidden->GetTransform());
+    GameObject* outside = GameObject::Create("outside");
+    root->SetLayerRecursively(10);
+    for (GameObject* object : {root, hidden, leaf}) EXPECT_EQ(object->GetLayer(), 10) << object->GetName();
+    EXPECT_EQ(outside->GetLayer(), 0);
+    ScopedLogCapture logs;
+    root->SetLayerRecursively(40);
+    EXPECT_EQ(leaf->GetLayer(), 10);
+    EXPECT_EQ(logs.Sink().Count(LogLevel::Error), 1u);
+}
+
+// Names kept for the run survive a player's teardown; names given by code do not; a kept name never
+// takes a number or a name another layer has.
+TEST(Layers, KeptNamesLastTheWholeRun) {
+    {
+        Player player;
+        EXPECT_TRUE(Layers::DefineKept(8, "OverUI"));
+        Layers::Define(12, "Scratch");
+        std::string error;
+        EXPECT_FALSE(Layers::DefineKept(9, "OverUI", &error));
+        EXPECT_EQ(error, "the name \"OverUI\" is already layer 8");
+        EXPECT_FALSE(Layers::DefineKept(5, "Board", &error));
+        EXPECT_EQ(error, "layer 5 is already \"UI\"");
+        EXPECT_FALSE(Layers::DefineKept(32, "Far", &error));
+        EXPECT_TRUE(Layers::DefineKept(8, "OverUI")) << "the same again is no conflict";
+    }
+    Player next;
+    EXPECT_EQ(Layers::NameToLayer("OverUI"), 8);
+    EXPECT_EQ(Layers::NameToLayer("Scratch"), -1);
+    EXPECT_EQ(Layers::NameToLayer("UI"), 5);
+    Layers::ForgetKept();
+    EXPECT_EQ(Layers::NameToLayer("OverUI"), -1);
+}
+
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     RandomGenerator a(42), b(42);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(a.NextUInt(), b.NextUInt());

@@ -89,6 +89,32 @@ TEST(Event, ListenerBoundToAnObjectIsDroppedOnceTheObjectIsDestroyed) {
     EXPECT_TRUE(raised.Empty());
 }
 
+// A raise calls the stored listeners as they are: none is copied, however often the event is
+// raised, also while listeners are added during a raise (the list grows, the entries stay put).
+TEST(Event, RaisingCopiesNoListener) {
+    struct Counted {
+        int* copies;
+        int* calls;
+        Counted(int* c, int* k) : copies(c), calls(k) {}
+        Counted(const Counted& other) : copies(other.copies), calls(other.calls) { ++*copies; }
+        Counted(Counted&& other) noexcept = default;
+        void operator()(int) const { ++*calls; }
+    };
+    Event<int> raised;
+    int copies = 0, calls = 0;
+    raised.Add(Counted(&copies, &calls));
+    raised.Add([&](int round) {
+        if (round == 0) {
+            for (int i = 0; i < 64; ++i) raised.Add([](int) {});
+        }
+    });
+    raised.Add(Counted(&copies, &calls));
+    const int afterAdding = copies;
+    for (int round = 0; round < 100; ++round) raised.Invoke(round);
+    EXPECT_EQ(copies, afterAdding);
+    EXPECT_EQ(calls, 200);
+}
+
 TEST(Event, CopyingAnEventCopiesNoListeners) {
     Event<> original;
     int calls = 0;

@@ -96,6 +96,34 @@ TEST(Instantiate, TopLevelCopyKeepsTheOriginalsWorldPoseAndAPlacedCopyTakesTheGi
     EXPECT_EQ(placed->GetTransform()->GetLocalPosition(), glm::vec3(-10, 5, 0));
 }
 
+// Copying a tree under one of its own objects copies the tree as it was before the copy began,
+// with its internal handles pointing into the copy.
+TEST(Instantiate, UnderAnObjectOfItsOwnTreeCopiesTheTreeAsItWas) {
+    Player player;
+    GameObject* root = GameObject::Create("Row");
+    auto* popup = root->AddComponent<Popup>();
+    GameObject* slot = GameObject::Create("Slot", root->GetTransform());
+    popup->title = slot->AddComponent<Label>();
+    GameObject::Create("Leaf", slot->GetTransform());
+
+    GameObject* copy = Object::Instantiate(root, slot->GetTransform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTransform()->GetParent(), slot->GetTransform());
+    ASSERT_EQ(copy->GetTransform()->ChildCount(), 1);
+    Transform* copiedSlot = copy->GetTransform()->GetChild(0);
+    EXPECT_EQ(copiedSlot->GetGameObject()->GetName(), "Slot");
+    ASSERT_EQ(copiedSlot->ChildCount(), 1) << "the copy holds only what existed before it";
+    EXPECT_EQ(copiedSlot->GetChild(0)->GetGameObject()->GetName(), "Leaf");
+    EXPECT_EQ(copiedSlot->GetChild(0)->ChildCount(), 0);
+    EXPECT_EQ(copy->GetComponent<Popup>()->title.Get(), copiedSlot->GetGameObject()->GetComponent<Label>());
+    EXPECT_EQ(slot->GetTransform()->ChildCount(), 2);  // Leaf and the copy
+
+    // Under the root itself, the same.
+    GameObject* second = Object::Instantiate(root, root->GetTransform());
+    EXPECT_EQ(second->GetTransform()->ChildCount(), 1);
+    EXPECT_EQ(second->GetTransform()->GetChild(0)->ChildCount(), 2);  // Leaf and the first copy
+}
+
 TEST(Instantiate, ComponentsThatCannotBeCopiedAreLeftOutWithAnError) {
     Player player;
     ScopedLogCapture logs;

@@ -110,6 +110,22 @@ TEST(Player, PhasesRunInTheDocumentedOrder) {
                                      "destroy"));
 }
 
+// Render hooks run by stage whatever order they were added in; a removed hook no longer runs.
+TEST(Player, RenderHooksRunByStage) {
+    Journal journal;
+    Player player;
+    using Stage = Player::RenderStage;
+    player.AddRenderHook([&] { journal.push_back("present"); }, Stage::Present);
+    player.AddRenderHook([&] { journal.push_back("draw 1"); }, Stage::Draw);
+    const int removed = player.AddRenderHook([&] { journal.push_back("removed"); }, Stage::CameraBrains);
+    player.AddRenderHook([&] { journal.push_back("cameras"); }, Stage::CameraBrains);
+    player.AddRenderHook([&] { journal.push_back("canvas"); }, Stage::CanvasUpdate);
+    player.AddRenderHook([&] { journal.push_back("draw 2"); });
+    player.RemoveHook(removed);
+    player.Step();
+    EXPECT_THAT(journal, ElementsAre("canvas", "cameras", "draw 1", "draw 2", "present"));
+}
+
 TEST(Player, TimeScaleScalesDeltaButNotUnscaledTime) {
     Player player;
     player.Step(0.5f);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
@@ -119,6 +121,109 @@ TEST_F(Scenes, UnknownNamesFailWithAnErrorAndNothingStuck) {
     auto unload = SceneManager::UnloadSceneAsync("Nowhere");
     EXPECT_TRUE(unload->IsDone());
     EXPECT_FALSE(unload->Succeeded());
+}
+
+// A builder that reports a failure, or throws, fails its load: what it made goes with the new
+// scene, and the scenes loaded before it stay loaded and active.
+TEST_F(Scenes, ABuilderThatFailsFailsTheLoadAndKeepsThePreviousScenes) {
+    SceneManager::LoadScene("Intro");
+    SceneManager::RegisterBuilder("Refuses", [this](Scene&) {
+        GameObject::Create("partial")->AddComponent<Probe>(&journal, "partial");
+        return false;
+    });
+    SceneManager::RegisterBuilder("Throws", [](Scene&) {
+        GameObject::Create("partial");
+        throw std::runtime_error("no data");
+    });
+    int loadedEvents = 0;
+    SceneManager::SceneLoaded().Add([&](Scene*, LoadSceneMode) { ++loadedEvents; });
+    journal.clear();
+    for (const char* name : {"Refuses", "Throws"}) {
+        ScopedLogCapture logs;
+        auto load = SceneManager::LoadSceneAsync(name);
+        ASSERT_TRUE(player.RunUntil([&] { return load->IsDone(); }, 1.0, "failed load"));
+        EXPECT_FALSE(load->Succeeded()) << name;
+        EXPECT_EQ(load->GetScene(), nullptr) << name;
+        EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "Intro") << name;
+        EXPECT_EQ(SceneManager::SceneCount(), 1) << name;
+        EXPECT_NE(GameObject::Find("IntroRoot"), nullptr) << name;
+        EXPECT_EQ(GameObject::Find("partial"), nullptr) << name;
+        EXPECT_TRUE(logs.Sink().ContainsSubstring("Scene '" + std::string(name) +
+                                                  "' failed to load; the loaded scenes stay as they were"))
+            << name;
+    }
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains(::testing::HasSubstr("OnDestroy"))));
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains(::testing::StartsWith("partial"))));
+    EXPECT_EQ(loadedEvents, 0);
+}
+
+// Scenes report the build index of their name; operations call their completion callbacks once,
+// also when added after the end.
+TEST_F(Scenes, BuildIndicesAndCompletionCallbacks) {
+    SceneManager::SetBuildIndex("Intro", 0);
+    SceneManager::SetBuildIndex("Arena", 1);
+    EXPECT_EQ(SceneManager::BuildIndexOf("Arena"), 1);
+    EXPECT_EQ(SceneManager::BuildIndexOf("Nowhere"), -1);
+    EXPECT_EQ(SceneManager::LoadScene("Intro")->GetBuildIndex(), 0);
+
+    std::vector<std::string> calls;
+    auto load = SceneManager::LoadSceneAsync("Arena");
+    load->OnCompleted([&](SceneOperation& op) {
+        calls.push_back(std::string(op.Succeeded() ? "loaded " : "failed ") + op.SceneName() + " " +
+                        std::to_string(SceneManager::GetActiveScene()->GetBuildIndex()));
+    });
+    player.StepFrames(3);
+    load->OnCompleted([&](SceneOperation&) { calls.push_back("late"); });
+    auto unload = SceneManager::UnloadSceneAsync("Arena");
+    unload->OnCompleted([&](SceneOperation& op) { calls.push_back(op.Succeeded() ? "unloaded" : "not unloaded"); });
+    auto unknown = SceneManager::LoadSceneAsync("Nowhere");
+    unknown->OnCompleted([&](SceneOperation& op) { calls.push_back(op.Succeeded() ? "?" : "failed Nowhere"); });
+    player.StepFrames(3);
+    EXPECT_THAT(calls, ElementsAre("loaded Arena 1", "late", "unloaded", "failed Nowhere"));
+    EXPECT_EQ(GameObject::Create("loose")->GetScene()->GetBuildIndex(), -1) << "the untitled scene has none";
+}
+
+// Tests can stretch an asynchronous load or unload over frames, or hold a load forever.
+TEST_F(Scenes, SimulatedDelaysAndALoadThatNeverCompletes) {
+    SceneManager::SimulateLoadFrames("Arena", 4);
+    auto load = SceneManager::LoadSceneAsync("Arena");
+    std::vector<float> progress;
+    for (int frame = 0; frame < 3; ++frame) {
+        player.Step();
+        progress.push_back(load->Progress());
+        EXPECT_FALSE(load->IsDone());
+    }
+    EXPECT_EQ(GameObject::Find("ArenaRoot"), nullptr);
+    player.Step();
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_TRUE(load->Succeeded());
+    EXPECT_THAT(progress, ElementsAre(::testing::FloatNear(0.3f, 1e-6f), ::testing::FloatNear(0.5f, 1e-6f),
+                                      ::testing::FloatNear(0.7f, 1e-6f)));
+
+    SceneManager::SimulateUnloadFrames("Arena", 3);
+    auto unload = SceneManager::UnloadSceneAsync("Arena");
+    player.StepFrames(2);
+    EXPECT_FALSE(unload->IsDone());
+    EXPECT_NE(GameObject::Find("ArenaRoot"), nullptr);
+    player.Step();
+    EXPECT_TRUE(unload->IsDone());
+    EXPECT_EQ(GameObject::Find("ArenaRoot"), nullptr);
+
+    SceneManager::SimulateLoadNeverCompletes("Intro");
+    auto stuck = SceneManager::LoadSceneAsync("Intro");
+    bool completed = false;
+    stuck->OnCompleted([&](SceneOperation&) { completed = true; });
+    player.RunFor(10.0);
+    EXPECT_FALSE(stuck->IsDone());
+    EXPECT_FALSE(completed);
+    EXPECT_LT(stuck->Progress(), 1.0f);
+    EXPECT_EQ(GameObject::Find("IntroRoot"), nullptr);
+    EXPECT_NE(SceneManager::LoadScene("Intro"), nullptr) << "an immediate load is never held";
+
+    SceneManager::ClearSimulation();
+    auto normal = SceneManager::LoadSceneAsync("Arena", LoadSceneMode::Additive);
+    player.Step();
+    EXPECT_TRUE(normal->IsDone());
 }
 
 TEST_F(Scenes, SingletonStyleFindSeesBothScenesAndKeptObjectsButNotTemplates) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -213,6 +214,63 @@ TEST_F(Loopback, ADroppedActionReachesTheServerOnce) {
         EXPECT_TRUE(dropped->TransferFailed());
     }
     EXPECT_EQ(6u, server.RequestCount());
+}
+
+TEST_F(Loopback, ActionsRideOneKeptAliveConnection) {
+    for (int i = 0; i < 4; ++i) {
+        server.ScriptReply("POST", "/dunvarro/v1/player/purchase-chest", Reply::Json(200, "{}"));
+        EXPECT_EQ(200, Run(Game(HttpMethod::Post, "player/purchase-chest", "{}"))->Status());
+    }
+    EXPECT_EQ(4u, server.RequestCount());
+    EXPECT_EQ(1, transport->ConnectionsOpened());
+}
+
+// The server reads the action on a reused connection, then the connection dies: libcurl would send
+// it again on a new connection; the transport refuses, so the server sees it once and the caller
+// hears a failed transfer it can retry on purpose.
+TEST_F(Loopback, AnActionOnAReusedConnectionThatDiesIsNotSentAgain) {
+    server.ScriptReply("POST", "/dunvarro/v1/player/task-reward", Reply::Json(200, "{}"));
+    server.ScriptReply("POST", "/dunvarro/v1/player/task-reward", Reply::Drop());
+    server.ScriptReply("POST", "/dunvarro/v1/player/task-reward", Reply::Json(200, "{\"again\":true}"));
+    ASSERT_EQ(200, Run(Game(HttpMethod::Post, "player/task-reward", "{}"))->Status());
+    ASSERT_EQ(1, transport->ConnectionsOpened());
+
+    auto dropped = Run(Game(HttpMethod::Post, "player/task-reward", "{}"));
+    EXPECT_EQ(0, dropped->Status());
+    EXPECT_TRUE(dropped->TransferFailed());
+    EXPECT_NE(std::string::npos, dropped->Error().find("closed before the answer")) << dropped->Error();
+    EXPECT_EQ(2u, server.RequestCount()) << "the dropped action reached the server once";
+
+    auto next = Run(Game(HttpMethod::Post, "player/task-reward", "{}"));
+    EXPECT_EQ(200, next->Status());
+    EXPECT_EQ("{\"again\":true}", next->Body());
+    EXPECT_EQ(3u, server.RequestCount());
+}
+
+// What the guard is for: a repeatable request is re-sent by libcurl when its reused connection dies.
+TEST_F(Loopback, ARepeatableRequestOnADyingReusedConnectionIsSentAgain) {
+    server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Json(200, "{}"));
+    server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Drop());
+    server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Json(200, "{\"second\":1}"));
+    auto spec = Game(HttpMethod::Get, "player/events");
+    spec.repeatable = true;
+    ASSERT_EQ(200, Run(spec)->Status());
+    auto again = Run(spec);
+    EXPECT_EQ(200, again->Status()) << again->Error();
+    EXPECT_EQ("{\"second\":1}", again->Body());
+    EXPECT_EQ(3u, server.RequestCount());
+}
+
+TEST_F(Loopback, ConnectionsIdleLongerThanTheLimitAreNotReused) {
+    CurlTransport shortIdle({.extraCaFile = server.CaFile(), .maxIdle = std::chrono::seconds(1)});
+    for (int i = 0; i < 2; ++i) {
+        server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Json(200, "{}"));
+        auto request = shortIdle.Send(Game(HttpMethod::Get, "player/events"));
+        ASSERT_TRUE(Pump(shortIdle, request));
+        EXPECT_EQ(200, request->Status()) << i << ": " << request->Error();
+        if (i == 0) std::this_thread::sleep_for(2200ms);  // libcurl counts idle time in whole seconds
+    }
+    EXPECT_EQ(2, shortIdle.ConnectionsOpened());
 }
 
 TEST_F(Loopback, WithoutATimeOutASilentRequestWaitsUntilAborted) {

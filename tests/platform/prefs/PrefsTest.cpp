@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <limits>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,10 +92,7 @@ TEST_F(Files, SavedValuesReadBackExactly) {
 
 TEST_F(Files, AnUnreadableFileIsLoggedKeptAsideAndReplacedByAnEmptyStore) {
     const fs::path path = folder / "prefs.json";
-    const std::string cases[] = {
-        "{\"name\": {\"s\": \"half", "[1, 2]", "{\"n\": {\"i\": \"x\"}}", "{\"n\": {\"i\": 4294967296}}",
-        "{\"n\": {\"i\": 1, \"s\": \"two\"}}", "{\"n\": {\"b\": true}}",
-    };
+    const std::string cases[] = {"{\"name\": {\"s\": \"half", "[1, 2]", "", "{\"n\": {\"i\": 1}} trailing"};
     for (const auto& text : cases) {
         WriteAll(path, text);
         fs::remove(folder / "prefs.json.corrupt");
@@ -108,6 +108,91 @@ TEST_F(Files, AnUnreadableFileIsLoggedKeptAsideAndReplacedByAnEmptyStore) {
         ASSERT_TRUE(store.Save());
         EXPECT_EQ(FileStore(path, false).GetInt("fresh"), 1);
     }
+}
+
+// One unreadable entry is dropped with an error naming it; every other key survives.
+TEST_F(Files, AnUnreadableEntryIsDroppedAndTheRestOfTheStoreKept) {
+    const fs::path path = folder / "prefs.json";
+    const std::string bad[] = {
+        "{\"i\": \"x\"}", "{\"i\": 4294967296}", "{\"i\": 1, \"s\": \"two\"}", "{\"b\": true}",
+        "{\"f\": null}", "{\"f\": 1e300}", "{\"f\": \"NaN\"}", "3", "{}",
+    };
+    for (const auto& entry : bad) {
+        WriteAll(path, "{\"before\": {\"i\": 1}, \"bad\": " + entry + ", \"after\": {\"s\": \"kept\"}}");
+        ScopedLogCapture logs;
+        FileStore store(path, false);
+        EXPECT_EQ(store.GetInt("before"), 1) << entry;
+        EXPECT_EQ(store.GetString("after"), "kept") << entry;
+        EXPECT_FALSE(store.HasKey("bad")) << entry;
+        EXPECT_EQ(logs.Sink().Count(LogLevel::Error), 1u) << entry;
+        EXPECT_TRUE(logs.Sink().ContainsSubstring("Preferences file " + path.string() + ": entry 'bad'")) << entry;
+        EXPECT_FALSE(fs::exists(folder / "prefs.json.corrupt")) << entry;
+    }
+}
+
+// A float that is not finite is refused when set, so it can never reach the file.
+TEST_F(Files, NonFiniteFloatsAreRefusedAndTheStoreStaysReadable) {
+    const fs::path path = folder / "prefs.json";
+    {
+        FileStore store(path, false);
+        store.SetFloat("volume", 0.5f);
+        store.SetInt("level", 4);
+        ScopedLogCapture logs;
+        for (float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+            store.SetFloat("volume", value);
+            store.SetFloat("fresh", value);
+        }
+        EXPECT_EQ(logs.Sink().Count(LogLevel::Error), 6u);
+        EXPECT_TRUE(logs.Sink().ContainsSubstring("SetFloat('volume'): the value is not a finite number; the key keeps its value"));
+        EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+        EXPECT_FALSE(store.HasKey("fresh"));
+        ASSERT_TRUE(store.Save());
+    }
+    ScopedLogCapture logs;
+    FileStore again(path, false);
+    EXPECT_EQ(logs.Sink().Count(LogLevel::Error), 0u);
+    EXPECT_EQ(again.GetFloat("volume"), 0.5f);
+    EXPECT_EQ(again.GetInt("level"), 4);
+}
+
+// Saves from two threads are taken one at a time: every save succeeds and a reader never sees a
+// torn or missing file.
+TEST_F(Files, ConcurrentSavesAreSerialisedAndEachWriteIsWhole) {
+    const fs::path path = folder / "prefs.json";
+    FileStore store(path, false);
+    store.SetString("padding", std::string(20000, 'p'));
+    ASSERT_TRUE(store.Save());
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0};
+    std::atomic<int> torn{0};
+    auto writer = [&](int id) {
+        for (int i = 0; i < 150; ++i) {
+            store.SetInt("writer" + std::to_string(id), i);
+            if (!store.Save()) ++failures;
+        }
+    };
+    std::thread reader([&] {
+        while (writing) {
+            std::ifstream file(path, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file || text.str().empty() || text.str().back() != '}') ++torn;
+        }
+    });
+    ScopedLogCapture logs;
+    std::thread first(writer, 1), second(writer, 2);
+    first.join();
+    second.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(logs.Sink().Count(LogLevel::Error), 0u);
+    FileStore again(path, false);
+    EXPECT_EQ(again.GetInt("writer1"), 149);
+    EXPECT_EQ(again.GetInt("writer2"), 149);
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
 }
 
 TEST_F(Files, ACrashAfterTheTemporaryFileIsWrittenLeavesTheOldStoreWhole) {
@@ -162,6 +247,70 @@ TEST_F(Files, SecretsAreOwnerOnlyEvenWhenAStaleTemporaryFileWasWorldReadable) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(FileStore(path, true).GetString("token"), "s3cr3t");
+}
+
+// A temporary name planted as a link is never followed: the secrets go to the secrets file only.
+TEST_F(Files, SecretsNeverFollowAPlantedTemporaryLink) {
+    const fs::path path = folder / "secrets.json";
+    const fs::path elsewhere = folder / "elsewhere.txt";
+    WriteAll(elsewhere, "untouched");
+    ::chmod(elsewhere.c_str(), 0644);
+    fs::create_symlink(elsewhere, folder / "secrets.json.tmp");
+    FileStore secrets(path, true);
+    secrets.SetString("token", "s3cr3t");
+    ASSERT_TRUE(secrets.Save());
+    EXPECT_EQ(ReadAll(elsewhere), "untouched");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(FileStore(path, true).GetString("token"), "s3cr3t");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "secrets.json.tmp")));
+}
+
+// A secrets file that others can read is made owner-only when it is opened; one that is a link or
+// belongs to another user is not read at all.
+TEST_F(Files, SecretsFilesOthersCanReadAreTightenedOrRefused) {
+    const fs::path path = folder / "secrets.json";
+    const std::string text = "{\"token\": {\"s\": \"s3cr3t\"}}";
+    WriteAll(path, text);
+    ::chmod(path.c_str(), 0644);
+    {
+        ScopedLogCapture logs;
+        FileStore secrets(path, true);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(secrets.GetString("token"), "s3cr3t");
+        EXPECT_TRUE(logs.Sink().ContainsSubstring("Secrets file " + path.string() + " was readable by others"));
+        EXPECT_FALSE(logs.Sink().ContainsSubstring("s3cr3t"));
+    }
+
+    // A link to another file.
+    fs::remove(path);
+    const fs::path target = folder / "target.json";
+    WriteAll(target, text);
+    ::chmod(target.c_str(), 0600);
+    fs::create_symlink(target, path);
+    {
+        ScopedLogCapture logs;
+        FileStore secrets(path, true);
+        EXPECT_EQ(secrets.Count(), 0u);
+        EXPECT_TRUE(logs.Sink().ContainsSubstring("Secrets file " + path.string() + " is not read"));
+    }
+
+    // A file of another user (only root can make one).
+    if (::geteuid() != 0) return;
+    fs::remove(path);
+    WriteAll(path, text);
+    ::chmod(path.c_str(), 0600);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ScopedLogCapture logs;
+    FileStore secrets(path, true);
+    EXPECT_EQ(secrets.Count(), 0u);
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Secrets file " + path.string() + " is not read"));
+    secrets.SetString("token", "mine");
+    ASSERT_TRUE(secrets.Save());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
 TEST_F(Files, SaveFailuresAreReportedNotHidden) {

@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
 
@@ -185,6 +186,39 @@ TEST_F(Routines, QueueModeRunsInOrderEachStartingInThePhaseItsPredecessorEnds) {
     EXPECT_EQ(handle.QueuedCount(), 0u);
 }
 
+// Queueing returns the queued routine's reference: it can be awaited through the wait in the queue
+// and the run; stopping it takes it out of the queue, and a dropped queue releases its waiters.
+TEST_F(Routines, AQueuedRoutineCanBeAwaitedAndStoppedBeforeItStarts) {
+    auto awaitIt = [](Trace& t, RunningRoutine r, std::string name) -> Routine {
+        co_await r;
+        t.push_back("after " + name + "@" + std::to_string(Time::FrameCount()));
+    };
+    RoutineHandle handle;
+    handle.Run(host, Counting(trace, "a", 2), RoutineMode::Queue);
+    RunningRoutine b = handle.Run(host, Counting(trace, "b", 1), RoutineMode::Queue);
+    RunningRoutine c = handle.Run(host, Counting(trace, "c", 1), RoutineMode::Queue);
+    ASSERT_TRUE(b.IsValid());
+    EXPECT_TRUE(b.IsRunning()) << "queued counts as running";
+    Engine::Routines::Start(awaitIt(trace, b, "b"));
+    Engine::Routines::Start(awaitIt(trace, c, "c"));
+    c.Stop();
+    EXPECT_FALSE(c.IsRunning());
+    player.StepFrames(5);
+    EXPECT_THAT(trace, ElementsAre("a0@0", "after c@0", "a1@1", "a end@2", "b0@2", "b end@3", "after b@3"));
+    EXPECT_EQ(handle.QueuedCount(), 0u);
+
+    trace.clear();
+    handle.Run(host, Counting(trace, "d", 5), RoutineMode::Queue);
+    RunningRoutine e = handle.Run(host, Counting(trace, "e", 1), RoutineMode::Queue);
+    RunningRoutine f = handle.Run(host, Counting(trace, "f", 1), RoutineMode::Queue);
+    Engine::Routines::Start(awaitIt(trace, e, "e"));
+    handle.Run(host, Counting(trace, "g", 0), RoutineMode::Replace);
+    EXPECT_FALSE(e.IsRunning());
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_THAT(trace, ElementsAre("d0@5", "after e@5", "g end@5"));
+    EXPECT_EQ(Engine::Routines::ActiveCount(), 0u);
+}
+
 TEST_F(Routines, QueuedRoutinesOfADestroyedOwnerNeverStart) {
     RoutineHandle handle;
     Host* other = GameObject::Create("other")->AddComponent<Host>();
@@ -214,6 +248,40 @@ TEST_F(Routines, OwnerDestructionOrDeactivationStopsItsRoutinesButDisablingDoesN
     EXPECT_FALSE(again.IsRunning());
     EXPECT_TRUE(unbound.IsRunning());
     unbound.Stop();
+}
+
+// A routine that destroys its own owner while it runs (a reset, a loader unloading its own scene)
+// runs on to its next wait and stops there; the owner's other routines stop at once.
+TEST_F(Routines, ARoutineThatDestroysItsOwnOwnerStopsAtItsNextWait) {
+    SceneManager::RegisterBuilder("Elsewhere", [](Scene&) {});
+    struct Case {
+        const char* how;
+        void (*destroy)(Host* owner);
+    };
+    const Case cases[] = {
+        {"destroyed at once", [](Host* owner) { Object::DestroyImmediate(owner->GetGameObject()); }},
+        {"its scene replaced", [](Host*) { SceneManager::LoadScene("Elsewhere"); }},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        Host* owner = GameObject::Create("owner")->AddComponent<Host>();
+        RunningRoutine waiting = owner->StartRoutine([](Trace& t) -> Routine {
+            co_await Wait::Seconds(100);
+            t.push_back("other never");
+        }(trace));
+        RunningRoutine self = owner->StartRoutine([](Trace& t, Host* h, void (*destroy)(Host*)) -> Routine {
+            co_await Wait::Frame();
+            destroy(h);
+            t.push_back("runs on");
+            co_await Wait::Frame();
+            t.push_back("never");
+        }(trace, owner, c.destroy));
+        player.StepFrames(3);
+        EXPECT_THAT(trace, ElementsAre("runs on")) << c.how;
+        EXPECT_FALSE(self.IsRunning()) << c.how;
+        EXPECT_FALSE(waiting.IsRunning()) << c.how;
+        EXPECT_EQ(Scheduler::Main().WaitingCount(), 0u) << c.how;
+    }
 }
 
 TEST_F(Routines, StartingOnAnInactiveOwnerIsRefusedWithAnError) {

@@ -45,8 +45,8 @@ struct GameConfig {
 
     // The capo maximum level: one entry of the soft-currency price table per level; 0 without a table.
     int32_t CapoMaxLevel() const;
-    // Minutes between free dice refills, in seconds.
-    int32_t TimeForFreeDiceSecs() const { return TimeForFreeDiceMins * 60; }
+    // Minutes between free dice refills, in seconds (kept inside the 32-bit range).
+    int32_t TimeForFreeDiceSecs() const { return ClampToInt32(static_cast<int64_t>(TimeForFreeDiceMins) * 60); }
 };
 DV_RECORD(GameConfig, Version, TimeForFreeDiceMins, TotalLevels, MaxRefillableDiceStack, FreeDicesOverTime,
           GlobalIncomeFactor, ClubRarityProbs, InitialCapos, InitialCurrencies, RaidMatchMakingRange, DailyResetUtcHour,

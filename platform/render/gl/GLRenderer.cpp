@@ -1,0 +1,764 @@
+// Index
+//   --- Frame state ---          shared buffers and per-frame lists
+//   --- Scene (per camera) ---   clear, opaque meshes, transparent meshes, sprites, particles
+//   --- UI ---                   graphic collection in draw order, geometry, clipped runs
+//   --- Renderer ---             the public class
+
+#include "platform/render/gl/GLRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/GLResources.h"
+#include "platform/render/gl/GLShaders.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasUpdate.h"
+#include "platform/ui/DrawOrder.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLayout.h"
+
+namespace Engine {
+
+using namespace GLBackend;
+
+namespace {
+
+constexpr int kTransparentQueue = 2500;
+constexpr int kMaxLights = 4;
+constexpr int kMaxMasks = 4;
+
+Color Premultiplied(Color c, float alpha) { return Color{c.r, c.g, c.b, c.a * alpha}; }
+
+}  // namespace
+
+// --- Frame state ---
+
+struct GLRenderer::Detail {
+    ShaderLibrary shaders;
+    GLResources resources;
+    GLuint streamVao = 0, streamVbo = 0;
+    size_t streamCapacity = 0;
+
+    // Scene lists, reused each frame.
+    struct MeshDraw { MeshRenderer* renderer; std::shared_ptr<Mesh> mesh; float distance; bool transparent; };
+    struct StreamDraw { GLsizei first, count; GLuint texture; int sortingOrder; float distance; };
+    std::vector<MeshDraw> meshes;
+    std::vector<StreamDraw> streamDraws;
+    std::vector<Vertex> stream;
+    std::vector<const Camera*> cameras;
+
+    // UI lists, reused each frame.
+    struct UIItem {
+        Graphic* graphic;
+        const Canvas* root;
+        int order;
+        size_t path;  // index into paths
+    };
+    struct Clip {
+        bool scissor = false;
+        glm::ivec4 rect{0};
+        int maskCount = 0;
+        std::array<const Graphic*, kMaxMasks> masks{};
+        bool operator==(const Clip& o) const {
+            return scissor == o.scissor && (!scissor || rect == o.rect) && maskCount == o.maskCount &&
+                   std::equal(masks.begin(), masks.begin() + maskCount, o.masks.begin());
+        }
+    };
+    struct UIRun {
+        GLsizei first = 0, count = 0;
+        GLuint texture = 0;
+        bool alphaTexture = false;
+        ProgramKind program = ProgramKind::UI;
+        Clip clip;
+    };
+    std::vector<UIItem> items;
+    std::vector<std::vector<int>> paths;
+    size_t pathsUsed = 0;
+    std::vector<Vertex> ui;
+    std::vector<UIRun> runs;
+    TextLayoutResult layout;
+
+    GLFrameStats* stats = nullptr;
+    int width = 1, height = 1;
+
+    void Upload(const std::vector<Vertex>& vertices);
+    void DrawCamera(const Camera& camera);
+    void DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj);
+    void ApplyLighting(Program& p);
+    void CollectStream(const Camera& camera, const glm::mat4& viewProj);
+    void DrawStream(const glm::mat4& viewProj);
+
+    void CollectUI(bool worldSpace, const Camera* camera);
+    void BuildUI(const glm::mat4& viewProj, bool screenSpace);
+    void DrawUI(const glm::mat4& viewProj);
+    void AddGraphic(const UIItem& item, bool screenSpace);
+    void PushQuad(const glm::mat4& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, Color c);
+    void PushTriangle(const glm::mat4& m, glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 t0, glm::vec2 t1,
+                      glm::vec2 t2, Color c);
+    void BeginRun(GLuint texture, bool alphaTexture, ProgramKind program, const Clip& clip);
+    Clip ClipOf(const Graphic& g, bool screenSpace) const;
+    void ApplyClip(const Clip& clip, const glm::mat4& viewProj);
+};
+
+void GLRenderer::Detail::Upload(const std::vector<Vertex>& vertices) {
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    const size_t bytes = vertices.size() * sizeof(Vertex);
+    if (bytes > streamCapacity) {
+        streamCapacity = std::max(bytes, streamCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+// --- Scene (per camera) ---
+
+void GLRenderer::Detail::ApplyLighting(Program& p) {
+    if (p.ambient < 0) return;
+    const Color ambient = RenderSettings::ambientLight();
+    const float intensity = RenderSettings::ambientIntensity();
+    glUniform4f(p.ambient, ambient.r * intensity, ambient.g * intensity, ambient.b * intensity, 1.0f);
+    float dirs[kMaxLights * 3] = {};
+    float colors[kMaxLights * 4] = {};
+    int count = 0;
+    for (const Light* light : Light::Registered()) {
+        if (count == kMaxLights) break;
+        if (!light->IsActiveAndEnabled() || light->type != LightType::Directional) continue;
+        const glm::vec3 d = glm::normalize(light->Direction());
+        dirs[count * 3] = d.x;
+        dirs[count * 3 + 1] = d.y;
+        dirs[count * 3 + 2] = d.z;
+        colors[count * 4] = light->color.r * light->intensity;
+        colors[count * 4 + 1] = light->color.g * light->intensity;
+        colors[count * 4 + 2] = light->color.b * light->intensity;
+        colors[count * 4 + 3] = 1.0f;
+        ++count;
+    }
+    glUniform1i(p.lightCount, count);
+    if (count) {
+        glUniform3fv(p.lightDir, count, dirs);
+        glUniform4fv(p.lightColor, count, colors);
+    }
+}
+
+void GLRenderer::Detail::DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj) {
+    const GpuMesh& gpu = resources.MeshFor(draw.mesh);
+    const glm::mat4 model = draw.renderer->GetTransform()->LocalToWorldMatrix();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glBindVertexArray(gpu.vao);
+    const auto& slots = draw.renderer->m_Materials;
+    for (size_t s = 0; s < gpu.submeshes.size(); ++s) {
+        if (gpu.submeshes[s].count == 0) continue;
+        const Material* material = nullptr;
+        if (!slots.empty()) material = slots[std::min(s, slots.size() - 1)].get();
+        const bool transparent = material && material->renderQueue >= kTransparentQueue;
+        if (transparent != draw.transparent) continue;
+        const std::string_view shaderName =
+            material && material->shader() ? std::string_view(material->shader()->name) : std::string_view("Standard");
+        Program& p = shaders.Get(ShaderLibrary::KindFor(shaderName, false));
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+        if (p.normalMatrix >= 0) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        ApplyLighting(p);
+        const Color color = material && material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1};
+        glUniform4f(p.color, color.r, color.g, color.b, color.a);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, material && material->mainTexture() ? resources.TextureFor(material->mainTexture())
+                                                                         : resources.White());
+        glDrawElements(GL_TRIANGLES, gpu.submeshes[s].count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(gpu.submeshes[s].first) * sizeof(GLuint)));
+        ++stats->drawCalls;
+        ++stats->meshes;
+    }
+}
+
+void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& viewProj) {
+    stream.clear();
+    streamDraws.clear();
+    const glm::vec3 eye = camera.Position();
+    const glm::quat rotation = camera.Rotation();
+    for (Renderer* r : Renderer::Registered()) {
+        auto* sprite = dynamic_cast<SpriteRenderer*>(r);
+        if (!sprite || !sprite->IsActiveAndEnabled() || !sprite->sprite) continue;
+        if (!camera.Sees(sprite->GetGameObject()->GetLayer())) continue;
+        const Sprite& s = *sprite->sprite;
+        const glm::vec2 extent = sprite->drawMode == SpriteDrawMode::Simple ? s.worldSize() : sprite->size;
+        glm::vec2 pivot = s.pivot;
+        const glm::vec2 lo = -pivot * extent, hi = (glm::vec2(1.0f) - pivot) * extent;
+        glm::vec2 uvLo(0.0f), uvHi(1.0f);
+        if (s.texture && s.texture->width > 0 && s.texture->height > 0) {
+            const glm::vec2 size(static_cast<float>(s.texture->width), static_cast<float>(s.texture->height));
+            // Texture rows run from the top; sprite rectangles count from the bottom.
+            uvLo = {s.rect.x / size.x, s.rect.y / size.y};
+            uvHi = {(s.rect.x + s.rect.width) / size.x, (s.rect.y + s.rect.height) / size.y};
+        }
+        if (sprite->flipX) std::swap(uvLo.x, uvHi.x);
+        if (sprite->flipY) std::swap(uvLo.y, uvHi.y);
+        const glm::mat4 m = sprite->GetTransform()->LocalToWorldMatrix();
+        Color c = sprite->color;
+        if (const auto& mat = sprite->sharedMaterial(); mat && mat->HasProperty("_Color")) c = c * mat->color();
+        const GLsizei first = static_cast<GLsizei>(stream.size());
+        const glm::vec2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+        const glm::vec2 uvs[4] = {{uvLo.x, 1 - uvLo.y}, {uvLo.x, 1 - uvHi.y}, {uvHi.x, 1 - uvHi.y}, {uvHi.x, 1 - uvLo.y}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            const glm::vec4 w = m * glm::vec4(corners[k], 0.0f, 1.0f);
+            stream.push_back({w.x, w.y, w.z, 0, 0, -1, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+        }
+        const GLuint texture = s.texture ? resources.TextureFor(s.texture) : resources.White();
+        const float distance = glm::length(glm::vec3(m[3]) - eye);
+        streamDraws.push_back({first, 6, texture, sprite->sortingOrder, distance});
+    }
+    const glm::vec3 right = rotation * glm::vec3(1, 0, 0), up = rotation * glm::vec3(0, 1, 0);
+    for (ParticleSystem* system : ParticleSystem::Registered()) {
+        if (!system->IsActiveAndEnabled() || system->particleCount() == 0) continue;
+        if (!camera.Sees(system->GetGameObject()->GetLayer())) continue;
+        const GLsizei first = static_cast<GLsizei>(stream.size());
+        for (const Particle& p : system->particles()) {
+            const float half = p.startSize * 0.5f;
+            const float life = p.startLifetime > 0.0f ? std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f) : 1.0f;
+            const Color c = Premultiplied(p.startColor, life);
+            const glm::vec3 corners[4] = {p.position + (-right - up) * half, p.position + (-right + up) * half,
+                                          p.position + (right + up) * half, p.position + (right - up) * half};
+            const glm::vec2 uvs[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                stream.push_back({corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+        }
+        const float distance = glm::length(system->GetTransform()->GetPosition() - eye);
+        streamDraws.push_back({first, static_cast<GLsizei>(stream.size()) - first, resources.White(), 0, distance});
+    }
+    (void)viewProj;
+    // Sorting order first, then back to front.
+    std::stable_sort(streamDraws.begin(), streamDraws.end(), [](const StreamDraw& a, const StreamDraw& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.distance > b.distance;
+    });
+}
+
+void GLRenderer::Detail::DrawStream(const glm::mat4& viewProj) {
+    if (streamDraws.empty()) return;
+    Upload(stream);
+    Program& p = shaders.Get(ProgramKind::Unlit);
+    glUseProgram(p.id);
+    const glm::mat4 identity(1.0f);
+    const glm::mat3 identity3(1.0f);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
+    glUniform4f(p.color, 1, 1, 1, 1);
+    glActiveTexture(GL_TEXTURE0);
+    for (const StreamDraw& d : streamDraws) {
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glDrawArrays(GL_TRIANGLES, d.first, d.count);
+        ++stats->drawCalls;
+    }
+}
+
+void GLRenderer::Detail::DrawCamera(const Camera& camera) {
+    const glm::ivec4 px = camera.PixelRect(width, height);
+    if (px.z <= 0 || px.w <= 0) return;
+    glViewport(px.x, px.y, px.z, px.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(px.x, px.y, px.z, px.w);
+    GLbitfield clear = 0;
+    if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox) {
+        const Color& bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (camera.clearFlags == CameraClearFlags::Depth) {
+        clear = GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) {
+        glDepthMask(GL_TRUE);
+        glClear(clear);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const glm::vec3 eye = camera.Position();
+    meshes.clear();
+    for (Renderer* r : Renderer::Registered()) {
+        auto* renderer = dynamic_cast<MeshRenderer*>(r);
+        if (!renderer || !renderer->IsActiveAndEnabled()) continue;
+        if (!camera.Sees(renderer->GetGameObject()->GetLayer())) continue;
+        const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh) continue;
+        const float distance = glm::length(renderer->GetTransform()->GetPosition() - eye);
+        bool anyTransparent = false, anyOpaque = renderer->m_Materials.empty();
+        for (const auto& m : renderer->m_Materials) {
+            if (m && m->renderQueue >= kTransparentQueue) anyTransparent = true;
+            else anyOpaque = true;
+        }
+        if (anyOpaque) meshes.push_back({renderer, filter->sharedMesh, distance, false});
+        if (anyTransparent) meshes.push_back({renderer, filter->sharedMesh, distance, true});
+    }
+    // Opaque front to back, then transparent back to front.
+    std::stable_sort(meshes.begin(), meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces wind clockwise as seen by the camera (the mesh builders' convention).
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const MeshDraw& d : meshes) {
+        if (d.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        DrawMesh(d, viewProj);
+    }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    CollectStream(camera, viewProj);
+    DrawStream(viewProj);
+
+    // World-space canvases on this camera's layers, depth-tested against the scene.
+    CollectUI(true, &camera);
+    if (!items.empty()) {
+        BuildUI(viewProj, false);
+        DrawUI(viewProj);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+// --- UI ---
+
+void GLRenderer::Detail::CollectUI(bool worldSpace, const Camera* camera) {
+    items.clear();
+    pathsUsed = 0;
+    for (Graphic* g : CanvasUpdate::Graphics()) {
+        if (!g->IsActiveAndEnabled() || !g->ExistingRectTransform()) continue;
+        const Canvas* canvas = g->canvas();
+        if (!canvas) continue;
+        const Canvas* root = canvas->GetRootCanvas();
+        if (!root) continue;
+        const bool isWorld = root->GetRenderMode() == RenderMode::WorldSpace;
+        if (isWorld != worldSpace) continue;
+        if (isWorld && camera && !camera->Sees(root->GetGameObject()->GetLayer())) continue;
+        if (!g->IsDrawn()) continue;
+        if (auto* mask = g->GetComponent<Mask>(); mask && mask->IsEnabled() && !mask->m_ShowMaskGraphic) continue;
+        if (pathsUsed == paths.size()) paths.emplace_back();
+        DrawPath(g->GetGameObject(), paths[pathsUsed]);
+        items.push_back({g, root, canvas->EffectiveSortingOrder(), pathsUsed});
+        ++pathsUsed;
+    }
+    // The event system's order, bottom first.
+    std::stable_sort(items.begin(), items.end(), [this](const UIItem& a, const UIItem& b) {
+        return DrawsAbove(b.order, paths[b.path], a.order, paths[a.path]);
+    });
+}
+
+GLRenderer::Detail::Clip GLRenderer::Detail::ClipOf(const Graphic& g, bool screenSpace) const {
+    Clip clip;
+    const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, Screen::Width()));
+    const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, Screen::Height()));
+    std::array<const Graphic*, kMaxMasks> found{};
+    int count = 0;
+    for (const Transform* t = g.GetTransform()->GetParent(); t; t = t->GetParent()) {
+        const GameObject* o = t->GetGameObject();
+        if (screenSpace) {
+            if (const auto* rm = o->GetComponent<RectMask2D>(); rm && rm->IsEnabled()) {
+                if (const auto* rect = o->GetComponent<RectTransform>()) {
+                    const Rect r = rect->GetWorldRect().Normalized();
+                    glm::ivec4 px(static_cast<int>(std::floor(r.x * sx)), static_cast<int>(std::floor(r.y * sy)),
+                                  static_cast<int>(std::ceil((r.x + r.width) * sx)),
+                                  static_cast<int>(std::ceil((r.y + r.height) * sy)));
+                    if (clip.scissor) {
+                        px = glm::ivec4(std::max(px.x, clip.rect.x), std::max(px.y, clip.rect.y),
+                                        std::min(px.z, clip.rect.z), std::min(px.w, clip.rect.w));
+                    }
+                    clip.scissor = true;
+                    clip.rect = px;
+                }
+            }
+        }
+        if (const auto* m = o->GetComponent<Mask>(); m && m->IsEnabled() && count < kMaxMasks) {
+            if (const auto* graphic = o->GetComponent<Image>()) found[static_cast<size_t>(count++)] = graphic;
+        }
+    }
+    // Outermost mask first.
+    clip.maskCount = count;
+    for (int i = 0; i < count; ++i) clip.masks[static_cast<size_t>(i)] = found[static_cast<size_t>(count - 1 - i)];
+    return clip;
+}
+
+void GLRenderer::Detail::BeginRun(GLuint texture, bool alphaTexture, ProgramKind program, const Clip& clip) {
+    if (!runs.empty()) {
+        UIRun& last = runs.back();
+        if (last.texture == texture && last.alphaTexture == alphaTexture && last.program == program && last.clip == clip)
+            return;
+        if (last.count == 0) {
+            last = UIRun{static_cast<GLsizei>(ui.size()), 0, texture, alphaTexture, program, clip};
+            return;
+        }
+    }
+    runs.push_back({static_cast<GLsizei>(ui.size()), 0, texture, alphaTexture, program, clip});
+}
+
+void GLRenderer::Detail::PushTriangle(const glm::mat4& m, glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 t0,
+                                      glm::vec2 t1, glm::vec2 t2, Color c) {
+    const glm::vec2 ps[3] = {p0, p1, p2};
+    const glm::vec2 ts[3] = {t0, t1, t2};
+    for (int k = 0; k < 3; ++k) {
+        const glm::vec4 w = m * glm::vec4(ps[k], 0.0f, 1.0f);
+        ui.push_back({w.x, w.y, w.z, 0, 0, -1, ts[k].x, ts[k].y, c.r, c.g, c.b, c.a});
+    }
+    runs.back().count += 3;
+}
+
+void GLRenderer::Detail::PushQuad(const glm::mat4& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, Color c) {
+    // a: bottom-left, b: top-right; uv v runs down the texture.
+    PushTriangle(m, {a.x, a.y}, {a.x, b.y}, {b.x, b.y}, {uvA.x, uvA.y}, {uvA.x, uvB.y}, {uvB.x, uvB.y}, c);
+    PushTriangle(m, {a.x, a.y}, {b.x, b.y}, {b.x, a.y}, {uvA.x, uvA.y}, {uvB.x, uvB.y}, {uvB.x, uvA.y}, c);
+    ++stats->uiQuads;
+}
+
+namespace {
+
+// Where a ray from the centre at `angle` (radians, 0 = up, clockwise) leaves the rectangle.
+glm::vec2 EdgePoint(const Rect& r, float angle) {
+    const glm::vec2 c(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    const glm::vec2 d(std::sin(angle), std::cos(angle));
+    const float hx = r.width * 0.5f, hy = r.height * 0.5f;
+    float t = 1e9f;
+    if (std::abs(d.x) > 1e-6f) t = std::min(t, hx / std::abs(d.x));
+    if (std::abs(d.y) > 1e-6f) t = std::min(t, hy / std::abs(d.y));
+    return c + d * t;
+}
+
+}  // namespace
+
+void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
+    Graphic* g = item.graphic;
+    const RectTransform* rt = g->ExistingRectTransform();
+    const glm::mat4 m = rt->LocalToWorld();
+    const Rect r = rt->GetRect();
+    const Clip clip = ClipOf(*g, screenSpace);
+    const std::string_view shaderName =
+        g->m_Material && g->m_Material->shader() ? std::string_view(g->m_Material->shader()->name) : "UI/Default";
+    const ProgramKind program = ShaderLibrary::KindFor(shaderName, true);
+    Color color = g->m_Color;
+    color.a = g->EffectiveAlpha();
+    if (g->m_Material && g->m_Material->HasProperty("_Color")) color = color * g->m_Material->color();
+
+    if (auto* text = dynamic_cast<TextGraphic*>(g)) {
+        const Font* font = text->EffectiveFont();
+        if (!font || text->m_Text.empty()) return;
+        TextLayoutInput input;
+        input.text = text->m_Text;
+        input.rich = text->m_RichText;
+        input.size = text->m_FontSize;
+        input.color = color;
+        input.alignment = text->m_Alignment;
+        input.maxVisible = text->m_MaxVisibleCharacters;
+        input.rect = r;
+        LayoutText(*font, input, layout);
+        BeginRun(resources.AtlasFor(*font), true, program, clip);
+        const FontAtlas& atlas = font->Atlas();
+        for (const LaidGlyph& lg : layout.glyphs) {
+            if (lg.codePoint == ' ') continue;
+            const AtlasGlyph& glyph = atlas.Glyph(lg.codePoint);
+            const float s = lg.size / atlas.bakeSize;
+            Color c = lg.color;
+            c.a *= color.a;
+            PushQuad(m, {lg.x + glyph.x0 * s, lg.y - glyph.y1 * s}, {lg.x + glyph.x1 * s, lg.y - glyph.y0 * s},
+                     {glyph.u0, glyph.v1}, {glyph.u1, glyph.v0}, c);
+            ++stats->glyphs;
+        }
+        return;
+    }
+
+    auto* image = dynamic_cast<Image*>(g);
+    if (!image) return;
+    const Sprite* sprite = image->m_Sprite.get();
+    GLuint texture = resources.White();
+    glm::vec2 uvMin(0.0f), uvMax(1.0f);  // in texture space, v from the bottom
+    glm::vec4 border(0.0f);
+    if (sprite && sprite->texture) {
+        texture = resources.TextureFor(sprite->texture);
+        const float tw = static_cast<float>(std::max(1, sprite->texture->width));
+        const float th = static_cast<float>(std::max(1, sprite->texture->height));
+        uvMin = {sprite->rect.x / tw, sprite->rect.y / th};
+        uvMax = {(sprite->rect.x + sprite->rect.width) / tw, (sprite->rect.y + sprite->rect.height) / th};
+        border = sprite->border;
+    }
+    // Texture rows are stored from the top: flip v.
+    const auto uvAt = [&](glm::vec2 f) {
+        const glm::vec2 uv = uvMin + (uvMax - uvMin) * f;
+        return glm::vec2(uv.x, 1.0f - uv.y);
+    };
+    BeginRun(texture, false, program, clip);
+    const glm::vec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
+    switch (image->m_Type) {
+        case Image::Type::Sliced: {
+            if (!sprite || border == glm::vec4(0.0f)) {
+                PushQuad(m, lo, hi, uvAt({0, 0}), uvAt({1, 1}), color);
+                break;
+            }
+            // Nine cells: corners keep their pixel size, edges and centre stretch.
+            const glm::vec2 size = sprite->rect.size();
+            const float xs[4] = {lo.x, lo.x + border.x, hi.x - border.z, hi.x};
+            const float ys[4] = {lo.y, lo.y + border.y, hi.y - border.w, hi.y};
+            const float us[4] = {0, border.x / size.x, 1 - border.z / size.x, 1};
+            const float vs[4] = {0, border.y / size.y, 1 - border.w / size.y, 1};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    PushQuad(m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, uvAt({us[i], vs[j]}), uvAt({us[i + 1], vs[j + 1]}),
+                             color);
+            break;
+        }
+        case Image::Type::Filled: {
+            const float f = std::clamp(image->m_FillAmount, 0.0f, 1.0f);
+            if (f <= 0.0f) break;
+            if (image->m_FillMethod == Image::FillMethod::Horizontal || image->m_FillMethod == Image::FillMethod::Vertical) {
+                const bool horizontal = image->m_FillMethod == Image::FillMethod::Horizontal;
+                const bool fromEnd = image->m_FillOrigin == 1;  // right / top
+                glm::vec2 a(0.0f), b(1.0f);
+                float& lowEdge = horizontal ? a.x : a.y;
+                float& highEdge = horizontal ? b.x : b.y;
+                if (fromEnd) lowEdge = 1.0f - f;
+                else highEdge = f;
+                PushQuad(m, lo + (hi - lo) * a, lo + (hi - lo) * b, uvAt(a), uvAt(b), color);
+            } else {
+                // Radial: a fan from the centre, starting at the origin edge (bottom, right, top, left).
+                const float start = 3.14159265f * 0.5f * static_cast<float>((image->m_FillOrigin + 2) % 4);
+                const float sweep = 2.0f * 3.14159265f * f * (image->m_FillClockwise ? 1.0f : -1.0f);
+                const int segments = std::max(1, static_cast<int>(std::ceil(48.0f * f)));
+                const glm::vec2 centre = (lo + hi) * 0.5f;
+                const auto frac = [&](glm::vec2 p) { return (p - lo) / glm::max(hi - lo, glm::vec2(1e-6f)); };
+                glm::vec2 prev = EdgePoint(r, start);
+                for (int k = 1; k <= segments; ++k) {
+                    const glm::vec2 next = EdgePoint(r, start + sweep * static_cast<float>(k) / segments);
+                    PushTriangle(m, centre, prev, next, uvAt(frac(centre)), uvAt(frac(prev)), uvAt(frac(next)), color);
+                    prev = next;
+                }
+                ++stats->uiQuads;
+            }
+            break;
+        }
+        default:
+            PushQuad(m, lo, hi, uvAt({0, 0}), uvAt({1, 1}), color);
+            break;
+    }
+}
+
+void GLRenderer::Detail::BuildUI(const glm::mat4& viewProj, bool screenSpace) {
+    ui.clear();
+    runs.clear();
+    (void)viewProj;
+    for (const UIItem& item : items) AddGraphic(item, screenSpace);
+}
+
+void GLRenderer::Detail::ApplyClip(const Clip& clip, const glm::mat4& viewProj) {
+    if (clip.scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip.rect.x, clip.rect.y, std::max(0, clip.rect.z - clip.rect.x), std::max(0, clip.rect.w - clip.rect.y));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (clip.maskCount == 0) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    // Each mask's rectangle adds one to the stencil; children draw where every mask passed.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    static thread_local std::vector<Vertex> maskVertices;
+    maskVertices.clear();
+    for (int i = 0; i < clip.maskCount; ++i) {
+        const RectTransform* rt = clip.masks[static_cast<size_t>(i)]->ExistingRectTransform();
+        if (!rt) continue;
+        const glm::mat4 m = rt->LocalToWorld();
+        const Rect r = rt->GetRect();
+        const glm::vec2 ps[6] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
+                                 {r.x, r.y}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+        for (const auto& p : ps) {
+            const glm::vec4 w = m * glm::vec4(p, 0.0f, 1.0f);
+            maskVertices.push_back({w.x, w.y, w.z, 0, 0, -1, 0, 0, 1, 1, 1, 1});
+        }
+    }
+    // The mask quads go after the UI vertices in the stream buffer.
+    const GLsizei base = static_cast<GLsizei>(ui.size());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ui.size() * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(maskVertices.size() * sizeof(Vertex)), maskVertices.data());
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glUniform1i(shaders.Get(ProgramKind::UI).alphaTexture, 0);
+    for (int i = 0; i < clip.maskCount; ++i) {
+        glDrawArrays(GL_TRIANGLES, base + i * 6, 6);
+        ++stats->drawCalls;
+    }
+    (void)viewProj;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_EQUAL, clip.maskCount, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GLRenderer::Detail::DrawUI(const glm::mat4& viewProj) {
+    if (ui.empty()) return;
+    // Room for the stencil quads of the masks after the UI vertices.
+    const size_t uiCount = ui.size();
+    ui.resize(uiCount + kMaxMasks * 6);
+    Upload(ui);
+    ui.resize(uiCount);
+    glActiveTexture(GL_TEXTURE0);
+    Clip current;
+    bool first = true;
+    ProgramKind bound = ProgramKind::Count;
+    for (const UIRun& run : runs) {
+        if (run.count == 0) continue;
+        if (run.program != bound) {
+            bound = run.program;
+            Program& p = shaders.Get(bound);
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform4f(p.color, 1, 1, 1, 1);
+        }
+        if (first || !(run.clip == current)) {
+            // Stencil quads are drawn with the plain UI program.
+            if (run.clip.maskCount) {
+                Program& ui = shaders.Get(ProgramKind::UI);
+                glUseProgram(ui.id);
+                glUniformMatrix4fv(ui.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform4f(ui.color, 1, 1, 1, 1);
+                glBindTexture(GL_TEXTURE_2D, resources.White());
+                ApplyClip(run.clip, viewProj);
+                bound = ProgramKind::Count;
+                Program& p = shaders.Get(run.program);
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform4f(p.color, 1, 1, 1, 1);
+                bound = run.program;
+            } else {
+                ApplyClip(run.clip, viewProj);
+            }
+            current = run.clip;
+            first = false;
+        }
+        Program& p = shaders.Get(bound);
+        glUniform1i(p.alphaTexture, run.alphaTexture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        ++stats->drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+}
+
+// --- Renderer ---
+
+GLRenderer::GLRenderer() : m(std::make_unique<Detail>()) {}
+
+GLRenderer::~GLRenderer() {
+    Detach();
+    m->shaders.Release();
+    m->resources.Release();
+    if (m->streamVbo) glDeleteBuffers(1, &m->streamVbo);
+    if (m->streamVao) glDeleteVertexArrays(1, &m->streamVao);
+}
+
+bool GLRenderer::Initialise(std::string* error) {
+    if (!m->shaders.Build(error)) return false;
+    glGenVertexArrays(1, &m->streamVao);
+    glGenBuffers(1, &m->streamVbo);
+    glBindVertexArray(m->streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m->streamVbo);
+    SetVertexLayout();
+    glBindVertexArray(0);
+    m->stats = &m_Stats;
+    return true;
+}
+
+void GLRenderer::Attach() {
+    if (m_Stage) return;
+    m_Stage = CameraSystem::AddAfterCameras([this] { RenderNow(); });
+}
+
+void GLRenderer::Detach() {
+    if (!m_Stage) return;
+    CameraSystem::RemoveStage(m_Stage);
+    m_Stage = 0;
+}
+
+void GLRenderer::SetTargetSize(int width, int height) {
+    m_Width = std::max(1, width);
+    m_Height = std::max(1, height);
+}
+
+void GLRenderer::RenderNow() {
+    m_Stats = {};
+    m->stats = &m_Stats;
+    m->width = m_Width;
+    m->height = m_Height;
+    glViewport(0, 0, m_Width, m_Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    m->cameras.clear();
+    for (const Camera* c : Camera::Registered())
+        if (c->IsActiveAndEnabled()) m->cameras.push_back(c);
+    std::stable_sort(m->cameras.begin(), m->cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (const Camera* camera : m->cameras) m->DrawCamera(*camera);
+
+    // Screen-space canvases over everything, in screen units mapped onto the whole target.
+    glViewport(0, 0, m_Width, m_Height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m->CollectUI(false, nullptr);
+    const glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(Screen::Width()), 0.0f,
+                                        static_cast<float>(Screen::Height()), -1000.0f, 1000.0f);
+    m->BuildUI(screen, true);
+    m->DrawUI(screen);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    if (++m_Frames % 300 == 0) m->resources.Collect();
+}
+
+void GLRenderer::ReadPixels(std::vector<uint8_t>& rgba) const {
+    const size_t row = static_cast<size_t>(m_Width) * 4;
+    rgba.resize(row * static_cast<size_t>(m_Height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows start at the bottom.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < m_Height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(m_Height - 1 - y) * row;
+        std::copy(a, a + row, swap.data());
+        std::copy(b, b + row, a);
+        std::copy(swap.data(), swap.data() + row, b);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+// The OpenGL 3.3 back end: each frame, after the cameras have been placed, it draws the whole scene
+// model into the current GL context's default framebuffer.
+//
+// Per camera, by increasing depth: its viewport, its clear flags (solid colour or skybox: the
+// background colour and depth; depth only; nothing), then what its culling mask sees: opaque
+// meshes (render queue below 2500) front to back with depth writes, then transparent meshes,
+// sprites (by sorting order, then back to front) and particles (camera-facing quads) with alpha
+// blending, then the world-space canvases on its layers. Last, the screen-space canvases over
+// everything, in the UI draw order (see platform/ui/DrawOrder.h).
+//
+// UI quads are collected into one vertex stream and drawn in runs that share program, texture and
+// clip (RectMask2D as scissor, Mask as stencil). Steady frames reuse their buffers.
+//
+// Mesh front faces wind clockwise as the camera sees them (as MeshBuilder makes them); back faces
+// are culled. Sprites, particles and UI are drawn from both sides.
+//
+// Needs a current GL context for its whole life (the window owns it).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct GLFrameStats {
+    int drawCalls = 0;
+    int meshes = 0;      // mesh sub-mesh draws
+    int uiQuads = 0;     // UI and text quads
+    int glyphs = 0;
+};
+
+class GLRenderer {
+public:
+    GLRenderer();
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Compiles the shader library; false with `error` when the context cannot run it.
+    bool Initialise(std::string* error);
+    // Draws every frame of the running player after its camera brains, until Detach.
+    void Attach();
+    void Detach();
+    bool IsAttached() const { return m_Stage != 0; }
+
+    // The framebuffer size in pixels (the window's drawable size).
+    void SetTargetSize(int width, int height);
+    int TargetWidth() const { return m_Width; }
+    int TargetHeight() const { return m_Height; }
+
+    // Draws the scene as it is now.
+    void RenderNow();
+    const GLFrameStats& LastStats() const { return m_Stats; }
+    int64_t FramesDrawn() const { return m_Frames; }
+    // The framebuffer's pixels, RGBA rows from the top.
+    void ReadPixels(std::vector<uint8_t>& rgba) const;
+
+private:
+    struct Detail;
+    std::unique_ptr<Detail> m;
+    int m_Stage = 0;
+    int m_Width = 1, m_Height = 1;
+    GLFrameStats m_Stats;
+    int64_t m_Frames = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,93 @@
+#pragma once
+// The view of the currency HUD: the hard-currency counter, the soft-currency bar, the raid-loot
+// counter, the containers the toggles show and hide, the store shortcuts, and the two epic showcase
+// items with their camera.
+//
+// Counting: each of the three counters runs on its own handle in replacing mode, so a new count
+// starts from the value then on display. A count runs about a second: per frame t grows by the
+// frame time and the display shows A + clamp01(t) x (B - A), truncated toward zero; then B exactly,
+// one frame later the routine ends. The hard- and soft-currency counts first wait until the reward
+// flight is half-way (MasterParticleAttractor.Busy false); the soft-currency and raid-loot counts
+// only count when the distance is above 4, else they show B at once.
+//
+// At creation the view wires the shortcuts; on its first frame it plays HC_POP_ONCE on every diamond
+// flight (kind 1) from then on. Main thread only.
+
+#include <string>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/json/JsonRules.h"
+#include "platform/routines/Routine.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "src/ui/hud/HudSeams.h"
+#include "src/ui/showcase/ItemPresentation.h"
+
+namespace DV::ViewController {
+
+class CurrencyUI : public Engine::Component {
+public:
+    // --- Authored ---
+    Engine::Ref<ItemPresentation> epicCoins_Presentation, epicDiamonds_Presentation;
+    Engine::Ref<Engine::Camera> camEpicCurrencies;
+    Engine::Ref<Engine::GameObject> containerSC, containerHC, containerSettings;
+    Engine::Ref<Engine::Button> btnAddSc, btnAddHc;
+    Engine::Ref<Engine::Text> textHc;
+    Engine::Ref<Engine::GameObject> trickstersUI;  // the row of trickster charges
+    Engine::Ref<Engine::Transform> pivotSc, pivotHc;
+    // Stand-in texts of the soft-currency bar and the dice count, while the bar widget is not there.
+    Engine::Ref<Engine::Text> textSc, textDice;
+
+    // The soft-currency bar and its plugged widget (none: the bar's text shows the amount).
+    ISoftCurrencyBar* pregressSc = nullptr;
+
+    // --- Values on display ---
+    int sc = 0;
+    int hc = 0;
+    int raidSc = 0;
+    bool originalInteractionState_btnAddSc = true;
+
+    Engine::RoutineHandle scHandle, hcHandle, raidScHandle, worldToUIHandle;
+
+    void SetHC(int amount, bool progressive);
+    void SetSC(int amount, bool progressive);
+    void SetRaidSC(int amount, bool progressive);
+    // The soft-currency bar directly (the controller's SetSC): total and progress.
+    void ShowBar(float total, float progress, bool immediate);
+    void ShowDice(int dice);
+
+    void AppearEpicSC();
+    void AppearEpicHC();
+    void RetireEpicSC();
+    void RetireEpicHC();
+    void TravelCoins(glm::vec3 screenOrigin);
+    void TravelDiamonds(glm::vec3 screenOrigin);
+    // The three containers, the hard-currency shortcut and the trickster row at once.
+    void ActiveAll(bool show);
+
+    Engine::Camera* cam() const { return m_Cam.Get(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    enum class Counter { HC, SC, RaidSC };
+    Engine::Routine Count(Counter which, int target, bool progressive);
+    Engine::Routine TravelRoutine(bool coins, glm::vec3 screenOrigin);
+    void Show(Counter which, int value);
+    void OpenStore(StoreSection section);
+    void SetEpicCamera(bool enabled, bool log);
+
+    Engine::Ref<Engine::Camera> m_Cam;
+    Engine::EventToken m_FlightToken = 0;
+    Engine::EventToken m_ScShortcutToken = 0, m_HcShortcutToken = 0;
+};
+DV_RECORD(CurrencyUI, epicCoins_Presentation, epicDiamonds_Presentation, camEpicCurrencies, containerSC, containerHC,
+          containerSettings, btnAddSc, btnAddHc, textHc, trickstersUI, pivotSc, pivotHc, textSc, textDice)
+
+}  // namespace DV::ViewController

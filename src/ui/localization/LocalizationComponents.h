@@ -1,0 +1,5 @@
+#pragma once
+// Makes the localisation components authorable in content ("LanguageService", "LanguageComp",
+// "LanguageRefreshTask", "LanguageDynamicService"). Idempotent.
+
+void RegisterLocalizationComponents();

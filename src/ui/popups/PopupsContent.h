@@ -1,0 +1,6 @@
+#pragma once
+// Makes the windows and the background curtain known to content by name. Safe to call again.
+
+namespace DV::UI {
+void RegisterPopupsContent();
+}
