@@ -141,10 +141,12 @@ void GoogleAuthController::Finish(bool ok, std::string tokenOrError) {
     if (auto callback = std::exchange(OnLoginInComplete, nullptr)) callback(ok, std::move(tokenOrError));
 }
 
-std::string GoogleAuthController::FormatExpiry(Engine::UtcTime instant) { return Model::FormatRoundTrip(instant); }
+std::string GoogleAuthController::FormatExpiry(Engine::UtcTime instant) {
+    return Model::FormatRoundTrip(Model::DateFromUtc(instant));
+}
 
 std::optional<Engine::UtcTime> GoogleAuthController::ParseExpiry(std::string_view text) {
-    if (auto iso = Model::ReadDateText(text, Model::ZonelessDate::Utc)) return iso;
+    if (auto iso = Model::ReadDateText(text, Model::ZonelessDate::Utc)) return Model::DateToUtc(*iso);
     // The general date form of older caches: "M/d/yyyy h:mm:ss AM" or 24-hour "M/d/yyyy H:mm:ss", in UTC.
     const std::string value(text);
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, consumed = 0;
@@ -161,7 +163,9 @@ std::optional<Engine::UtcTime> GoogleAuthController::ParseExpiry(std::string_vie
     }
     char iso[40];
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day, hour, minute, second);
-    return Model::ReadDateText(iso, Model::ZonelessDate::Utc);
+    const auto read = Model::ReadDateText(iso, Model::ZonelessDate::Utc);
+    if (!read) return std::nullopt;
+    return Model::DateToUtc(*read);
 }
 
 }  // namespace DV::Auth

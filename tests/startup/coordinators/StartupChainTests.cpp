@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "src/startup/wiring/StartupWiring.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "tests/startup/coordinators/StartupFixture.h"
 
 using namespace StartupTest;
@@ -176,6 +178,20 @@ TEST_F(Chain, GameplayServicesStartInOrder) {
     Engine::SceneManager::LoadScene(GameplaySceneName);
     player->StepFrames(2, SignInTest::kFrame);
     EXPECT_EQ((Journal{"OnGameplayStart"}), journal);
+}
+
+// The chain on the screens' own services: the transition controller's activities and context, the
+// audio manager and the localisation service.
+TEST_F(Chain, RunsOnTheScreenServices) {
+    PlugScreenServices();
+    Engine::Prefs::SetString("authMode", "authAnon");
+    Engine::Prefs::SetInt("terms", 1);
+    server.ScriptReply("GET", kState, Reply::Json(200, CoreTestSupport::ReadFixture("gamestate.json")));
+    StartIntro();
+    ASSERT_TRUE(Run([&] { return Has("OnGameplayStart"); }, "gameplay start"));
+    EXPECT_EQ(GameContext::board, TransitionController::Instance()->CurrentGameContext());
+    EXPECT_FALSE(Has("context board"));  // the recording stand-in is out of the loop
+    UnplugScreenServices();
 }
 
 }  // namespace

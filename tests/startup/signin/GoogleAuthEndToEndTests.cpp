@@ -32,7 +32,7 @@ protected:
         secretsDir = folder;
         secrets = std::make_shared<Engine::FileStore>(secretsDir / "secrets.json", true);
         Engine::Secrets::Use(secrets);
-        Engine::Clock::SetUtcNow(DV::Model::ReadDateText("2026-12-26T12:00:00Z", DV::Model::ZonelessDate::Utc).value());
+        Engine::Clock::SetUtcNow(DV::Model::DateToUtc(DV::Model::ReadDateText("2026-12-26T12:00:00Z", DV::Model::ZonelessDate::Utc).value()));
         controller = std::make_unique<GoogleAuthController>();
         controller->InitializeController(SignInTest::kClientId, "google.auth", nullptr);
     }

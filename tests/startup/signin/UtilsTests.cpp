@@ -65,7 +65,7 @@ TEST(PkceUtils, StateAndVerifierAreFreshRandomTexts) {
 
 // Written in the ISO round-trip form in UTC; read in that form and in the older general form.
 TEST(CacheExpiry, WrittenIsoReadInBothForms) {
-    const auto instant = DV::Model::ReadDateText("2026-12-26T19:42:08Z", DV::Model::ZonelessDate::Utc).value();
+    const auto instant = DV::Model::DateToUtc(DV::Model::ReadDateText("2026-12-26T19:42:08Z", DV::Model::ZonelessDate::Utc).value());
     EXPECT_EQ("2026-12-26T19:42:08.0000000Z", GoogleAuthController::FormatExpiry(instant));
     struct Case { const char* text; std::optional<const char*> expected; };
     const Case cases[] = {
@@ -85,6 +85,6 @@ TEST(CacheExpiry, WrittenIsoReadInBothForms) {
             continue;
         }
         ASSERT_TRUE(read) << c.text;
-        EXPECT_EQ(DV::Model::ReadDateText(*c.expected, DV::Model::ZonelessDate::Utc), read) << c.text;
+        EXPECT_EQ(DV::Model::DateToUtc(DV::Model::ReadDateText(*c.expected, DV::Model::ZonelessDate::Utc).value()), *read) << c.text;
     }
 }
