@@ -141,7 +141,9 @@ void GoogleAuthController::Finish(bool ok, std::string tokenOrError) {
     if (auto callback = std::exchange(OnLoginInComplete, nullptr)) callback(ok, std::move(tokenOrError));
 }
 
-std::string GoogleAuthController::FormatExpiry(Engine::UtcTime instant) { return Model::FormatRoundTrip(instant); }
+std::string GoogleAuthController::FormatExpiry(Engine::UtcTime instant) {
+    return Model::FormatRoundTrip(Model::DateFromUtc(instant));
+}
 
 std::optional<Engine::UtcTime> GoogleAuthController::ParseExpiry(std::string_view text) {
     if (auto iso = Model::ReadDateText(text, Model::ZonelessDate::Utc)) return Model::DateToUtc(*iso);
@@ -161,8 +163,9 @@ std::optional<Engine::UtcTime> GoogleAuthController::ParseExpiry(std::string_vie
     }
     char iso[40];
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day, hour, minute, second);
-    if (auto read = Model::ReadDateText(iso, Model::ZonelessDate::Utc)) return Model::DateToUtc(*read);
-    return std::nullopt;
+    const auto read = Model::ReadDateText(iso, Model::ZonelessDate::Utc);
+    if (!read) return std::nullopt;
+    return Model::DateToUtc(*read);
 }
 
 }  // namespace DV::Auth

@@ -116,3 +116,19 @@ TEST_F(Reset, RepeatedResetsAreCoalescedOrHonoured) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hard logout signs out first and only then ends the application.
+TEST_F(Reset, HardLogoutSignsOutThenQuits) {
+    ASSERT_NO_FATAL_FAILURE(ToGameplay());
+    ASSERT_TRUE(sdk.CurrentUser());
+    auto* logout = Engine::GameObject::Create("Logout")->AddComponent<HardLogout>();
+    logout->Logout();
+    EXPECT_FALSE(sdk.CurrentUser());
+    player->StepFrames(2, SignInTest::kFrame);
+    EXPECT_TRUE(Engine::Application::QuitRequested());
+    EXPECT_EQ(0, Engine::Application::ExitCode());
+}
+
+}  // namespace

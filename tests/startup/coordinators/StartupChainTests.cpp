@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "src/startup/wiring/StartupWiring.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "tests/startup/coordinators/StartupFixture.h"
 
 using namespace StartupTest;
@@ -96,6 +98,44 @@ TEST_F(Chain, ReturningPlayerMidRaid) {
     EXPECT_EQ(1u, RequestsTo("/dunvarro/v1/raid/end-raid").size());
 }
 
+TEST_F(Chain, ReturningPlayerInARunningRaid) {
+    Engine::Prefs::SetString("authMode", "authAnon");
+    Engine::Prefs::SetInt("terms", 1);
+    std::string state = CoreTestSupport::ReadFixture("gamestate.json");
+    const size_t at = state.find("\"inRaid\": false");
+    ASSERT_NE(std::string::npos, at);
+    state.replace(at, 15, "\"inRaid\": true");
+    server.ScriptReply("GET", kState, Reply::Json(200, state));
+    server.ScriptReply("GET", kRaidState, Reply::Json(200, "{}"));
+    StartIntro();
+    ASSERT_TRUE(Run([&] { return Has("OnGameplayStart"); }, "gameplay start"));
+    EXPECT_LT(IndexOf("raid state"), IndexOf("analytics init"));
+    EXPECT_TRUE(Has("context raid"));
+    EXPECT_TRUE(RequestsTo("/dunvarro/v1/raid/end-raid").empty());
+}
+
+// The developer skip outside production with no state on the server: the state is created on the
+// server and the game starts without the tutorial.
+TEST_F(Chain, DeveloperSkipCreatesTheStateWithoutTheTutorial) {
+    Engine::Settings::Override(std::string(DV::ServerCom::ServerComConstants::SETTING_Environment), "dev");
+    facade->DEBUG_HARDSKIP_FTUE = true;
+    Engine::Prefs::SetString("authMode", "authAnon");
+    Engine::Prefs::SetInt("terms", 1);
+    server.ScriptReply("GET", kState, Reply::Problem(422, 42251, "Not found", "no state"));
+    server.ScriptReply("POST", kState, Reply::Json(201, CoreTestSupport::ReadFixture("gamestate.json")));
+    StartIntro();
+    ASSERT_TRUE(Run([&] { return Has("OnGameplayStart"); }, "gameplay start"));
+    facade->DEBUG_HARDSKIP_FTUE = false;
+    EXPECT_FALSE(Has("tutorial state"));
+    EXPECT_FALSE(Has("tutorial step -1"));
+    ASSERT_EQ(2u, RequestsTo(kState).size());  // one GET, then the POST that creates it
+    bool posted = false;
+    for (const auto& request : RequestsTo(kState)) posted |= request.method == "POST";
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(DV::ServerMediation::GameStateService::Instance()->GameState()->InFTUE);
+    EXPECT_TRUE(Has("context board"));
+}
+
 // A failed sign-in shows the screen again; the Apple choice has no sign-in path and counts as failed.
 TEST_F(Chain, FailedOrAppleSignInShowsTheScreenAgain) {
     server.ScriptReply("GET", kState, Reply::Problem(422, 42251, "Not found", "no state"));
@@ -138,6 +178,20 @@ TEST_F(Chain, GameplayServicesStartInOrder) {
     Engine::SceneManager::LoadScene(GameplaySceneName);
     player->StepFrames(2, SignInTest::kFrame);
     EXPECT_EQ((Journal{"OnGameplayStart"}), journal);
+}
+
+// The chain on the screens' own services: the transition controller's activities and context, the
+// audio manager and the localisation service.
+TEST_F(Chain, RunsOnTheScreenServices) {
+    PlugScreenServices();
+    Engine::Prefs::SetString("authMode", "authAnon");
+    Engine::Prefs::SetInt("terms", 1);
+    server.ScriptReply("GET", kState, Reply::Json(200, CoreTestSupport::ReadFixture("gamestate.json")));
+    StartIntro();
+    ASSERT_TRUE(Run([&] { return Has("OnGameplayStart"); }, "gameplay start"));
+    EXPECT_EQ(GameContext::board, TransitionController::Instance()->CurrentGameContext());
+    EXPECT_FALSE(Has("context board"));  // the recording stand-in is out of the loop
+    UnplugScreenServices();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -20,6 +19,37 @@ using Engine::Net::FakeReply;
 using Engine::Net::HttpMethod;
 
 namespace {
+
+// Whether `text` has the shape of `pattern`: literal text, "{guid}" for a version-4 GUID in its
+// hyphenated form, "{b64u43}" for 43 base64url characters.
+bool HasShape(std::string_view text, std::string_view pattern) {
+    auto b64u = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+    auto hex = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); };
+    size_t t = 0;
+    for (size_t p = 0; p < pattern.size();) {
+        if (pattern.substr(p, 6) == "{guid}") {
+            if (text.size() < t + 36) return false;
+            for (size_t i = 0; i < 36; ++i) {
+                const char c = text[t + i];
+                if (i == 8 || i == 13 || i == 18 || i == 23 ? c != '-' : !hex(c)) return false;
+            }
+            if (text[t + 14] != '4' || std::string_view("89ab").find(text[t + 19]) == std::string_view::npos) return false;
+            t += 36;
+            p += 6;
+        } else if (pattern.substr(p, 8) == "{b64u43}") {
+            if (text.size() < t + 43) return false;
+            for (size_t i = 0; i < 43; ++i)
+                if (!b64u(text[t + i])) return false;
+            t += 43;
+            p += 8;
+        } else {
+            if (t >= text.size() || text[t] != pattern[p]) return false;
+            ++t;
+            ++p;
+        }
+    }
+    return t == text.size();
+}
 
 constexpr const char* kToken = R"({"access_token":"at-1","expires_in":3600,"refresh_token":"rt-1","scope":"openid email profile",)"
                                R"("token_type":"Bearer","id_token":"idt-1"})";
@@ -69,12 +99,11 @@ protected:
 
 TEST_F(GoogleAuthFake, AuthorisationUrlHasItsQueryInOrder) {
     Start();
-    const std::regex form(
-        "https://provider\\.test/auth\\?response_type=code&scope=openid%20email%20profile"
-        "&redirect_uri=google\\.auth%3A%2Foauth2callback&client_id=client-1"
-        "&state=[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"
-        "&code_challenge=[A-Za-z0-9_-]{43}&code_challenge_method=S256");
-    EXPECT_TRUE(std::regex_match(Engine::Application::OpenedURLs().back(), form)) << Engine::Application::OpenedURLs().back();
+    EXPECT_TRUE(HasShape(Engine::Application::OpenedURLs().back(),
+                         "https://provider.test/auth?response_type=code&scope=openid%20email%20profile"
+                         "&redirect_uri=google.auth%3A%2Foauth2callback&client_id=client-1"
+                         "&state={guid}&code_challenge={b64u43}&code_challenge_method=S256"))
+        << Engine::Application::OpenedURLs().back();
     EXPECT_TRUE(controller.LoginInProgress());
 }
 
@@ -130,9 +159,9 @@ TEST_F(GoogleAuthFake, ExchangeOnTheWire) {
 
     ASSERT_EQ(2u, transport.Requests().size());
     const auto& exchange = transport.Requests()[0];
-    const std::regex body("code=4%2Fcode&redirect_uri=google\\.auth%3A%2Foauth2callback&client_id=client-1"
-                          "&code_verifier=[A-Za-z0-9_-]{43}&scope=openid%20email%20profile&grant_type=authorization_code");
-    EXPECT_TRUE(std::regex_match(exchange.body, body)) << exchange.body;
+    EXPECT_TRUE(HasShape(exchange.body, "code=4%2Fcode&redirect_uri=google.auth%3A%2Foauth2callback&client_id=client-1"
+                                        "&code_verifier={b64u43}&scope=openid%20email%20profile&grant_type=authorization_code"))
+        << exchange.body;
     EXPECT_EQ("https://provider.test/token", exchange.url);
     EXPECT_EQ(std::chrono::milliseconds(30000), exchange.timeout);
     EXPECT_TRUE(exchange.sensitive);
