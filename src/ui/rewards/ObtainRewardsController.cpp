@@ -67,6 +67,18 @@ bool Raiding() {
 }
 }  // namespace
 
+void ObtainRewardsController::Awake() {
+    SingletonAsComponent::Awake();
+    auto& slot = CapoUnlockNeighbours().rewards;
+    if (!slot) slot = this;
+}
+
+void ObtainRewardsController::OnDestroy() {
+    auto& slot = CapoUnlockNeighbours().rewards;
+    if (slot == this) slot = nullptr;
+    SingletonAsComponent::OnDestroy();
+}
+
 void ObtainRewardsController::OpenPopUpReward_Gacha(const std::string& visualId, std::vector<DV::Model::RewardData> rewards,
                                                     Callback callback) {
     Open(visualId, std::move(rewards), std::move(callback));

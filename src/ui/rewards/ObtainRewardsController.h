@@ -45,6 +45,11 @@ public:
     void RestoreLayerMasks();
     size_t PendingReveals() const;
 
+protected:
+    // Stands in as the new-capo presentation's reveal state while none is plugged.
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
     class Request;
     void Open(std::string visualId, std::vector<DV::Model::RewardData> rewards, Callback callback);

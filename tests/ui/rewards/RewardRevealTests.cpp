@@ -7,6 +7,7 @@
 #include "platform/prefs/Prefs.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/queue/ContextQueueService.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/ui/rewards/RewardRevealSeams.h"
@@ -180,4 +181,37 @@ TEST_F(RewardRevealTest, CloseAndRestoreLayerMasks) {
     Step(2);
     EXPECT_FALSE(view.open);
     EXPECT_EQ(Engine::LayerMask::Everything(), camera->cullingMask);
+}
+
+// A pub pack that completes a new capo: the capo window opens only after the reveal has closed.
+TEST_F(RewardRevealTest, NewCapoWaitsForTheReveal) {
+    struct View : ICapoUnlockView {
+        bool open = false;
+        void InjectData(const DV::Model::CapoConfig&) override {}
+        void OpenCapoUnlock(Window*) override { open = true; }
+        void Close() override { open = false; }
+        bool IsClosed() override { return !open; }
+    } capoView;
+    EXPECT_EQ(rewards, CapoUnlockNeighbours().rewards);
+    auto* capos = GameObject::Create("CapoUnlock")->AddComponent<CapoUnlockController>();
+    capos->capoUnlockUI = &capoView;
+    DV::Model::CapoConfig config;
+    config.CapoId = "capo002";
+    config.Rarity = 3;
+    capos->capoConfigs = {config};
+    auto capo = std::make_shared<DV::Model::CapoState>();
+    capo->CapoID = "capo002";
+    state->GameState()->CapoStates.emplace(1, capo);
+
+    rewards->OpenPopUpReward_Gacha("pub_pack", {}, {});
+    capos->CheckForNewCapos(nullptr);
+    EXPECT_TRUE(capos->newCapo);
+    Step(30);
+    EXPECT_FALSE(capoView.open);
+    Reclaim();
+    ASSERT_TRUE(Until([&] { return capoView.open; }, 2.0));
+    player->RunFor(0.4, CurtainRig::kFrame);
+    capos->Continue();
+    ASSERT_TRUE(Until([&] { return capos->done; }, 2.0));
+    EXPECT_EQ(1u, capos->lastCapos.size());
 }
