@@ -19,8 +19,8 @@ public:
     }
     void LayerMaskRestore() override {
         auto* camera = BoardCameraHub::MainCamera();
-        if (!camera) return;
-        camera->cullingMask = saved.value_or(Engine::LayerMask::Everything());
+        if (!camera || !saved) return;
+        camera->cullingMask = *saved;
         saved.reset();
     }
 

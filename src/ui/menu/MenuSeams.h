@@ -64,7 +64,7 @@ struct MenuNeighbourSet {
 MenuNeighbourSet& MenuNeighbours();
 
 // Works on the main camera (BoardCameraHub::MainCamera): hiding remembers the mask it found,
-// restoring puts it back (nothing to restore: everything drawn).
+// restoring puts it back (nothing hidden: the mask stays as it is).
 ICameraLayers& MainCameraLayers();
 ICameraLayers& MenuCameraLayers();  // the plugged one, else MainCameraLayers()
 

@@ -8,6 +8,7 @@
 #include "src/core/services/GameStateService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/menu/MenuSeams.h"
 #include "src/ui/queue/ContextQueueService.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/ui/rewards/RewardRevealSeams.h"
@@ -172,15 +173,18 @@ TEST_F(RewardRevealTest, ShardsPathAndSkipQueue) {
 TEST_F(RewardRevealTest, CloseAndRestoreLayerMasks) {
     auto* camera = GameObject::Create("Main Camera")->AddComponent<Engine::Camera>();
     camera->GetGameObject()->SetTag("MainCamera");
-    camera->cullingMask = Engine::LayerMask{0};
+    const Engine::LayerMask before = camera->cullingMask;
+    MenuCameraLayers().LayerMaskHideWorld();
+    const Engine::LayerMask hidden = camera->cullingMask;
+    ASSERT_NE(before, hidden);
     rewards->OpenPopUpReward_Dices(2, {});
     rewards->RestoreLayerMasks();
     Step(5);
-    EXPECT_EQ(Engine::LayerMask{0}, camera->cullingMask);
+    EXPECT_EQ(hidden, camera->cullingMask);
     rewards->ClosePopUpsRewards();
     Step(2);
     EXPECT_FALSE(view.open);
-    EXPECT_EQ(Engine::LayerMask::Everything(), camera->cullingMask);
+    EXPECT_EQ(before, camera->cullingMask);
 }
 
 // A pub pack that completes a new capo: the capo window opens only after the reveal has closed.
