@@ -25,6 +25,7 @@
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/ui/menu/MenuController.h"
 
 using DV::ServerCom::ErrorDialogContent;
 using DV::ServerCom::ServerComService;
@@ -68,6 +69,7 @@ void SendRewardFlights(int32_t softBefore, int32_t hardBefore) {
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
+constexpr const char* kMenuBar = "ui/menu/MenuBar";
 
 // Builds an authored template once; false (logged) when the content lacks it or it cannot be built.
 bool InstantiateOnce(bool alive, const char* name, const char* what) {
@@ -239,6 +241,11 @@ void ClientSession::StartHud() {
     hud->CustomStart();
     hud->ShowUI();
     hud->Refresh();
+    // The menu bar under the board, its board button chosen.
+    using DV::ViewController::MenuController;
+    if (!InstantiateOnce(MenuController::IsAlive(), kMenuBar, "menu bar")) return;
+    MenuController::Instance()->Clean();
+    MenuController::Instance()->ShowUI();
 }
 
 Engine::Routine ClientSession::Run() {

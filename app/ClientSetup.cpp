@@ -8,6 +8,7 @@
 #include "src/core/server/ServerComConstants.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/hud/HudContent.h"
+#include "src/ui/menu/MenuContent.h"
 #include "src/ui/blocker/BlockerContent.h"
 #include "src/ui/contexts/ContextsContent.h"
 #include "src/ui/dialogs/DialogsContent.h"
@@ -25,7 +26,7 @@ using DV::ServerCom::ServerComConstants;
 constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "art/catalogue.json"]})";
+                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json"]})";
 
 }  // namespace
 
@@ -55,6 +56,7 @@ bool LoadRootCatalogue(std::string* error) {
     RegisterBlockerComponents();
     QRV::Audio::RegisterAudioContent();
     DV::ViewController::RegisterHudContent();
+    DV::ViewController::RegisterMenuContent();
     return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
                                        error);
 }

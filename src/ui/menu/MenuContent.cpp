@@ -1,0 +1,18 @@
+#include "src/ui/menu/MenuContent.h"
+
+#include "platform/content/Content.h"
+#include "src/ui/menu/MenuController.h"
+#include "src/ui/menu/TabsController.h"
+
+namespace DV::ViewController {
+
+void RegisterMenuContent() {
+    Engine::ComponentRegistry::RegisterEngineComponents();
+    if (Engine::ComponentRegistry::IsRegistered("MenuController")) return;
+    Engine::ComponentRegistry::Register<MenuController>("MenuController");
+    Engine::ComponentRegistry::Register<MenuButton>("MenuButton");
+    Engine::ComponentRegistry::Register<TabsController>("TabsController");
+    Engine::ComponentRegistry::Register<TabComp>("TabComp");
+}
+
+}  // namespace DV::ViewController

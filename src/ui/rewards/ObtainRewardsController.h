@@ -1,0 +1,66 @@
+#pragma once
+// The one entry point for revealing rewards outside battles. Each opening builds its reward list and
+// becomes its own request in the context queue (High priority; the raid context while raiding, else
+// the board's), so reveals show one at a time and none is lost. Each request owns its callback (none
+// means none), run when the player reclaims. A scene singleton.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/json/JsonRules.h"
+#include "platform/routines/Routine.h"
+#include "src/core/foundation/SingletonAsComponent.h"
+#include "src/core/model/Enums.h"
+#include "src/core/model/SharedRecords.h"
+#include "src/ui/capounlock/CapoUnlockSeams.h"
+#include "src/ui/queue/IContextDequeue.h"
+
+namespace DV::ViewController {
+
+class ObtainRewardsController : public SingletonAsComponent<ObtainRewardsController>, public IRewardRevealState {
+public:
+    using Callback = std::function<void()>;
+    static constexpr const char* DefaultVisual = "gold";
+
+    std::vector<DV::Model::ShardData> arrTemp;
+    std::vector<DV::Model::RewardData> listTemp;
+
+    void OpenPopUpReward_Gacha(const std::string& visualId, std::vector<DV::Model::RewardData> rewards, Callback callback);
+    void OpenPopUpReward_Diamonds(float amount, Callback callback);
+    void OpenPopUpReward_Dices(float amount, Callback callback);
+    void OpenPopUpReward_Card(float amount, const std::string& cardId, Callback callback);
+    void OpenPopUpReward(float amount, DV::Model::RewardTypeIds type, Callback callback);
+    void OpenPopUpReward_Shards(const std::vector<DV::Model::ShardData>& shards, Callback callback);
+
+    // The reclaim button: the showing request's callback, if it has one.
+    void OnReclaim();
+    void ClosePopUpsRewards();
+    // The next opening shows at once instead of waiting in the queue.
+    void SkipQueueRewardShard() { skipQueueOnce = true; }
+    bool DisplayingRewardShard() const override { return showing != nullptr; }
+    bool gachaClose() const { return !DisplayingRewardShard(); }
+    // After three frames and once no reveal shows, the main camera's layers come back.
+    void RestoreLayerMasks();
+    size_t PendingReveals() const;
+
+protected:
+    // Stands in as the new-capo presentation's reveal state while none is plugged.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    class Request;
+    void Open(std::string visualId, std::vector<DV::Model::RewardData> rewards, Callback callback);
+    void Show(Request* request);
+    void Finished(Request* request);
+    Engine::Routine RestoreLayerMasksRoutine();
+
+    static std::vector<std::unique_ptr<Request>>& Requests();
+    Request* showing = nullptr;
+    bool skipQueueOnce = false;
+};
+DV_RECORD(ObtainRewardsController)
+
+}  // namespace DV::ViewController
