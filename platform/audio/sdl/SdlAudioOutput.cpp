@@ -69,18 +69,18 @@ std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::PcmFor(const AudioCli
     if (it != m_Decoded.end()) return it->second;
     std::shared_ptr<const Pcm> result;
     const std::string path = resolvePath ? resolvePath(clip) : clip.file();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     if (path.empty()) {
         Debug::LogWarning("[AUDIO] clip '" + clip.name() + "' has no sound file; it plays silent");
-    } else if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    } else if (!SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length)) {
         Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': cannot read " + path + ": " + SDL_GetError());
     } else {
-        SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq);
+        SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 2, wavFormat.freq);
         if (stream && SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
             auto pcm = std::make_shared<Pcm>();
-            pcm->rate = spec.freq;
+            pcm->rate = wavFormat.freq;
             pcm->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
             const int got = SDL_AudioStreamGet(stream, pcm->samples.data(), static_cast<int>(pcm->samples.size() * sizeof(float)));
             pcm->samples.resize(static_cast<size_t>(std::max(0, got)) / sizeof(float));

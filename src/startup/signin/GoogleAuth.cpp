@@ -60,19 +60,19 @@ Engine::Routine AwaitRequest(HttpRequestPtr request, std::function<void(const Ht
 
 // Sends a provider request (sensitive: its body never reaches a log) and hands the finished request to
 // `done` while its flow is still the current one.
-void Send(HttpRequestSpec spec, std::function<void(const HttpRequest&)> done) {
-    spec.timeout = std::chrono::seconds(GoogleAuth::RequestTimeoutSeconds);
-    spec.sensitive = true;
+void Send(HttpRequestSpec outgoing, std::function<void(const HttpRequest&)> done) {
+    outgoing.timeout = std::chrono::seconds(GoogleAuth::RequestTimeoutSeconds);
+    outgoing.sensitive = true;
     auto* transport = Engine::Net::CurrentTransport();
     if (!transport) {
         Engine::Debug::LogError("GoogleAuth: no HTTP transport");
-        auto failed = std::make_shared<HttpRequest>(spec);
+        auto failed = std::make_shared<HttpRequest>(outgoing);
         failed->Complete(0, {}, {}, true, "no HTTP transport");
         done(*failed);
         return;
     }
     const uint64_t flow = Flow().flow;
-    HttpRequestPtr request = transport->Send(std::move(spec));
+    HttpRequestPtr request = transport->Send(std::move(outgoing));
     std::function<void(const HttpRequest&)> finish = [flow, done](const HttpRequest& finished) {
         if (flow == Flow().flow) done(finished);
     };
@@ -254,10 +254,10 @@ void GoogleAuth::RefreshAccessToken() {
 }
 
 void GoogleAuth::RequestUserInfo(const TokenExchangeResponse& token, Callback callback) {
-    HttpRequestSpec spec{.method = HttpMethod::Get,
+    HttpRequestSpec outgoing{.method = HttpMethod::Get,
                          .url = UserInfoEndpoint(),
                          .headers = {{"Authorization", "Bearer " + token.access_token}}};
-    Send(std::move(spec), [token, callback](const HttpRequest& request) {
+    Send(std::move(outgoing), [token, callback](const HttpRequest& request) {
         if (request.TransferFailed()) return Fail(request.Error());
         UserInfo info;
         if (!Engine::Json::Read(request.Body(), info)) return Fail("unreadable user information");

@@ -151,7 +151,13 @@ TEST_F(SdlAudioTest, MissingFileIsSilentAndTheDeviceGetsTheMix) {
     EXPECT_EQ(1u, logs.Sink().Count(LogLevel::Warning));
     EXPECT_NEAR(0.5f, Mix(4)[0], 1e-3f);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // SDL's audio thread writes the device file at its own pace: wait until it holds enough, or give up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        if (std::filesystem::file_size(dir / "device.raw", ec) > 4000 * sizeof(float) && !ec) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     output.Close();
     std::ifstream raw(dir / "device.raw", std::ios::binary);
     std::vector<float> samples(static_cast<size_t>(std::filesystem::file_size(dir / "device.raw")) / sizeof(float));

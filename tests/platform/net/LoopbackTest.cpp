@@ -252,10 +252,10 @@ TEST_F(Loopback, ARepeatableRequestOnADyingReusedConnectionIsSentAgain) {
     server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Json(200, "{}"));
     server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Drop());
     server.ScriptReply("GET", "/dunvarro/v1/player/events", Reply::Json(200, "{\"second\":1}"));
-    auto spec = Game(HttpMethod::Get, "player/events");
-    spec.repeatable = true;
-    ASSERT_EQ(200, Run(spec)->Status());
-    auto again = Run(spec);
+    auto repeatableGet = Game(HttpMethod::Get, "player/events");
+    repeatableGet.repeatable = true;
+    ASSERT_EQ(200, Run(repeatableGet)->Status());
+    auto again = Run(repeatableGet);
     EXPECT_EQ(200, again->Status()) << again->Error();
     EXPECT_EQ("{\"second\":1}", again->Body());
     EXPECT_EQ(3u, server.RequestCount());

@@ -43,14 +43,14 @@ struct RigSpec {
 
 class Rig {
 public:
-    explicit Rig(const RigSpec& spec = {}) {
+    explicit Rig(const RigSpec& rigSetup = {}) {
         root = Engine::GameObject::Create("Audio", nullptr, false);
         sources = root->AddComponent<AudioSources>();
-        for (int i = 0; i < spec.sfxVoices; ++i) sources->m_SFX_Source.emplace_back(Voice("Sfx " + std::to_string(i)));
-        for (int i = 0; i < spec.loopVoices; ++i)
+        for (int i = 0; i < rigSetup.sfxVoices; ++i) sources->m_SFX_Source.emplace_back(Voice("Sfx " + std::to_string(i)));
+        for (int i = 0; i < rigSetup.loopVoices; ++i)
             sources->m_SFX_LoopSource.emplace_back(Voice("Loop " + std::to_string(i)));
         for (int m = 0; m < kMusicCount; ++m) {
-            const PieceSpec& p = spec.pieces[static_cast<size_t>(m)];
+            const PieceSpec& p = rigSetup.pieces[static_cast<size_t>(m)];
             const std::string name(MusicName(static_cast<MusicID>(m)));
             AudioUnit unit;
             unit.m_Name = name;
@@ -75,7 +75,7 @@ public:
         }
         for (int s = 0; s < kSfxCount; ++s) {
             AudioUnit unit;
-            if (static_cast<size_t>(s) < spec.sfx.size()) unit = spec.sfx[static_cast<size_t>(s)];
+            if (static_cast<size_t>(s) < rigSetup.sfx.size()) unit = rigSetup.sfx[static_cast<size_t>(s)];
             if (!unit.m_Clip && unit.m_Clips.empty()) unit.m_Clip = Clip(std::string(SfxName(static_cast<P_SfxID>(s))), 0.5);
             sources->m_Sfx.push_back(unit);
         }

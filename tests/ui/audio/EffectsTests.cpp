@@ -49,11 +49,11 @@ TEST_F(EffectsTest, VoiceAllocation) {
         {"none plays nothing", {A}, N, {A, N, N}},
     };
     for (const auto& c : cases) {
-        RigSpec spec;
-        spec.sfxVoices = 3;
-        spec.sfx.resize(kSfxCount);
-        spec.sfx[static_cast<size_t>(U)] = Unit(0.5, true);
-        Rig rig(spec);
+        RigSpec rigSetup;
+        rigSetup.sfxVoices = 3;
+        rigSetup.sfx.resize(kSfxCount);
+        rigSetup.sfx[static_cast<size_t>(U)] = Unit(0.5, true);
+        Rig rig(rigSetup);
         rig.Start();
         for (P_SfxID id : c.before) rig.manager->PlaySFX(id);
         const auto clipsBefore = std::vector<std::string>{
@@ -71,10 +71,10 @@ TEST_F(EffectsTest, VoiceAllocation) {
 // A finished voice keeps its id until the next release tick: a unique effect right after its end is
 // refused, and plays once the tick has freed the voice.
 TEST_F(EffectsTest, UniqueEffectWaitsForReleaseTick) {
-    RigSpec spec;
-    spec.sfx.resize(kSfxCount);
-    spec.sfx[static_cast<size_t>(U)] = Unit(0.3, true);
-    Rig rig(spec);
+    RigSpec rigSetup;
+    rigSetup.sfx.resize(kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(U)] = Unit(0.3, true);
+    Rig rig(rigSetup);
     rig.Start();  // ticks at 0, 0.5, 1.0, ...
     player.Step();
     rig.manager->PlaySFX(U);
@@ -95,12 +95,12 @@ TEST_F(EffectsTest, UniqueEffectWaitsForReleaseTick) {
 
 // StopSFX fades the highest voice holding the effect over one second, then frees it at its volume.
 TEST_F(EffectsTest, StopFadesTheHighestVoice) {
-    RigSpec spec;
-    spec.sfxVoices = 6;
-    spec.sfx.resize(kSfxCount);
-    spec.sfx[static_cast<size_t>(A)] = Unit(5.0);
-    spec.sfx[static_cast<size_t>(A)].m_Volume = 0.8f;
-    Rig rig(spec);
+    RigSpec rigSetup;
+    rigSetup.sfxVoices = 6;
+    rigSetup.sfx.resize(kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(A)] = Unit(5.0);
+    rigSetup.sfx[static_cast<size_t>(A)].m_Volume = 0.8f;
+    Rig rig(rigSetup);
     rig.Start();
     for (P_SfxID id : {B, B, A, B, B, A}) rig.manager->PlaySFX(id);
     rig.manager->StopSFX(A);
@@ -117,12 +117,12 @@ TEST_F(EffectsTest, StopFadesTheHighestVoice) {
 
 // A fade-out whose voice was freed and taken by another effect leaves that effect alone.
 TEST_F(EffectsTest, FadeOutLeavesAReusedVoiceAlone) {
-    RigSpec spec;
-    spec.sfxVoices = 1;
-    spec.sfx.resize(kSfxCount);
-    spec.sfx[static_cast<size_t>(A)] = Unit(0.2);
-    spec.sfx[static_cast<size_t>(B)] = Unit(3.0);
-    Rig rig(spec);
+    RigSpec rigSetup;
+    rigSetup.sfxVoices = 1;
+    rigSetup.sfx.resize(kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(A)] = Unit(0.2);
+    rigSetup.sfx[static_cast<size_t>(B)] = Unit(3.0);
+    Rig rig(rigSetup);
     rig.Start();
     player.Step();
     rig.manager->PlaySFX(A);
@@ -138,16 +138,16 @@ TEST_F(EffectsTest, FadeOutLeavesAReusedVoiceAlone) {
 
 // Random pitch within the unit's range and a random clip of its list, the same for the same seed.
 TEST_F(EffectsTest, RandomPitchAndClipFollowTheSeed) {
-    RigSpec spec;
-    spec.sfxVoices = 8;
-    spec.sfx.resize(kSfxCount);
-    AudioUnit& u = spec.sfx[static_cast<size_t>(A)];
+    RigSpec rigSetup;
+    rigSetup.sfxVoices = 8;
+    rigSetup.sfx.resize(kSfxCount);
+    AudioUnit& u = rigSetup.sfx[static_cast<size_t>(A)];
     u.m_RandomPitch = true;
     u.m_PitchVariation = {0.9f, 1.1f};
     u.m_MultipleClips = true;
     u.m_Clips = {Clip("throw_a", 1.0), Clip("throw_b", 1.0), Clip("throw_c", 1.0)};
     auto playAll = [&] {
-        Rig rig(spec);
+        Rig rig(rigSetup);
         rig.Start();
         std::vector<std::pair<float, std::string>> out;
         for (int i = 0; i < 8; ++i) rig.manager->PlaySFX(A, 3.0f);
@@ -190,11 +190,11 @@ TEST_F(EffectsTest, DelayedEffectAndBypass) {
 
 // The effect volume is the master volume times the unit's.
 TEST_F(EffectsTest, MasterVolumes) {
-    RigSpec spec;
-    spec.sfx.resize(kSfxCount);
-    spec.sfx[static_cast<size_t>(A)] = Unit(1.0);
-    spec.sfx[static_cast<size_t>(A)].m_Volume = 0.5f;
-    Rig rig(spec);
+    RigSpec rigSetup;
+    rigSetup.sfx.resize(kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(A)] = Unit(1.0);
+    rigSetup.sfx[static_cast<size_t>(A)].m_Volume = 0.5f;
+    Rig rig(rigSetup);
     rig.Start();
     rig.manager->SetSfxVolume(0.6f);
     rig.manager->SetLoopSfxVolume(0.25f);

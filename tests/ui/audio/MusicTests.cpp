@@ -14,14 +14,14 @@ class MusicTest : public AudioFixture {};
 
 // Loop_Loading and Intro_Combat (3 s, plays once, then INDIRECT_Loop_Combat; fade 0.5 s, offset 0.2 s).
 RigSpec CombatSpec() {
-    RigSpec spec;
-    PieceSpec& intro = spec.pieces[static_cast<size_t>(MusicID::Intro_Combat)];
+    RigSpec rigSetup;
+    PieceSpec& intro = rigSetup.pieces[static_cast<size_t>(MusicID::Intro_Combat)];
     intro.loop = false;
     intro.length = 3.0;
     intro.followUp = MusicID::INDIRECT_Loop_Combat;
     intro.fadeDuration = 0.5f;
     intro.fadeOffset = 0.2f;
-    return spec;
+    return rigSetup;
 }
 
 }  // namespace
@@ -96,9 +96,9 @@ TEST_F(MusicTest, StaleEndCheckStaysStaleAfterManyPlays) {
 }
 
 TEST_F(MusicTest, EndWithoutFollowUpStaysSilent) {
-    RigSpec spec = CombatSpec();
-    spec.pieces[static_cast<size_t>(MusicID::Intro_Combat)].followUp = MusicID::None;
-    Rig rig(spec);
+    RigSpec rigSetup = CombatSpec();
+    rigSetup.pieces[static_cast<size_t>(MusicID::Intro_Combat)].followUp = MusicID::None;
+    Rig rig(rigSetup);
     rig.Start();
     rig.manager->PlayMusic(MusicID::Intro_Combat);
     Run(4.0);
@@ -109,13 +109,13 @@ TEST_F(MusicTest, EndWithoutFollowUpStaysSilent) {
 // A follow-up that cross-fades in: fade out the ended piece, fade in the next one over the ended
 // piece's fade duration.
 TEST_F(MusicTest, FollowUpCrossFadesIn) {
-    RigSpec spec = CombatSpec();
-    auto& intro = spec.pieces[static_cast<size_t>(MusicID::Intro_Combat)];
+    RigSpec rigSetup = CombatSpec();
+    auto& intro = rigSetup.pieces[static_cast<size_t>(MusicID::Intro_Combat)];
     intro.fadeToNext = true;
     intro.applyFadeToNew = true;
     intro.fadeDuration = 1.0f;
     intro.fadeOffset = 0.0f;
-    Rig rig(spec);
+    Rig rig(rigSetup);
     rig.Start();
     rig.manager->PlayMusic(MusicID::Intro_Combat);
     Run(1.71 + 1.0 / 60.0);  // (3 - 0.29) - 1
@@ -193,13 +193,13 @@ TEST_F(MusicTest, SyncedCrossFadeCopiesPosition) {
         {3.8, (4.0 - 3.8 - 0.29) + 8.0 - 0.5},    // type 2
     };
     for (const auto& c : cases) {
-        RigSpec spec;
-        auto& wait = spec.pieces[static_cast<size_t>(MusicID::INDIRECT_Loop_Combat_Wait)];
+        RigSpec rigSetup;
+        auto& wait = rigSetup.pieces[static_cast<size_t>(MusicID::INDIRECT_Loop_Combat_Wait)];
         wait.loop = false;
         wait.rounds = 2;
         wait.fadeDuration = 0.5f;
         wait.followUp = MusicID::Loop_Loading;
-        Rig rig(spec);
+        Rig rig(rigSetup);
         rig.Start();
         rig.manager->PlayMusic(MusicID::INDIRECT_Loop_Combat);
         Run(c.at);
@@ -253,9 +253,9 @@ TEST_F(MusicTest, FadeInPlay) {
 
 // Layers sound in step; the next layer joins, the top layer stays the top, and back down.
 TEST_F(MusicTest, Layers) {
-    RigSpec spec;
-    spec.pieces[static_cast<size_t>(MusicID::Loop_Board_Gameplay)].layers = 3;
-    Rig rig(spec);
+    RigSpec rigSetup;
+    rigSetup.pieces[static_cast<size_t>(MusicID::Loop_Board_Gameplay)].layers = 3;
+    Rig rig(rigSetup);
     rig.Start();
     AudioManager& audio = *rig.manager;
     audio.PlayMusic(MusicID::Loop_Board_Gameplay);

@@ -72,12 +72,12 @@ TEST_F(MuteTest, SettersRaiseTogglesDoNot) {
 
 // MuteAll silences the listener; PauseListener holds every voice except those that ignore the pause.
 TEST_F(MuteTest, ListenerVolumeAndPause) {
-    RigSpec spec;
-    spec.sfx.resize(kSfxCount);
-    spec.sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_Clip = Clip("click", 3.0);
-    spec.sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_ignoreListenerPause = true;
-    spec.sfx[static_cast<size_t>(P_SfxID::DICE_THROW)].m_Clip = Clip("dice", 3.0);
-    Rig rig(spec);
+    RigSpec rigSetup;
+    rigSetup.sfx.resize(kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_Clip = Clip("click", 3.0);
+    rigSetup.sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_ignoreListenerPause = true;
+    rigSetup.sfx[static_cast<size_t>(P_SfxID::DICE_THROW)].m_Clip = Clip("dice", 3.0);
+    Rig rig(rigSetup);
     rig.Start();
     rig.manager->MuteAll(true);
     EXPECT_EQ(0.0f, Engine::AudioListener::volume());

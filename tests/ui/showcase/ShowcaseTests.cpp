@@ -128,10 +128,10 @@ TEST_F(ShowcaseTest, ZeroDurationIsTiny) {
 
 // 1.5 s after a fade-out the coin sound is faded out, whichever item faded out.
 TEST_F(ShowcaseTest, FadeOutStopsTheCoinSound) {
-    AudioTest::RigSpec spec;
-    spec.sfx.resize(QRV::Audio::kSfxCount);
-    spec.sfx[static_cast<size_t>(QRV::Audio::P_SfxID::INTRO_COIN_ANIMATION)].m_Clip = AudioTest::Clip("coins", 10.0);
-    AudioTest::Rig rig(spec);
+    AudioTest::RigSpec rigSetup;
+    rigSetup.sfx.resize(QRV::Audio::kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(QRV::Audio::P_SfxID::INTRO_COIN_ANIMATION)].m_Clip = AudioTest::Clip("coins", 10.0);
+    AudioTest::Rig rig(rigSetup);
     rig.Start();
     ItemPresentation* diamond = Item(0.25f, 0.25f, false);
     rig.manager->PlaySFX(QRV::Audio::P_SfxID::INTRO_COIN_ANIMATION);
