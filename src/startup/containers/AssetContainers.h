@@ -21,6 +21,10 @@
 
 namespace DV::Containers {
 
+// Queues one asset for a container (AssetContainersDetail.h).
+template <class Self, class Data>
+void EnqueueForContainer(Self* container, const ContentDelivery::AssetReference& asset);
+
 namespace Detail {
 void LogFailedLoad(const std::string& what, const Engine::AsyncOperationState* state);
 }
@@ -49,6 +53,8 @@ protected:
     }
 
 private:
+    template <class S, class D>
+    friend void EnqueueForContainer(S* container, const ContentDelivery::AssetReference& asset);
     void OnAsset(const ContentDelivery::AssetReference& asset);
     void Loaded(const ContentDelivery::AssetReference& asset, Engine::AsyncOperationHandle<Data> handle) {
         Release();
@@ -131,6 +137,8 @@ protected:
     }
 
 private:
+    template <class S, class D>
+    friend void EnqueueForContainer(S* container, const ContentDelivery::AssetReference& asset);
     void OnAsset(const ContentDelivery::AssetReference& asset);
     void Loaded(const ContentDelivery::AssetReference& asset, Engine::AsyncOperationHandle<Data> handle) {
         Data* result = handle.Result();

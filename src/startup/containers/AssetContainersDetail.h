@@ -6,14 +6,16 @@
 
 namespace DV::Containers {
 
+// Queues one asset for a container; the answer reaches the container while it lives, else the
+// handle is let go.
 template <class Self, class Data>
-void SingleAssetContainer<Self, Data>::OnAsset(const ContentDelivery::AssetReference& asset) {
-    Engine::Ref<Self> self(static_cast<Self*>(this));
+void EnqueueForContainer(Self* container, const ContentDelivery::AssetReference& asset) {
+    Engine::Ref<Self> self(container);
     ContentDelivery::AddressablesQueueManager::Instance()->EnqueueAsset<Data>(
         asset,
         [self, asset](Engine::AsyncOperationHandle<Data> handle) {
-            if (Self* container = self.Get()) {
-                container->Loaded(asset, std::move(handle));
+            if (Self* alive = self.Get()) {
+                alive->Loaded(asset, std::move(handle));
             } else {
                 Engine::Addressables::Release(handle);
             }
@@ -22,18 +24,13 @@ void SingleAssetContainer<Self, Data>::OnAsset(const ContentDelivery::AssetRefer
 }
 
 template <class Self, class Data>
+void SingleAssetContainer<Self, Data>::OnAsset(const ContentDelivery::AssetReference& asset) {
+    EnqueueForContainer<Self, Data>(static_cast<Self*>(this), asset);
+}
+
+template <class Self, class Data>
 void CapoAssetContainer<Self, Data>::OnAsset(const ContentDelivery::AssetReference& asset) {
-    Engine::Ref<Self> self(static_cast<Self*>(this));
-    ContentDelivery::AddressablesQueueManager::Instance()->EnqueueAsset<Data>(
-        asset,
-        [self, asset](Engine::AsyncOperationHandle<Data> handle) {
-            if (Self* container = self.Get()) {
-                container->Loaded(asset, std::move(handle));
-            } else {
-                Engine::Addressables::Release(handle);
-            }
-        },
-        1.0f);
+    EnqueueForContainer<Self, Data>(static_cast<Self*>(this), asset);
 }
 
 }  // namespace DV::Containers
