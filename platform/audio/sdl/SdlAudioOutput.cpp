@@ -114,6 +114,10 @@ void SdlAudioOutput::Snapshot() {
     if (m_Device) SDL_UnlockAudioDevice(m_Device);
 }
 
+void SdlAudioOutput::SetDeviceHeld(bool held) {
+    if (m_Device) SDL_PauseAudioDevice(m_Device, held ? 1 : 0);
+}
+
 void SdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
     static_cast<SdlAudioOutput*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }

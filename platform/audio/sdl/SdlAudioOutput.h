@@ -47,7 +47,10 @@ public:
     std::function<std::string(const AudioClip&)> resolvePath;
 
     // Mixes `frames` stereo frames of the last snapshot into `out` (what the device callback does).
+    // Call it by hand only while the device is held, or the two mixes race.
     void Mix(float* out, int frames);
+    // Holds or resumes the device's callback; once held, the callback no longer runs.
+    void SetDeviceHeld(bool held);
 
 private:
     struct Pcm {

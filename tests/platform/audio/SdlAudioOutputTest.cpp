@@ -80,6 +80,7 @@ protected:
 TEST_F(SdlAudioTest, MixesAtTheModelsVolume) {
     ASSERT_TRUE(output.Open()) << "the disk driver opens without a sound card";
     ASSERT_EQ(48000, output.SampleRate());
+    output.SetDeviceHeld(true);  // this test mixes by hand
     AudioVoice voice("click");
     voice.SetClip(Clip("flat", "flat.wav"));
     voice.SetVolume(0.5f);
@@ -109,6 +110,7 @@ TEST_F(SdlAudioTest, MixesAtTheModelsVolume) {
 // Pitch resamples (twice as fast through a ramp); a clip ends, or wraps when looping.
 TEST_F(SdlAudioTest, PitchAndLoop) {
     ASSERT_TRUE(output.Open());
+    output.SetDeviceHeld(true);  // this test mixes by hand
     AudioVoice voice("ramp");
     voice.SetClip(Clip("ramp", "ramp.wav"));
     voice.SetPitch(2.0f);
@@ -147,9 +149,11 @@ TEST_F(SdlAudioTest, MissingFileIsSilentAndTheDeviceGetsTheMix) {
     flat.SetLoop(true);
     flat.Play();
     output.Snapshot();
+    output.SetDeviceHeld(true);
     output.Snapshot();
     EXPECT_EQ(1u, logs.Sink().Count(LogLevel::Warning));
     EXPECT_NEAR(0.5f, Mix(4)[0], 1e-3f);
+    output.SetDeviceHeld(false);
 
     // SDL's audio thread writes the device file at its own pace: wait until it holds enough, or give up.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
