@@ -56,7 +56,7 @@ struct TextureEntry {
 DV_RECORD(TextureEntry, width, height, file)
 
 // A texture decoded from `file` beside the catalogue. One that cannot be decoded is kept, with one
-// warning, as a missing texture of the authored size (the window shows a placeholder for it).
+// warning, as a missing texture of the authored size (the window shows the missing-texture checkerboard for it).
 std::shared_ptr<Texture2D> TextureFromFile(std::string_view name, const std::filesystem::path& dir,
                                            const std::string& file, int width, int height) {
     auto texture = std::make_shared<Texture2D>(std::string(name), std::max(1, width), std::max(1, height));

@@ -23,7 +23,7 @@ public:
     // RGBA8 rows from the top; empty when the texture only stands for authored content.
     std::vector<uint8_t> pixels;
     // The image file it comes from ("" for textures made in code or sized only). A texture with a
-    // file and no pixels is missing: the window shows a placeholder for it.
+    // file and no pixels is missing: the window shows the missing-texture checkerboard for it.
     std::string file;
 
     // Replaces size and pixels; `rgba` must hold w * h * 4 bytes (else the texture keeps its data).

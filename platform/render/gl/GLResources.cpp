@@ -50,8 +50,8 @@ void GLResources::Release() {
     for (auto& [key, id] : m_Atlases) glDeleteTextures(1, &id);
     m_Atlases.clear();
     if (m_White) glDeleteTextures(1, &m_White);
-    if (m_Placeholder) glDeleteTextures(1, &m_Placeholder);
-    m_White = m_Placeholder = 0;
+    if (m_MissingPattern) glDeleteTextures(1, &m_MissingPattern);
+    m_White = m_MissingPattern = 0;
 }
 
 const GpuMesh& GLResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
@@ -100,8 +100,8 @@ GLuint GLResources::White() {
     return m_White;
 }
 
-GLuint GLResources::Placeholder() {
-    if (!m_Placeholder) {
+GLuint GLResources::MissingPattern() {
+    if (!m_MissingPattern) {
         // Magenta and dark grey squares: a texture that is missing shows, it never crashes.
         uint8_t pixels[8 * 8 * 4];
         for (int y = 0; y < 8; ++y)
@@ -113,17 +113,17 @@ GLuint GLResources::Placeholder() {
                 p[2] = on ? 255 : 40;
                 p[3] = 255;
             }
-        m_Placeholder = MakeTexture(8, 8, pixels, true);
+        m_MissingPattern = MakeTexture(8, 8, pixels, true);
     }
-    return m_Placeholder;
+    return m_MissingPattern;
 }
 
 GLuint GLResources::TextureFor(const Texture2D* texture, const std::shared_ptr<Texture2D>* owner) {
     if (!texture) return White();
     // Sized only (it stands for authored content): plain white, so the material's colour shows.
-    // A file that gave no pixels: the placeholder.
+    // A file that gave no pixels: the missing-texture checkerboard.
     if (texture->pixels.empty() || texture->width <= 0 || texture->height <= 0)
-        return texture->file.empty() ? White() : Placeholder();
+        return texture->file.empty() ? White() : MissingPattern();
     TextureEntry& e = m_Textures[texture];
     const bool sameOwner = owner ? e.owner.lock() == *owner : e.held;
     if (e.id && e.revision == texture->revision() && sameOwner) return e.id;

@@ -36,13 +36,13 @@ public:
     ~GLResources();
     void Release();
     const GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
-    // The texture's GL name: white for none or a sized-only one, a checkerboard placeholder for one
+    // The texture's GL name: white for none or a sized-only one, the missing-texture checkerboard for one
     // whose file gave no pixels.
     GLuint TextureFor(const Texture2D* texture, const std::shared_ptr<Texture2D>* owner = nullptr);
     GLuint TextureFor(const std::shared_ptr<Texture2D>& texture) { return TextureFor(texture.get(), &texture); }
     GLuint AtlasFor(const Font& font);
     GLuint White();
-    GLuint Placeholder();
+    GLuint MissingPattern();
     // Drops the GPU copies of assets no one holds any more.
     void Collect();
     size_t Uploads() const { return m_Uploads; }
@@ -53,7 +53,7 @@ private:
     std::unordered_map<const Mesh*, MeshEntry> m_Meshes;
     std::unordered_map<const Texture2D*, TextureEntry> m_Textures;
     std::unordered_map<const Font*, GLuint> m_Atlases;
-    GLuint m_White = 0, m_Placeholder = 0;
+    GLuint m_White = 0, m_MissingPattern = 0;
     size_t m_Uploads = 0;
     std::vector<Vertex> m_Scratch;
     std::vector<GLuint> m_Indices;
