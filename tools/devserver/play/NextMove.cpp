@@ -7,6 +7,9 @@
 //   HQ         hqHcOnLand hard currency
 //   Bank       the full segments' amountGenerated (capped by amountCap) of an operational bank; the
 //              segments empty
+// A pub landing gives one of the pub packs, picked by the seeded generator for the turn: its soft and
+// hard currency and its dice are added to the state, and the answer names the pack and its rewards
+// (shards, chests and cards are only told, the stand-in keeps no inventory of them).
 // Passed and landing tiles become unlocked; the move costs one die and advances the turn.
 #include "tools/devserver/play/PlayRules.h"
 
@@ -68,6 +71,27 @@ LandIncome ExtraIncome(PlayTurn& turn, int64_t tile, TileKind kind) {
     return income;
 }
 
+// The pub's pack for the turn, its rewards applied to the state; null when the package has no pub pack.
+const json::object* PubReward(PlayTurn& turn, int64_t serverTurn) {
+    const auto& packs = turn.config.PubPacks();
+    if (packs.empty()) return nullptr;
+    const auto pick = RollDice(turn.diceSeed + 7, serverTurn);
+    const json::object* pack = packs[static_cast<size_t>(pick[0] * 6 + pick[1]) % packs.size()];
+    json::object& wallet = ObjectAt(turn.state, "currencies");
+    if (const json::array* rewards = FindArray(*pack, "rewards")) {
+        for (const auto& reward : *rewards) {
+            if (!reward.is_object()) continue;
+            const json::object& item = reward.as_object();
+            const auto amount = static_cast<int64_t>(DoubleAt(item, "amount"));
+            const std::string type = TextAt(item, "type");
+            const std::string subType = TextAt(item, "subType");
+            if (type == "currency" && (subType == "sc" || subType == "hc")) AddClamped(wallet, subType, amount);
+            if (type == "dice") AddClamped(turn.state, "diceAmount", amount);
+        }
+    }
+    return pack;
+}
+
 }  // namespace
 
 void RegisterNextMove(PlayRoutes& routes) {
@@ -116,6 +140,7 @@ void RegisterNextMove(PlayRoutes& routes) {
             Set(state, "playerAtTile", landing);
             Set(state, "turn", serverTurn + 1);
             AddClamped(state, "diceAmount", -1);
+            const json::object* pubPack = kind == TileKind::Pub ? PubReward(turn, serverTurn) : nullptr;
             StartDiceTimer(state, turn.config, turn.now);
             AdvanceTasks(state, turn.config, turn.board, "makeDiceRoll", 1);
             AdvanceTasks(state, turn.config, turn.board, "collectSc", earnedSc);
@@ -139,11 +164,12 @@ void RegisterNextMove(PlayRoutes& routes) {
             answer["activeCards"] = active ? json::value(*active) : json::value(json::array());
             answer["unlockedTiles"] = state.at("unlockedTiles");
             answer["deck"] = deck ? json::value(*deck) : json::value(nullptr);
-            answer["gachaPackId"] = "";
+            answer["gachaPackId"] = pubPack ? TextAt(*pubPack, "id") : "";
             answer["extraLandIncome"] = json::object{{"sc", extra.sc}, {"hc", extra.hc}};
             answer["bank"] = state.contains("bank") ? state.at("bank") : json::value(nullptr);
             answer["bossAttack"] = nullptr;
-            answer["pubRewards"] = json::array();
+            const json::array* pubRewards = pubPack ? FindArray(*pubPack, "rewards") : nullptr;
+            answer["pubRewards"] = pubRewards ? json::value(*pubRewards) : json::value(json::array());
             // Raids suffered are told once.
             Set(state, "raidResult", json::array());
             return JsonReply(200, answer);

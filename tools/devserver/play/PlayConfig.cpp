@@ -43,6 +43,11 @@ void PlayConfig::Build() {
             if (board.is_object()) m_Boards.push_back(&board.as_object());
         }
     }
+    if (const json::array* packs = FindArray(root, "gachaPack")) {
+        for (const auto& pack : *packs) {
+            if (pack.is_object() && TextAt(pack.as_object(), "id").rfind("pack_raid_", 0) != 0) m_PubPacks.push_back(&pack.as_object());
+        }
+    }
     IndexArray(root, "board", m_BoardIds);
     IndexArray(root, "boardTile", m_Tiles);
     IndexArray(root, "house", m_Houses);

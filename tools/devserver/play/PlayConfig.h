@@ -54,6 +54,8 @@ public:
     const json::object* BusinessOf(const json::object& board) const { return Business(TextAt(board, "businessId")); }
     const json::object* BankOf(const json::object& board) const { return Bank(TextAt(board, "bankId")); }
     const json::object* TasksOf(const json::object& board) const { return Tasks(TextAt(board, "boardTaskId")); }
+    // The reward packs a pub gives (every gacha pack but the raid banks' "pack_raid_" ones), in package order.
+    const std::vector<const json::object*>& PubPacks() const { return m_PubPacks; }
 
 private:
     PlayConfig() = default;
@@ -65,6 +67,7 @@ private:
     const json::object* m_Game = nullptr;
     json::object m_EmptyGame;
     std::vector<const json::object*> m_Boards;
+    std::vector<const json::object*> m_PubPacks;
     Index m_BoardIds, m_Tiles, m_Houses, m_Businesses, m_Banks, m_Tasks, m_CombatTiles, m_Decks;
 };
 
