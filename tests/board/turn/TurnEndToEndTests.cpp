@@ -1,0 +1,330 @@
+// Dice rolls over the whole client stack (core API, facade, real HTTPS on loopback) against the
+// stand-in server's play mode, on the manual clock, pressed through the authored dice panel with the
+// real input blocker: a roll with every stage in order and the wallet refreshed after it, a pub landing
+// with its reward pack, the free-dice countdown and refill, a failed move retried from its dialog while
+// input stays blocked. The token, cameras, labels and dice roller are recording stand-ins.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/core/Application.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/prefs/Settings.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UITest.h"
+#include "src/board/turn/ScreensForTurn.h"
+#include "src/core/server/CommandEnvironment.h"
+#include "src/core/server/HttpClient.h"
+#include "src/core/server/ServerComConstants.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ClientAPIService.h"
+#include "src/ui/blocker/BlockerContent.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/hud/CurrencyController.h"
+#include "tests/board/turn/TurnFixture.h"
+#include "tests/core/facade/CoreAPITestSupport.h"
+#include "tests/core/facade/FacadeFakes.h"
+#include "tests/core/support/LoopbackSupport.h"
+#include "tools/devserver/Server.h"
+#include "tools/devserver/play/PlayRules.h"
+
+using namespace DV::ServerCom;
+using namespace DV::ViewController;
+using DV::ServerMediation::ClientAPIService;
+using DV::ServerMediation::ConfigMediationService;
+using DV::ServerMediation::GameStateService;
+
+namespace {
+
+constexpr double kStep = 1.0 / 64.0;
+constexpr const char* kBase = "/dunvarro/v1/";
+constexpr int kTurn = 1287;  // the fixture's turn
+
+// The real blocker, wallet and sounds; the reward pop-up and the new-capo check are recorded.
+class RecordingScreens : public ScreensForTurn {
+public:
+    explicit RecordingScreens(TurnFakes::Journal& j) : journal(j) {}
+    TurnFakes::Journal& journal;
+    std::function<void()> pubClosed;
+    std::string pubPack;
+    size_t pubRewards = 0;
+    void Protect() override {
+        journal.Add("protect");
+        ScreensForTurn::Protect();
+    }
+    void Unprotect() override {
+        journal.Add("unprotect");
+        ScreensForTurn::Unprotect();
+    }
+    void SetMenuInteraction(bool allow) override { journal.Add(fmt::format("menu {}", allow)); }
+    void OpenPubReward(const std::string& pack, std::vector<DV::Model::RewardData> rewards, std::function<void()> closed) override {
+        journal.Add("pub reward " + pack);
+        pubPack = pack;
+        pubRewards = rewards.size();
+        pubClosed = std::move(closed);
+    }
+    void RestoreLayerMasks() override { journal.Add("restore layers"); }
+    void CheckForNewCapos() override { journal.Add("new capos?"); }
+    bool NewCapoFound() const override { return false; }
+    bool NewCapoDone() const override { return true; }
+    void RefreshCurrencies() override {
+        journal.Add("refresh currencies");
+        ScreensForTurn::RefreshCurrencies();
+    }
+    void PlaySfx(QRV::Audio::P_SfxID sound) override { journal.Add(fmt::format("sfx {}", QRV::Audio::SfxName(sound))); }
+    void PlayFlight(int kind, glm::vec3) override { journal.Add(kind == 0 ? "flight coins" : "flight diamonds"); }
+};
+
+class TurnEndToEnd : public ::testing::Test {
+protected:
+    // The server's player stands on `playerAtTile`.
+    void Start(int playerAtTile) {
+        boost::json::value state;
+        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+        state.as_object()["playerAtTile"] = playerAtTile;
+        stateFile = std::filesystem::temp_directory_path() /
+                    ("turn_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
+        std::ofstream(stateFile) << boost::json::serialize(state);
+        // The server's time stands at the fixture's, so its player keeps a free-dice timer (300 s to go).
+        const auto fixtureNow = DevServer::ParseDate("2024-05-14T09:37:31.512Z");
+        ASSERT_TRUE(fixtureNow);
+        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
+            .contentRoot = DV_SOURCE_DIR,
+            .gameStateFile = stateFile.string(),
+            .clock = [at = *fixtureNow, this] { return at + std::chrono::seconds(serverSeconds.load()); }});
+        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
+        Engine::Net::SetCurrentTransport(curl.get());
+        ServerComConstants::DeclareSettings();
+        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
+        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
+        Engine::Application::ResetState();
+        SetTokenIDSource([this] { return token; });
+
+        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
+        player->AddExternalWork(curl.get());
+        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+        auto* facade = ServerComService::Instance();
+        facade->ErrorService().SetDialogs(&dialogs);
+        facade->ErrorService().SetLocalisation(&texts);
+        facade->ErrorService().SetTokenRenewal(&renewal);
+        facade->ErrorService().SetGameReset(&reset);
+        facade->SetTutorialAnswers(&tutorial);
+        GameStateService::Instance()->InitializeService(nullptr);
+        auto* configs = ConfigMediationService::Instance();
+        configs->InitializeService(nullptr);
+        configs->SetConfigLoader(facade);
+
+        ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
+        std::string error;
+        RegisterDicePanelContent();
+        RegisterBlockerComponents();
+        for (const char* catalogue : {"ui/dicepanel/catalogue.json", "ui/blocker/catalogue.json"}) {
+            ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + "/content/" + catalogue, &error)) << error;
+        }
+        bool ready = false;
+        configs->LoadConfigs([&] { ready = true; });
+        ASSERT_TRUE(Run([&] { return ready; }, "configs"));
+        facade->InitializeService(nullptr);
+        ready = false;
+        ClientAPIService::Instance()->LoadGameState([&] { ready = true; }, [] { ADD_FAILURE() << "no game state"; });
+        ASSERT_TRUE(Run([&] { return ready; }, "game state"));
+
+        board = BoardController::Instance();
+        board->SetNeighbours({&tokenMoves, &camera, &effects, &raid, &screens});
+        Engine::GameObject* panel = Engine::Object::Instantiate(Engine::Catalogue::Template("ui/dicepanel/DicePanel", &error));
+        ASSERT_TRUE(panel) << error;
+        dice = DiceController::Instance();
+        ASSERT_EQ(panel, dice->GetGameObject());
+        dice->diceWorld->SetThrower(&thrower);
+        dice->CustomAwake();
+        board->CustomStart();
+        dice->CustomStart();
+        dice->ShowUI();
+        ASSERT_TRUE(Run([&] { return !dice->IsBusyOpeningOrClosing() && !dice->diceUI->animationComp->isPlaying(); }, "the panel"));
+        server->ClearRequests();
+    }
+    void TearDown() override {
+        DV::Utils::HttpClient::OverrideRequestTimeout(std::nullopt);
+        if (DiceController::IsAlive()) DiceController::Instance()->Clean();
+        if (player && curl) player->RemoveExternalWork(curl.get());
+        Engine::Catalogue::Clear();
+        player.reset();
+        Engine::Net::SetCurrentTransport(nullptr);
+        curl.reset();
+        SetTokenIDSource({});
+        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
+        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
+        Engine::Application::ResetState();
+        if (!stateFile.empty()) std::filesystem::remove(stateFile);
+    }
+
+    bool Run(const std::function<bool()>& condition, const char* what, double limit = 20.0) {
+        return player->RunUntil(condition, limit, what, kStep);
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const auto& request : server->Requests()) {
+            std::string path = request.path.rfind(kBase, 0) == 0 ? request.path.substr(std::string(kBase).size()) : request.path;
+            lines.push_back(request.method + " " + path.substr(0, path.find('?')));
+        }
+        return lines;
+    }
+    static DV::Model::GameState& State() { return *BoardStateSource::Game(); }
+    // The tile the play-mode dice of the fixture's turn take the token to from `from`.
+    static int Landing(int from) {
+        const auto rolls = DevServer::RollDice(1, kTurn);
+        return (from + rolls[0] + rolls[1]) % 40;
+    }
+    // A start tile from which the fixture's turn lands on `tile`.
+    static int From(int tile) {
+        const auto rolls = DevServer::RollDice(1, kTurn);
+        return ((tile - rolls[0] - rolls[1]) % 40 + 40) % 40;
+    }
+    Engine::UITest::ClickResult PressRoll() { return Engine::UITest::Click(dice->diceUI->btnDiceRoll.Get()); }
+    bool Blocked() const { return ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting(); }
+
+    std::atomic<int64_t> serverSeconds{0};  // the server's clock past the fixture's time
+    std::filesystem::path stateFile;
+    std::unique_ptr<DevServer::Server> server;
+    std::string token;
+    std::unique_ptr<Engine::Net::CurlTransport> curl;
+    FacadeTest::FakeDialogs dialogs;
+    FacadeTest::FakeLocalisation texts;
+    FacadeTest::FakeRenewal renewal;
+    FacadeTest::FakeReset reset;
+    FacadeTest::FakeTutorial tutorial;
+    std::unique_ptr<Engine::Player> player;
+    TurnFakes::Journal journal;
+    TurnFakes::Token tokenMoves{journal};
+    TurnFakes::Camera camera{journal};
+    TurnFakes::Effects effects{journal};
+    TurnFakes::Raid raid{journal};
+    TurnFakes::Thrower thrower{journal};
+    RecordingScreens screens{journal};
+    BoardController* board = nullptr;
+    DiceController* dice = nullptr;
+};
+
+TEST_F(TurnEndToEnd, ADiceRollPlaysEveryStageAndRefreshesTheWallet) {
+    const int from = 12;
+    ASSERT_NO_FATAL_FAILURE(Start(from));
+    const auto rolls = DevServer::RollDice(1, kTurn);
+    const int landing = Landing(from);
+    int refreshes = 0;
+    CurrencyController::Instance()->OnRefreshDone.Add([&] { ++refreshes; });  // the task HUD rebuilds on it
+    const int dicesBefore = State().DiceAmount;
+    const int softBefore = State().CurrencyState->SoftCurrency;
+
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    EXPECT_TRUE(Blocked());
+    EXPECT_FALSE(dice->diceUI->btnDiceRoll->GetInteractable());
+    ASSERT_TRUE(Run([&] { return board->MovementDone; }, "the move"));
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move"}), Lines());
+    EXPECT_EQ(landing, State().PlayerAtTile);
+    EXPECT_EQ(dicesBefore - 1, State().DiceAmount);
+    EXPECT_GT(State().CurrencyState->SoftCurrency, softBefore);
+
+    // every stage, in order
+    std::vector<std::string> order = {"protect", fmt::format("throw {},{}", rolls[0], rolls[1]), "zoom in"};
+    for (int step = 1; step < rolls[0] + rolls[1]; ++step) order.push_back(fmt::format("hop {}{}", (from + step) % 40, step == 1 ? " first" : ""));
+    for (const char* line : {"land", "unprotect", "label", "flight coins", "refresh currencies", "new capos?", "zoom out"}) order.push_back(line);
+    int at = -1;
+    for (const auto& expected : order) {
+        int found = -1;
+        for (size_t i = static_cast<size_t>(at + 1); i < journal.lines.size(); ++i) {
+            if (journal.lines[i].rfind(expected, 0) == 0) {
+                found = static_cast<int>(i);
+                break;
+            }
+        }
+        EXPECT_GT(found, at) << expected << " out of order";
+        if (found > at) at = found;
+    }
+    EXPECT_FALSE(Blocked());
+    EXPECT_EQ(1, refreshes);
+    EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
+    EXPECT_EQ(std::to_string(dicesBefore - 1) + " /", dice->diceUI->textCurrentAmountInfo->GetText());
+    // and the next press makes the next move
+    server->ClearRequests();
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return State().CurrentTurn == kTurn + 2 && board->MovementDone; }, "the second move"));
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move"}), Lines());
+}
+
+TEST_F(TurnEndToEnd, APubLandingShowsOneDieLessUntilItsRewardPackCloses) {
+    ASSERT_NO_FATAL_FAILURE(Start(From(5)));  // tile 5 is the pub
+    const int dicesBefore = State().DiceAmount;
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return static_cast<bool>(screens.pubClosed); }, "the pub's reward pop-up"));
+    EXPECT_FALSE(screens.pubPack.empty());
+    EXPECT_GT(screens.pubRewards, 0u);
+    EXPECT_TRUE(journal.Has("hide OverUI"));
+    EXPECT_TRUE(journal.Has("menu false"));
+    EXPECT_EQ(std::to_string(dicesBefore - 1) + " /", dice->diceUI->textCurrentAmountInfo->GetText());
+    EXPECT_FALSE(dice->diceUI->btnDiceRoll->GetInteractable());
+    player->StepFrames(20, kStep);
+    EXPECT_FALSE(board->MovementDone);  // the move waits for the pop-up
+    const int dicesNow = State().DiceAmount;  // the pack's dice included
+    screens.pubClosed();
+    EXPECT_EQ(std::to_string(dicesNow) + " /", dice->diceUI->textCurrentAmountInfo->GetText());
+    ASSERT_TRUE(Run([&] { return board->MovementDone; }, "the end of the move"));
+    EXPECT_LT(journal.Index("new capos?"), journal.Index("refresh currencies"));
+    EXPECT_LT(journal.Index("refresh currencies"), journal.Index("menu true"));
+    EXPECT_TRUE(journal.Has("restore layers"));
+    EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
+}
+
+TEST_F(TurnEndToEnd, AFailedMoveIsRetriedFromItsDialogAndPresentsOnlyOnSuccess) {
+    ASSERT_NO_FATAL_FAILURE(Start(12));
+    DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(300));
+    server->ScriptReply("GET", std::string(kBase) + "player/next-move", DevServer::Reply::Drop());
+    int begins = 0;
+    board->OnMoveBegin.Add([&] { ++begins; });
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return dialogs.open; }, "the error dialog"));
+    player->StepFrames(30, kStep);
+    EXPECT_EQ(0, begins);  // no presentation on failure
+    EXPECT_TRUE(Blocked());
+    EXPECT_FALSE(PressRoll().ReachedTarget());  // the blocker takes the press
+    EXPECT_EQ(kTurn, State().CurrentTurn);
+    dialogs.Press();  // retry
+    ASSERT_TRUE(Run([&] { return board->MovementDone; }, "the retried move"));
+    EXPECT_EQ(1, begins);
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move", "GET player/next-move"}), Lines());
+    EXPECT_EQ(kTurn + 1, State().CurrentTurn);
+    EXPECT_FALSE(Blocked());
+    EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
+}
+
+TEST_F(TurnEndToEnd, TheFreeDiceCountdownRefillsLocallyAndFollowsTheNextAnswer) {
+    ASSERT_NO_FATAL_FAILURE(Start(12));
+    const int dicesBefore = State().DiceAmount;
+    ASSERT_TRUE(dice->diceUI->groupTimeElements->ActiveSelf());
+    const double left = dice->timeoutNextDice;
+    ASSERT_GT(left, 0.0);
+    ASSERT_TRUE(Run([&] { return State().DiceAmount > dicesBefore; }, "the free dice", left + 5.0));
+    EXPECT_EQ(dicesBefore + ConfigMediationService::Instance()->GameConfig()->FreeDicesOverTime, State().DiceAmount);
+    EXPECT_TRUE(Lines().empty());  // added locally
+    player->Step(kStep);
+    EXPECT_EQ("29:59", dice->diceUI->textTime->GetText());
+    // A move answer with the same server time keeps the local countdown...
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return board->MovementDone; }, "the move"));
+    EXPECT_NEAR(300.0, State().TimeToNextDiceInSec, 0.01);
+    EXPECT_GT(dice->timeoutNextDice, 1700.0);
+    // ...and one with a new time restarts it from the server's seconds.
+    serverSeconds = 60;
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return State().CurrentTurn == kTurn + 2 && board->MovementDone; }, "the second move"));
+    EXPECT_NEAR(240.0, State().TimeToNextDiceInSec, 0.01);
+    EXPECT_NEAR(240.0, dice->timeoutNextDice, 10.0);
+    player->Step(kStep);
+    EXPECT_EQ("03:", dice->diceUI->textTime->GetText().substr(0, 3));
+}
+
+}  // namespace
