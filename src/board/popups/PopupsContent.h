@@ -1,0 +1,9 @@
+#pragma once
+// Registers the board's world pop-ups and their widgets with the content loader: the frame, the
+// business, housing and tile information contents, the seven modules, "ButtonComp",
+// "ButtonPressedNotify", "PageIconsComp", "BusinessManager_PopupConfirm" and "BoardPopUpsController".
+// Safe to call more than once.
+
+namespace DV::ViewController {
+void RegisterBoardPopupsContent();
+}
