@@ -36,10 +36,10 @@ TileInfoType TileInfoTypeOf(Model::TileType type) {
 }
 
 void BoardPopUpsController::CustomStart() {
-    if (notifier) notifier->UnsubcribeAll();
-    notifier = std::make_unique<Notifier>();
+    if (m_Notifier.notifier) m_Notifier.notifier->UnsubcribeAll();
+    m_Notifier.notifier = std::make_unique<Notifier>();
     for (const char* name : kHudNotifications) {
-        notifier->Subscribe(name, NotifyDelegate::FromCallable([this](const NotificationArgs& args) { OnClickedButtonHandler(args); }));
+        m_Notifier.notifier->Subscribe(name, NotifyDelegate::FromCallable([this](const NotificationArgs& args) { OnClickedButtonHandler(args); }));
     }
     if (m_Token && !m_LandEvent) {
         m_LandEvent = &m_Token->OnLand();
@@ -76,7 +76,7 @@ void BoardPopUpsController::Clean() {
     if (m_TapEvent) m_TapEvent->Remove(m_TapToken);
     m_LandEvent = nullptr;
     m_TapEvent = nullptr;
-    if (notifier) notifier->UnsubcribeAll();
+    if (m_Notifier.notifier) m_Notifier.notifier->UnsubcribeAll();
 }
 
 void BoardPopUpsController::AddPopUpItem(WorldPopUp* item) {

@@ -65,7 +65,13 @@ private:
     void OnClickedButtonHandler(const NotificationArgs& args);
     Engine::Routine HideBankWhenReady();
 
-    std::unique_ptr<Notifier> notifier;
+    // Its subscriptions on the bus; a copy of the controller starts without one.
+    struct NotifierSlot {
+        std::unique_ptr<Notifier> notifier;
+        NotifierSlot() = default;
+        NotifierSlot(const NotifierSlot&) {}
+        NotifierSlot& operator=(const NotifierSlot&) { return *this; }
+    } m_Notifier;
     ITokenLandings* m_Token = nullptr;
     Engine::EventToken m_LandToken = 0, m_TapToken = 0;
     Engine::Event<>* m_LandEvent = nullptr;

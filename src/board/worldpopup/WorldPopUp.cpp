@@ -29,23 +29,31 @@ bool WorldPopUp::Playing(const std::string& clip) const { return animator && !cl
 bool WorldPopUp::IsPlayShow() const { return Playing(clipShow); }
 bool WorldPopUp::IsPlayHide() const { return Playing(clipHide); }
 
-void WorldPopUp::SetWorldTarget(Engine::Transform* anchor) { Engine::Routines::Start(AnchorWhenClosed(Engine::Ref<WorldPopUp>(this), Engine::Ref<Engine::Transform>(anchor))); }
+void WorldPopUp::SetWorldTarget(Engine::Transform* anchor) {
+    m_PendingAnchor = Engine::Ref<Engine::Transform>(anchor);
+    m_HasPendingAnchor = true;
+    if (!isOpened) ApplyPending();
+}
 
-void WorldPopUp::InjectData(const PopUpArgs& args) { Engine::Routines::Start(InjectWhenClosed(Engine::Ref<WorldPopUp>(this), args)); }
+void WorldPopUp::InjectData(const PopUpArgs& args) {
+    m_PendingArgs = args;
+    if (!isOpened) ApplyPending();
+}
+
+void WorldPopUp::ApplyPending() {
+    if (m_HasPendingAnchor) {
+        m_HasPendingAnchor = false;
+        if (worldUI && m_PendingAnchor) worldUI->SetWorldTarget(m_PendingAnchor.Get());
+        m_PendingAnchor = Engine::Ref<Engine::Transform>();
+    }
+    if (m_PendingArgs) {
+        PopUpArgs args = std::move(*m_PendingArgs);
+        m_PendingArgs.reset();
+        if (worldPopUpComponent) worldPopUpComponent->InjectData(args);
+    }
+}
 
 bool WorldPopUp::IsABump(const PopUpArgs& args) const { return worldPopUpComponent && worldPopUpComponent->CompareData(args); }
-
-Engine::Routine WorldPopUp::AnchorWhenClosed(Engine::Ref<WorldPopUp> self, Engine::Ref<Engine::Transform> anchor) {
-    if (self && self->isOpened) co_await Engine::Wait::Until([self] { return !self || !self->isOpened; });
-    if (!self || !self->worldUI) co_return;
-    if (anchor) self->worldUI->SetWorldTarget(anchor.Get());
-}
-
-Engine::Routine WorldPopUp::InjectWhenClosed(Engine::Ref<WorldPopUp> self, PopUpArgs args) {
-    if (self && self->isOpened) co_await Engine::Wait::Until([self] { return !self || !self->isOpened; });
-    if (!self || !self->worldPopUpComponent) co_return;
-    self->worldPopUpComponent->InjectData(args);
-}
 
 void WorldPopUp::OpenBoardPopUp() {
     Engine::Debug::Log(fmt::format("WPP -> OpenBoardPopUp {}", UseBump ? "True" : "False"));
@@ -91,6 +99,7 @@ Engine::Routine WorldPopUp::CloseRoutine(Engine::Ref<WorldPopUp> self) {
     self->GetGameObject()->SetActive(false);
     self->isOpened = false;
     self->m_Closing = false;
+    self->ApplyPending();  // what was asked while it showed, before it shows again
     co_await Engine::Wait::Frame();
 }
 
@@ -101,6 +110,8 @@ void WorldPopUp::BumpPopUp() {
 
 void WorldPopUp::Clean() {
     if (animator) animator->Stop();
+    m_PendingArgs.reset();
+    m_HasPendingAnchor = false;
     isOpened = false;
     m_Closing = false;
     GetGameObject()->SetActive(false);

@@ -8,6 +8,7 @@
 // hide clip) -> closed (OnClosePopUp, object hidden). A bump plays its clip and changes nothing.
 
 #include <any>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
     bool IsOpened() const { return isOpened; }
     void IsOpened(bool opened) { isOpened = opened; }
 
-    // Once the pop-up is not open: anchors it, or hands the arguments to the content.
+    // Anchors it, or hands the arguments to the content: at once when the pop-up is closed, else
+    // once its close has finished (the latest request wins).
     void SetWorldTarget(Engine::Transform* anchor);
     void InjectData(const PopUpArgs& args);
     bool IsABump(const PopUpArgs& args) const;
@@ -92,13 +94,15 @@ protected:
 
 private:
     // Shared-scheduler routines (a closed pop-up's object is hidden); each ends if the pop-up goes.
-    static Engine::Routine AnchorWhenClosed(Engine::Ref<WorldPopUp> self, Engine::Ref<Engine::Transform> anchor);
-    static Engine::Routine InjectWhenClosed(Engine::Ref<WorldPopUp> self, PopUpArgs args);
     static Engine::Routine ShowRoutine(Engine::Ref<WorldPopUp> self);
     static Engine::Routine CloseRoutine(Engine::Ref<WorldPopUp> self);
     bool Playing(const std::string& clip) const;
+    void ApplyPending();
     bool m_Started = false;
     bool m_Closing = false;
+    std::optional<PopUpArgs> m_PendingArgs;
+    Engine::Ref<Engine::Transform> m_PendingAnchor;
+    bool m_HasPendingAnchor = false;
 };
 DV_RECORD(WorldPopUp, worldUI, animator, clipShow, clipHide, clipBump, worldPopUpComponent, UseBump)
 
