@@ -17,6 +17,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
+#include "src/board/dicepanel/TurnLoopDriver.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/HttpClient.h"
@@ -135,16 +136,10 @@ protected:
         ASSERT_TRUE(Run([&] { return ready; }, "game state"));
 
         board = BoardController::Instance();
-        board->SetNeighbours({&tokenMoves, &camera, &effects, &raid, &screens});
-        Engine::GameObject* panel = Engine::Object::Instantiate(Engine::Catalogue::Template("ui/dicepanel/DicePanel", &error));
-        ASSERT_TRUE(panel) << error;
-        dice = DiceController::Instance();
-        ASSERT_EQ(panel, dice->GetGameObject());
+        board->SetNeighbours({&tokenMoves, &camera, &effects, &raid, nullptr});
+        dice = TurnLoopDriver::BringUp(&screens);  // as the client does
+        ASSERT_TRUE(dice);
         dice->diceWorld->SetThrower(&thrower);
-        dice->CustomAwake();
-        board->CustomStart();
-        dice->CustomStart();
-        dice->ShowUI();
         ASSERT_TRUE(Run([&] { return !dice->IsBusyOpeningOrClosing() && !dice->diceUI->animationComp->isPlaying(); }, "the panel"));
         server->ClearRequests();
     }
@@ -249,9 +244,11 @@ TEST_F(TurnEndToEnd, ADiceRollPlaysEveryStageAndRefreshesTheWallet) {
     EXPECT_EQ(1, refreshes);
     EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
     EXPECT_EQ(std::to_string(dicesBefore - 1) + " /", dice->diceUI->textCurrentAmountInfo->GetText());
-    // and the next press makes the next move
+    // and the next press, the automatic player's, makes the next move
     server->ClearRequests();
-    ASSERT_TRUE(PressRoll().ReachedTarget());
+    EXPECT_FALSE(TurnLoopDriver::MoveUnderWay());
+    ASSERT_TRUE(TurnLoopDriver::PressDiceButton());
+    EXPECT_TRUE(TurnLoopDriver::MoveUnderWay());
     ASSERT_TRUE(Run([&] { return State().CurrentTurn == kTurn + 2 && board->MovementDone; }, "the second move"));
     EXPECT_EQ((std::vector<std::string>{"GET player/next-move"}), Lines());
 }
