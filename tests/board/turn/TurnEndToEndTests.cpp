@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <boost/json/serialize.hpp>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
@@ -18,7 +19,12 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
 #include "src/board/dicepanel/TurnLoopDriver.h"
+#include "src/board/popups/BuildingPopUps.h"
+#include "src/board/popups/PopupsContent.h"
+#include "src/board/tapinfo/TileInfoController.h"
+#include "src/board/tapinfo/WorldPopUpTileInfo.h"
 #include "src/board/turn/ScreensForTurn.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/HttpClient.h"
 #include "src/core/server/ServerComConstants.h"
@@ -81,10 +87,32 @@ public:
     void PlayFlight(int kind, glm::vec3) override { journal.Add(kind == 0 ? "flight coins" : "flight diamonds"); }
 };
 
+// The recording token, which also tells its landings as the token controller does when a landing hop ends.
+struct LandingToken : TurnFakes::Token, ITokenLandings {
+    explicit LandingToken(TurnFakes::Journal& j) : TurnFakes::Token(j) {}
+    Engine::Event<> landed;
+    bool landingPending = false;
+    void MovePlayerToken(int tile, bool landing, bool firstHop) override {
+        TurnFakes::Token::MovePlayerToken(tile, landing, firstHop);
+        landingPending = landing;
+    }
+    bool AnimationDone() const override {
+        const bool done = TurnFakes::Token::AnimationDone();
+        if (done && landingPending) {
+            auto* self = const_cast<LandingToken*>(this);
+            self->landingPending = false;
+            self->landed.Invoke();  // the landing listeners run before the hop reports done
+        }
+        return done;
+    }
+    Engine::Event<>& OnLand() override { return landed; }
+    int TokenPlayerTileIndex() const override { return at; }
+};
+
 class TurnEndToEnd : public ::testing::Test {
 protected:
     // The server's player stands on `playerAtTile`.
-    void Start(int playerAtTile) {
+    void Start(int playerAtTile, bool withBoard = false) {
         boost::json::value state;
         ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
         state.as_object()["playerAtTile"] = playerAtTile;
@@ -135,8 +163,21 @@ protected:
         ClientAPIService::Instance()->LoadGameState([&] { ready = true; }, [] { ADD_FAILURE() << "no game state"; });
         ASSERT_TRUE(Run([&] { return ready; }, "game state"));
 
+        if (withBoard) {
+            ASSERT_NO_FATAL_FAILURE(BoardTestSupport::BuildBoard(*player));
+            RegisterBoardPopupsContent();
+            for (const char* catalogue : {"engine/catalogue.json", "ui/worldpopups/catalogue.json"}) {
+                ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + "/content/" + catalogue, &error)) << error;
+            }
+            ASSERT_TRUE(Engine::Object::Instantiate(Engine::Catalogue::Template("ui/worldpopups/WorldPopUps", &error))) << error;
+            popups = BoardPopUpsController::Instance();
+            popups->SetTokenLandings(&tokenMoves);
+            popups->tapSource = &TileInfoController::Instance()->OnColliderHit;
+            popups->CustomStart();
+        }
         board = BoardController::Instance();
         board->SetNeighbours({&tokenMoves, &camera, &effects, &raid, nullptr});
+        board->BoardInitSetup();
         dice = TurnLoopDriver::BringUp(&screens);  // as the client does
         ASSERT_TRUE(dice);
         dice->diceWorld->SetThrower(&thrower);
@@ -146,6 +187,7 @@ protected:
     void TearDown() override {
         DV::Utils::HttpClient::OverrideRequestTimeout(std::nullopt);
         if (DiceController::IsAlive()) DiceController::Instance()->Clean();
+        if (BoardPopUpsController::IsAlive()) BoardPopUpsController::Instance()->Clean();
         if (player && curl) player->RemoveExternalWork(curl.get());
         Engine::Catalogue::Clear();
         player.reset();
@@ -195,7 +237,8 @@ protected:
     FacadeTest::FakeTutorial tutorial;
     std::unique_ptr<Engine::Player> player;
     TurnFakes::Journal journal;
-    TurnFakes::Token tokenMoves{journal};
+    LandingToken tokenMoves{journal};
+    BoardPopUpsController* popups = nullptr;
     TurnFakes::Camera camera{journal};
     TurnFakes::Effects effects{journal};
     TurnFakes::Raid raid{journal};
@@ -322,6 +365,61 @@ TEST_F(TurnEndToEnd, TheFreeDiceCountdownRefillsLocallyAndFollowsTheNextAnswer) 
     EXPECT_NEAR(240.0, dice->timeoutNextDice, 10.0);
     player->Step(kStep);
     EXPECT_EQ("03:", dice->diceUI->textTime->GetText().substr(0, 3));
+}
+
+TEST_F(TurnEndToEnd, TheBankIsToldOfALandingBeforeThePresentationAndNotOfACrossing) {
+    struct Case { const char* name; int from; bool lands; };
+    const int distance = Landing(0);
+    for (const Case c : {Case{"landing", From(10), true}, Case{"crossing", (10 - distance + 41) % 40, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Start(c.from));
+        std::vector<std::string> order;
+        board->OnLandAtBank.Add([&](const DV::Model::LandInfo& land, int onPass) {
+            order.push_back(fmt::format("bank {} {} {}", land.m_TileIndex, land.m_SoftCurrency, onPass));
+        });
+        board->OnMoveBegin.Add([&] { order.push_back("begin"); });
+        ASSERT_TRUE(PressRoll().ReachedTarget());
+        ASSERT_TRUE(Run([&] { return board->MovementDone; }, "the move"));
+        const auto& land = board->boardMove->LandEarnings;
+        if (c.lands) {
+            EXPECT_EQ((std::vector<std::string>{fmt::format("bank 10 {} {}", land.m_SoftCurrency, board->boardMove->OnPassScEarnings), "begin"}), order);
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"begin"}, order);
+            EXPECT_TRUE(journal.Has("hop 10") || journal.Has("hop 10 first")) << fmt::format("{}", fmt::join(journal.lines, " | "));  // passes the bank
+        }
+        TearDown();
+        journal.lines.clear();
+    }
+}
+
+TEST_F(TurnEndToEnd, TheLandingOpensTheTilesPopUpAndTapsTakeOver) {
+    ASSERT_NO_FATAL_FAILURE(Start(From(0), true));  // lands on the HQ
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return board->MovementDone && popups->popUpTileInfo->isOpened && !popups->popUpTileInfo->IsPlayShow(); },
+                    "the HQ's information"));
+    auto* info = popups->popUpTileInfo->GetGameObject()->GetComponent<WorldPopUpTileInfo>();
+    EXPECT_EQ(0, info->currentIdx);
+    EXPECT_EQ(std::to_string(ConfigMediationService::Instance()->GetBoardConfig(*State().CurrentBoardID)->HqHCOnLand),
+              info->txtRewardAmount->GetText());
+    // a tap on a business from here: its pop-up with the prices and a disabled action (not on its tile)
+    int businessTile = -1;
+    for (const auto& b : *State().BusinessesState) {
+        if (b && b->OwnedStatus == DV::Model::OwnedStatus::Owned && b->OperationalStatus == DV::Model::OperationalStatus::Operational &&
+            b->TileIndex < 28)
+            businessTile = b->TileIndex;
+    }
+    ASSERT_GE(businessTile, 0);
+    TileInfoController::Instance()->OnColliderHit.Invoke(PresenterController::Instance()->GetTile(businessTile));
+    WorldPopUp* businessPopUp = popups->popUpBusiness.Get();
+    ASSERT_TRUE(Run([&] { return businessPopUp->isOpened && !businessPopUp->IsPlayShow() && !popups->popUpTileInfo->isOpened; }, "the business"));
+    auto* business = businessPopUp->GetGameObject()->GetComponent<WorldPopupBusiness>();
+    EXPECT_TRUE(business->upgradeModule->m_Root->ActiveSelf());
+    EXPECT_FALSE(business->upgradeModule->actionButton->IsBntEnable());
+    // a HUD button closes it
+    Notifier hud;
+    hud.Notify("MenuPressed");
+    ASSERT_TRUE(Run([&] { return !businessPopUp->isOpened; }, "the close"));
+    EXPECT_TRUE(Lines().size() == 1);  // the move only: pop-ups ask the server nothing
 }
 
 }  // namespace
