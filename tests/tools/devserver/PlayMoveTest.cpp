@@ -90,11 +90,24 @@ TEST_F(PlayMoveTest, LandingTileAndIncomesFollowTheBoardByLandingKind) {
         EXPECT_EQ((json::array{rolls[0], rolls[1]}), move.at("rolls").as_array()) << c.name;
         EXPECT_EQ(c.landing, Int(move.at("playerAtTile"))) << c.name;
         EXPECT_EQ(turn + 1, Int(move.at("turn"))) << c.name;
-        EXPECT_EQ(Int(before.at("diceAmount")) - 1, Int(move.at("diceAmount"))) << c.name;
+        // A pub gives a reward pack: its currencies and dice are in the answer's wallet and count.
+        int64_t packSc = 0, packHc = 0, packDice = 0;
+        for (const auto& reward : move.at("pubRewards").as_array()) {
+            const json::object& item = reward.as_object();
+            const auto amount = static_cast<int64_t>(item.at("amount").to_number<double>());
+            const std::string type(item.at("type").as_string()), subType(item.at("subType").as_string());
+            if (type == "currency" && subType == "sc") packSc += amount;
+            if (type == "currency" && subType == "hc") packHc += amount;
+            if (type == "dice") packDice += amount;
+        }
+        const bool pub = c.landing == 5;
+        EXPECT_EQ(pub, !move.at("pubRewards").as_array().empty()) << c.name;
+        EXPECT_EQ(pub, !move.at("gachaPackId").as_string().empty()) << c.name;
+        EXPECT_EQ(Int(before.at("diceAmount")) - 1 + packDice, Int(move.at("diceAmount"))) << c.name;
         EXPECT_EQ((json::object{{"sc", c.extraSc}, {"hc", c.extraHc}}), move.at("extraLandIncome").as_object()) << c.name;
         const json::object& after = move.at("currencies").as_object();
-        EXPECT_EQ(Int(wallet.at("sc")) + (sum - 1) * onPass + onLand + c.extraSc, Int(after.at("sc"))) << c.name;
-        EXPECT_EQ(Int(wallet.at("hc")) + c.extraHc, Int(after.at("hc"))) << c.name;
+        EXPECT_EQ(Int(wallet.at("sc")) + (sum - 1) * onPass + onLand + c.extraSc + packSc, Int(after.at("sc"))) << c.name;
+        EXPECT_EQ(Int(wallet.at("hc")) + c.extraHc + packHc, Int(after.at("hc"))) << c.name;
 
         const json::object kept = State();
         EXPECT_EQ(move.at("currencies"), kept.at("currencies")) << c.name;
