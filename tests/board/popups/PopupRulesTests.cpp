@@ -10,6 +10,7 @@
 #include "src/board/popups/BusinessManager_PopupConfirm.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/worldpopup/ButtonComp.h"
+#include "src/board/worldpopup/ButtonPressedNotify.h"
 #include "src/board/worldpopup/PageIconsComp.h"
 
 using namespace DV::ViewController;
@@ -139,6 +140,29 @@ TEST_F(WidgetTest, TheConfirmationGrowsItsPoolAndTellsTheChoice) {
     int shown = 0;
     for (auto* portrait : container->GetComponentsInChildren<Portrait>()) shown += !portrait->shown.empty();
     EXPECT_EQ(9, shown);
+}
+
+TEST_F(WidgetTest, ANotifyingButtonPostsItsTypeByName) {
+    auto* object = Engine::GameObject::Create("Dice");
+    auto* button = object->AddComponent<Engine::Button>();
+    auto* notify = object->AddComponent<ButtonPressedNotify>();
+    notify->notificationType = ButtonNotificationType::DicePressed;
+    player.Step();
+    ASSERT_TRUE(notify->isInit);
+    int posts = 0;
+    Notifier listener;
+    listener.Subscribe("DicePressed", NotifyDelegate::FromCallable([&](const NotificationArgs& args) {
+        ++posts;
+        EXPECT_TRUE(args.empty());
+    }));
+    button->Press();
+    EXPECT_EQ(1, posts);
+    notify->ClearValues();
+    button->Press();
+    EXPECT_EQ(1, posts);
+    notify->SetUpNotification();
+    button->Press();
+    EXPECT_EQ(2, posts);
 }
 
 }  // namespace
