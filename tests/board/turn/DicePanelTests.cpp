@@ -4,6 +4,7 @@
 // maximum, hiding and showing the timer at once, and the countdown's promise cancelled by Clean and
 // by the panel's destruction.
 
+#include "src/core/services/GameStateContainer.h"
 #include "tests/board/turn/TurnFixture.h"
 
 using namespace DV::ViewController;
@@ -166,6 +167,23 @@ TEST_F(TurnLoopTest, ThePubLandingShowsOneDieLessUntilTheRewardCloses) {
     EXPECT_EQ(before, dice->diceAmount);
     dice->Handle_OnGameStateChanged();  // the reward pop-up's close
     EXPECT_EQ(std::to_string(before + 9) + " /", dice->diceUI->textCurrentAmountInfo->GetText());
+}
+
+TEST_F(TurnLoopTest, InRaidModeThePanelListensToNothingAndStaysHidden) {
+    dice->Clean();
+    State().InRaidMode = true;
+    dice->CustomAwake();
+    EXPECT_FALSE(thrower.shown);
+    EXPECT_FALSE(dice->promiseTimeout);
+    const std::string shown = dice->diceUI->textCurrentAmountInfo->GetText();
+    State().DiceAmount = 3;
+    DV::ServerMediation::GameStateService::Instance()->Container()->OnGameStateChanged.Invoke();
+    EXPECT_EQ(shown, dice->diceUI->textCurrentAmountInfo->GetText());
+    dice->diceUI->animationComp->Stop();
+    dice->ShowUI();
+    EXPECT_FALSE(dice->diceUI->animationComp->isPlaying());
+    player.RunFor(400.0, 1.0);
+    EXPECT_EQ(3, State().DiceAmount);  // no local refill on the raid board
 }
 
 }  // namespace
