@@ -324,4 +324,33 @@ TEST_F(WorldPopUpTest, AShortPressOnATapBoxReportsItsTile) {
     EXPECT_TRUE(taps->m_TileInfoComps.empty());
 }
 
+TEST_F(WorldPopUpTest, AnActionClosesThePopUpAndHandsOver) {
+    const int owned = BusinessTile([](const auto& b) {
+        return b.OwnedStatus == OwnedStatus::Owned && b.OperationalStatus == OperationalStatus::Operational && b.TileIndex < 28;
+    });
+    ASSERT_GE(owned, 0);
+    State().PlayerAtTile = owned;
+    State().CurrencyState->SoftCurrency = 10000000;
+    token.Land(owned);
+    ASSERT_TRUE(Settle(Business()));
+    auto* business = Content<WorldPopupBusiness>(Business());
+    std::vector<std::string> upgrades;
+    business->OnUpgrade.Add([&](const std::string& uid, const DV::Model::BusinessState& state) {
+        upgrades.push_back(uid + " " + std::to_string(state.TileIndex));
+    });
+    ButtonComp* action = business->upgradeModule->actionButton.Get();
+    ASSERT_TRUE(action->IsBntEnable());
+    action->button->Press();
+    EXPECT_FALSE(action->IsBntEnable());  // disabled at once
+    EXPECT_EQ((std::vector<std::string>{State().GetBusinessStateAtTileIndex(owned)->UID.value_or("") + " " + std::to_string(owned)}), upgrades);
+    ASSERT_TRUE(player.RunUntil([&] { return Closed(Business()); }, 5.0, "the close", kFrame));
+    EXPECT_TRUE(business->currentUID.empty());
+    EXPECT_TRUE(business->m_CurrBusinessState);  // kept for a refresh after the answer
+    // the close button closes too
+    token.Land(owned);
+    ASSERT_TRUE(Settle(Business()));
+    business->upgradeModule->btnClose->Press();
+    ASSERT_TRUE(player.RunUntil([&] { return Closed(Business()); }, 5.0, "the close button", kFrame));
+}
+
 }  // namespace

@@ -186,4 +186,17 @@ TEST_F(TurnLoopTest, InRaidModeThePanelListensToNothingAndStaysHidden) {
     EXPECT_EQ(3, State().DiceAmount);  // no local refill on the raid board
 }
 
+TEST_F(TurnLoopTest, TheTutorialsDicePresentationWaitsForItsEnd) {
+    dice->diceUI->animationComp->Stop();
+    dice->PresentUI();
+    EXPECT_TRUE(journal.Has("sfx INTRO_DICE_APPEAR after 0.05"));
+    player.RunFor(2.0, kFrame);
+    EXPECT_FALSE(dice->diceUI->animationComp->isPlaying());  // waiting for the tutorial
+    dice->EndPresentation();
+    player.Step(kFrame);
+    EXPECT_TRUE(dice->diceUI->animationComp->IsPlaying(dice->diceUI->clipDicePunch));
+    player.RunFor(1.0, kFrame);
+    EXPECT_FALSE(dice->diceUI->animationComp->isPlaying());
+}
+
 }  // namespace
