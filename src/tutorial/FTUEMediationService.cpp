@@ -63,13 +63,24 @@ bool FTUEMediationService::InFTUE() const {
 }
 
 std::string FTUEMediationService::SnapshotKey() const {
-    const auto ftue = ServerMediation::ConfigMediationService::Instance()->FTUEConfig();
+    auto* configs = ServerMediation::ConfigMediationService::Instance();
+    const auto ftue = configs->HasPackage() ? configs->FTUEConfig() : nullptr;
     return std::string(PREF_Snapshot) + std::to_string(ftue ? ftue->internalVersion : 0);
 }
 
 void FTUEMediationService::SaveStep() const {
     Engine::Prefs::SetInt(SnapshotKey() + "_step", static_cast<int32_t>(m_Step));
     Engine::Prefs::Save();
+}
+
+void FTUEMediationService::SaveSnapshot() const {
+    const Model::GameState* state = ServerMediation::GameStateService::Instance()->GameState();
+    if (state && state->InFTUE) {
+        Model::GameStateResponse snapshot;
+        snapshot.Clone(state);
+        Engine::Prefs::SetString(SnapshotKey(), Engine::Json::Write(snapshot));
+    }
+    SaveStep();
 }
 
 void FTUEMediationService::MockGameStateResponse(std::function<void(Model::Ref<Model::GameStateResponse>)> completion) {
@@ -103,8 +114,10 @@ void FTUEMediationService::MockGameStateResponse(std::function<void(Model::Ref<M
 template <class R>
 void FTUEMediationService::Answer_(std::string_view kind, const Answer<R>& callback) {
     if (m_Step >= m_Steps.size() || m_Steps[m_Step].kind != kind) {
-        Engine::Debug::LogError("FTUEMediationService: " + std::string(kind) + " is not what tutorial step " +
-                                std::to_string(m_Step) + " answers; nothing happens");
+        Engine::Debug::LogError(m_Step >= m_Steps.size()
+                                    ? "FTUEMediationService: " + std::string(kind) + " after the tutorial's last step; nothing happens"
+                                    : "FTUEMediationService: " + std::string(kind) + " is not what tutorial step " +
+                                          std::to_string(m_Step) + " answers; nothing happens");
         if (callback) callback(nullptr);
         return;
     }
@@ -115,9 +128,10 @@ void FTUEMediationService::Answer_(std::string_view kind, const Answer<R>& callb
         return;
     }
     ++m_Step;
-    SaveStep();
     // A copy: the one applied must not change the authored asset.
     if (callback) callback(std::make_shared<R>(*answer));
+    // The answer is applied by now: the snapshot follows the state, with the step reached.
+    SaveSnapshot();
     if (m_Step >= m_Steps.size()) EndTutorial();
 }
 

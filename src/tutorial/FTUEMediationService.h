@@ -13,9 +13,10 @@
 //   "tutorial/ChestConfig"   one record of each kind; "tutorial/BoardTiles", "tutorial/CombatTiles":
 //                            {"records": [...]}
 //
-// The snapshot: the state the tutorial started with is kept on the device under "ftue_v" + the
-// configuration's tutorial version, and the step reached under that key + "_step"; a later start
-// resumes there. Both go once the tutorial has ended.
+// The snapshot: the tutorial's state is kept on the device under "ftue_v" + the configuration's
+// tutorial version (when it starts, and after each answered step once the answer is applied), and the
+// step reached under that key + "_step"; a later start resumes there. Both go once the tutorial has
+// ended.
 //
 // A scene singleton kept across scene loads. Main thread only.
 
@@ -94,6 +95,7 @@ private:
     void Answer_(std::string_view kind, const Answer<R>& callback);
     std::string SnapshotKey() const;
     void SaveStep() const;
+    void SaveSnapshot() const;
     void EndTutorial();
 
     bool m_IsReady = false;

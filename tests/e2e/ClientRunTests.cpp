@@ -38,6 +38,7 @@
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
@@ -256,6 +257,9 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     player->RunFor(0.9, kFrame);
     EXPECT_EQ(3u, server->Requests().size());
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "three moves"));
+    // Without a board pipeline the client let the start-up curtain lift: the touch blocker went too.
+    ASSERT_TRUE(TransitionController::IsAlive());
+    EXPECT_FALSE(TransitionController::Instance()->CurtainInProgress());
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(3, automatic->MovesApplied());
     EXPECT_TRUE(Engine::Application::QuitRequested());

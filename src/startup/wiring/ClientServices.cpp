@@ -64,7 +64,9 @@ void LiftCurtainWithoutBoard() {
     Engine::Debug::Log("start-up: no board pipeline in the gameplay scene; the curtain lifts without a board");
     CompleteActivity(Utils::ClientConstants::ACTIVITY_ADDRESSABLES);
     CompleteActivity(Utils::ClientConstants::ACTIVITY_CREATEBOARD);
-    if (TransitionController::IsAlive()) TransitionController::Instance()->CloseTransition();
+    // The curtain holds on a condition that never holds by itself: ending the hold lets the sequence
+    // lift the curtain and release the touch blocker and the loading bar.
+    if (TransitionController::IsAlive()) TransitionController::Instance()->OverrideWaitExpression([] { return true; });
 }
 
 void PlugClientServices(ITutorialService* tutorial, ServerCom::IErrorDialogs* dialogs) {
