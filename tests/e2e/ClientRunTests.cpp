@@ -40,6 +40,7 @@
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
+#include "tests/core/support/CoreTestSupport.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -478,6 +479,30 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
               Lines())
         << "after the reset the sign-in and both loads again; the two moves were used up";
     EXPECT_EQ(startTurn + 1, State().CurrentTurn) << "the reloaded state";
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up that cannot go on ends the run with 1 and says why: here the player's state names a board
+// the configuration package does not hold. Gameplay never starts and nothing is played. (An unreadable
+// package never reaches the chain: the facade settles it as an internal error, whose dialog resets.)
+TEST_F(ClientEndToEnd, BoardMissingFromThePackageEndsWithStartUpFailure) {
+    StartServer();
+    std::string state = CoreTestSupport::ReadFixture("gamestate.json");
+    const size_t board = state.find("\"boardId\": \"board_04\"");
+    ASSERT_NE(std::string::npos, board);
+    state.replace(board, 21, "\"boardId\": \"board_99\"");
+    server->ScriptReply("GET", std::string(kBase) + "player/game-state", Reply::Json(200, state));
+    StartGame({.moves = 1, .movePause = 0.0});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the start-up failure"));
+    EXPECT_EQ(1, automatic->ExitCode());
+    EXPECT_EQ(1, Engine::Application::ExitCode());
+    EXPECT_TRUE(logs.Sink().Contains(
+        "Session stopped (exit code 1): the player's board \"board_99\" is not in the configuration package"));
+    EXPECT_EQ(0, automatic->GameplayStarts());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state"}), Lines());
 }
 
 }  // namespace
