@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/routines/Wait.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
@@ -24,7 +25,6 @@
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
-#include "platform/core/Screen.h"
 
 using DV::ServerCom::ErrorDialogContent;
 using DV::ServerMediation::ConfigMediationService;
@@ -93,7 +93,9 @@ public:
         m_PressId = -1;
         Target().CloseError();
     }
-    bool IsErrorOpen() const override { return const_cast<AutomaticDialogs*>(this)->Target().IsErrorOpen(); }
+    bool IsErrorOpen() const override {
+        return m_Owner.m_Options.dialogs ? m_Owner.m_Options.dialogs->IsErrorOpen() : m_Game.IsErrorOpen();
+    }
 
     // A move went through: the next failure starts a new count.
     void ResetPresses() { m_Presses = 0; }
