@@ -192,8 +192,7 @@ TEST_F(Profile, GuestSeesTheCustomFaceWithoutToggle) {
 // Social toggle: pressed twice before closing sends nothing; pressed once sends one PUT on close.
 TEST_F(Profile, SocialToggleIsSentOnceOnClose) {
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    scene.ui->OpenProfile();
-    player->StepFrames(20, SignInTest::kFrame);
+    ASSERT_NO_FATAL_FAILURE(OpenProfile());
     ASSERT_TRUE(scene.profile->gameObjectSocialToggle->ActiveSelf());
     const bool initial = scene.controller->CachedSocialMode();
     EXPECT_TRUE(initial) << "the stored profile shows social data and the player is signed in with Facebook";
