@@ -27,7 +27,7 @@ void SettingsUI::OnClickSettings() {
     OpenSettings();
     if (CacheLanguage == Language::Unknown) {
         CacheLanguage = LanguageService::Instance()->preferenceSaved();
-        notifier.Notify(std::string(LanguageService::ON_DEFAULT_LANGUAGE), {CacheLanguage});
+        m_Notifier.notifier.Notify(std::string(LanguageService::ON_DEFAULT_LANGUAGE), {CacheLanguage});
     }
 }
 
@@ -69,7 +69,7 @@ void ChangeLanguage::Awake() {
     if (!holder) holder = GetComponent<Engine::Image>();
     if (!toggle) toggle = GetComponent<Engine::Toggle>();
     if (Engine::Toggle* own = toggle.Get()) own->onValueChanged.Add(this, [this](bool on) { OnToggle(on); });
-    notifier.Subscribe(std::string(LanguageService::ON_DEFAULT_LANGUAGE),
+    m_Notifier.notifier.Subscribe(std::string(LanguageService::ON_DEFAULT_LANGUAGE),
                        NotifyDelegate::FromCallable([this](const NotificationArgs& args) {
                            if (args.empty()) return;
                            const Language* language = std::any_cast<Language>(&args[0]);
@@ -85,7 +85,7 @@ void ChangeLanguage::OnToggle(bool isOn) {
     LanguageService* languages = LanguageService::Instance();
     if (languages->CurrentLanguage() == m_language) return;
     languages->SetLanguage(m_language);
-    notifier.Notify(std::string(LanguageService::ON_CHANGED_LANGUAGE));
+    m_Notifier.notifier.Notify(std::string(LanguageService::ON_CHANGED_LANGUAGE));
 }
 
 }  // namespace DV::Startup

@@ -14,6 +14,14 @@
 
 namespace DV::Startup {
 
+// A notifier of its own for every copy of a component (a copy starts without subscriptions).
+struct OwnNotifier {
+    OwnNotifier() = default;
+    OwnNotifier(const OwnNotifier&) {}
+    OwnNotifier& operator=(const OwnNotifier&) { return *this; }
+    Notifier notifier;
+};
+
 class SettingsUI : public Engine::Component {
 public:
     Engine::Ref<PopUpSettings> popUpSettings;
@@ -34,7 +42,7 @@ protected:
     void Awake() override;
 
 private:
-    Notifier notifier;
+    OwnNotifier m_Notifier;
     bool m_Wired = false;
 };
 DV_RECORD(SettingsUI, popUpSettings, btnSettings, btnSettingsRaid, txtUserId, txtVersion, toggleMaxQuality)
@@ -53,7 +61,7 @@ protected:
 
 private:
     void OnToggle(bool isOn);
-    Notifier notifier;
+    OwnNotifier m_Notifier;
     bool m_Wired = false;
 };
 DV_RECORD(ChangeLanguage, m_language, holderEnable, holderDisable)
