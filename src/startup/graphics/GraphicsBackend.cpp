@@ -7,6 +7,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
+#include "platform/render/gl/GLRenderer.h"
 #include "platform/window/Window.h"
 
 namespace DV::Startup {
@@ -25,7 +26,14 @@ void EngineGraphics::SetTargetFrameRate(int framesPerSecond) {
     if (Engine::Player* player = Engine::Player::Current()) player->SetTargetFrameRate(framesPerSecond);
 }
 
-void EngineGraphics::SetRenderScale(float scale) { m_Values.renderScale = scale; }
+void EngineGraphics::SetRenderScale(float scale) {
+    m_Values.renderScale = scale;
+    ApplyRenderScale();
+}
+
+void EngineGraphics::ApplyRenderScale() {
+    if (m_Window && m_Window->IsOpen()) m_Window->Renderer().SetRenderScale(m_Values.renderScale);
+}
 
 void EngineGraphics::SetAllowDynamicResolution(bool allow) {
     m_Values.allowDynamicResolution = allow;
@@ -41,6 +49,7 @@ void EngineGraphics::AttachWindow(Engine::Window* window) {
     m_Window = window;
     m_AppliedSwapInterval = -1;
     ApplySwapInterval();
+    ApplyRenderScale();
 }
 
 // A sync count of n waits for n vertical blanks per frame; the window's context takes 0 or 1 (and 2

@@ -3,8 +3,9 @@
 // render scale of the render pipeline, the main camera's dynamic resolution and the scale of the
 // resolution buffers. EngineGraphics records every value it is given and applies what the running
 // engine can take: the frame rate to the current player, the dynamic-resolution flag to the main
-// camera, and, once a window is attached, the vertical-sync count as the window's swap interval.
-// Headless, the other values stay recorded values. Main thread only.
+// camera, and, once a window is attached, the vertical-sync count as the window's swap interval and
+// the render scale as the size the window's renderer draws at. Headless those two, and always the
+// resolution buffers' scale, stay recorded values. Main thread only.
 
 namespace Engine {
 class Window;
@@ -48,6 +49,7 @@ public:
 
 private:
     void ApplySwapInterval();
+    void ApplyRenderScale();
 
     GraphicsValues m_Values;
     Engine::Window* m_Window = nullptr;

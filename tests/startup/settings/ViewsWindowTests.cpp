@@ -104,6 +104,14 @@ TEST_F(ViewsWindow, SettingsPopUpDrawsAndPresetsReachTheWindow) {
     for (const auto& entry : logs.Sink().Entries()) warned |= entry.message.find("swap interval") != std::string::npos;
     EXPECT_TRUE(graphics.AppliedSwapInterval() >= 1 || warned);
     EXPECT_FLOAT_EQ(0.8f, graphics.Values().renderScale);
+    // The lighter preset draws the scene at 0.8 of the window's size and stretches it over the window.
+    EXPECT_FLOAT_EQ(0.8f, window.Renderer().RenderScale());
+    EXPECT_EQ(static_cast<int>(window.DrawableWidth() * 0.8f + 0.5f), window.Renderer().DrawWidth());
+    Frame();
+    EXPECT_TRUE(Engine::WindowTesting::Near(panel, At(100, 1500))) << "the stretched frame still shows the panel";
+    EXPECT_FALSE(Engine::WindowTesting::Near(panel, At(20, 20))) << "and the black around it";
+    SettingsController::Instance()->SetPerformanceSettings(1);
+    EXPECT_FLOAT_EQ(1.0f, window.Renderer().RenderScale());
     SetGraphicsBackend(nullptr);
     graphics.AttachWindow(nullptr);
 }
