@@ -8,6 +8,12 @@
 
 namespace DV::Startup {
 
+void ProfileUI::Awake() {
+    // The views of the scene are the controller's unless it was given others.
+    ProfileController* controller = ProfileController::Instance();
+    if (!controller->profileUI) controller->profileUI = this;
+}
+
 void ProfileUI::Start() {
     if (m_Wired) return;
     m_Wired = true;

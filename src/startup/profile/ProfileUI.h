@@ -3,6 +3,7 @@
 // the three profile pop-ups (the profile, the avatar picker, the title picker). Opening the profile
 // refreshes it first; switching between the profile and a picker closes the open pop-up, waits until
 // it is closed, opens the other and waits one frame. A switch asked for during another replaces it.
+// Awaking, it becomes the profile controller's views unless the controller already has some.
 
 #include <functional>
 #include <string>
@@ -48,6 +49,7 @@ public:
     bool IsSwitching() const { return m_Switch.IsRunning(); }
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

@@ -15,6 +15,7 @@ namespace DV::Startup {
 void SettingsUI::Awake() {
     if (m_Wired) return;
     m_Wired = true;
+    SettingsController::Instance();  // applies the stored graphics preset on its first frame
     for (Engine::Button* button : {btnSettings.Get(), btnSettingsRaid.Get()})
         if (button) button->onClick.Add(this, [this] { OnClickSettings(); });
     if (Engine::Toggle* quality = toggleMaxQuality.Get())

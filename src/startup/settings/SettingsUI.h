@@ -2,7 +2,8 @@
 // The opener of the settings pop-up in the HUD: the settings button (and a second one on the raid
 // bar, hidden until the raid bar shows it), the player's user id and the application version, and
 // the graphics-quality switch. The first opening tells the language toggles the saved language.
-// After an account switch it refreshes the user id and the profile.
+// After an account switch it refreshes the user id and the profile. Awaking, it makes sure the
+// settings controller exists, so the stored graphics preset is applied.
 
 #include "platform/core/Component.h"
 #include "platform/json/JsonRules.h"
