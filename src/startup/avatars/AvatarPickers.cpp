@@ -180,8 +180,6 @@ PopUpUsernameSelect::Column PopUpUsernameSelect::ColumnAt(int index) {
 }
 
 void PopUpUsernameSelect::Start() {
-    if (m_SetUp) return;
-    m_SetUp = true;
     if (Engine::Button* save = btnSaveTitle.Get())
         save->onClick.Add(this, [this] {
             if (Engine::Button* live = btnSaveTitle.Get()) live->SetInteractable(false);

@@ -122,7 +122,6 @@ private:
     static Engine::Routine CentreLater(PopUpUsernameSelect* self);
 
     Engine::Ref<TitleSelectable> oldFocused_A, oldFocused_B, oldFocused_C;
-    bool m_SetUp = false;
     Engine::EventToken m_LanguageToken{};
 };
 DV_RECORD(PopUpUsernameSelect, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, player,

@@ -24,8 +24,10 @@ void OnClickDynamicResolution(float value, const std::function<void()>& done) {
 }
 
 void SettingsPerformanceView::Initialize() {
-    if (m_Initialized) return;
-    m_Initialized = true;
+    // Once per copy: a copy of a wired panel has new buttons.
+    const void* wiring = btnFps30 ? static_cast<const void*>(btnFps30.Get()) : static_cast<const void*>(this);
+    if (m_WiredTo == wiring) return;
+    m_WiredTo = wiring;
     auto wire = [this](Engine::Button* button, std::function<void()> action) {
         if (button) button->onClick.Add(this, std::move(action));
     };

@@ -47,7 +47,7 @@ public:
 
 private:
     static void Colour(Engine::Button* button, bool active);
-    bool m_Initialized = false;
+    const void* m_WiredTo = nullptr;
 };
 
 DV_RECORD(SettingsPerformanceView, btnFps30, btnFps60, btnFpsMax, btnRenderScale1, btnRenderScale2,

@@ -16,8 +16,7 @@ void Show(Engine::Component* component, bool shown) {
 
 void AvatarComp::Awake() {
     if (!btn) btn = GetComponent<Engine::Button>();
-    if (Engine::Button* button = btn.Get(); button && !m_Wired) {
-        m_Wired = true;
+    if (Engine::Button* button = btn.Get()) {
         button->onClick.Add(this, [this] {
             if (m_Click) m_Click();
         });

@@ -40,7 +40,6 @@ private:
 
     std::function<void()> m_Click;
     bool m_Locked = true;
-    bool m_Wired = false;
 };
 DV_RECORD(AvatarComp, imgCapo, imgHolder, btn, avatarSocial)
 

@@ -21,13 +21,15 @@ std::string Localised(std::string_view key) { return LanguageService::Instance()
 void PopUpProfile::ShowSocialToggle(bool socialMode, std::function<void()> onClick) {
     SetActive(gameObjectSocialToggle, true);
     m_ToggleClick = std::move(onClick);
-    if (Engine::Button* toggle = btnSocialToggle.Get(); toggle && !m_ToggleWired) {
-        m_ToggleWired = true;
+    RefreshSocialMode(socialMode);
+}
+
+void PopUpProfile::Awake() {
+    AnimatedPopUp::Awake();
+    if (Engine::Button* toggle = btnSocialToggle.Get())
         toggle->onClick.Add(this, [this] {
             if (m_ToggleClick) m_ToggleClick();
         });
-    }
-    RefreshSocialMode(socialMode);
 }
 
 void PopUpProfile::HideSocialToggle() {

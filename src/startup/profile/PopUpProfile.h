@@ -42,9 +42,11 @@ public:
     void SetCapoScore(const std::string& score);
     void InitAvatars();
 
+protected:
+    void Awake() override;
+
 private:
     std::function<void()> m_ToggleClick;
-    bool m_ToggleWired = false;
 };
 DV_RECORD(PopUpProfile, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, player,
           btnBack, btnEditAvatar, btnEditUsername, btnSocialToggle, imgAvatar, imgAvatarInTaskMenu, imgSocialAvatar,

@@ -15,8 +15,6 @@ void ProfileUI::Awake() {
 }
 
 void ProfileUI::Start() {
-    if (m_Wired) return;
-    m_Wired = true;
     if (PopUpProfile* profile = popUpProfile.Get()) {
         if (Engine::Button* back = profile->btnBack.Get()) back->onClick.Add(this, [this] { CloseProfile(); });
         if (Engine::Button* edit = profile->btnEditAvatar.Get()) edit->onClick.Add(this, [this] { OpenAvatarSelect(); });

@@ -57,7 +57,6 @@ private:
     static Engine::Routine SwitchRoutine(Engine::Ref<PopUp> from, Engine::Ref<PopUp> to);
 
     Engine::RoutineHandle m_Switch;
-    bool m_Wired = false;
 };
 DV_RECORD(ProfileUI, btnPlayerProfile, avatarPlayer, txtPtsBoard, popUpProfile, popUpAvatarSelect, popUpUsernameSelect)
 

@@ -33,8 +33,6 @@ std::function<void()> PopUpSettings::Alive(std::function<void()> step) {
 
 void PopUpSettings::Awake() {
     AnimatedPopUp::Awake();
-    if (m_Wired) return;
-    m_Wired = true;
     const bool development = ServerCom::ServerComConstants::InDevEnv();
     if (SettingsPerformanceView* view = performanceView.Get()) {
         view->GetGameObject()->SetActive(development);

@@ -54,7 +54,6 @@ private:
     void RefreshAuthButtons();
     std::function<void()> Alive(std::function<void()> step);
 
-    bool m_Wired = false;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };
 DV_RECORD(PopUpSettings, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, player,

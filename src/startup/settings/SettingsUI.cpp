@@ -13,8 +13,6 @@
 namespace DV::Startup {
 
 void SettingsUI::Awake() {
-    if (m_Wired) return;
-    m_Wired = true;
     SettingsController::Instance();  // applies the stored graphics preset on its first frame
     for (Engine::Button* button : {btnSettings.Get(), btnSettingsRaid.Get()})
         if (button) button->onClick.Add(this, [this] { OnClickSettings(); });
@@ -65,8 +63,6 @@ void SettingsUI::OnAuthModeSwitched() {
 // --- Language toggles ---
 
 void ChangeLanguage::Awake() {
-    if (m_Wired) return;
-    m_Wired = true;
     if (!holder) holder = GetComponent<Engine::Image>();
     if (!toggle) toggle = GetComponent<Engine::Toggle>();
     if (Engine::Toggle* own = toggle.Get()) own->onValueChanged.Add(this, [this](bool on) { OnToggle(on); });

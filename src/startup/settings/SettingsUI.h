@@ -44,7 +44,6 @@ protected:
 
 private:
     OwnNotifier m_Notifier;
-    bool m_Wired = false;
 };
 DV_RECORD(SettingsUI, popUpSettings, btnSettings, btnSettingsRaid, txtUserId, txtVersion, toggleMaxQuality)
 
@@ -63,7 +62,6 @@ protected:
 private:
     void OnToggle(bool isOn);
     OwnNotifier m_Notifier;
-    bool m_Wired = false;
 };
 DV_RECORD(ChangeLanguage, m_language, holderEnable, holderDisable)
 

@@ -56,6 +56,7 @@ inline AvatarSocialComp* MakeSocial(const std::string& name, Engine::GameObject*
 template <class P>
 P* MakePopUp(const std::string& name) {
     auto* object = Node(name, nullptr);
+    object->SetActive(false);  // awakes once its authored values are set (Build activates it)
     auto* animation = object->AddComponent<UIAnimationPlayer>();
     animation->animationLifetime = 0.25f;
     auto* popUp = object->AddComponent<P>();
@@ -144,6 +145,8 @@ struct ProfileScene {
         titles->prefabItem = item;
         ui->popUpUsernameSelect = titles;
 
+        for (PopUp* popUp : {static_cast<PopUp*>(profile), static_cast<PopUp*>(avatars), static_cast<PopUp*>(titles)})
+            popUp->GetGameObject()->SetActive(true);
         controller = ProfileController::Instance();
         controller->profileUI = ui;
     }

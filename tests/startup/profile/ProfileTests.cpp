@@ -219,3 +219,64 @@ TEST_F(Profile, SocialToggleIsSentOnceOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The avatar picker's pages: the configured avatars the player owns, 6 a page with one pager toggle
+// each; none owned gives one empty page; a reload with a different count rebuilds the pages.
+TEST_F(Profile, AvatarPagesOfSix) {
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    player->StepFrames(2, SignInTest::kFrame);
+    PopUpAvatarSelect* picker = scene.avatars;
+    ASSERT_TRUE(picker->Filtered());
+    auto shownToggles = [&] {
+        int n = 0;
+        for (const auto& toggle : picker->toggles) n += toggle && toggle->ActiveSelf();
+        return n;
+    };
+    auto slotsShown = [&](size_t page) {
+        int n = 0;
+        for (const auto& slot : picker->pages[page]->GetComponent<PageAvatars>()->slots) n += slot->GetGameObject()->ActiveSelf();
+        return n;
+    };
+    // The fixture's capos are none of the configured avatars.
+    EXPECT_TRUE(picker->avatarsKeys.empty());
+    ASSERT_EQ(1u, picker->pages.size());
+    EXPECT_EQ(0, slotsShown(0));
+    EXPECT_EQ(1, shownToggles());
+
+    std::vector<std::string> owned;
+    for (int i = 1; i <= 13; ++i) owned.push_back((i < 10 ? "avatar_0" : "avatar_") + std::to_string(i));
+    owned.push_back("capo_01");
+    picker->ReloadAvatars(owned);
+    ASSERT_EQ(13u, picker->avatarsKeys.size());
+    EXPECT_EQ("avatar_01", picker->avatarsKeys.front());
+    ASSERT_EQ(3u, picker->pages.size());
+    EXPECT_EQ(6, slotsShown(0));
+    EXPECT_EQ(6, slotsShown(1));
+    EXPECT_EQ(1, slotsShown(2));
+    EXPECT_EQ(3, shownToggles());
+    EXPECT_EQ(3, scene.avatars->scroller->PageCount());
+
+    // Same number of ids and pages exist: nothing is rebuilt.
+    const Engine::GameObject* firstPage = picker->pages[0].Get();
+    picker->ReloadAvatars(std::vector<std::string>(13, "capo_01"));
+    EXPECT_EQ(firstPage, picker->pages[0].Get());
+
+    // A slot's click chooses its avatar for the preview; back restores the saved one.
+    scene.avatars->scroller->GoToScreen(2, true);
+    player->StepFrames(2, SignInTest::kFrame);
+    auto* slot = picker->pages[2]->GetComponent<PageAvatars>()->slots[0].Get();
+    ASSERT_TRUE(slot->GetGameObject()->ActiveInHierarchy());
+    slot->btn->Press();
+    EXPECT_EQ("avatar_13", picker->avatarKeySelected);
+    EXPECT_EQ("avatar_13", picker->imgAvatarEdit->key);
+
+    picker->ReloadAvatars({});
+    ASSERT_EQ(1u, picker->pages.size());
+    EXPECT_EQ(1, shownToggles());
+    player->StepFrames(2, SignInTest::kFrame);
+    EXPECT_EQ(1, scene.avatars->scroller->PageCount());
+}
+
+}  // namespace
