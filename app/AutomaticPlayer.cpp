@@ -50,18 +50,6 @@ std::string RollsText(const DV::Model::List<int32_t>& rolls) {
 
 QRV::Audio::AudioManager* Audio() { return QRV::Audio::AudioManager::IsAlive() ? QRV::Audio::AudioManager::Instance() : nullptr; }
 
-// A move that paid sends its reward flying from the middle of the screen to the HUD.
-void SendRewardFlights(int32_t softBefore, int32_t hardBefore) {
-    if (!MasterParticleAttractor::IsAlive()) return;
-    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
-    if (!state || !state->CurrencyState) return;
-    MasterParticleAttractor* flights = MasterParticleAttractor::Instance();
-    const glm::vec3 origin = flights->ConvertScreenToWorld_Origin(
-        glm::vec3(Engine::Screen::Width() / 2.0f, Engine::Screen::Height() / 2.0f, 0.0f));
-    if (state->CurrencyState->SoftCurrency > softBefore) flights->PlayParticles(MasterParticleAttractor::Coins, origin, false);
-    if (state->CurrencyState->HardCurrency > hardBefore) flights->PlayParticles(MasterParticleAttractor::Diamonds, origin, false);
-}
-
 // Presses a button through the screen; false (logged) when something else took the press.
 bool PressThroughScreen(Engine::Button* button, const char* what) {
     const Engine::UITest::ClickResult result = Engine::UITest::Click(button);
@@ -251,8 +239,6 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         }
         const int number = ++m_MovesMade;
         const int32_t from = state->PlayerAtTile;
-        const int32_t softBefore = state->CurrencyState ? state->CurrencyState->SoftCurrency : 0;
-        const int32_t hardBefore = state->CurrencyState ? state->CurrencyState->HardCurrency : 0;
         m_LastMove = nullptr;
         m_MoveAnswered = false;
         if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::DICE_THROW, 1.0f);
@@ -270,8 +256,7 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
             continue;
         }
         ++m_MovesApplied;
-        if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::TOKEN_LANDING_REGULAR, 1.0f);
-        SendRewardFlights(softBefore, hardBefore);
+        // The turn loop plays the landing and sends the coins flying; the dice roller is not built yet.
         m_AutomaticDialogs->ResetPresses();
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();
         Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,

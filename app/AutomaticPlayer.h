@@ -3,7 +3,7 @@
 // would, through the screen: on the sign-in screen it presses the guest button, on the terms pop-up
 // the continue button, each after a short pause and through the event system's routing (so whatever
 // covers a button would take the press). Once the gameplay scene raises OnGameplayStart it makes its
-// dice moves at a human pace through its move step, logging the tile reached and the wallet after
+// dice moves at a human pace through its move step (a press on the dice panel's button), logging the tile reached and the wallet after
 // each; after a soft reset it goes on with the moves left once gameplay starts again. It ends the run
 // by asking the application to quit with its exit code (app/ExitCodes.h): 0 once the moves are made
 // (or no dice are left), 1 when the start-up chain reports that it cannot go on, 3 when it gave up
@@ -49,7 +49,7 @@ public:
     void Configure(Options options);
     // The dialog seam the automatic player answers; the application plugs it into the services.
     DV::ServerCom::IErrorDialogs* Dialogs() const;
-    // The move step (default: through the core game API).
+    // The move step (default: the press on the dice panel's button).
     void SetMoveStep(std::unique_ptr<IMoveStep> step) { m_MoveStep = std::move(step); }
 
     Phase CurrentPhase() const;
@@ -77,7 +77,7 @@ private:
     void GiveUp(const std::string& dialog);
 
     Options m_Options;
-    std::unique_ptr<IMoveStep> m_MoveStep = std::make_unique<CoreApiMoveStep>();
+    std::unique_ptr<IMoveStep> m_MoveStep = std::make_unique<DiceButtonMoveStep>();
     std::unique_ptr<AutomaticDialogs> m_AutomaticDialogs;
     bool m_Finished = false;
     int m_ExitCode = 0;

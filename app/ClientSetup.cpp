@@ -17,6 +17,9 @@
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
 #include "src/core/server/ServerComService.h"
+#include "src/board/dicepanel/DicePanelContent.h"
+#include "src/board/dicepanel/TurnLoopDriver.h"
+#include "src/board/turn/ScreensForTurn.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -48,7 +51,7 @@ using DV::ServerCom::ServerComConstants;
 constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "tutorial/catalogue.json"]})";
+                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
@@ -90,7 +93,8 @@ bool InstantiateOnce(bool alive, const char* name, const char* what) {
 }
 
 // At each gameplay start: the board music, the currency HUD following the store, the menu bar with its
-// board button chosen, and the curtain lifted when no board pipeline does it.
+// board button chosen, the dice panel with the turn loop, and the curtain lifted when no board
+// pipeline does it.
 void PresentGameplay() {
     using QRV::Audio::AudioManager;
     if (AudioManager::IsAlive()) AudioManager::Instance()->PlayMusic(QRV::Audio::MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
@@ -106,6 +110,8 @@ void PresentGameplay() {
         MenuController::Instance()->Clean();
         MenuController::Instance()->ShowUI();
     }
+    static DV::ViewController::ScreensForTurn turnScreens;
+    DV::ViewController::TurnLoopDriver::BringUp(&turnScreens);
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -159,6 +165,7 @@ bool LoadRootCatalogue(std::string* error) {
     QRV::Audio::RegisterAudioContent();
     DV::ViewController::RegisterHudContent();
     DV::ViewController::RegisterMenuContent();
+    DV::ViewController::RegisterDicePanelContent();
     DV::Startup::RegisterStartupContent();
     if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))
         return false;

@@ -1,9 +1,46 @@
 #include "app/MoveStep.h"
 
+#include "platform/core/Debug.h"
+#include "platform/routines/Routine.h"
+#include "platform/routines/Wait.h"
+#include "src/board/dicepanel/TurnLoopDriver.h"
+#include "src/board/turn/BoardController.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/GameStateService.h"
 
 void CoreApiMoveStep::MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) {
     const DV::Model::GameState* state = DV::ServerMediation::GameStateService::Instance()->GameState();
     DV::ServerMediation::ClientAPIService::Instance()->NextMove(state->CurrentTurn, std::move(done));
+}
+
+namespace {
+
+using DV::ViewController::BoardController;
+namespace TurnLoopDriver = DV::ViewController::TurnLoopDriver;
+using Done = std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)>;
+
+Engine::Routine PressAndWait(Done done) {
+    const DV::Model::Ref<DV::Model::BoardMoveInfo> before = BoardController::Instance()->boardMove;
+    for (int attempt = 1;; ++attempt) {
+        if (TurnLoopDriver::PressDiceButton()) break;
+        Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
+        if (attempt == 3) co_return;  // like a dialog left open: the run's own limits end it
+        co_await Engine::Wait::Seconds(1.0);
+    }
+    co_await Engine::Wait::Until([] { return !TurnLoopDriver::MoveUnderWay(); });
+    BoardController* board = BoardController::Instance();
+    done(board->MovementDone && board->boardMove != before ? board->boardMove : nullptr);
+}
+
+}  // namespace
+
+void DiceButtonMoveStep::MakeMove(Done done) {
+    // The tutorial drives the dice panel itself (blocker, button) and its steps are not built yet:
+    // its moves go through the core game API.
+    const DV::Model::GameState* state = DV::ServerMediation::GameStateService::Instance()->GameState();
+    if (state && state->InFTUE) {
+        CoreApiMoveStep().MakeMove(std::move(done));
+        return;
+    }
+    Engine::Routines::Start(PressAndWait(std::move(done)));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One dice move of the automatic player, as a small replaceable step: today through the core game
-// API (the server's dice); a step that presses the board's dice button can take its place.
+// One dice move of the automatic player, as a small replaceable step: a press on the dice panel's
+// button through the screen (the turn loop asks the server and presents the move), or straight
+// through the core game API.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,15 @@ public:
 
 // The move through ClientAPIService.NextMove with the current turn.
 class CoreApiMoveStep final : public IMoveStep {
+public:
+    void MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) override;
+};
+
+// The press on the dice panel's button, through the event system as a finger would; `done` runs once
+// the turn loop has presented the move (its record), or gave the button back without one (null).
+// A press that something else takes is tried again a second later, at most three times. During the
+// tutorial, whose steps drive the panel, the move goes through the core game API.
+class DiceButtonMoveStep final : public IMoveStep {
 public:
     void MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) override;
 };

@@ -245,11 +245,11 @@ TEST_F(ClientProcess, TokenFileOrARefusedKeyFile) {
     EXPECT_NE(std::string::npos, output.find("cannot read the key file")) << output;
 }
 
-// Without pauses the automatic player's moves follow each other at once: 20 moves well inside a
-// frame limit that the default pause of one second per move could not meet.
+// Without pauses the automatic player's moves follow each other as soon as each presentation ends
+// (about half a second): 20 moves inside a limit that the default pause of one second per move could not meet.
 TEST_F(ClientProcess, MovesWithoutPausesFollowEachOther) {
     std::string output;
-    EXPECT_EQ(0, RunClient({"--seconds", "8", "--moves", "20", "--move-pause", "0"}, output)) << output;
+    EXPECT_EQ(0, RunClient({"--seconds", "15", "--moves", "20", "--move-pause", "0"}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("Session finished: 20 of 20 moves applied")) << output;
 }
 

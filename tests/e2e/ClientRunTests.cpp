@@ -335,7 +335,7 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     for (const auto& e : Engine::AudioMixer::Get().events()) {
         if (e.kind != Engine::AudioEventKind::Play) continue;
         throws += e.clip == "ui/audio/sfx/DICE_THROW";
-        landings += e.clip == "ui/audio/sfx/TOKEN_LANDING_REGULAR";
+        landings += e.clip == "ui/audio/sfx/TOKEN_LANDING_REGULAR" || e.clip == "ui/audio/sfx/TOKEN_LANDING_SPECIAL";
     }
     EXPECT_EQ(3, throws);
     EXPECT_EQ(3, landings);
@@ -349,11 +349,11 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     EXPECT_EQ(snapshots[2].clientHc, hud->hc);
     EXPECT_EQ(std::to_string(snapshots[2].clientDice), hud->textDice->GetText());
     EXPECT_EQ(board->MaxSC, DV::ViewController::CurrencyController::Instance()->maxScValue);
-    // Each paying move sent its coins (and diamonds) flying to the HUD, one flight after another.
+    // Each paying move's landing sent its coins, or its diamonds, flying to the HUD.
     uint64_t flights = 0;
     int32_t sc = Int(initial.at("currencies").as_object(), "sc"), hc = Int(initial.at("currencies").as_object(), "hc");
     for (const MoveSnapshot& s : snapshots) {
-        flights += (s.clientSc > sc) + (s.clientHc > hc);
+        flights += s.clientHc > hc || s.clientSc > sc;
         sc = s.clientSc;
         hc = s.clientHc;
     }

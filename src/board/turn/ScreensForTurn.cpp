@@ -1,5 +1,6 @@
 #include "src/board/turn/ScreensForTurn.h"
 
+#include "platform/core/Debug.h"
 #include "src/startup/reset/ResetManager.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -30,12 +31,22 @@ void ScreensForTurn::SetMenuInteraction(bool allow) {
 }
 
 void ScreensForTurn::OpenPubReward(const std::string& packId, std::vector<Model::RewardData> rewards, std::function<void()> closed) {
+    if (!ObtainRewardsController::IsAlive()) {
+        // Nothing can show the pack: the landing goes on as if its pop-up had closed.
+        Engine::Debug::LogWarning("The pub's reward pack " + packId + " has no reward pop-up to show it");
+        if (closed) closed();
+        return;
+    }
     ObtainRewardsController::Instance()->OpenPopUpReward_Gacha(packId, std::move(rewards), std::move(closed));
 }
 
-void ScreensForTurn::RestoreLayerMasks() { ObtainRewardsController::Instance()->RestoreLayerMasks(); }
+void ScreensForTurn::RestoreLayerMasks() {
+    if (ObtainRewardsController::IsAlive()) ObtainRewardsController::Instance()->RestoreLayerMasks();
+}
 
-void ScreensForTurn::CheckForNewCapos() { CapoUnlockController::Instance()->CheckForNewCapos(nullptr); }
+void ScreensForTurn::CheckForNewCapos() {
+    if (CapoUnlockController::IsAlive()) CapoUnlockController::Instance()->CheckForNewCapos(nullptr);
+}
 
 bool ScreensForTurn::NewCapoFound() const { return CapoUnlockController::IsAlive() && CapoUnlockController::Instance()->newCapo; }
 

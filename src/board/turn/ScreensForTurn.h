@@ -1,8 +1,9 @@
 #pragma once
 // The turn loop's screens, served by the screens toolkit: the global input blocker, the menu bar, the
 // reward pop-ups, the new-capo check, the currency HUD, the sound effects and the currency flights.
-// A singleton of the toolkit that does not exist yet is skipped (the blocker is made when missing),
-// and the reset manager tells whether a game reset is under way.
+// A singleton of the toolkit that does not exist is skipped (the blocker is made when missing; a pub's
+// pack without the reward controller counts as closed at once, with a warning), and the reset
+// manager tells whether a game reset is under way.
 
 #include "src/board/turn/TurnSeams.h"
 
