@@ -15,6 +15,7 @@
 #include "src/board/buildings/Bank.h"
 #include "src/board/buildings/BankUI.h"
 #include "src/ui/queue/ContextQueueService.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
 
 using namespace DV::ViewController;
 
@@ -122,6 +123,33 @@ TEST(BankRewardBox, PressesOutsideItsTurnAreIgnored) {
     box->m_BtnOpenReward->Press();
     box->m_BtnOpenReward->Press();
     ASSERT_TRUE(player.RunUntil([&] { return !box->IsShowing(); }, 2.0, "the box"));
+}
+
+// After a won raid bank battle: the box first, then the reward pop-up queued behind it (here no
+// reveal view is plugged in, so the reward counts as reclaimed as soon as its turn comes); its closing
+// takes the box's blocker away and counts the reward as claimed, once.
+TEST(BankRewardBox, TheRaidBankRewardsShowTheBoxThenTheRewardPopUp) {
+    Engine::Player player;
+    ContextQueueService::Instance()->SetContext(GameContext::board);  // not raiding: the pop-up's context
+    auto* controller = BankController::Instance();
+    controller->m_BankUI = MakeBox();
+    BankUI* box = controller->m_BankUI.Get();
+    box->SetContext(GameContext::board);
+    int claimed = 0;
+    controller->OnBankRewardClaimed.Add([&] { ++claimed; });
+
+    controller->OpenRewardsBank();
+    player.StepFrames(3);
+    ASSERT_TRUE(box->IsShowing());
+    player.RunFor(1.0);
+    EXPECT_EQ(0, claimed) << "the reward pop-up waits behind the box";
+    EXPECT_FALSE(controller->RewardClaimded);
+    box->m_BtnOpenReward->Press();
+    ASSERT_TRUE(player.RunUntil([&] { return claimed > 0; }, 3.0, "the reward pop-up's turn"));
+    EXPECT_FALSE(box->IsShowing());
+    EXPECT_EQ(1, claimed);
+    EXPECT_TRUE(controller->RewardClaimded);
+    EXPECT_FALSE(Shown(box->m_RaycastBlocker));
 }
 
 }  // namespace
