@@ -39,7 +39,12 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libLLVM\n"
            "leak:libglapi\n"
            "leak:libX11\n"
-           "leak:libdbus\n";
+           "leak:libdbus\n"
+           // Held only through thread-local storage (where a test skips that walk): the loader's and
+           // SDL's own bookkeeping.
+           "leak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\n"
+           "leak:libSDL2\n";
 }
 #endif
 
