@@ -237,6 +237,11 @@ void Animation::OnEnable() {
     if (playAutomatically && clip) Play();
 }
 
+std::optional<double> Animation::UpdateDueIn() const {
+    if (isPlaying()) return 0.0;
+    return std::nullopt;
+}
+
 void Animation::LateUpdate() {
     const double now = Now();
     const double dt = now - m_LastTick;

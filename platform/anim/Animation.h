@@ -86,6 +86,8 @@ public:
     void Rewind(std::string_view name);
     bool isPlaying() const;
     bool IsPlaying(std::string_view name) const;
+    // Nothing to advance while no state plays (the idle frame loop may sleep).
+    std::optional<double> UpdateDueIn() const override;
     // The state playing now (null when none).
     AnimationState* PlayingState() const;
     // Applies the pose of the playing state at its current time.

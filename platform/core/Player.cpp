@@ -204,11 +204,10 @@ int Player::Run() {
         std::lock_guard lock(g_WakeMutex);
         g_Sleeper = m_Sleeper;
     }
-    FrameSleeper& sleeper = *m_Sleeper;
-    auto last = sleeper.Now();
+    auto last = m_Sleeper->Now();
     bool slept = false;
     while (!Application::QuitRequested() && !m_ShutDown) {
-        const auto frameStart = sleeper.Now();
+        const auto frameStart = m_Sleeper->Now();
         double dt = std::chrono::duration<double>(frameStart - last).count();
         // A long gap that was not slept on purpose (a stall) is not handed to the game in one step.
         if (!slept) dt = std::min(dt, 1.0 / 3.0);
@@ -303,7 +302,11 @@ void Player::Wake() {
     if (g_WaitingOn) g_WaitingOn->InterruptWait();
 }
 
-void Player::SetSleeper(FrameSleeper* sleeper) { m_Sleeper = sleeper ? sleeper : &m_SystemSleeper; }
+void Player::SetSleeper(FrameSleeper* sleeper) {
+    std::lock_guard lock(g_WakeMutex);
+    if (g_Sleeper == m_Sleeper) g_Sleeper = sleeper ? sleeper : &m_SystemSleeper;  // while running
+    m_Sleeper = sleeper ? sleeper : &m_SystemSleeper;
+}
 
 void Player::SetTargetFrameRate(int framesPerSecond) { m_TargetFrameRate = framesPerSecond; }
 

@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -36,7 +39,12 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libLLVM\n"
            "leak:libglapi\n"
            "leak:libX11\n"
-           "leak:libdbus\n";
+           "leak:libdbus\n"
+           // Held only through thread-local storage (where a test skips that walk): the loader's and
+           // SDL's own bookkeeping.
+           "leak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\n"
+           "leak:libSDL2\n";
 }
 #endif
 
@@ -168,9 +176,45 @@ glm::vec2 Window::ToScreen(float windowX, float windowY) const {
     return {x, y};
 }
 
+FrameSleeper::TimePoint Window::EventSleeper::Now() { return std::chrono::steady_clock::now(); }
+
+void Window::EventSleeper::SleepUntil(TimePoint until, const std::atomic<bool>* woken) {
+    if (woken == nullptr) {
+        std::this_thread::sleep_until(until);
+        return;
+    }
+    while (!woken->load()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Now()).count();
+        if (left <= 0) return;
+        // Peeks only: the event stays for the next frame's poll.
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(left, 1000))) == 1) {
+            Player::Wake();
+            return;
+        }
+    }
+}
+
+void Window::EventSleeper::Notify() {
+    if (wakeEvent == 0) return;
+    SDL_Event event{};
+    event.type = wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+void Window::SetAway(bool away) {
+    if (m_Away == away) return;
+    m_Away = away;
+    if (Player* player = Player::Current()) player->SetIdleSleep(away ? std::optional<bool>(true) : std::nullopt);
+}
+
 void Window::Attach() {
     Player* player = Player::Current();
     if (!player || !m_Window || !m_Hooks.empty()) return;
+    if (m_Sleeper.wakeEvent == 0) {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        if (registered != static_cast<Uint32>(-1)) m_Sleeper.wakeEvent = registered;
+    }
+    player->SetSleeper(&m_Sleeper);
     // Events are polled ahead of the input model's own frame, so they count in this frame.
     m_Hooks.push_back(player->AddInputHook([this] { PollEvents(); }));
     Input::EnsureInstalled();
@@ -180,8 +224,12 @@ void Window::Attach() {
 
 void Window::Detach() {
     if (m_Renderer) m_Renderer->Detach();
-    if (Player* player = Player::Current())
+    if (Player* player = Player::Current()) {
         for (int token : m_Hooks) player->RemoveHook(token);
+        if (!m_Hooks.empty()) player->SetSleeper(nullptr);
+        if (m_Away) player->SetIdleSleep(std::nullopt);
+    }
+    m_Away = false;
     m_Hooks.clear();
 }
 
@@ -202,6 +250,10 @@ void Window::Handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit(0);
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateSize();
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) SetAway(true);
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                SetAway(false);
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;

@@ -11,6 +11,10 @@
 // fingers and keys into Input; closing the window or Esc asks the application to quit; a resize sets
 // the Screen again), lets the GL renderer draw after the camera brains, and swaps buffers in the
 // present stage, after which the optional frame listener runs (the screenshot).
+//
+// While attached the window is also how the loop waits between frames: an idle sleep ends when an
+// SDL event arrives (input, the window shown again) as well as on Player::Wake. A minimised or hidden
+// window lets the loop sleep through idle frames; shown again, it keeps the frame rate.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+
+#include "platform/core/FrameSleeper.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -77,9 +83,22 @@ public:
     // Sees every SDL event first; returning true keeps it from the game (the debug overlay).
     std::function<bool(const SDL_Event&)> eventFilter;
 
+    // True while the window is minimised or hidden after being shown (the loop may sleep when idle).
+    bool IsAway() const { return m_Away; }
+
 private:
+    // Waits on SDL's event queue, so events end an idle sleep; a wake-up posts an event of its own.
+    class EventSleeper : public FrameSleeper {
+    public:
+        TimePoint Now() override;
+        void SleepUntil(TimePoint until, const std::atomic<bool>* woken) override;
+        void Notify() override;
+        uint32_t wakeEvent = 0;
+    };
+
     void UpdateSize();
     void Handle(const SDL_Event& event);
+    void SetAway(bool away);
 
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr;
@@ -89,6 +108,8 @@ private:
     float m_Scale = 1.0f;
     std::vector<int> m_Hooks;
     bool m_OwnsVideo = false;
+    bool m_Away = false;
+    EventSleeper m_Sleeper;
 };
 
 // Writes RGBA rows (from the top) as a PNG; false with `error` on failure.

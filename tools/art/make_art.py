@@ -303,6 +303,14 @@ def obj(name, components=None, children=None, position=None, scale=None, active=
     return o
 
 
+# Coins rising over the bank while the token stands on it (the bank's landing effect).
+BANK_LANDING_EFFECT = obj("LandingEffect", [
+    {"type": "ParticleSystem",
+     "main": {"duration": 1.0, "loop": True, "startLifetime": 0.8, "startSpeed": 1.5, "maxParticles": 40,
+              "playOnAwake": False, "startColor": "#FFD24A"},
+     "emission": {"rateOverTime": 20, "burstCount": 6}}], position=[0, 1.2, 0], active=False)
+
+
 def main():
     configs = json.load(open(CONFIGS, encoding="utf-8"))
     boards = configs["board"]
@@ -445,7 +453,7 @@ def main():
                    for level in range(1, BANK_LEVELS + 1)]
     template(board_cat, "boards/Bank", "templates/Bank.template.json",
              obj("Bank", children=[obj("Meshes", children=bank_levels), obj("Pivots", position=[0, 1.6, 0]),
-                                   obj("Fire", active=False)]))
+                                   obj("Fire", active=False), BANK_LANDING_EFFECT]))
     template(board_cat, "boards/BoardCapo", "templates/BoardCapo.template.json",
              obj("BoardCapo", children=[obj("ViewContainer"), obj("IconBoss", mesh_renderer("art/mesh/token_top", ["art/mat/building_Raid"]),
                                                                   position=[0, 1.0, 0], active=False)]))

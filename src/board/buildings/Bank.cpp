@@ -5,9 +5,16 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/routines/Wait.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/tiles/TileController.h"
+#include "src/board/buildings/BuildingRequestScreens.h"
 #include "src/core/services/ClientAPIService.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/contexts/TransitionController.h"
+#include "src/ui/hud/CurrencyController.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
 
 namespace DV::ViewController {
 
@@ -37,6 +44,23 @@ std::string RaidGachaPackId(const Model::List<std::string>& ids, int level) {
 void Bank::Awake() {
     TakeParts("Meshes");
     fire_VFX = FindChild(this, "Fire");
+    particlesOnLanding = FindChild(this, "LandingEffect");
+    if (particlesOnLanding) {
+        particlesLanding = particlesOnLanding->GetComponentInChildren<Engine::ParticleSystem>(true);
+        particlesOnLanding->SetActive(false);
+    }
+}
+
+void Bank::OnTokenLanding() {
+    if (!particlesOnLanding) return;
+    m_Landing.Run(this, LandingEffect(), Engine::RoutineMode::Replace);
+}
+
+Engine::Routine Bank::LandingEffect() {
+    particlesOnLanding->SetActive(true);
+    if (particlesLanding) particlesLanding->Play();
+    co_await Engine::Wait::Seconds(LandingEffectSeconds);
+    particlesOnLanding->SetActive(false);
 }
 
 void Bank::RefreshBankView(Model::Ref<Model::BankState> state, bool social, bool isBeignRepaired) {
@@ -82,6 +106,7 @@ void Bank::Action_Upgrade() {
 void Bank::Reveal() {
     isRevealed = true;
     if (containerMeshes) containerMeshes->SetActive(true);
+    PlayPresentationClip("clipPresent_delay", 0);
 }
 
 void Bank::Hide() {
@@ -132,20 +157,39 @@ void BankController::RefreshBank(bool isBeignRepaired) {
 void BankController::CommandUpgrade() {
     const Model::BankState* bank = BoardStateSource::Game() ? BoardStateSource::Game()->BankState.get() : nullptr;
     if (!bank) return;
-    if (Bank* view = m_Bank.Get()) view->Action_Upgrade();  // the clip plays at once, the new mesh after the answer
     Engine::Ref<BankController> self(this);
+    BuildingRequestScreens::BlockInput();
     ServerMediation::ClientAPIService::Instance()->UpgradeBank(*bank, [self](auto answer) {
-        if (BankController* controller = self.Get(); controller && answer) controller->RefreshBank(false);
+        BuildingRequestScreens::UnblockInput();
+        if (!answer) return;
+        BuildingRequestScreens::RefreshCurrencyHud();
+        if (BankController* controller = self.Get()) controller->RefreshBank(false);
     });
+    BuildingRequestScreens::ClosePopup(Model::TileType::Bank);
+    if (Bank* view = m_Bank.Get()) view->Action_Upgrade();  // the clip plays at once, the new mesh after the answer
 }
 
 void BankController::CommandRepairBank() {
     const Model::BankState* bank = BoardStateSource::Game() ? BoardStateSource::Game()->BankState.get() : nullptr;
     if (!bank) return;
     Engine::Ref<BankController> self(this);
+    BuildingRequestScreens::BlockInput();
     ServerMediation::ClientAPIService::Instance()->RepairBankSegment(*bank, [self](auto answer) {
-        if (BankController* controller = self.Get(); controller && answer) controller->RefreshBank(true);
+        BuildingRequestScreens::UnblockInput();
+        if (!answer) return;
+        if (BankController* controller = self.Get()) controller->RefreshBank(true);
+        BuildingRequestScreens::RefreshCurrencyHud();
     });
+}
+
+void BankController::OnTokenLanding() {
+    Bank* view = m_Bank.Get();
+    const Model::GameState* game = BoardStateSource::Game();
+    if (!view || !game || !game->BankState) return;
+    if (TileController::Instance()->GetTileType(game->PlayerAtTile) != Model::TileType::Bank) return;
+    const Model::BankState& bank = *game->BankState;
+    if (bank.OwnedStatus != Model::OwnedStatus::Owned || bank.OperationalStatus != OperationalStatus::Operational) return;
+    view->OnTokenLanding();
 }
 
 void BankController::SaveCacheRaidRewards() {
@@ -165,6 +209,37 @@ std::vector<Model::RewardData> BankController::CalculateRewardsDeltas() const {
         }
     }
     return ViewController::CalculateRewardsDeltas(now, CacheRaidRewards);
+}
+
+void BankController::OpenRewardsBank() {
+    StartRoutine(ShowRaidRewards());
+    RefreshBank();
+}
+
+Engine::Routine BankController::ShowRaidRewards() {
+    co_await Engine::Wait::Until(
+        [] { return !TransitionController::IsAlive() || !TransitionController::Instance()->CurtainInProgress(); });
+    if (BankUI* box = m_BankUI.Get()) box->OpenRewards();
+    if (QRV::Audio::AudioManager::IsAlive()) QRV::Audio::AudioManager::Instance()->PlaySFX(QRV::Audio::P_SfxID::BANK_REWARD);
+    std::string pack;
+    const Model::RaidStateResponse* raid = BoardStateSource::Raid();
+    auto* configs = ServerMediation::ConfigMediationService::Instance();
+    if (raid && raid->bank) {
+        if (auto board = configs->GetBoardConfig(raid->boardId)) {
+            if (auto bank = configs->GetBankConfig(board->BankConfigID)) pack = RaidGachaPackId(bank->RaidGachaPackIds, raid->bank->Level);
+        }
+    }
+    Engine::Ref<BankController> self(this);
+    ObtainRewardsController::Instance()->OpenPopUpReward_Gacha(pack, CalculateRewardsDeltas(), [self] {
+        if (BankController* controller = self.Get()) controller->OnFinishGachaPopup();
+    });
+}
+
+void BankController::OnFinishGachaPopup() {
+    if (BankUI* box = m_BankUI.Get()) box->OnFinishGachaPopup();
+    if (CurrencyController::IsAlive()) CurrencyController::Instance()->RefreshRaid();
+    RewardClaimded = true;
+    OnBankRewardClaimed.Invoke();
 }
 
 void BankController::Clean() {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/routines/Routine.h"
+#include "src/board/buildings/BankUI.h"
 #include "src/board/buildings/BuildingView.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/core/model/PlayerStateRecords.h"
@@ -24,6 +27,9 @@ std::string RaidGachaPackId(const Model::List<std::string>& ids, int level);
 class Bank : public BuildingView {
 public:
     Engine::GameObject* fire_VFX = nullptr;  // "Fire"
+    Engine::GameObject* particlesOnLanding = nullptr;    // "LandingEffect"
+    Engine::ParticleSystem* particlesLanding = nullptr;  // its particle system
+    static constexpr double LandingEffectSeconds = 3.0;
     Model::Ref<Model::BankState> bankState;
     bool authSocial = false;
     int m_level = 0;
@@ -32,30 +38,55 @@ public:
     void Action_Upgrade();
     void AnimEvent_AnimMaterial_Damage();
     void AnimEvent_AnimMaterial_Fix();
+    // The landing effect: on and playing for LandingEffectSeconds, then off. A landing while it is
+    // on starts its time again.
+    void OnTokenLanding();
+    bool LandingEffectShown() const { return particlesOnLanding && particlesOnLanding->ActiveSelf(); }
     void Reveal() override;
     void Hide() override;
 
 protected:
     void Awake() override;
     bool OnAnimationEvent(const std::string& name) override;
+
+private:
+    Engine::Routine LandingEffect();
+    Engine::RoutineHandle m_Landing;
 };
 
 class BankController : public SingletonAsComponent<BankController> {
 public:
     Engine::Ref<Bank> m_Bank;
+    Engine::Ref<BankUI> m_BankUI;  // the reward box (authored)
     Engine::Event<> OnBankUpdated;
+    // Raised when the raid bank reward pop-up closes.
+    Engine::Event<> OnBankRewardClaimed;
+    bool RewardClaimded = false;
     std::vector<Model::RewardData> CacheRaidRewards;
 
     void CreateBank(const Data::BoardLayoutData& layout);
     // No view: nothing, and no OnBankUpdated.
     void RefreshBank(bool isBeignRepaired = false);
     void Handle_OnPresenterCheckFinished() { RefreshBank(false); }
+    // After every move of the token: the landing effect when the player stands on the bank's tile
+    // and the bank is owned and operational. The turn loop calls it at the end of each move.
+    void OnTokenLanding();
     void CommandUpgrade();
     void CommandRepairBank();
     void SaveCacheRaidRewards();
     // The deltas of the raid state's rewards against the kept ones.
     std::vector<Model::RewardData> CalculateRewardsDeltas() const;
+    // After a won raid bank battle: once no curtain is moving, the reward box is queued, then the
+    // reward pop-up with the deltas and the reward pack of the raided bank's level; the bank view is
+    // refreshed at once. The battle calls it.
+    void OpenRewardsBank();
+    // The reward pop-up closed: the box's blocker goes, the raid currency bar is refreshed, the reward
+    // counts as claimed.
+    void OnFinishGachaPopup();
     void Clean();
+
+private:
+    Engine::Routine ShowRaidRewards();
 };
 
 }  // namespace DV::ViewController

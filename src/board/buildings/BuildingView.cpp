@@ -3,12 +3,24 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/routines/Wait.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
 
 namespace DV::ViewController {
 
 int ClampMeshIndex(int index, int count) { return count <= 0 ? 0 : std::clamp(index, 0, count - 1); }
+
+std::string PresentationClip(std::string_view prefix, int draw) {
+    if (draw < 1 || draw > 3) return {};
+    return std::string(prefix) + std::to_string(draw);
+}
+
+int BuildingView::PlayPresentationClip(std::string_view prefix, int lowest) {
+    const int draw = Engine::Random::Range(std::clamp(lowest, 0, 3), 4);
+    if (const std::string clip = PresentationClip(prefix, draw); !clip.empty()) PlayClip(clip);
+    return draw;
+}
 
 void BuildingView::TakeParts(std::string_view container) {
     containerMeshes = FindChild(this, container);

@@ -17,6 +17,8 @@ namespace DV::ViewController {
 
 // The index of the mesh that a level shows: `index` limited to 0 .. count - 1 (0 when there are none).
 int ClampMeshIndex(int index, int count);
+// The presentation clip of a reveal's draw: `prefix` followed by 1, 2 or 3; empty for any other draw.
+std::string PresentationClip(std::string_view prefix, int draw);
 
 class BuildingView : public BoardElementBase, public Engine::AnimationEventReceiver {
 public:
@@ -33,6 +35,9 @@ public:
     // Only mesh `index` on (none for an index outside the list), with the skin colours.
     void ShowLevelMesh(int index);
     int ShownMesh() const { return m_Shown; }
+    // Draws uniformly from `lowest` to 3 and queues that presentation clip (a draw of 0 queues none);
+    // returns the draw.
+    int PlayPresentationClip(std::string_view prefix, int lowest);
 
 protected:
     // Finds the level meshes under `container`.

@@ -8,6 +8,7 @@
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
 #include "src/board/tiles/TileController.h"
+#include "src/board/buildings/BuildingRequestScreens.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 
@@ -149,23 +150,40 @@ void BusinessController::OnUpgrade(const Model::BusinessState& business) {
         return;
     }
     Engine::Ref<BusinessController> self(this);
+    BuildingRequestScreens::BlockInput();
     ServerMediation::ClientAPIService::Instance()->UpgradeBusiness(business, [self](auto answer) {
+        if (!answer) {
+            BuildingRequestScreens::UnblockInput();
+            BuildingRequestScreens::ClosePopup(Model::TileType::Business);
+            return;
+        }
+        BuildingRequestScreens::RefreshCurrencyHud();
         BusinessController* controller = self.Get();
-        if (!controller || !answer || !answer->upgradedBusiness) return;
-        const auto& upgraded = *answer->upgradedBusiness;
-        for (auto& entry : controller->businesses) {
-            Business* view = entry.Get();
-            if (view && view->businessState && view->businessState->UID && view->businessState->UID == upgraded.UID) {
-                view->ActionUpgrade(upgraded.Level);
+        if (controller && answer->upgradedBusiness) {
+            const auto& upgraded = *answer->upgradedBusiness;
+            for (auto& entry : controller->businesses) {
+                Business* view = entry.Get();
+                if (view && view->businessState && view->businessState->UID && view->businessState->UID == upgraded.UID) {
+                    view->ActionUpgrade(upgraded.Level);
+                }
             }
         }
+        BuildingRequestScreens::UnblockInput();
     });
 }
 
 void BusinessController::OnRepair(const Model::BusinessState&) {
     Engine::Ref<BusinessController> self(this);
+    BuildingRequestScreens::BlockInput();
     ServerMediation::ClientAPIService::Instance()->RepairBusiness([self](auto answer) {
-        if (BusinessController* controller = self.Get(); controller && answer) controller->RefreshBusiness3dStatusVisuals();
+        if (!answer) {
+            BuildingRequestScreens::UnblockInput();
+            BuildingRequestScreens::ClosePopup(Model::TileType::Business);
+            return;
+        }
+        BuildingRequestScreens::RefreshCurrencyHud();
+        if (BusinessController* controller = self.Get()) controller->RefreshBusiness3dStatusVisuals();
+        BuildingRequestScreens::UnblockInput();
     });
 }
 

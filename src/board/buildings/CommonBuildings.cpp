@@ -7,6 +7,17 @@
 void SpecialBuilding::Reveal() {
     isRevealed = true;
     if (containerMeshes) containerMeshes->SetActive(true);
+    // Headquarters and pub may draw no new clip: they replay the one they last showed (or their
+    // authored default); support buildings always draw one.
+    const bool headquartersOrPub = TileType == DV::Model::TileType::HQ || TileType == DV::Model::TileType::Pub;
+    const int draw = PlayPresentationClip("clipPresent_delay", headquartersOrPub ? 0 : 1);
+    if (draw >= 1) {
+        m_LastPresentation = DV::ViewController::PresentationClip("clipPresent_delay", draw);
+    } else if (!m_LastPresentation.empty()) {
+        PlayClip(m_LastPresentation);
+    } else if (animationComp && animationComp->clip) {
+        animationComp->Play();
+    }
     if (auto* renderer = containerMeshes ? containerMeshes->GetComponent<Engine::MeshRenderer>() : nullptr) {
         ChangeMaterials_Controller::Instance()->SetColorsAndValuesAll(renderer);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The simple buildings: headquarters, pub and the special and support buildings of the other tiles.
 
+#include <string>
 #include <vector>
 
 #include "src/board/buildings/BuildingView.h"
@@ -13,6 +14,9 @@ public:
 
 protected:
     void Awake() override { TakeParts("Mesh"); }
+
+private:
+    std::string m_LastPresentation;
 };
 
 class HQ : public SpecialBuilding {};

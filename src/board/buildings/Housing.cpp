@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/tiles/TileController.h"
+#include "src/board/buildings/BuildingRequestScreens.h"
 #include "src/core/services/ClientAPIService.h"
 
 using DV::Model::OperationalStatus;
@@ -75,6 +76,7 @@ void Housing::Reveal() {
     isRevealed = true;
     containerLevels->SetLocalScale(glm::vec3(1.0f));
     PlayClip("clip_reveal");
+    PlayPresentationClip("clip_Present_delay", 0);  // queued behind the reveal clip
 }
 
 void Housing::Hide() {
@@ -151,15 +153,26 @@ void HousingsController::Handle_OnBoardCreated() {
 
 void HousingsController::OnClickUpgradeConfirmation(const DV::Model::HousingState& housing) {
     Engine::Ref<HousingsController> self(this);
+    BuildingRequestScreens::BlockInput();
     DV::ServerMediation::ClientAPIService::Instance()->UpgradeHousing(housing, [self](auto answer) {
-        if (HousingsController* controller = self.Get(); controller && answer) controller->RefreshHousings_Level(false);
+        HousingsController* controller = self.Get();
+        if (controller && answer) controller->RefreshHousings_Level(false);
+        if (controller && !answer) controller->upgradingAHousing = false;
+        BuildingRequestScreens::UnblockInput();
+        if (answer) BuildingRequestScreens::RefreshCurrencyHud();
+        BuildingRequestScreens::ClosePopup(Model::TileType::Housing);
     });
+    upgradingAHousing = true;
 }
 
 void HousingsController::OnClickRepairConfirmation() {
     Engine::Ref<HousingsController> self(this);
+    BuildingRequestScreens::BlockInput();
     DV::ServerMediation::ClientAPIService::Instance()->RepairHousing([self](auto answer) {
+        if (answer) BuildingRequestScreens::RefreshCurrencyHud();
         if (HousingsController* controller = self.Get(); controller && answer) controller->RefreshHousings_RepairAndDestroy();
+        BuildingRequestScreens::UnblockInput();
+        BuildingRequestScreens::ClosePopup(Model::TileType::Housing);
     });
 }
 

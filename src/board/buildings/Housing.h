@@ -40,6 +40,8 @@ class HousingsController : public SingletonAsComponent<HousingsController> {
 public:
     std::vector<Engine::Ref<Housing>> housings;
     Engine::Event<> OnVisualsApplied;
+    // An upgrade was confirmed and not refused (an empty answer clears it).
+    bool upgradingAHousing = false;
 
     void CreateHousings(const DV::Data::BoardSkinData& skin, const DV::Data::BoardLayoutData& layout);
     void RefreshHousings_Level(bool immediate);

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <boost/json/serialize.hpp>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Random.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "tests/board/support/BoardTestSupport.h"
 
@@ -45,6 +48,14 @@ TEST(BuildingRules, RaidRewardDeltasAndPack) {
     }
     EXPECT_EQ("", RaidGachaPackId(DV::Model::List<std::string>{}, 2));
     EXPECT_EQ("", RaidGachaPackId(std::vector<std::string>{}, 2));
+}
+
+TEST(BuildingRules, PresentationClipOfADraw) {
+    struct Case { int draw; const char* clip; };
+    for (const Case c : {Case{0, ""}, Case{1, "clipPresent_delay1"}, Case{2, "clipPresent_delay2"},
+                         Case{3, "clipPresent_delay3"}, Case{4, ""}, Case{-1, ""}}) {
+        EXPECT_EQ(c.clip, PresentationClip("clipPresent_delay", c.draw)) << c.draw;
+    }
 }
 
 class BuildingTest : public ::testing::Test {
@@ -208,6 +219,73 @@ TEST_F(BuildingTest, TheBankShowsItsLevelAndItsRaidedLook) {
     controller->Clean();
     controller->RefreshBank();  // no view: nothing, no event
     EXPECT_EQ(2, updates);
+}
+
+}  // namespace
+
+namespace {
+
+// The bank's landing effect after a move: shown for three seconds when the player stands on the
+// bank's tile and the bank is owned and working; a second landing starts the time again.
+TEST_F(BuildingTest, TheBankLandingEffectShowsForThreeSecondsOnAnOwnedWorkingBank) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    auto* controller = BankController::Instance();
+    Bank* bank = controller->m_Bank.Get();
+    ASSERT_TRUE(bank);
+    ASSERT_TRUE(bank->particlesOnLanding && bank->particlesLanding) << "the template carries the effect";
+    EXPECT_FALSE(bank->LandingEffectShown());
+    using DV::Model::OwnedStatus;
+    struct Case { const char* name; int tileOffset; OwnedStatus owned; OperationalStatus status; bool shown; };
+    for (const Case c : {Case{"owned and working", 0, OwnedStatus::Owned, OperationalStatus::Operational, true},
+                         Case{"not owned", 0, OwnedStatus::NPC, OperationalStatus::Operational, false},
+                         Case{"broken", 0, OwnedStatus::Owned, OperationalStatus::Broken, false},
+                         Case{"on another tile", 1, OwnedStatus::Owned, OperationalStatus::Operational, false}}) {
+        SCOPED_TRACE(c.name);
+        State().PlayerAtTile = bank->TileIndex + c.tileOffset;
+        State().BankState->OwnedStatus = c.owned;
+        State().BankState->OperationalStatus = c.status;
+        controller->OnTokenLanding();
+        EXPECT_EQ(c.shown, bank->LandingEffectShown());
+        if (!c.shown) continue;
+        EXPECT_TRUE(bank->particlesLanding->isPlaying());
+        player.RunFor(2.9, 0.1);
+        EXPECT_TRUE(bank->LandingEffectShown());
+        controller->OnTokenLanding();
+        player.RunFor(2.9, 0.1);
+        EXPECT_TRUE(bank->LandingEffectShown()) << "the second landing started the three seconds again";
+        player.RunFor(0.2, 0.1);
+        EXPECT_FALSE(bank->LandingEffectShown());
+    }
+}
+
+// A reveal draws its presentation clip: over many reveals each of the three clips plays and some
+// reveals play none (a draw of 0).
+TEST_F(BuildingTest, TheBankRevealDrawsItsPresentationClip) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    Bank* bank = BankController::Instance()->m_Bank.Get();
+    ASSERT_TRUE(bank);
+    bank->animationComp = bank->GetGameObject()->AddComponent<Engine::Animation>();
+    for (const char* name : {"clipPresent_delay1", "clipPresent_delay2", "clipPresent_delay3"}) {
+        bank->animationComp->AddClip(std::make_shared<Engine::AnimationClip>(name, 0.2f), name);
+    }
+    Engine::Random::InitState(29);
+    std::set<std::string> played;
+    int none = 0;
+    for (int i = 0; i < 40; ++i) {
+        bank->Hide();
+        bank->Reveal();
+        EXPECT_TRUE(bank->containerMeshes->ActiveSelf());
+        if (!bank->BusyWithAnimation()) {
+            ++none;
+            continue;
+        }
+        for (const char* name : {"clipPresent_delay1", "clipPresent_delay2", "clipPresent_delay3"}) {
+            if (bank->animationComp->IsPlaying(name)) played.insert(name);
+        }
+        ASSERT_TRUE(player.RunUntil([&] { return !bank->BusyWithAnimation(); }, 2.0, "the presentation clip"));
+    }
+    EXPECT_EQ((std::set<std::string>{"clipPresent_delay1", "clipPresent_delay2", "clipPresent_delay3"}), played);
+    EXPECT_GT(none, 0);
 }
 
 }  // namespace

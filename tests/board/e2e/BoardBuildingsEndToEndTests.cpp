@@ -21,6 +21,8 @@
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
 #include "tests/core/support/LoopbackSupport.h"
+#include "src/board/buildings/BuildingRequestScreens.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
 #include "tools/devserver/Server.h"
 
 using namespace DV::ServerCom;
@@ -128,8 +130,15 @@ TEST_F(BoardBuildingsEndToEnd, HousingUpgradeShowsTheNextLevel) {
     Housing* first = housings->housings[0].Get();
     const int level = first->level;
     ASSERT_EQ(5, level);
+    std::vector<DV::Model::TileType> closed;
+    BuildingRequestScreens::SetPopupCloser([&](DV::Model::TileType kind) { closed.push_back(kind); });
     housings->OnClickUpgradeConfirmation(*(*State().HousingsState)[0]);
+    EXPECT_TRUE(housings->upgradingAHousing);
+    EXPECT_TRUE(ButtonProtectorController::Instance()->isProtecting()) << "input is blocked while the request is out";
     ASSERT_TRUE(Run([&] { return first->level == level + 1; }, "the upgrade"));
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
+    EXPECT_EQ((std::vector<DV::Model::TileType>{DV::Model::TileType::Housing}), closed);
+    BuildingRequestScreens::SetPopupCloser(nullptr);
     EXPECT_EQ((std::vector<std::string>{"PUT player/upgrade-house"}), Lines());
     EXPECT_EQ("art/mesh/housing_l06", BoardTestSupport::ShownMesh(first));
     player->Step(0.25);  // the upgrade flash is under way
@@ -173,7 +182,9 @@ TEST_F(BoardBuildingsEndToEnd, BusinessRefusedAtItsMaximumAndRepairedWithTheResc
     int applied = 0;
     businesses->OnVisualsApplied.Add([&] { ++applied; });
     businesses->OnRepair(*businesses->GetBusinessState(7));
+    EXPECT_TRUE(ButtonProtectorController::Instance()->isProtecting());
     ASSERT_TRUE(Run([&] { return applied == 1; }, "the repair"));
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
     EXPECT_EQ((std::vector<std::string>{"PUT player/repair-business"}), Lines());
     EXPECT_EQ(OperationalStatus::Operational, broken->status);
     player->Step(0.25);
@@ -186,9 +197,15 @@ TEST_F(BoardBuildingsEndToEnd, BankUpgradeShowsTheNewLevelAfterTheAnswerAndSegme
     Bank* view = bank->m_Bank.Get();
     ASSERT_TRUE(view);
     ASSERT_EQ("art/mesh/bank_l03", BoardTestSupport::ShownMesh(view));
+    std::vector<DV::Model::TileType> closed;
+    BuildingRequestScreens::SetPopupCloser([&](DV::Model::TileType kind) { closed.push_back(kind); });
     bank->CommandUpgrade();
+    EXPECT_EQ((std::vector<DV::Model::TileType>{DV::Model::TileType::Bank}), closed) << "the pop-up closes at once";
+    BuildingRequestScreens::SetPopupCloser(nullptr);
+    EXPECT_TRUE(ButtonProtectorController::Instance()->isProtecting());
     EXPECT_EQ("art/mesh/bank_l03", BoardTestSupport::ShownMesh(view));  // the flash plays first, the mesh waits
     ASSERT_TRUE(Run([&] { return BoardTestSupport::ShownMesh(view) == "art/mesh/bank_l04"; }, "the bank upgrade"));
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
     EXPECT_EQ((std::vector<std::string>{"PUT player/upgrade-bank"}), Lines());
     EXPECT_EQ(4, State().BankState->Level);
 
