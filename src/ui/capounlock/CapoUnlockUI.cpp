@@ -17,7 +17,7 @@ namespace DV::ViewController {
 namespace {
 
 std::string Localised(const std::string& key) {
-    return LanguageService::IsAlive() ? LanguageService::Instance()->GetMessageByKey(key) : key;
+    return LanguageService::Instance()->GetMessageByKey(key);
 }
 
 void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value) {
@@ -60,9 +60,7 @@ void CapoUnlockUI_CapoPhrase::Awake() {
 
 void CapoUnlockUI_CapoPhrase::InjectData(const DV::Model::CapoConfig& capo) {
     ShowCapoKeyshot(capoKeyshot.Get(), Id(capo.CapoId));
-    const std::string phrase =
-        DV::Utils::LanguageDynamicService::IsAlive() ? DV::Utils::LanguageDynamicService::Instance()->GetCapoCatchPhrase(Id(capo.CapoId)) : "";
-    SetText(txtCapoPhrase, phrase);
+    SetText(txtCapoPhrase, DV::Utils::LanguageDynamicService::Instance()->GetCapoCatchPhrase(Id(capo.CapoId)));
 }
 
 void CapoUnlockUI_CapoPhrase::PassToCapoStats() {

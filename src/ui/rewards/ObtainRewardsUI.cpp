@@ -62,10 +62,10 @@ bool Raiding() {
 void ObtainRewardsUI_PubGacha::Awake() {
     deployPriority = ::DeployPriority::High;
     Engine::Transform* parent = rewardsContainer.Get();
-    if (reward_Shard) reward_ShardsPool = std::make_unique<TemplatePool<ICapoIconCell>>(reward_Shard.Get(), ShardCells, parent);
+    if (reward_Shard) reward_ShardsPool = std::make_shared<TemplatePool<ICapoIconCell>>(reward_Shard.Get(), ShardCells, parent);
     if (reward_Normal)
-        reward_NormalPool = std::make_unique<TemplatePool<ObtainReward_RewardComp>>(reward_Normal.Get(), NormalCells, parent);
-    if (reward_Card) reward_CardPool = std::make_unique<TemplatePool<ObtainReward_CardComp>>(reward_Card.Get(), CardCells, parent);
+        reward_NormalPool = std::make_shared<TemplatePool<ObtainReward_RewardComp>>(reward_Normal.Get(), NormalCells, parent);
+    if (reward_Card) reward_CardPool = std::make_shared<TemplatePool<ObtainReward_CardComp>>(reward_Card.Get(), CardCells, parent);
     PopUp::Awake();
 }
 

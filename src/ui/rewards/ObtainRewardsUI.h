@@ -50,9 +50,9 @@ public:
     std::vector<std::string> prefixGachaPacks;
     Engine::Ref<ICardComponent> card_Component;  // the large view of a single card
 
-    std::unique_ptr<TemplatePool<ICapoIconCell>> reward_ShardsPool;
-    std::unique_ptr<TemplatePool<ObtainReward_RewardComp>> reward_NormalPool;
-    std::unique_ptr<TemplatePool<ObtainReward_CardComp>> reward_CardPool;
+    std::shared_ptr<TemplatePool<ICapoIconCell>> reward_ShardsPool;
+    std::shared_ptr<TemplatePool<ObtainReward_RewardComp>> reward_NormalPool;
+    std::shared_ptr<TemplatePool<ObtainReward_CardComp>> reward_CardPool;
 
     // The first art set whose prefix starts the visual id (0 when none does).
     size_t BriefcaseIndex(const std::string& visualId) const;

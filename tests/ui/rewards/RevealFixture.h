@@ -1,0 +1,197 @@
+#pragma once
+// The authored reward reveal and new-capo window on the manual clock: the content of the client
+// (art, rewards, capo unlock, menu bar, localisation, audio rig), a configuration with three capos,
+// the game-state store and the context queue, with fakes for the card data and the capo fetcher.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/content/Content.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Player.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UITest.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+#include "src/ui/audio/AudioContent.h"
+#include "src/ui/audio/AudioSources.h"
+#include "src/ui/capounlock/CapoUnlockContent.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/menu/MenuContent.h"
+#include "src/ui/menu/MenuController.h"
+#include "src/ui/queue/ContextQueueService.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
+#include "src/ui/rewards/RewardsContent.h"
+#include "tests/core/support/CoreTestSupport.h"
+
+namespace RevealTesting {
+
+using namespace DV::ViewController;
+
+struct FakeCards : ICardData {
+    std::vector<CardInfo> known;
+    const CardInfo* GetCardInfo(const std::string& cardId) override {
+        for (const auto& card : known)
+            if (card.id == cardId) return &card;
+        return nullptr;
+    }
+};
+
+struct FakeFetch : ICapoFetch {
+    bool ready() const override { return true; }
+    void GetUICapoData(const std::string& capoId, std::function<void(std::shared_ptr<Engine::Sprite>)> delivered) override {
+        delivered(Engine::Sprite::CreateSized("keyshot " + capoId, 8, 8));
+    }
+    std::shared_ptr<Engine::Sprite> dummySpriteLoading() const override { return loading; }
+    std::shared_ptr<Engine::Sprite> loading = Engine::Sprite::CreateSized("loading", 8, 8);
+};
+
+struct FakeAnalytics : ICapoUnlockAnalytics {
+    std::vector<std::string> events;
+    void Event_CapoUnlocked(const std::string& id, const std::string& rarity, const std::string& source) override {
+        events.push_back(id + " " + rarity + " " + source);
+    }
+};
+
+inline DV::Model::RewardData Reward(const char* type, const char* subType, float amount) {
+    DV::Model::RewardData reward;
+    reward.Type = type;
+    reward.SubType = subType;
+    reward.Amount = amount;
+    return reward;
+}
+
+class RevealFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Prefs::Use(nullptr);
+        Engine::Screen::SetSize(1080, 1920);
+        Engine::Input::Reset();
+        QRV::Audio::RegisterAudioContent();
+        RegisterRewardsContent();
+        RegisterCapoUnlockContent();
+        RegisterMenuContent();
+        std::string error;
+        for (const char* catalogue : {"art", "ui/audio", "ui/localization", "ui/rewards", "ui/capounlock", "ui/menu"})
+            ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR "/content/") + catalogue + "/catalogue.json", &error))
+                << error;
+        LoadConfigs();
+        state = DV::ServerMediation::GameStateService::Instance();
+        state->InitializeService(nullptr);
+        state->GameState()->CapoStates.emplace();
+        Own("capo_01", 1);
+
+        RewardRevealNeighbours() = {.cards = &cards};
+        CapoUnlockNeighbours() = {.analytics = &analytics, .fetch = &fetch};
+        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+        Engine::GameObject::Create("ContextQueueService")->AddComponent<ContextQueueService>();
+        audio = Make("ui/audio/AudioManager");
+        menu = Make("ui/menu/MenuBar")->GetComponent<MenuController>();
+        reveal = Make("ui/rewards/RewardReveal")->GetComponent<ObtainRewardsController>();
+        capos = Make("ui/capounlock/CapoUnlock")->GetComponent<CapoUnlockController>();
+        ASSERT_TRUE(menu && reveal && capos);
+        ASSERT_EQ(reveal, ObtainRewardsController::Instance());
+        ASSERT_EQ(capos, CapoUnlockController::Instance());
+        popup = reveal->obtainRewardsUI->rewardsPubGacha.Get();
+        window = capos->capoUnlockUI.Get();
+        ASSERT_TRUE(popup && window);
+        player.Step();
+        menu->CustomStart();
+        capos->CustomStart();
+        player.Step();
+    }
+    void TearDown() override {
+        RewardRevealNeighbours() = {};
+        CapoUnlockNeighbours() = {};
+        Engine::Catalogue::Clear();
+        Engine::Input::Reset();
+        Engine::Screen::Reset();
+    }
+
+    void LoadConfigs() {
+        auto package = std::make_shared<DV::Model::ConfigsResponse>();
+        package->game = std::make_shared<DV::Model::GameConfig>();
+        package->game->RaidUnlockedAtLevel = 5;
+        package->capo.emplace();
+        for (auto [id, rarity, name] : {std::tuple{"capo_01", 1, "Capo Strategist 01"}, {"capo_02", 2, "Capo Fighter 02"},
+                                        {"capo_03", 3, "Capo Assassin 03"}}) {
+            auto config = std::make_shared<DV::Model::CapoConfig>();
+            config->CapoId = id;
+            config->CapoName = name;
+            config->Rarity = rarity;
+            config->STRBase = 20;
+            config->STRFactor = 2;
+            config->VITBase = 100;
+            config->VITFactor = 10;
+            config->SkillInfo.emplace();
+            for (auto [skill, level] : {std::pair{"skill_role", 1}, {"skill_weapon", 3}}) {
+                auto info = std::make_shared<DV::Model::SkillInfo>();
+                info->id = std::string(skill) + "_" + id;
+                info->activationLevel = level;
+                config->SkillInfo->push_back(info);
+            }
+            package->capo->push_back(config);
+        }
+        auto* configs = DV::ServerMediation::ConfigMediationService::Instance();
+        configs->SetConfigLoader(&loader);
+        configs->InitializeService([configs] { configs->LoadConfigs(nullptr); });
+        loader.Answer(package);
+    }
+    void Own(const char* id, int level) {
+        auto capo = std::make_shared<DV::Model::CapoState>();
+        capo->CapoID = id;
+        capo->Level = level;
+        state->GameState()->CapoStates->push_back(capo);
+    }
+    Engine::GameObject* Make(const char* name) {
+        std::string error;
+        Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
+        EXPECT_TRUE(original) << error;
+        return original ? Engine::Object::Instantiate(original) : nullptr;
+    }
+    bool Until(const std::function<bool()>& condition, double seconds = 3.0) {
+        return player.RunUntil(condition, seconds, "the reveal's condition");
+    }
+    // The cells on show, in the container's order.
+    std::vector<Engine::GameObject*> ShownCells() const {
+        std::vector<Engine::GameObject*> shown;
+        for (Engine::Transform* child : popup->rewardsContainer->Children())
+            if (child->GetGameObject()->ActiveSelf()) shown.push_back(child->GetGameObject());
+        return shown;
+    }
+    bool ReclaimShown() const { return popup->btnReclaim->GetGameObject()->ActiveInHierarchy(); }
+    bool ShimmerPlaying() const {
+        for (const auto& voice : QRV::Audio::AudioSources::Instance()->m_SFX_LoopSource)
+            if (voice && voice->isPlaying()) return true;
+        return false;
+    }
+    static bool Playing(const Engine::Ref<UIParticlesImage>& particles) {
+        auto* system = particles ? particles->GetComponent<Engine::ParticleSystem>() : nullptr;
+        return system && system->isPlaying();
+    }
+
+    Engine::Player player;
+    CoreTestSupport::QueuedConfigLoader loader;
+    DV::ServerMediation::GameStateService* state = nullptr;
+    FakeCards cards;
+    FakeFetch fetch;
+    FakeAnalytics analytics;
+    Engine::GameObject* audio = nullptr;
+    MenuController* menu = nullptr;
+    ObtainRewardsController* reveal = nullptr;
+    CapoUnlockController* capos = nullptr;
+    ObtainRewardsUI_PubGacha* popup = nullptr;
+    CapoUnlockUI* window = nullptr;
+    Engine::ScopedLogCapture logs;
+};
+
+}  // namespace RevealTesting
