@@ -26,6 +26,8 @@
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/menu/MenuController.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
 
 using DV::ServerCom::ErrorDialogContent;
 using DV::ServerCom::ServerComService;
@@ -70,6 +72,8 @@ void SendRewardFlights(int32_t softBefore, int32_t hardBefore) {
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
 constexpr const char* kMenuBar = "ui/menu/MenuBar";
+constexpr const char* kRewardReveal = "ui/rewards/RewardReveal";
+constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
 
 // Builds an authored template once; false (logged) when the content lacks it or it cannot be built.
 bool InstantiateOnce(bool alive, const char* name, const char* what) {
@@ -246,6 +250,11 @@ void ClientSession::StartHud() {
     if (!InstantiateOnce(MenuController::IsAlive(), kMenuBar, "menu bar")) return;
     MenuController::Instance()->Clean();
     MenuController::Instance()->ShowUI();
+    // The reward reveal and the new-capo window, ready for whoever opens them.
+    using DV::ViewController::CapoUnlockController;
+    using DV::ViewController::ObtainRewardsController;
+    InstantiateOnce(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
+    if (InstantiateOnce(CapoUnlockController::IsAlive(), kCapoUnlock, "new-capo window")) CapoUnlockController::Instance()->CustomStart();
 }
 
 Engine::Routine ClientSession::Run() {

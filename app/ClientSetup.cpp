@@ -9,6 +9,8 @@
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/hud/HudContent.h"
 #include "src/ui/menu/MenuContent.h"
+#include "src/ui/rewards/RewardsContent.h"
+#include "src/ui/capounlock/CapoUnlockContent.h"
 #include "src/ui/blocker/BlockerContent.h"
 #include "src/ui/contexts/ContextsContent.h"
 #include "src/ui/dialogs/DialogsContent.h"
@@ -26,7 +28,8 @@ using DV::ServerCom::ServerComConstants;
 constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json"]})";
+                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
+                    "ui/capounlock/catalogue.json", "art/catalogue.json"]})";
 
 }  // namespace
 
@@ -57,6 +60,8 @@ bool LoadRootCatalogue(std::string* error) {
     QRV::Audio::RegisterAudioContent();
     DV::ViewController::RegisterHudContent();
     DV::ViewController::RegisterMenuContent();
+    DV::ViewController::RegisterRewardsContent();
+    DV::ViewController::RegisterCapoUnlockContent();
     return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
                                        error);
 }

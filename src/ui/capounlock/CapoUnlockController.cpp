@@ -34,6 +34,12 @@ const DV::Model::CapoConfig* CapoUnlockController::ConfigOf(const std::string& c
     return nullptr;
 }
 
+void CapoUnlockController::Awake() {
+    SingletonAsComponent::Awake();
+    // The game reaches the presentation through the singleton: an authored one is the one it means.
+    if (!IsAlive()) _Instance(this);
+}
+
 void CapoUnlockController::CustomStart() {
     capoConfigs.clear();
     const auto& configs = DV::ServerMediation::ConfigMediationService::Instance()->CapoConfig();

@@ -56,6 +56,9 @@ public:
     void Continue() { checkContinue = true; }
     Engine::Color GetRarityColor(int rarity) const;
 
+protected:
+    void Awake() override;
+
 private:
     Engine::Routine Present();
     ICapoUnlockView* View() const;

@@ -70,6 +70,8 @@ bool Raiding() {
 
 void ObtainRewardsController::Awake() {
     SingletonAsComponent::Awake();
+    // The game reaches the reveal through the singleton: an authored one is the one it means.
+    if (!IsAlive()) _Instance(this);
     auto& slot = CapoUnlockNeighbours().rewards;
     if (!slot) slot = this;
 }

@@ -66,6 +66,7 @@ void ObtainRewardsUI_PubGacha::Awake() {
     if (reward_Normal)
         reward_NormalPool = std::make_shared<TemplatePool<ObtainReward_RewardComp>>(reward_Normal.Get(), NormalCells, parent);
     if (reward_Card) reward_CardPool = std::make_shared<TemplatePool<ObtainReward_CardComp>>(reward_Card.Get(), CardCells, parent);
+    ClearCells();
     PopUp::Awake();
 }
 
@@ -178,11 +179,10 @@ void ObtainRewardsUI_PubGacha::ClearCells() {
 
 // --- The view ---
 
-void ObtainRewardsUI::Start() {
-    if (ObtainRewardsUI_PubGacha* popup = rewardsPubGacha.Get()) {
-        popup->ClearCells();
+void ObtainRewardsUI::Awake() {
+    // Wired at once: a reveal may open in the frame the scene is built.
+    if (ObtainRewardsUI_PubGacha* popup = rewardsPubGacha.Get())
         if (popup->btnReclaim) m_ReclaimToken = popup->btnReclaim->onClick.Add(this, [this] { Reclaim(); });
-    }
 }
 
 bool ObtainRewardsUI::popupGachaIsClosed() const {

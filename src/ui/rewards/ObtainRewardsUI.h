@@ -94,7 +94,7 @@ public:
     void Close() override { CloseRewards(); }
 
 protected:
-    void Start() override;
+    void Awake() override;
 
 private:
     void Reclaim();
