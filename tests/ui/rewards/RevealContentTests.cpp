@@ -117,18 +117,18 @@ TEST_F(RevealFixture, RevealThenTwoNewCaposInListOrder) {
     EXPECT_TRUE(capos->newCapo);
     EXPECT_EQ((std::vector<std::string>{"capo_03 epic StorePurchase", "capo_02 rare StorePurchase"}), analytics.events);
     player.RunFor(2.0);
-    EXPECT_TRUE(window->IsClosed()) << "the reveal is still up";
+    EXPECT_TRUE(capoWindow->IsClosed()) << "the reveal is still up";
     Engine::Button* store = menu->menuButtonLinks[0].menuButton->button.Get();
     EXPECT_TRUE(store->GetInteractable());
     ASSERT_TRUE(ReclaimShown());
     Engine::UITest::Click(popup->btnReclaim.Get());
 
-    ASSERT_TRUE(Until([&] { return window->CanBeClosed() && !window->IsClosed(); }));
+    ASSERT_TRUE(Until([&] { return capoWindow->CanBeClosed() && !capoWindow->IsClosed(); }));
     EXPECT_FALSE(store->GetInteractable()) << "the menu is locked while capos are presented";
-    EXPECT_EQ("CAPO ASSASSIN 03", window->txtCapoName->GetText());
-    EXPECT_EQ("Epic", window->txtRarity->GetText());
-    auto* phrase = window->capoUnlockUI_CapoPhrase.Get();
-    auto* stats = window->capoUnlockUI_CapoStats.Get();
+    EXPECT_EQ("CAPO ASSASSIN 03", capoWindow->txtCapoName->GetText());
+    EXPECT_EQ("Epic", capoWindow->txtRarity->GetText());
+    auto* phrase = capoWindow->capoUnlockUI_CapoPhrase.Get();
+    auto* stats = capoWindow->capoUnlockUI_CapoStats.Get();
     EXPECT_TRUE(phrase->GetGameObject()->ActiveInHierarchy());
     EXPECT_FALSE(stats->GetGameObject()->ActiveSelf());
     EXPECT_EQ("You will not hear me coming.", phrase->txtCapoPhrase->GetText());
@@ -147,8 +147,8 @@ TEST_F(RevealFixture, RevealThenTwoNewCaposInListOrder) {
     EXPECT_TRUE(Engine::UITest::Click(stats->btnContinue.Get()).ReachedTarget());
 
     // The second capo, once the first window has closed.
-    ASSERT_TRUE(Until([&] { return window->txtCapoName->GetText() == "CAPO FIGHTER 02" && window->CanBeClosed() && !window->IsClosed(); }));
-    EXPECT_EQ("Rare", window->txtRarity->GetText());
+    ASSERT_TRUE(Until([&] { return capoWindow->txtCapoName->GetText() == "CAPO FIGHTER 02" && capoWindow->CanBeClosed() && !capoWindow->IsClosed(); }));
+    EXPECT_EQ("Rare", capoWindow->txtRarity->GetText());
     EXPECT_TRUE(phrase->GetGameObject()->ActiveSelf()) << "each capo starts on its phrase page";
     EXPECT_FALSE(stats->GetGameObject()->ActiveSelf());
     player.RunFor(0.4);
@@ -162,6 +162,6 @@ TEST_F(RevealFixture, RevealThenTwoNewCaposInListOrder) {
     EXPECT_FALSE(capos->newCapo);
     EXPECT_EQ(3u, capos->lastCapos.size());
     EXPECT_TRUE(store->GetInteractable());
-    ASSERT_TRUE(Until([&] { return window->IsClosed(); }));
+    ASSERT_TRUE(Until([&] { return capoWindow->IsClosed(); }));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }

@@ -70,12 +70,18 @@ inline DV::Model::RewardData Reward(const char* type, const char* subType, float
     return reward;
 }
 
-class RevealFixture : public ::testing::Test {
+// The world of the reveal, built on a player of the caller's.
+class RevealWorld {
 protected:
-    void SetUp() override {
+    // `ownScreen`: the world sets the screen up itself (false under a window, which owns it).
+    void BuildWorld(Engine::Player& clock, bool ownScreen = true) {
+        world = &clock;
+        m_OwnScreen = ownScreen;
         Engine::Prefs::Use(nullptr);
-        Engine::Screen::SetSize(1080, 1920);
-        Engine::Input::Reset();
+        if (ownScreen) {
+            Engine::Screen::SetSize(1080, 1920);
+            Engine::Input::Reset();
+        }
         QRV::Audio::RegisterAudioContent();
         RegisterRewardsContent();
         RegisterCapoUnlockContent();
@@ -102,19 +108,21 @@ protected:
         ASSERT_EQ(reveal, ObtainRewardsController::Instance());
         ASSERT_EQ(capos, CapoUnlockController::Instance());
         popup = reveal->obtainRewardsUI->rewardsPubGacha.Get();
-        window = capos->capoUnlockUI.Get();
-        ASSERT_TRUE(popup && window);
-        player.Step();
+        capoWindow = capos->capoUnlockUI.Get();
+        ASSERT_TRUE(popup && capoWindow);
+        world->Step();
         menu->CustomStart();
         capos->CustomStart();
-        player.Step();
+        world->Step();
     }
-    void TearDown() override {
+    void ClearWorld() {
         RewardRevealNeighbours() = {};
         CapoUnlockNeighbours() = {};
         Engine::Catalogue::Clear();
-        Engine::Input::Reset();
-        Engine::Screen::Reset();
+        if (m_OwnScreen) {
+            Engine::Input::Reset();
+            Engine::Screen::Reset();
+        }
     }
 
     void LoadConfigs() {
@@ -159,7 +167,7 @@ protected:
         return original ? Engine::Object::Instantiate(original) : nullptr;
     }
     bool Until(const std::function<bool()>& condition, double seconds = 3.0) {
-        return player.RunUntil(condition, seconds, "the reveal's condition");
+        return world->RunUntil(condition, seconds, "the reveal's condition");
     }
     // The cells on show, in the container's order.
     std::vector<Engine::GameObject*> ShownCells() const {
@@ -179,7 +187,8 @@ protected:
         return system && system->isPlaying();
     }
 
-    Engine::Player player;
+    Engine::Player* world = nullptr;
+    bool m_OwnScreen = true;
     CoreTestSupport::QueuedConfigLoader loader;
     DV::ServerMediation::GameStateService* state = nullptr;
     FakeCards cards;
@@ -190,8 +199,16 @@ protected:
     ObtainRewardsController* reveal = nullptr;
     CapoUnlockController* capos = nullptr;
     ObtainRewardsUI_PubGacha* popup = nullptr;
-    CapoUnlockUI* window = nullptr;
+    CapoUnlockUI* capoWindow = nullptr;
     Engine::ScopedLogCapture logs;
+};
+
+class RevealFixture : public ::testing::Test, public RevealWorld {
+protected:
+    void SetUp() override { BuildWorld(player); }
+    void TearDown() override { ClearWorld(); }
+
+    Engine::Player player;
 };
 
 }  // namespace RevealTesting
