@@ -165,3 +165,28 @@ TEST_F(RevealFixture, RevealThenTwoNewCaposInListOrder) {
     ASSERT_TRUE(Until([&] { return capoWindow->IsClosed(); }));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
+
+// The round trip through a battle: a reveal asked for during the battle waits in the board's queue
+// behind the battle's curtain and shows once the return curtain covers and the board is current again.
+TEST_F(RevealFixture, RevealAskedForInABattleWaitsForTheBoard) {
+    TransitionController* transitions = TransitionController::Instance();
+    ASSERT_FALSE(transitions->m_Transitions.empty()) << "the authored curtains";
+    transitions->GameContextTransition(GameContext::battle, TransitionStyle::Battle);
+    ASSERT_TRUE(Until([&] { return !transitions->CurtainInProgress(); }));
+    int reclaimed = 0;
+    reveal->OpenPopUpReward_Diamonds(20, [&] { ++reclaimed; });
+    player.RunFor(2.0);
+    EXPECT_FALSE(popup->briefCaseParentGO->ActiveSelf()) << "not during the battle";
+    EXPECT_FALSE(reveal->DisplayingRewardShard());
+    EXPECT_EQ(1u, reveal->PendingReveals());
+
+    transitions->GameContextTransition(GameContext::board, TransitionStyle::Loading);
+    ASSERT_TRUE(Until([&] { return popup->briefCaseParentGO->ActiveSelf(); }));
+    EXPECT_EQ(GameContext::board, transitions->CurrentGameContext());
+    ASSERT_TRUE(Until([&] { return ReclaimShown(); }));
+    Engine::UITest::Click(popup->btnReclaim.Get());
+    EXPECT_EQ(1, reclaimed);
+    ASSERT_TRUE(Until([&] { return !reveal->DisplayingRewardShard() && !transitions->CurtainInProgress(); }));
+    EXPECT_EQ(0u, reveal->PendingReveals());
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}

@@ -26,6 +26,7 @@
 #include "src/ui/audio/AudioSources.h"
 #include "src/ui/capounlock/CapoUnlockContent.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/menu/MenuContent.h"
 #include "src/ui/menu/MenuController.h"
 #include "src/ui/queue/ContextQueueService.h"
@@ -87,7 +88,7 @@ protected:
         RegisterCapoUnlockContent();
         RegisterMenuContent();
         std::string error;
-        for (const char* catalogue : {"art", "ui/audio", "ui/localization", "ui/rewards", "ui/capounlock", "ui/menu"})
+        for (const char* catalogue : {"art", "ui/audio", "ui/localization", "ui/contexts", "ui/rewards", "ui/capounlock", "ui/menu"})
             ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR "/content/") + catalogue + "/catalogue.json", &error))
                 << error;
         LoadConfigs();
