@@ -36,6 +36,10 @@ TEST_F(RevealFixture, PubPackRevealsItsCellsAfterTheBriefcase) {
     auto* shard = cells[0]->GetComponent<ObtainReward_ShardReward>();
     ASSERT_TRUE(shard) << "shards first";
     EXPECT_EQ("x 2", shard->txtAmount->GetText());
+    EXPECT_EQ("background capo_03", shard->imgHolder->GetSprite()->name);
+    ASSERT_EQ(1u, capoIcons.pending.size());
+    capoIcons.pending[0](Engine::Sprite::CreateSized("portrait capo_03", 8, 8));
+    EXPECT_EQ("portrait capo_03", shard->imgCapoIcon->GetSprite()->name);
     EXPECT_TRUE(Playing(shard->epicParticles));
     EXPECT_FALSE(Playing(shard->normalParticles));
     auto* coins = cells[1]->GetComponent<ObtainReward_RewardComp>();
@@ -144,6 +148,11 @@ TEST_F(RevealFixture, RevealThenTwoNewCaposInListOrder) {
     EXPECT_EQ(std::to_string(DV::ServerMediation::FormulaService::GetCapoMaxHP(&config, 1)), stats->txtCapoHealth->GetText());
     EXPECT_EQ("Unlocks at level 1", stats->txtSkillRoleTitle->GetText());
     EXPECT_EQ("Unlocks at level 3", stats->txtSkillWeaponTitle->GetText());
+    EXPECT_EQ("icon skill_role_capo_03", stats->skill1->GetSprite()->name);
+    EXPECT_EQ("icon skill_weapon_capo_03", stats->skill2->GetSprite()->name);
+    Engine::UITest::Click(stats->btnSkillCaptain.Get());
+    Engine::UITest::Click(stats->btnSkillConsigliere.Get());
+    EXPECT_EQ((std::vector<std::string>{"capo_03 role", "capo_03 weapon"}), management.opened);
     EXPECT_TRUE(Engine::UITest::Click(stats->btnContinue.Get()).ReachedTarget());
 
     // The second capo, once the first window has closed.

@@ -56,6 +56,28 @@ struct FakeFetch : ICapoFetch {
     std::shared_ptr<Engine::Sprite> loading = Engine::Sprite::CreateSized("loading", 8, 8);
 };
 
+// Capo icons: the background at once, the portrait when the test delivers it.
+struct FakeCapoIcons : ICapoIconProvider {
+    std::vector<std::function<void(std::shared_ptr<Engine::Sprite>)>> pending;
+    CapoVisuals GetCapoVisuals(const std::string& capoId, std::function<void(std::shared_ptr<Engine::Sprite>)> loaded) override {
+        pending.push_back(std::move(loaded));
+        return {Engine::Sprite::CreateSized("loading portrait", 8, 8), Engine::Sprite::CreateSized("background " + capoId, 8, 8)};
+    }
+};
+
+struct FakeSkills : ICapoSkills {
+    std::shared_ptr<Engine::Sprite> GetSkillIcon(const std::string& skillId) override {
+        return Engine::Sprite::CreateSized("icon " + skillId, 8, 8);
+    }
+};
+
+struct FakeManagement : ICapoManagement {
+    std::vector<std::string> opened;
+    void OpenPopUpSkillInfo(const DV::Model::CapoConfig& capo, DV::Model::SkillIndex skill, bool particles) override {
+        opened.push_back(capo.CapoId.value_or("") + " " + DV::Model::EnumName(skill) + (particles ? " with particles" : ""));
+    }
+};
+
 struct FakeAnalytics : ICapoUnlockAnalytics {
     std::vector<std::string> events;
     void Event_CapoUnlocked(const std::string& id, const std::string& rarity, const std::string& source) override {
@@ -97,8 +119,8 @@ protected:
         state->GameState()->CapoStates.emplace();
         Own("capo_01", 1);
 
-        RewardRevealNeighbours() = {.cards = &cards};
-        CapoUnlockNeighbours() = {.analytics = &analytics, .fetch = &fetch};
+        RewardRevealNeighbours() = {.cards = &cards, .capoIcons = &capoIcons};
+        CapoUnlockNeighbours() = {.analytics = &analytics, .fetch = &fetch, .skills = &skills, .management = &management};
         Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
         Engine::GameObject::Create("ContextQueueService")->AddComponent<ContextQueueService>();
         audio = Make("ui/audio/AudioManager");
@@ -195,6 +217,9 @@ protected:
     FakeCards cards;
     FakeFetch fetch;
     FakeAnalytics analytics;
+    FakeCapoIcons capoIcons;
+    FakeSkills skills;
+    FakeManagement management;
     Engine::GameObject* audio = nullptr;
     MenuController* menu = nullptr;
     ObtainRewardsController* reveal = nullptr;
