@@ -223,6 +223,7 @@ void ObtainRewardsUI::CloseRewards() {
     if (!popup || m_Closing || !popup->openCalled) return;
     m_Closing = true;
     m_Fill.Stop();
+    if (AudioManager::IsAlive()) AudioManager::Instance()->StopLoopSFX(QRV::Audio::P_LoopID::REWARD_SHIMMER);
     popup->ClearCells();
     popup->Close();
 }

@@ -59,6 +59,7 @@ TEST_F(RevealFixture, PubPackRevealsItsCellsAfterTheBriefcase) {
     Engine::UITest::Click(popup->btnReclaim.Get());
     EXPECT_EQ(1, reclaimed);
     EXPECT_TRUE(ShownCells().empty());
+    EXPECT_FALSE(ShimmerPlaying()) << "the shimmer stops as the reveal closes";
     EXPECT_FALSE(Playing(coins->coinsParticles));
     EXPECT_FALSE(Playing(shard->epicParticles));
     EXPECT_FALSE(popup->briefCaseParentGO->ActiveSelf());
