@@ -133,4 +133,5 @@ TEST_F(RevealEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     EXPECT_TRUE(DV::ViewController::MenuController::Instance()->menuButtonLinks[0].menuButton->button->GetInteractable());
     EXPECT_EQ(requests, server->Requests().size()) << "neither the reveal nor the presentation talks to the server";
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
 }

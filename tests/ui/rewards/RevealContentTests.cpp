@@ -174,6 +174,7 @@ TEST_F(RevealFixture, RevealThenTwoNewCaposInListOrder) {
     EXPECT_TRUE(store->GetInteractable());
     ASSERT_TRUE(Until([&] { return capoWindow->IsClosed(); }));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
 }
 
 // The round trip through a battle: a reveal asked for during the battle waits in the board's queue
