@@ -1,6 +1,6 @@
 #include "src/ui/rewards/ObtainRewardsUI.h"
 
-#include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -182,7 +182,7 @@ void ObtainRewardsUI_PubGacha::ClearCells() {
 void ObtainRewardsUI::Awake() {
     // Wired at once: a reveal may open in the frame the scene is built.
     if (ObtainRewardsUI_PubGacha* popup = rewardsPubGacha.Get())
-        if (popup->btnReclaim) m_ReclaimToken = popup->btnReclaim->onClick.Add(this, [this] { Reclaim(); });
+        if (popup->btnReclaim) popup->btnReclaim->onClick.Add(this, [this] { Reclaim(); });
 }
 
 bool ObtainRewardsUI::popupGachaIsClosed() const {

@@ -104,7 +104,6 @@ private:
     std::function<void()> m_Closed;
     bool m_Closing = false;
     Engine::RoutineHandle m_Fill, m_Watch;
-    Engine::EventToken m_ReclaimToken = 0;
 };
 DV_RECORD(ObtainRewardsUI, rewardsPubGacha)
 
