@@ -31,6 +31,10 @@
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/ui/capounlock/CapoUnlockContent.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
+#include "src/ui/rewards/RewardsContent.h"
 #include "src/ui/blocker/BlockerContent.h"
 #include "src/ui/contexts/ContextsContent.h"
 #include "src/ui/dialogs/DialogsContent.h"
@@ -51,11 +55,14 @@ using DV::ServerCom::ServerComConstants;
 constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "tutorial/catalogue.json"]})";
+                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
 constexpr const char* kMenuBar = "ui/menu/MenuBar";
+constexpr const char* kRewardReveal = "ui/rewards/RewardReveal";
+constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
 // How long a signed identity token lasts; the server's refusal of an older one renews it.
 constexpr std::chrono::hours kTokenLifetime{1};
 
@@ -110,6 +117,11 @@ void PresentGameplay() {
         MenuController::Instance()->Clean();
         MenuController::Instance()->ShowUI();
     }
+    // The reward reveal and the new-capo window, ready for whoever opens them.
+    using DV::ViewController::CapoUnlockController;
+    using DV::ViewController::ObtainRewardsController;
+    InstantiateOnce(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
+    if (InstantiateOnce(CapoUnlockController::IsAlive(), kCapoUnlock, "new-capo window")) CapoUnlockController::Instance()->CustomStart();
     static DV::ViewController::ScreensForTurn turnScreens;
     DV::ViewController::TurnLoopDriver::BringUp(&turnScreens);
     DV::Startup::LiftCurtainWithoutBoard();
@@ -165,6 +177,8 @@ bool LoadRootCatalogue(std::string* error) {
     QRV::Audio::RegisterAudioContent();
     DV::ViewController::RegisterHudContent();
     DV::ViewController::RegisterMenuContent();
+    DV::ViewController::RegisterRewardsContent();
+    DV::ViewController::RegisterCapoUnlockContent();
     DV::ViewController::RegisterDicePanelContent();
     DV::Startup::RegisterStartupContent();
     if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))

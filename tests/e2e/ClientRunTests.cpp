@@ -345,7 +345,11 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     player->RunFor(1.5, kFrame);  // the last count ends
     const auto* hud = DV::ViewController::CurrencyController::Instance()->currencyUI.Get();
     ASSERT_TRUE(hud);
-    EXPECT_EQ(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(snapshots[2].clientSc)), hud->textSc->GetText());
+    ASSERT_TRUE(hud->pregressSc);
+    EXPECT_EQ(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(snapshots[2].clientSc)),
+              hud->pregressSc->txt_progressValue->GetText());
+    EXPECT_EQ(static_cast<float>(snapshots[2].clientSc), hud->pregressSc->progress());
+    EXPECT_EQ(std::max<float>(board->MaxSC, snapshots[2].clientSc), hud->pregressSc->total());
     EXPECT_EQ(snapshots[2].clientHc, hud->hc);
     EXPECT_EQ(std::to_string(snapshots[2].clientDice), hud->textDice->GetText());
     EXPECT_EQ(board->MaxSC, DV::ViewController::CurrencyController::Instance()->maxScValue);

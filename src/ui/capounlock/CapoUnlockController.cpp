@@ -34,6 +34,12 @@ const DV::Model::CapoConfig* CapoUnlockController::ConfigOf(const std::string& c
     return nullptr;
 }
 
+void CapoUnlockController::Awake() {
+    SingletonAsComponent::Awake();
+    // The game reaches the presentation through the singleton: an authored one is the one it means.
+    if (!IsAlive()) _Instance(this);
+}
+
 void CapoUnlockController::CustomStart() {
     capoConfigs.clear();
     const auto& configs = DV::ServerMediation::ConfigMediationService::Instance()->CapoConfig();
@@ -94,6 +100,11 @@ Engine::Color CapoUnlockController::GetRarityColor(int rarity) const {
     }
 }
 
+ICapoUnlockView* CapoUnlockController::View() const {
+    if (CapoUnlockUI* authored = capoUnlockUI.Get()) return authored;
+    return unlockView;
+}
+
 Engine::Routine CapoUnlockController::Present() {
     Engine::Debug::Log("[Chest] _Open");
     co_await Engine::Wait::Until([this] { return !needPause; });
@@ -105,10 +116,12 @@ Engine::Routine CapoUnlockController::Present() {
     MenuController::Instance()->SetInteraction_AllMenuBtns(false);
     for (size_t i = 0; i < unlockedCapos.size(); ++i) {
         const DV::Model::CapoConfig capo = unlockedCapos[i];
-        if (capoUnlockUI) {
-            co_await Engine::Wait::Until([this] { return capoUnlockUI->IsClosed(); });
-            capoUnlockUI->InjectData(capo);
-            capoUnlockUI->OpenCapoUnlock(backWindow.Get());
+        if (ICapoUnlockView* view = View()) {
+            co_await Engine::Wait::Until([this] { return !View() || View()->IsClosed(); });
+            if ((view = View())) {
+                view->InjectData(capo);
+                view->OpenCapoUnlock(backWindow.Get());
+            }
         }
         double waited = 0.0;
         while (waited < FetchWaitSeconds) {
@@ -126,9 +139,9 @@ Engine::Routine CapoUnlockController::Present() {
         co_await Engine::Wait::Until([this] { return checkContinue; });
         for (auto* p : {rareParticles.Get(), commonParticles.Get(), epicParticles.Get()})
             if (p) p->Stop();
-        if (capoUnlockUI) {
-            capoUnlockUI->Close();
-            co_await Engine::Wait::Until([this] { return capoUnlockUI->IsClosed(); });
+        if (ICapoUnlockView* view = View()) {
+            view->Close();
+            co_await Engine::Wait::Until([this] { return !View() || View()->IsClosed(); });
         }
     }
     MenuController::Instance()->SetInteraction_AllMenuBtns(true);

@@ -14,6 +14,7 @@
 #include "src/core/model/Enums.h"
 #include "src/core/model/PlayerStateRecords.h"
 #include "src/core/model/configs/CapoConfigs.h"
+#include "src/ui/capounlock/CapoUnlockUI.h"
 #include "src/ui/capounlock/CapoUnlockView.h"
 #include "src/ui/particles/UIParticlesImage.h"
 
@@ -29,7 +30,8 @@ public:
     Engine::Color colorUncommon{0.3f, 0.8f, 0.3f, 1.0f};
     Engine::Color colorRare{0.3f, 0.5f, 1.0f, 1.0f};
     Engine::Color coloraEpic{0.7f, 0.3f, 0.9f, 1.0f};
-    ICapoUnlockView* capoUnlockUI = nullptr;  // the window (set by the scene)
+    Engine::Ref<CapoUnlockUI> capoUnlockUI;
+    ICapoUnlockView* unlockView = nullptr;  // a plugged window, used when none is authored
 
     // --- State ---
     bool checkContinue = false;
@@ -54,13 +56,17 @@ public:
     void Continue() { checkContinue = true; }
     Engine::Color GetRarityColor(int rarity) const;
 
+protected:
+    void Awake() override;
+
 private:
     Engine::Routine Present();
+    ICapoUnlockView* View() const;
     std::vector<DV::Model::CapoState> LiveCapos() const;
     const DV::Model::CapoConfig* ConfigOf(const std::string& capoId) const;
     bool needPause = false;
     Engine::RunningRoutine presentation;
 };
-DV_RECORD(CapoUnlockController, rareParticles, commonParticles, epicParticles, colorUncommon, colorRare, coloraEpic)
+DV_RECORD(CapoUnlockController, capoUnlockUI, rareParticles, commonParticles, epicParticles, colorUncommon, colorRare, coloraEpic)
 
 }  // namespace DV::ViewController

@@ -8,21 +8,13 @@ void ActivityProgress::RegisterActivity(std::string key, int weight) {
     m_RegisteredActivities.emplace_back(std::move(key), weight);
 }
 
-IProgressBar* ActivityProgress::Bar() const {
-    if (!m_ProgressBar) return nullptr;
-    for (const auto& component : m_ProgressBar->Components()) {
-        if (auto* bar = dynamic_cast<IProgressBar*>(component.get())) return bar;
-    }
-    return nullptr;
-}
-
 void ActivityProgress::StartActivityProgress() {
     if (m_RegisteredActivities.empty()) return;
     if (m_Root) m_Root->SetActive(true);
     m_CurrentProgress = 0;
     m_TotalProgress = 0;
     for (const auto& activity : m_RegisteredActivities) m_TotalProgress += activity.second;
-    if (IProgressBar* bar = Bar()) {
+    if (ProgressBar* bar = m_ProgressBar.Get()) {
         bar->SetTotal(m_TotalProgress, false);
         bar->SetProgress(0, false, true, true);
     }
@@ -33,7 +25,7 @@ void ActivityProgress::ActivityCompleted(std::string_view key) {
     if (m_RegisteredActivities.empty() || m_RegisteredActivities.front().first != key) return;
     m_CurrentProgress += m_RegisteredActivities.front().second;
     m_RegisteredActivities.erase(m_RegisteredActivities.begin());
-    if (IProgressBar* bar = Bar()) bar->SetProgress(m_CurrentProgress, false, true, true);
+    if (ProgressBar* bar = m_ProgressBar.Get()) bar->SetProgress(m_CurrentProgress, false, true, true);
     if (!m_RegisteredActivities.empty()) PickLoadingText();
 }
 

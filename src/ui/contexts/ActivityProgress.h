@@ -2,9 +2,6 @@
 // The start-up loading bar on the curtain: it advances over weighted, named loading activities that
 // count only in the order they were registered, and shows a random loading text ("Loading_Txt_0" and a
 // number below `maxLoadingText`, through the localisation service).
-//
-// The bar itself is any component on `m_ProgressBar`'s object that implements IProgressBar (the
-// progress bar widget does).
 
 #include <string>
 #include <string_view>
@@ -16,20 +13,13 @@
 #include "platform/core/Object.h"
 #include "platform/json/JsonRules.h"
 #include "platform/ui/Graphic.h"
-
-// What the loading bar asks of a progress bar.
-class IProgressBar {
-public:
-    virtual ~IProgressBar() = default;
-    virtual void SetTotal(int total, bool convertAmount) = 0;
-    virtual void SetProgress(int progress, bool immediate, bool convertAmount, bool claimProgress) = 0;
-};
+#include "src/ui/widgets/ProgressBar.h"
 
 class ActivityProgress : public Engine::Component {
 public:
     // --- Authored ---
     Engine::Ref<Engine::GameObject> m_Root;
-    Engine::Ref<Engine::GameObject> m_ProgressBar;
+    Engine::Ref<ProgressBar> m_ProgressBar;
     Engine::Ref<Engine::TextGraphic> m_ProgressContext;
     int maxLoadingText = 1;
     std::string baseTranslationKey = "Loading_Txt_0";
@@ -48,7 +38,6 @@ public:
     int TotalProgress() const { return m_TotalProgress; }
 
 private:
-    IProgressBar* Bar() const;
     void PickLoadingText();
 
     std::vector<std::pair<std::string, int>> m_RegisteredActivities;

@@ -6,12 +6,14 @@
 #include "src/ui/contexts/SceneLoader.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/contexts/TransitionCurtain.h"
+#include "src/ui/widgets/WidgetsContent.h"
 
 void RegisterContextsComponents() {
     static bool done = false;
     if (done) return;
     done = true;
     Engine::ComponentRegistry::RegisterEngineComponents();
+    DV::UI::RegisterWidgetsContent();  // the loading bar
     Engine::ComponentRegistry::Register<TransitionController>("TransitionController");
     Engine::ComponentRegistry::Register<TransitionCurtain>("TransitionCurtain");
     Engine::ComponentRegistry::Register<ActivityProgress>("ActivityProgress");

@@ -60,7 +60,7 @@ void CurrencyController::Refresh(bool ommitSC, bool ommitHC) {
 
 void CurrencyController::SetSC(int amount, bool progressive) {
     if (toolTipSc) toolTipSc->SetText(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(maxScValue)));
-    if (currencyUI) currencyUI->ShowBar(static_cast<float>(maxScValue), static_cast<float>(amount), !progressive);
+    if (currencyUI) currencyUI->ShowBar(maxScValue, amount, !progressive);
 }
 
 void CurrencyController::SetHC(int amount, bool progressive) {
@@ -130,7 +130,7 @@ void CurrencyController::DropCurrencyParticleOverBuilding(glm::vec3 worldTarget,
 
 // --- Visibility ---
 
-bool CurrencyController::IsBusyOpeningOrClosing() const { return animPlayer && animPlayer->IsPlaying(); }
+bool CurrencyController::IsBusyOpeningOrClosing() const { return animPlayer && animPlayer->isPlaying; }
 
 void CurrencyController::ShowUI() {
     bool unlocked = false;
@@ -143,15 +143,10 @@ void CurrencyController::ShowUI() {
     if (unlocked && Neighbours().trickster) Neighbours().trickster->InitTricksterCurrencyUI();
     if (currencyUI) SetObjectActive(currencyUI->trickstersUI, unlocked);
     if (animPlayer) animPlayer->PlayForward();
-    else SetObjectActive(hudRoot, true);
 }
 
 void CurrencyController::HideUI() {
-    if (animPlayer) {
-        if (animPlayer->GetProgress01() != 0.0f) animPlayer->PlayBackwards();
-    } else {
-        SetObjectActive(hudRoot, false);
-    }
+    if (animPlayer && animPlayer->GetProgress01() != 0.0f) animPlayer->PlayBackwards();
 }
 
 void CurrencyController::ShowUI(bool show) {

@@ -19,6 +19,8 @@
 #include "src/ui/hud/CurrencyUI.h"
 #include "src/ui/hud/HudSeams.h"
 #include "src/ui/hud/IView.h"
+#include "src/ui/animation/UIAnimationPlayer.h"
+#include "src/ui/widgets/GlobeTooltip.h"
 
 namespace DV::ServerMediation {
 class GameStateContainer;
@@ -32,9 +34,8 @@ class CurrencyController : public SingletonAsComponent<CurrencyController>, publ
 public:
     // --- Authored ---
     Engine::Ref<CurrencyUI> currencyUI;
-    Engine::Ref<Engine::GameObject> hudRoot;  // shown and hidden at once while no appear animation is plugged
-    IAppearAnimation* animPlayer = nullptr;
-    ISoftCurrencyTooltip* toolTipSc = nullptr;
+    Engine::Ref<UIAnimationPlayer> animPlayer;  // the appear animation: forward shows, backwards hides
+    Engine::Ref<GlobeTooltip> toolTipSc;        // the soft-currency bar's tooltip: the board's cap
 
     // --- Remembered switches (kept across board loads) ---
     bool showSC = true, showHC = true, showSettings = true, showHCShortcut = true, showTricksterUI = true, showUI = true;
@@ -118,6 +119,6 @@ private:
     DV::ServerMediation::GameStateContainer* m_Followed = nullptr;
     Engine::EventToken m_WalletToken = 0, m_StateToken = 0, m_LoadToken = 0;
 };
-DV_RECORD(CurrencyController, currencyUI, hudRoot)
+DV_RECORD(CurrencyController, currencyUI, animPlayer, toolTipSc)
 
 }  // namespace DV::ViewController

@@ -86,8 +86,7 @@ void CurrencyUI::Show(Counter which, int value) {
             break;
         case Counter::SC:
             sc = value;
-            if (pregressSc) pregressSc->SetProgress(static_cast<float>(value), false, true, true);
-            if (textSc) textSc->SetText(DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(value)));
+            if (pregressSc) pregressSc->SetProgress(value, false, true, true);
             break;
         case Counter::RaidSC:
             raidSc = value;
@@ -113,12 +112,10 @@ Engine::Routine CurrencyUI::Count(Counter which, int target, bool progressive) {
     co_await Engine::Wait::Frame();
 }
 
-void CurrencyUI::ShowBar(float total, float progress, bool immediate) {
-    if (pregressSc) {
-        pregressSc->SetTotal(total);
-        pregressSc->SetProgress(progress, immediate, true, true);
-    }
-    if (textSc) textSc->SetText(DV::Utils::Formulas::ToAbbreviationFormatFraction(progress));
+void CurrencyUI::ShowBar(int total, int progress, bool immediate) {
+    if (!pregressSc) return;
+    pregressSc->SetTotal(total, true);
+    pregressSc->SetProgress(progress, immediate, true, true);
 }
 
 void CurrencyUI::ShowDice(int dice) {

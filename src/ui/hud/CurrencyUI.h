@@ -29,6 +29,7 @@
 #include "src/ui/hud/UIParticleCurrencyFall.h"
 #include "src/ui/pool/TemplatePool.h"
 #include "src/ui/showcase/ItemPresentation.h"
+#include "src/ui/widgets/ProgressBar.h"
 
 namespace DV::ViewController {
 
@@ -42,15 +43,12 @@ public:
     Engine::Ref<Engine::Text> textHc;
     Engine::Ref<Engine::GameObject> trickstersUI;  // the row of trickster charges
     Engine::Ref<Engine::Transform> pivotSc, pivotHc;
-    // Stand-in texts of the soft-currency bar and the dice count, while the bar widget is not there.
-    Engine::Ref<Engine::Text> textSc, textDice;
+    Engine::Ref<ProgressBar> pregressSc;  // the soft-currency bar toward the board's cap
+    Engine::Ref<Engine::Text> textDice;   // the dice the player holds
 
     // The two falling-coin templates.
     Engine::Ref<Engine::GameObject> Pref_UIParticle_SC_DropOverBuilding, Pref_UIParticle_SC_FallFromPanel;
     std::shared_ptr<TemplatePool<UIParticleCurrencyFall>> particlesDropOverBuilding, particlesFallFromPanel;
-
-    // The soft-currency bar and its plugged widget (none: the bar's text shows the amount).
-    ISoftCurrencyBar* pregressSc = nullptr;
 
     // --- Values on display ---
     int sc = 0;
@@ -64,7 +62,7 @@ public:
     void SetSC(int amount, bool progressive);
     void SetRaidSC(int amount, bool progressive);
     // The soft-currency bar directly (the controller's SetSC): total and progress.
-    void ShowBar(float total, float progress, bool immediate);
+    void ShowBar(int total, int progress, bool immediate);
     void ShowDice(int dice);
 
     void AppearEpicSC();
@@ -98,7 +96,7 @@ private:
     Engine::EventToken m_ScShortcutToken = 0, m_HcShortcutToken = 0;
 };
 DV_RECORD(CurrencyUI, epicCoins_Presentation, epicDiamonds_Presentation, camEpicCurrencies, containerSC, containerHC,
-          containerSettings, btnAddSc, btnAddHc, textHc, trickstersUI, pivotSc, pivotHc, textSc, textDice,
+          containerSettings, btnAddSc, btnAddHc, textHc, trickstersUI, pivotSc, pivotHc, pregressSc, textDice,
           Pref_UIParticle_SC_DropOverBuilding, Pref_UIParticle_SC_FallFromPanel)
 
 }  // namespace DV::ViewController

@@ -3,6 +3,8 @@
 #include "platform/content/Content.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/particles/ParticlesContent.h"
+#include "src/ui/widgets/WidgetsContent.h"
+#include "src/ui/animation/UIAnimationContent.h"
 #include "src/ui/flights/ParticleAttractionBehaviour.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/hud/CurrencyUI.h"
@@ -14,6 +16,8 @@ namespace DV::ViewController {
 void RegisterHudContent() {
     Engine::ComponentRegistry::RegisterEngineComponents();
     DV::UI::RegisterParticlesContent();  // the falling coins are UI particles over world points
+    DV::UI::RegisterWidgetsContent();    // the soft-currency bar and its tooltip
+    DV::UI::RegisterAnimationContent();  // the appear animation
     if (Engine::ComponentRegistry::IsRegistered("CurrencyController")) return;
     Engine::ComponentRegistry::Register<CurrencyController>("CurrencyController");
     Engine::ComponentRegistry::Register<CurrencyUI>("CurrencyUI");

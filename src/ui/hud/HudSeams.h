@@ -46,32 +46,6 @@ public:
     virtual bool camInTransition() const = 0;
 };
 
-// The soft-currency bar (ProgressBar): a total, and a progress shown abbreviated; a progress above
-// the total raises the total when it claims it.
-class ISoftCurrencyBar {
-public:
-    virtual ~ISoftCurrencyBar() = default;
-    virtual void SetTotal(float total) = 0;
-    virtual void SetProgress(float progress, bool immediate, bool convertAmount, bool claimProgress) = 0;
-};
-
-// The cap's tooltip on the bar (GlobeTooltip).
-class ISoftCurrencyTooltip {
-public:
-    virtual ~ISoftCurrencyTooltip() = default;
-    virtual void SetText(const std::string& text) = 0;
-};
-
-// The HUD's appear animation (UIAnimationPlayer: forward shows, backward hides).
-class IAppearAnimation {
-public:
-    virtual ~IAppearAnimation() = default;
-    virtual void PlayForward() = 0;
-    virtual void PlayBackwards() = 0;
-    virtual bool IsPlaying() const = 0;
-    virtual float GetProgress01() const = 0;
-};
-
 struct HudNeighbours {
     IStoreShortcuts* store = nullptr;
     IRaidLoot* raid = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
+#include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -69,6 +70,8 @@ bool Raiding() {
 
 void ObtainRewardsController::Awake() {
     SingletonAsComponent::Awake();
+    // The game reaches the reveal through the singleton: an authored one is the one it means.
+    if (!IsAlive()) _Instance(this);
     auto& slot = CapoUnlockNeighbours().rewards;
     if (!slot) slot = this;
 }
@@ -137,9 +140,14 @@ void ObtainRewardsController::Open(std::string visualId, std::vector<DV::Model::
     ContextQueueService::Instance()->Enqueue(item);
 }
 
+IRewardRevealView* ObtainRewardsController::View() const {
+    if (ObtainRewardsUI* authored = obtainRewardsUI.Get()) return authored;
+    return RewardRevealNeighbours().view;
+}
+
 void ObtainRewardsController::Show(Request* request) {
     showing = request;
-    auto* view = RewardRevealNeighbours().view;
+    auto* view = View();
     if (!view) {
         // Nothing can show it: the caller's flow goes on as if reclaimed.
         Engine::Debug::LogError("[Rewards] no reveal pop-up: the rewards are taken as reclaimed");
@@ -149,7 +157,15 @@ void ObtainRewardsController::Show(Request* request) {
     }
     // The shimmer sounds while this reveal shows (queued ones wait silently).
     StartShimmer();
-    view->Show(request->visualId, request->rewards, [this, request] { Finished(request); });
+    view->Show(request->visualId, request->rewards, [self = Engine::Ref<ObtainRewardsController>(this), request] {
+        if (self) {
+            self->Finished(request);
+            return;
+        }
+        // The controller went first: the turn still ends.
+        request->finished = true;
+        if (auto done = std::move(request->done)) done();
+    });
 }
 
 void ObtainRewardsController::Finished(Request* request) {
@@ -167,7 +183,7 @@ void ObtainRewardsController::OnReclaim() {
 
 void ObtainRewardsController::ClosePopUpsRewards() {
     if (!showing) return;
-    if (auto* view = RewardRevealNeighbours().view) view->Close();
+    if (auto* view = View()) view->Close();
 }
 
 size_t ObtainRewardsController::PendingReveals() const {
@@ -175,6 +191,24 @@ size_t ObtainRewardsController::PendingReveals() const {
     for (const auto& r : Requests())
         if (!r->finished && r->owner.Get() == this) ++count;
     return count;
+}
+
+void ObtainRewardsController::DEBUG_SHOWCARD() { OpenPopUpReward_Card(1.0f, "goto_next_business", nullptr); }
+
+void ObtainRewardsController::DEBUG_SHOWGACHAPACK() {
+    const auto& packs = DV::ServerMediation::ConfigMediationService::Instance()->GachaPackConfig();
+    if (!packs || packs->empty()) {
+        Engine::Debug::LogWarning("[Rewards] no gacha pack configuration to show");
+        return;
+    }
+    if (debug_GachaIDX < 0 || static_cast<size_t>(debug_GachaIDX) >= packs->size()) debug_GachaIDX = 0;
+    const auto& pack = (*packs)[static_cast<size_t>(debug_GachaIDX)];
+    std::vector<DV::Model::RewardData> rewards;
+    if (pack && pack->Rewards)
+        for (const auto& reward : *pack->Rewards)
+            if (reward) rewards.push_back(*reward);
+    OpenPopUpReward_Gacha(pack ? pack->ID.value_or("") : "", std::move(rewards), nullptr);
+    ++debug_GachaIDX;
 }
 
 void ObtainRewardsController::RestoreLayerMasks() { StartRoutine(RestoreLayerMasksRoutine()); }

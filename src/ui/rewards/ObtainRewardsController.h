@@ -16,6 +16,7 @@
 #include "src/core/model/SharedRecords.h"
 #include "src/ui/capounlock/CapoUnlockSeams.h"
 #include "src/ui/queue/IContextDequeue.h"
+#include "src/ui/rewards/ObtainRewardsUI.h"
 
 namespace DV::ViewController {
 
@@ -24,6 +25,7 @@ public:
     using Callback = std::function<void()>;
     static constexpr const char* DefaultVisual = "gold";
 
+    Engine::Ref<ObtainRewardsUI> obtainRewardsUI;  // the reveal (none: the plugged view, if any)
     std::vector<DV::Model::ShardData> arrTemp;
     std::vector<DV::Model::RewardData> listTemp;
 
@@ -45,6 +47,13 @@ public:
     void RestoreLayerMasks();
     size_t PendingReveals() const;
 
+    // --- Developer operations ---
+    int debug_GachaIDX = 0;
+    // A reveal of the card "goto_next_business", amount 1, without callback.
+    void DEBUG_SHOWCARD();
+    // The gacha pack configuration at debug_GachaIDX (wrapping to 0 past the end), without callback.
+    void DEBUG_SHOWGACHAPACK();
+
 protected:
     // Stands in as the new-capo presentation's reveal state while none is plugged.
     void Awake() override;
@@ -55,12 +64,13 @@ private:
     void Open(std::string visualId, std::vector<DV::Model::RewardData> rewards, Callback callback);
     void Show(Request* request);
     void Finished(Request* request);
+    IRewardRevealView* View() const;
     Engine::Routine RestoreLayerMasksRoutine();
 
     static std::vector<std::unique_ptr<Request>>& Requests();
     Request* showing = nullptr;
     bool skipQueueOnce = false;
 };
-DV_RECORD(ObtainRewardsController)
+DV_RECORD(ObtainRewardsController, obtainRewardsUI)
 
 }  // namespace DV::ViewController

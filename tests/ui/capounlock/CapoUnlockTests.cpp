@@ -47,6 +47,12 @@ struct FakeAnalytics : ICapoUnlockAnalytics {
 struct FakeFetch : ICapoFetch {
     bool isReady = true;
     bool ready() const override { return isReady; }
+    void GetUICapoData(const std::string& capoId, std::function<void(std::shared_ptr<Engine::Sprite>)> delivered) override {
+        pending.emplace_back(capoId, std::move(delivered));
+    }
+    std::shared_ptr<Engine::Sprite> dummySpriteLoading() const override { return loading; }
+    std::shared_ptr<Engine::Sprite> loading = Engine::Sprite::CreateSized("loading", 8, 8);
+    std::vector<std::pair<std::string, std::function<void(std::shared_ptr<Engine::Sprite>)>>> pending;
 };
 struct FakeReveal : IRewardRevealState {
     bool showing = false;
@@ -74,10 +80,10 @@ protected:
         Own("capo001");
 
         view.log = analytics.log = &log;
-        CapoUnlockNeighbours() = {&analytics, &fetch, &reveal};
+        CapoUnlockNeighbours() = {.analytics = &analytics, .fetch = &fetch, .rewards = &reveal};
         auto* root = GameObject::Create("CapoUnlock", nullptr, false);
         controller = root->AddComponent<CapoUnlockController>();
-        controller->capoUnlockUI = &view;
+        controller->unlockView = &view;
         for (auto* slot : {&controller->commonParticles, &controller->rareParticles, &controller->epicParticles}) {
             auto* object = GameObject::Create("Particles", root->GetTransform());
             *slot = object->AddComponent<UIParticlesImage>();

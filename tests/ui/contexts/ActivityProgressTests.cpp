@@ -36,7 +36,8 @@ TEST_F(ActivityProgressTest, ActivitiesCountOnlyInOrderAndTheBarShowsForTheSeque
     controller->GameContextTransition(GameContext::intro, TransitionStyle::Loading, {}, [] { return false; });
     EXPECT_TRUE(progress->m_Root->ActiveSelf());
     EXPECT_EQ(15, progress->TotalProgress());
-    EXPECT_EQ((std::vector<std::string>{"total 15", "progress 0"}), recordingBar->calls);
+    EXPECT_EQ(15.0f, loadingBar->total());
+    EXPECT_EQ(0.0f, loadingBar->progress());
     const std::set<std::string> texts = {"zero", "one", "two"};
     EXPECT_TRUE(texts.contains(loadingText->GetText())) << loadingText->GetText();
 
@@ -45,7 +46,7 @@ TEST_F(ActivityProgressTest, ActivitiesCountOnlyInOrderAndTheBarShowsForTheSeque
     controller->CompleteActivity("Create Board");
     controller->CompleteActivity("nothing of the kind");
     EXPECT_EQ(0, progress->CurrentProgress());
-    EXPECT_EQ(2u, recordingBar->calls.size());
+    EXPECT_EQ(0.0f, loadingBar->progress());
 
     std::set<std::string> seen = {loadingText->GetText()};
     int expected = 0;
@@ -53,17 +54,18 @@ TEST_F(ActivityProgressTest, ActivitiesCountOnlyInOrderAndTheBarShowsForTheSeque
         controller->CompleteActivity(key);
         expected += weight;
         EXPECT_EQ(expected, progress->CurrentProgress()) << key;
-        EXPECT_EQ(expected, recordingBar->last) << key;
+        EXPECT_EQ(static_cast<float>(expected), loadingBar->progress()) << key;
         seen.insert(loadingText->GetText());
     }
     EXPECT_TRUE(progress->RegisteredActivities().empty());
     EXPECT_GE(seen.size(), 2u) << "a new text with each activity while some remain";
     for (const std::string& text : seen) EXPECT_TRUE(texts.contains(text)) << text;
 
-    // Full until the sequence ends.
+    // The bar fills and stays full until the sequence ends.
     Step(60);
     EXPECT_TRUE(progress->m_Root->ActiveSelf());
-    EXPECT_EQ(15, recordingBar->last);
+    EXPECT_EQ(15.0f, loadingBar->progress());
+    EXPECT_NEAR(1.0f, BarFill(), 0.01f);
     controller->OverrideWaitExpression([] { return true; });
     ASSERT_TRUE(Until([&] { return !controller->CurtainInProgress(); }));
     EXPECT_FALSE(progress->m_Root->ActiveSelf());
@@ -74,6 +76,7 @@ TEST_F(ActivityProgressTest, LaterTransitionsFindNoActivitiesAndShowNoBar) {
     controller->CleanActivities();
     controller->GameContextTransition(GameContext::board, TransitionStyle::Loading);
     EXPECT_FALSE(progress->m_Root->ActiveSelf());
-    EXPECT_TRUE(recordingBar->calls.empty());
+    EXPECT_EQ(0.0f, loadingBar->total());
+    EXPECT_EQ(0.0f, BarFill());
     ASSERT_TRUE(Until([&] { return !controller->CurtainInProgress(); }));
 }

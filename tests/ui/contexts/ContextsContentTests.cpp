@@ -61,6 +61,12 @@ TEST_F(ContextsContentTest, AuthoredCurtainsCoverAndLift) {
     const std::string text = controller->m_ActivityProgress->m_ProgressContext->GetText();
     EXPECT_TRUE(text.find("...") != std::string::npos) << "a loading text from the table: " << text;
 
+    // The authored loading bar fills as the activity completes.
+    ProgressBar* bar = controller->m_ActivityProgress->m_ProgressBar.Get();
+    ASSERT_TRUE(bar && bar->img_progressValue);
+    EXPECT_EQ(0.0f, bar->img_progressValue->GetFillAmount());
+    controller->CompleteActivity("GET Configs");
+
     ASSERT_TRUE(player->RunUntil([&] { return curtain->IsIdle(); }, 2.0, "covered"));
     EXPECT_FLOAT_EQ(1.0f, group->GetAlpha());
     player->Step();  // its start has written the version
@@ -68,5 +74,6 @@ TEST_F(ContextsContentTest, AuthoredCurtainsCoverAndLift) {
     ASSERT_TRUE(player->RunUntil([&] { return !controller->CurtainInProgress(); }, 3.0, "lifted"));
     EXPECT_FLOAT_EQ(0.0f, group->GetAlpha());
     EXPECT_FALSE(curtain->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(player->RunUntil([&] { return bar->img_progressValue->GetFillAmount() > 0.99f; }, 2.0, "filled"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }

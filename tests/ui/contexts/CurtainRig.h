@@ -26,17 +26,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr float kIntro = 0.3f;
 constexpr float kOut = 0.2f;
 
-class RecordingBar : public Engine::Component, public IProgressBar {
-public:
-    void SetTotal(int total, bool convertAmount) override { calls.push_back("total " + std::to_string(total)); }
-    void SetProgress(int progress, bool immediate, bool convertAmount, bool claimProgress) override {
-        calls.push_back("progress " + std::to_string(progress));
-        last = progress;
-    }
-    std::vector<std::string> calls;
-    int last = -1;
-};
-
 // A feedback player of `seconds`, counting its plays.
 inline Engine::FeedbackPlayer* MakeFeedback(Engine::GameObject* parent, const char* name, float seconds, int* plays) {
     auto* object = Engine::GameObject::Create(name, parent->GetTransform());
@@ -95,10 +84,12 @@ protected:
         auto* bar = Engine::GameObject::Create("LoadingBar", root->GetTransform());
         progress = bar->AddComponent<ActivityProgress>();
         auto* barObject = Engine::GameObject::Create("Bar", bar->GetTransform());
-        recordingBar = barObject->AddComponent<RecordingBar>();
+        loadingBar = barObject->AddComponent<ProgressBar>();
+        loadingBar->img_progressValue = barObject->AddComponent<Engine::Image>();
+        loadingBar->img_progressValue->SetFillAmount(0.0f);
         loadingText = Engine::GameObject::Create("Text", bar->GetTransform())->AddComponent<Engine::RichText>();
         progress->m_Root = bar;
-        progress->m_ProgressBar = barObject;
+        progress->m_ProgressBar = loadingBar;
         progress->m_ProgressContext = loadingText;
         progress->maxLoadingText = 3;
         bar->SetActive(false);
@@ -125,7 +116,8 @@ protected:
     std::shared_ptr<Engine::Sprite> battleSprite;
     std::map<PhaseTransition, std::shared_ptr<Engine::Sprite>> raidSprites;
     ActivityProgress* progress = nullptr;
-    RecordingBar* recordingBar = nullptr;
+    ProgressBar* loadingBar = nullptr;
+    float BarFill() const { return loadingBar->img_progressValue->GetFillAmount(); }
     Engine::RichText* loadingText = nullptr;
     std::vector<std::string> events;
 };

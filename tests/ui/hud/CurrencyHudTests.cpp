@@ -14,6 +14,7 @@
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/hud/UIParticleCurrencyFall.h"
+#include "src/ui/animation/UIAnimation.h"
 #include "tests/core/support/CoreTestSupport.h"
 #include "tests/ui/audio/AudioRig.h"
 
@@ -44,23 +45,6 @@ struct FakeTrickster : ITricksterRow {
 struct FakeCameras : ICameraHub {
     bool camInTransition() const override { return blending; }
     bool blending = false;
-};
-struct FakeAnimation : IAppearAnimation {
-    void PlayForward() override { plays.push_back("forward"); progress = 1; }
-    void PlayBackwards() override { plays.push_back("backward"); progress = 0; }
-    bool IsPlaying() const override { return false; }
-    float GetProgress01() const override { return progress; }
-    std::vector<std::string> plays;
-    float progress = 0;
-};
-struct FakeBar : ISoftCurrencyBar {
-    void SetTotal(float t) override { total = t; }
-    void SetProgress(float p, bool immediate, bool, bool) override {
-        progress = p;
-        lastImmediate = immediate;
-    }
-    float total = 0, progress = 0;
-    bool lastImmediate = false;
 };
 
 class CurrencyHudTest : public ::testing::Test {
@@ -130,13 +114,26 @@ protected:
         ui->containerSettings = GameObject::Create("Settings", root->GetTransform());
         ui->trickstersUI = GameObject::Create("Tricksters", root->GetTransform());
         ui->textHc = TextObject("HcText", ui->containerHC.Get());
-        ui->textSc = TextObject("ScText", ui->containerSC.Get());
+        auto* barObject = GameObject::Create("Bar", ui->containerSC->GetTransform());
+        bar = barObject->AddComponent<ProgressBar>();
+        bar->img_progressValue = barObject->AddComponent<Engine::Image>();
+        bar->img_progressValue->SetFillAmount(0.0f);
+        bar->txt_progressValue = TextObject("ScText", barObject);
+        ui->pregressSc = bar;
+        // The appear animation scales the strip from nothing to full size.
+        strip = GameObject::Create("Strip", root->GetTransform());
+        strip->AddComponent<UIAnimationScale>()->scaleOverLifetime = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+        animation = root->AddComponent<UIAnimationPlayer>();
+        animation->animationLifetime = 0.3f;
+        auto* tip = GameObject::Create("Tooltip", ui->containerSC->GetTransform());
+        tooltip = tip->AddComponent<GlobeTooltip>();
+        tooltip->prefix = "Max";
+        tooltip->txt = GameObject::Create("Text", tip->GetTransform())->AddComponent<Engine::RichText>();
         ui->textDice = TextObject("DiceText", root);
         ui->btnAddHc = GameObject::Create("AddHc", ui->containerHC->GetTransform())->AddComponent<Engine::Button>();
         ui->btnAddSc = GameObject::Create("AddSc", ui->containerSC->GetTransform())->AddComponent<Engine::Button>();
         ui->camEpicCurrencies = GameObject::Create("EpicCamera")->AddComponent<Engine::Camera>();
         ui->camEpicCurrencies->SetEnabled(false);
-        ui->pregressSc = &bar;
         for (const char* name : {"FallFromPanel", "DropOverBuilding"}) {
             GameObject* coin = GameObject::CreateTemplate(name);
             coin->AddComponent<WorldUIComp>();
@@ -151,8 +148,8 @@ protected:
         ui->epicDiamonds_Presentation = diamond;
         hud = root->AddComponent<CurrencyController>();
         hud->currencyUI = ui;
-        hud->hudRoot = root;
-        hud->animPlayer = &animation;
+        hud->animPlayer = animation;
+        hud->toolTipSc = tooltip;
         root->SetActive(true);
         hud->OnRefreshDone.Add([this] { ++refreshes; });
     }
@@ -172,8 +169,10 @@ protected:
     FakeRaid raid;
     FakeTrickster trickster;
     FakeCameras cameras;
-    FakeAnimation animation;
-    FakeBar bar;
+    UIAnimationPlayer* animation = nullptr;
+    GameObject* strip = nullptr;
+    ProgressBar* bar = nullptr;
+    GlobeTooltip* tooltip = nullptr;
     int refreshes = 0;
 };
 
@@ -217,14 +216,29 @@ TEST_F(CurrencyHudTest, WalletRefreshDuringAFlight) {
     EXPECT_EQ("2,050", HcText());
 }
 
-// The soft currency goes to the bar: the cap as total, the balance as progress, animated by the bar.
+// The soft currency goes to the bar: the cap as total, the balance as progress, filled by the bar
+// over its steps; the tooltip names the cap; a balance above the cap raises the bar's total.
 TEST_F(CurrencyHudTest, SoftCurrencyBar) {
     hud->Refresh();
-    EXPECT_EQ(50000.0f, bar.total);
-    EXPECT_EQ(1000.0f, bar.progress);
-    EXPECT_FALSE(bar.lastImmediate);
-    EXPECT_EQ("1,000", ui->textSc->GetText());
+    EXPECT_EQ(50000.0f, bar->total());
+    EXPECT_EQ(1000.0f, bar->progress());
+    EXPECT_EQ(0.0f, bar->img_progressValue->GetFillAmount()) << "the bar fills over time";
+    EXPECT_EQ("1,000", bar->txt_progressValue->GetText());
+    EXPECT_EQ("Max 50K", tooltip->txt->GetText());
     EXPECT_EQ("12", ui->textDice->GetText());
+    player.RunFor(1.0);
+    EXPECT_NEAR(0.02f, bar->img_progressValue->GetFillAmount(), 0.001f);
+
+    SetWallet(80000, 50);
+    hud->Refresh();
+    EXPECT_EQ(80000.0f, bar->total());
+    player.RunFor(1.0);
+    EXPECT_NEAR(1.0f, bar->img_progressValue->GetFillAmount(), 0.01f);
+    EXPECT_EQ("80K", bar->txt_progressValue->GetText());
+
+    // Not progressive: the bar shows the amount at once.
+    hud->SetSC(25000, false);
+    EXPECT_NEAR(0.5f, bar->img_progressValue->GetFillAmount(), 0.001f);
 }
 
 // A skipped refresh changes nothing and says nothing; an epic presentation armed before it plays on
@@ -239,7 +253,7 @@ TEST_F(CurrencyHudTest, IgnoredRefreshKeepsTheEpicArmed) {
     hud->Refresh();
     player.RunFor(1.2);
     EXPECT_EQ(0, refreshes);
-    EXPECT_EQ(0.0f, bar.progress);
+    EXPECT_EQ(0.0f, bar->progress());
     EXPECT_EQ(0, ui->hc);
     EXPECT_TRUE(hud->activateEpicCoinsVFX);
     EXPECT_FALSE(ui->camEpicCurrencies->IsEnabled());
@@ -314,13 +328,30 @@ TEST_F(CurrencyHudTest, RaidLoot) {
 // Hiding and showing the whole HUD plays the appear animation backward and forward and leaves the
 // other toggles alone; the remembered toggles come back at the next board load.
 TEST_F(CurrencyHudTest, TogglesKeptAcrossBoardLoads) {
-    animation.progress = 1;  // shown
+    EXPECT_EQ(0.0f, strip->GetTransform()->GetLocalScale().x) << "hidden until shown";
+    hud->ShowUI();
+    EXPECT_TRUE(hud->IsBusyOpeningOrClosing());
+    player.RunFor(0.4);
+    EXPECT_FALSE(hud->IsBusyOpeningOrClosing());
+    EXPECT_EQ(1.0f, strip->GetTransform()->GetLocalScale().x);
+
     hud->ToggleShowHC(false);
     hud->ToggleShowSettings(false);
     hud->ToggleShowUI(false);
+    EXPECT_TRUE(animation->playBackwards);
+    player.RunFor(0.15);
+    EXPECT_TRUE(hud->IsBusyOpeningOrClosing());
+    EXPECT_NEAR(0.5f, strip->GetTransform()->GetLocalScale().x, 0.1f);
+    player.RunFor(0.25);
+    EXPECT_EQ(0.0f, strip->GetTransform()->GetLocalScale().x);
     hud->ToggleShowUI(false);  // no change: nothing plays
+    EXPECT_FALSE(hud->IsBusyOpeningOrClosing());
+    hud->HideUI();  // already hidden: nothing plays
+    EXPECT_FALSE(hud->IsBusyOpeningOrClosing());
     hud->ToggleShowUI(true);
-    EXPECT_EQ((std::vector<std::string>{"backward", "forward"}), animation.plays);
+    EXPECT_FALSE(animation->playBackwards);
+    player.RunFor(0.4);
+    EXPECT_EQ(1.0f, strip->GetTransform()->GetLocalScale().x);
     EXPECT_FALSE(hud->ToggleShowHC());
     EXPECT_TRUE(hud->ToggleShowSC());
     EXPECT_FALSE(hud->ToggleShowSettings());
@@ -374,7 +405,7 @@ TEST_F(CurrencyHudTest, FollowsTheGameStateStore) {
     SetWallet(3000, 75);
     state->Container()->OnCurrenciesChanged();
     EXPECT_EQ(1, refreshes);
-    EXPECT_EQ(3000.0f, bar.progress);
+    EXPECT_EQ(3000.0f, bar->progress());
     state->GameState()->DiceAmount = 11;
     state->Container()->OnGameStateChanged();
     EXPECT_EQ("11", ui->textDice->GetText());

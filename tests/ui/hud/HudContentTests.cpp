@@ -65,7 +65,7 @@ TEST(HudContent, AuthoredHudShowsTheWallet) {
     EXPECT_EQ(hud, CurrencyController::Instance());
     CurrencyUI* ui = hud->currencyUI.Get();
     ASSERT_TRUE(ui);
-    for (bool wired : {bool(ui->textHc), bool(ui->textSc), bool(ui->textDice), bool(ui->btnAddHc), bool(ui->btnAddSc),
+    for (bool wired : {bool(ui->textHc), bool(ui->pregressSc), bool(ui->textDice), bool(hud->animPlayer), bool(hud->toolTipSc), bool(ui->btnAddHc), bool(ui->btnAddSc),
                        bool(ui->containerHC), bool(ui->containerSC), bool(ui->containerSettings), bool(ui->trickstersUI),
                        bool(ui->epicCoins_Presentation), bool(ui->epicDiamonds_Presentation), bool(ui->camEpicCurrencies)})
         EXPECT_TRUE(wired);
@@ -73,14 +73,19 @@ TEST(HudContent, AuthoredHudShowsTheWallet) {
     ASSERT_TRUE(MasterParticleAttractor::IsAlive());
     auto* flights = MasterParticleAttractor::Instance();
     EXPECT_TRUE(flights->m_Coins_PS && flights->m_Diamonds_PS && flights->m_Dice_PS && flights->m_Shards_PS);
-    EXPECT_EQ(ui->textSc->GetTransform()->GetParent(), flights->m_Coins_Target->GetParent());
+    EXPECT_EQ(ui->pregressSc->GetTransform()->GetParent(), flights->m_Coins_Target->GetParent());
 
     player.Step();
     hud->CustomStart();
+    hud->SetMaxSc(500000);
     hud->ShowUI();
     hud->Refresh();
+    EXPECT_TRUE(hud->IsBusyOpeningOrClosing()) << "the strip animates in";
     player.RunFor(1.2);
-    EXPECT_EQ("123.5K", ui->textSc->GetText());
+    EXPECT_FALSE(hud->IsBusyOpeningOrClosing());
+    EXPECT_EQ(1.0f, hud->animPlayer->GetProgress01());
+    EXPECT_EQ("123.5K", ui->pregressSc->txt_progressValue->GetText());
+    EXPECT_GT(ui->pregressSc->img_progressValue->GetFillAmount(), 0.0f);
     EXPECT_EQ("75", ui->textHc->GetText());
     EXPECT_EQ("42", ui->textDice->GetText());
     EXPECT_EQ(0u, log.Sink().Count(Engine::LogLevel::Error));
@@ -109,6 +114,17 @@ TEST(HudContent, AuthoredHudShowsTheWallet) {
     EXPECT_TRUE(click.ReachedTarget());
     EXPECT_EQ((std::vector<std::string>{"press store", "open 1"}), store.calls);
     EXPECT_EQ(QRV::Audio::P_SfxID::UI_BUTTON_CLICK_IN, QRV::Audio::AudioSources::Instance()->m_SFX_PlayingID[0]);
+
+    // A finger on the bar: the tooltip opens naming the board's cap, then closes itself.
+    GlobeTooltip* tip = hud->toolTipSc.Get();
+    EXPECT_FALSE(tip->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(Engine::UITest::Click(ui->pregressSc->GetComponent<Engine::Button>()).ReachedTarget());
+    EXPECT_TRUE(tip->GetGameObject()->ActiveSelf());
+    EXPECT_EQ("Max 500K", tip->txt->GetText());
+    player.RunFor(0.3);
+    EXPECT_FLOAT_EQ(1.0f, tip->GetTransform()->GetLocalScale().x);
+    player.RunFor(2.5);
+    EXPECT_FLOAT_EQ(0.0f, tip->GetTransform()->GetLocalScale().x);
 
     CurrencyController::SetNeighbours({});
     Engine::Object::DestroyImmediate(audio);

@@ -9,6 +9,7 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/animation/UIAnimation.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/menu/MenuController.h"
 #include "src/ui/menu/MenuSeams.h"
@@ -112,7 +113,12 @@ protected:
         }
         bar->SetActive(true);
         hudRoot = GameObject::Create("CurrencyHUD");
-        CurrencyController::Instance()->hudRoot = hudRoot;
+        hudRoot->AddComponent<UIAnimationScale>();
+        hud = hudRoot->AddComponent<UIAnimationPlayer>();
+        hud->animationLifetime = 0.2f;
+        CurrencyController::Instance()->animPlayer = hud;
+        CurrencyController::Instance()->ShowUI();
+        Step(30);
         menu->Clean();  // as every board load does
         calls.list.clear();
         Step();
@@ -141,6 +147,7 @@ protected:
     InstantWindow* storeWindow = nullptr;
     MenuController* menu = nullptr;
     GameObject* hudRoot = nullptr;
+    UIAnimationPlayer* hud = nullptr;  // the HUD's appear animation
     std::map<MenuCategory, MenuButton*> buttons;
 };
 
@@ -191,9 +198,9 @@ TEST_F(MenuTest, BypassAndEventsPresses) {
 
     Press(MenuCategory::evetns);
     EXPECT_EQ("events", calls.list.back());
-    EXPECT_FALSE(hudRoot->ActiveSelf());
+    EXPECT_TRUE(hud->playBackwards) << "the HUD hides";
     Press(MenuCategory::store);
-    EXPECT_TRUE(hudRoot->ActiveSelf());
+    EXPECT_FALSE(hud->playBackwards) << "the HUD shows";
 }
 
 // A press of a button with no link: category none, everything dimmed, the event still raised.

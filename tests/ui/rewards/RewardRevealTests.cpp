@@ -198,7 +198,7 @@ TEST_F(RewardRevealTest, NewCapoWaitsForTheReveal) {
     } capoView;
     EXPECT_EQ(rewards, CapoUnlockNeighbours().rewards);
     auto* capos = GameObject::Create("CapoUnlock")->AddComponent<CapoUnlockController>();
-    capos->capoUnlockUI = &capoView;
+    capos->unlockView = &capoView;
     DV::Model::CapoConfig config;
     config.CapoId = "capo002";
     config.Rarity = 3;
