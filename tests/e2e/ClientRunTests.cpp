@@ -37,6 +37,7 @@
 #include "src/startup/screens/FTAuthViewController.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
+#include "src/startup/wiring/ClientServices.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
@@ -443,6 +444,8 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     const int64_t startTurn = Int(*server->Player().Get().gameState, "turn");
     const std::string path = std::string(kBase) + "player/next-move";
     server->ScriptReply("GET", path, Reply::Drop());  // move 1; its retry is played
+    int cleans = 0;
+    const Engine::EventToken cleansToken = DV::Startup::OnExecuteCleans().Add([&] { ++cleans; });
     StartGame({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
 
     ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem | "); }, "the dialog"));
@@ -470,6 +473,8 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 1 of 2 moves applied"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Unexpected error | Something went wrong (error 42299, status 422)"));
     EXPECT_TRUE(logs.Sink().Contains("ResetGame: soft reset 1"));
+    EXPECT_EQ(1, cleans) << "the gameplay scene's clean hooks ran once";
+    DV::Startup::OnExecuteCleans().Remove(cleansToken);
     EXPECT_FALSE(CustomMessageService::IsErrorOpen());
     EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
