@@ -25,6 +25,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/sdk/identity/IdentityStandIn.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -508,6 +509,34 @@ TEST_F(ClientEndToEnd, BoardMissingFromThePackageEndsWithStartUpFailure) {
         "Session stopped (exit code 1): the player's board \"board_99\" is not in the configuration package"));
     EXPECT_EQ(0, automatic->GameplayStarts());
     EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state"}), Lines());
+}
+
+}  // namespace
+
+namespace {
+
+// A guest sign-in that fails shows the sign-in error dialog; the automatic player closes it, the
+// sign-in screen comes back with its buttons live, the guest is chosen again and the game goes on.
+TEST_F(ClientEndToEnd, FailedGuestSignInIsChosenAgainFromTheScreen) {
+    StartServer();
+    auto* identity = dynamic_cast<Engine::Identity::IdentityStandIn*>(&Engine::Identity::DefaultInstance());
+    ASSERT_TRUE(identity);
+    identity->FailNext(Engine::Identity::IdentityStandIn::Operation::SignInAnonymously,
+                       {Engine::Identity::SdkError::Other("the identity service is away")});
+    StartGame({.moves = 1, .movePause = 0.0, .dialogPause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the run"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(1, automatic->MovesApplied());
+    size_t guestPresses = 0;
+    for (const auto& entry : logs.Sink().Entries())
+        guestPresses += entry.message == "Sign-in screen: the automatic player plays as a guest";
+    EXPECT_EQ(2u, guestPresses);
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Sign-in failed | "));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: the automatic player presses its button (1 of 5)"));
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state",
+                                        "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
+              Lines())
+        << "the failed sign-in asked the server nothing";
 }
 
 }  // namespace
