@@ -18,6 +18,13 @@ namespace {
 constexpr const char* kTokenHeader = "x-tolmarine-game-user-id-token";
 constexpr const char* kGamePrefix = "/dunvarro/v1/";
 constexpr const char* kUserIdPrefix = "/tq-auth/v1/";
+// The picture host of social profiles: no identity checks, a small PNG unless a reply is scripted.
+constexpr const char* kPicturePrefix = "/pictures/";
+constexpr unsigned char kPicturePng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0a, 0x21, 0x14, 0x00, 0x45, 0xcc, 0x07, 0xf9,
+    0x66, 0xcb, 0xff, 0x39, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 // httplib adds these to every request's headers; they were not on the wire.
 bool IsLibraryHeader(const std::string& name) {
@@ -342,7 +349,14 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
 
     std::string userId;
     Reply reply;
-    if (auto refused = Check(record, userId)) {
+    if (StartsWith(record.path, kPicturePrefix)) {
+        if (auto scripted = m_Script.Next(record.method, record.path)) {
+            reply = std::move(*scripted);
+        } else {
+            reply.body.assign(reinterpret_cast<const char*>(kPicturePng), sizeof(kPicturePng));
+            reply.contentType = "image/png";
+        }
+    } else if (auto refused = Check(record, userId)) {
         reply = std::move(*refused);
     } else {
         // Tokens this server minted are bound to their user already; only a signed-in user claims.

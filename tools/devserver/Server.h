@@ -2,6 +2,8 @@
 // The stand-in game server: HTTPS on 127.0.0.1 only, with a throw-away certificate authority made
 // at start. Every request is recorded, then checked (identity token, required headers), then
 // answered from the script when one is queued for its method and path, else by the play rules.
+// Paths under "/pictures/" stand for a social picture host: they skip the checks and answer a 2 x 2
+// PNG unless a reply is scripted for them.
 //
 // In a test:
 //   DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
