@@ -174,6 +174,12 @@ void AutomaticPlayer::PressWhenShown() {
                 m_ChoiceId = -1;
                 auto* shown = dynamic_cast<FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
                 if (!shown || !shown->m_BtnGuest || !shown->m_BtnGuest->GetInteractable()) return;
+                // The screen comes back after a failed sign-in: a bounded number of tries in a row.
+                if (m_SignInTries >= m_Options.retryLimit + 1) {
+                    Finish(ExitCodes::StartUpFailed, fmt::format("the guest sign-in failed {} times in a row", m_SignInTries));
+                    return;
+                }
+                ++m_SignInTries;
                 Engine::Debug::Log("Sign-in screen: the automatic player plays as a guest");
                 CountPress(PressThroughScreen(shown->m_BtnGuest.Get(), "the guest choice"), "the sign-in screen's guest button");
             },

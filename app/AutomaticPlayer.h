@@ -1,13 +1,15 @@
 #pragma once
 // The automatic player of a headless or demonstration run. It plays the start-up the way a person
-// would, through the screen: on the sign-in screen it presses the guest button, on the terms pop-up
-// the continue button, each after a short pause and through the event system's routing (so whatever
-// covers a button would take the press). Once the gameplay scene raises OnGameplayStart it makes its
-// dice moves at a human pace through its move step (a press on the dice panel's button), logging the tile reached and the wallet after
+// would, through the screen: on the sign-in screen it presses the guest button (again when a failed
+// sign-in brings the screen back, at most `retryLimit` + 1 times), on the terms pop-up the continue
+// button, each after a short pause and through the event system's routing (so whatever covers a
+// button would take the press). Once the gameplay scene raises OnGameplayStart it makes its
+// dice moves at a human pace through its move step (a press on the dice panel's button), logging the
+// tile reached and the wallet after
 // each; after a soft reset it goes on with the moves left once gameplay starts again. It ends the run
 // by asking the application to quit with its exit code (app/ExitCodes.h): 0 once the moves are made
-// (or no dice are left), 1 when the start-up chain reports that it cannot go on, 3 when it gave up
-// answering the message dialogs.
+// (or no dice are left), 1 when the start-up chain reports that it cannot go on or a start-up screen
+// cannot be played, 3 when it gave up answering the message dialogs.
 //
 // Message dialogs: the automatic player is the dialog seam of the error service, the sign-in service
 // and the start-up chain, over the game's own error dialog (or the dialogs given in the options). It
@@ -90,6 +92,7 @@ private:
     int m_ChoiceId = -1, m_ConsentId = -1;  // pending presses
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
+    int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)
     Engine::EventToken m_StartToken = 0, m_FailToken = 0;
     Engine::RunningRoutine m_Moves;
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);

@@ -25,6 +25,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/sdk/identity/IdentityStandIn.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -37,6 +38,7 @@
 #include "src/startup/screens/FTAuthViewController.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
+#include "src/startup/wiring/ClientServices.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
@@ -447,6 +449,8 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     const int64_t startTurn = Int(*server->Player().Get().gameState, "turn");
     const std::string path = std::string(kBase) + "player/next-move";
     server->ScriptReply("GET", path, Reply::Drop());  // move 1; its retry is played
+    int cleans = 0;
+    const Engine::EventToken cleansToken = DV::Startup::OnExecuteCleans().Add([&] { ++cleans; });
     StartGame({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
 
     ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem | "); }, "the dialog"));
@@ -474,6 +478,8 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 1 of 2 moves applied"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Unexpected error | Something went wrong (error 42299, status 422)"));
     EXPECT_TRUE(logs.Sink().Contains("ResetGame: soft reset 1"));
+    EXPECT_EQ(1, cleans) << "the gameplay scene's clean hooks ran once";
+    DV::Startup::OnExecuteCleans().Remove(cleansToken);
     EXPECT_FALSE(CustomMessageService::IsErrorOpen());
     EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
@@ -507,6 +513,34 @@ TEST_F(ClientEndToEnd, BoardMissingFromThePackageEndsWithStartUpFailure) {
         "Session stopped (exit code 1): the player's board \"board_99\" is not in the configuration package"));
     EXPECT_EQ(0, automatic->GameplayStarts());
     EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state"}), Lines());
+}
+
+}  // namespace
+
+namespace {
+
+// A guest sign-in that fails shows the sign-in error dialog; the automatic player closes it, the
+// sign-in screen comes back with its buttons live, the guest is chosen again and the game goes on.
+TEST_F(ClientEndToEnd, FailedGuestSignInIsChosenAgainFromTheScreen) {
+    StartServer();
+    auto* identity = dynamic_cast<Engine::Identity::IdentityStandIn*>(&Engine::Identity::DefaultInstance());
+    ASSERT_TRUE(identity);
+    identity->FailNext(Engine::Identity::IdentityStandIn::Operation::SignInAnonymously,
+                       {Engine::Identity::SdkError::Other("the identity service is away")});
+    StartGame({.moves = 1, .movePause = 0.0, .dialogPause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the run"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(1, automatic->MovesApplied());
+    size_t guestPresses = 0;
+    for (const auto& entry : logs.Sink().Entries())
+        guestPresses += entry.message == "Sign-in screen: the automatic player plays as a guest";
+    EXPECT_EQ(2u, guestPresses);
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Sign-in failed | "));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: the automatic player presses its button (1 of 5)"));
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state",
+                                        "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
+              Lines())
+        << "the failed sign-in asked the server nothing";
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/json/JsonRules.h"
 #include "platform/core/Event.h"
+#include "platform/json/JsonRules.h"
 #include "src/core/foundation/IMediationService.h"
 
 namespace DV::Startup {

@@ -1,9 +1,9 @@
 #pragma once
 // Plugs the screens' services into the start-up chain: the transition controller (loading curtain,
 // activities, game context), the audio manager (loading music, button click) and the localisation
-// service (language set-up from the configuration, the dialogs' texts). The neighbours without a
-// service yet (dialogs, tutorial, raid, analytics, notifications, the gameplay scene's clean-up) are
-// left as they are.
+// service (language set-up from the configuration, the dialogs' texts). The other neighbours are left
+// as they are (ClientServices.h plugs the dialogs, the scene loader, the clean-up and the tutorial;
+// raid, analytics and notifications have no service yet).
 
 namespace DV::Startup {
 
