@@ -23,6 +23,10 @@
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/capounlock/CapoUnlockUI.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
+#include "src/ui/rewards/ObtainRewardsUI.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 
@@ -31,6 +35,9 @@ using DV::ServerMediation::ConfigMediationService;
 using DV::ServerMediation::GameStateService;
 using DV::Startup::FTAuthViewController;
 using DV::Startup::TermsNConditionsViewController;
+using DV::ViewController::CapoUnlockUI;
+using DV::ViewController::ObtainRewardsUI;
+using DV::ViewController::ObtainRewardsUI_PubGacha;
 
 namespace {
 
@@ -163,48 +170,81 @@ void AutomaticPlayer::Update() {
     if (!m_Finished) PressWhenShown();
 }
 
-// The sign-in screen and the terms pop-up, answered once each time they show.
-void AutomaticPlayer::PressWhenShown() {
-    auto* screen = dynamic_cast<FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
-    const bool choosing = screen && screen->m_ViewGo && screen->m_ViewGo->ActiveInHierarchy() && screen->m_BtnGuest &&
-                          screen->m_BtnGuest->GetInteractable();
-    if (choosing && m_ChoiceId < 0) {
-        m_ChoiceId = Invoke(
-            [this] {
-                m_ChoiceId = -1;
-                auto* shown = dynamic_cast<FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
-                if (!shown || !shown->m_BtnGuest || !shown->m_BtnGuest->GetInteractable()) return;
-                // The screen comes back after a failed sign-in: a bounded number of tries in a row.
-                if (m_SignInTries >= m_Options.retryLimit + 1) {
-                    Finish(ExitCodes::StartUpFailed, fmt::format("the guest sign-in failed {} times in a row", m_SignInTries));
-                    return;
-                }
-                ++m_SignInTries;
-                Engine::Debug::Log("Sign-in screen: the automatic player plays as a guest");
-                CountPress(PressThroughScreen(shown->m_BtnGuest.Get(), "the guest choice"), "the sign-in screen's guest button");
-            },
-            static_cast<float>(m_Options.choicePause));
-    } else if (!choosing && m_ChoiceId >= 0) {
-        CancelInvoke(m_ChoiceId);
-        m_ChoiceId = -1;
-    }
+namespace {
 
+// A button the automatic player presses once it is shown and usable (null: not shown).
+Engine::Button* Usable(Engine::Button* button) {
+    return button && button->GetGameObject()->ActiveInHierarchy() && button->GetInteractable() ? button : nullptr;
+}
+
+Engine::Button* GuestButton() {
+    auto* screen = dynamic_cast<FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
+    if (!screen || !screen->m_ViewGo || !screen->m_ViewGo->ActiveInHierarchy()) return nullptr;
+    return Usable(screen->m_BtnGuest.Get());
+}
+
+Engine::Button* TermsButton() {
     auto* terms = dynamic_cast<TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
-    const bool asked = terms && terms->m_Popup && terms->m_Popup->ActiveInHierarchy() && terms->m_BtnContinue &&
-                       terms->m_BtnContinue->GetInteractable();
-    if (asked && m_ConsentId < 0) {
-        m_ConsentId = Invoke(
-            [this] {
-                m_ConsentId = -1;
-                auto* shown = dynamic_cast<TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
-                if (!shown || !shown->m_BtnContinue || !shown->m_BtnContinue->GetInteractable()) return;
-                Engine::Debug::Log("Terms: the automatic player accepts them");
-                CountPress(PressThroughScreen(shown->m_BtnContinue.Get(), "the terms' continue"), "the terms' continue button");
+    if (!terms || !terms->m_Popup || !terms->m_Popup->ActiveInHierarchy()) return nullptr;
+    return Usable(terms->m_BtnContinue.Get());
+}
+
+Engine::Button* RevealButton() {
+    using DV::ViewController::ObtainRewardsController;
+    if (!ObtainRewardsController::IsAlive()) return nullptr;
+    ObtainRewardsUI* reveal = ObtainRewardsController::Instance()->obtainRewardsUI.Get();
+    ObtainRewardsUI_PubGacha* popup = reveal ? reveal->rewardsPubGacha.Get() : nullptr;
+    return popup ? Usable(popup->btnReclaim.Get()) : nullptr;
+}
+
+// The new-capo window: its phrase page, then its stats page.
+Engine::Button* CapoWindowButton() {
+    using DV::ViewController::CapoUnlockController;
+    if (!CapoUnlockController::IsAlive()) return nullptr;
+    CapoUnlockUI* window = CapoUnlockController::Instance()->capoUnlockUI.Get();
+    if (!window) return nullptr;
+    if (auto* stats = window->capoUnlockUI_CapoStats.Get(); stats && Usable(stats->btnContinue.Get())) return stats->btnContinue.Get();
+    auto* phrase = window->capoUnlockUI_CapoPhrase.Get();
+    return phrase ? Usable(phrase->btnPassToCapoStats.Get()) : nullptr;
+}
+
+}  // namespace
+
+// The screens the automatic player answers, each once each time it shows: the sign-in screen's guest
+// choice (a sign-in that fails brings the screen back: a bounded number of tries in a row), the terms'
+// continue, and the reward reveal's and the new-capo window's buttons.
+void AutomaticPlayer::PressWhenShown() {
+    PressOnceShown(m_ChoiceId, GuestButton, "Sign-in screen: the automatic player plays as a guest", "the guest choice", [this] {
+        if (m_SignInTries >= m_Options.retryLimit + 1) {
+            Finish(ExitCodes::StartUpFailed, fmt::format("the guest sign-in failed {} times in a row", m_SignInTries));
+            return false;
+        }
+        ++m_SignInTries;
+        return true;
+    });
+    PressOnceShown(m_ConsentId, TermsButton, "Terms: the automatic player accepts them", "the terms' continue");
+    PressOnceShown(m_RevealId, RevealButton, "Reward reveal: the automatic player claims the rewards", "the reveal's claim");
+    PressOnceShown(m_CapoWindowId, CapoWindowButton, "New capo: the automatic player reads on", "the new-capo window's button");
+}
+
+// Presses `find`'s button `choicePause` seconds after it shows, if it is still there then and `before`
+// agrees; a pending press is dropped when the button goes.
+void AutomaticPlayer::PressOnceShown(int& pending, Engine::Button* (*find)(), const char* log, const char* what,
+                                     std::function<bool()> before) {
+    const bool shown = find() != nullptr;
+    if (shown && pending < 0) {
+        pending = Invoke(
+            [this, &pending, find, log, what, before = std::move(before)] {
+                pending = -1;
+                Engine::Button* button = find();
+                if (!button || (before && !before())) return;
+                Engine::Debug::Log(log);
+                CountPress(PressThroughScreen(button, what), what);
             },
             static_cast<float>(m_Options.choicePause));
-    } else if (!asked && m_ConsentId >= 0) {
-        CancelInvoke(m_ConsentId);
-        m_ConsentId = -1;
+    } else if (!shown && pending >= 0) {
+        CancelInvoke(pending);
+        pending = -1;
     }
 }
 

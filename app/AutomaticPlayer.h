@@ -20,6 +20,7 @@
 // Put it on a game object kept across scene loads; it starts with the object. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/routines/Routine.h"
+#include "platform/ui/Selectable.h"
 #include "src/core/server/ServerComSeams.h"
 
 class AutomaticPlayer : public Engine::Component {
@@ -74,6 +76,8 @@ private:
     void OnGameplayStart();
     Engine::Routine PlayMoves();
     void PressWhenShown();
+    void PressOnceShown(int& pending, Engine::Button* (*find)(), const char* log, const char* what,
+                        std::function<bool()> before = {});
     void CountPress(bool reached, const char* what);
     void Finish(int exitCode, const std::string& why);
     void GiveUp(const std::string& dialog);
@@ -89,7 +93,7 @@ private:
     uint64_t m_Run = 0;  // bumped by each gameplay start; answers of an earlier run are dropped
     bool m_MoveAnswered = false;
     DV::Model::Ref<DV::Model::BoardMoveInfo> m_LastMove;
-    int m_ChoiceId = -1, m_ConsentId = -1;  // pending presses
+    int m_ChoiceId = -1, m_ConsentId = -1, m_RevealId = -1, m_CapoWindowId = -1;  // pending presses
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
     int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)

@@ -25,13 +25,18 @@
 #include "platform/core/SceneManager.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/UITest.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/core/rules/FormulaService.h"
 #include "src/core/rules/Formulas.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/menu/MenuController.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/startup/reset/ResetManager.h"
@@ -544,3 +549,60 @@ TEST_F(ClientEndToEnd, FailedGuestSignInIsChosenAgainFromTheScreen) {
 }
 
 }  // namespace
+
+// The reward reveal and the new-capo window in the whole client: the gameplay start builds both; a
+// gacha pack of the server's configuration is revealed and reclaimed through the screen, and one of
+// the player's capos is presented on both pages; neither sends a request.
+TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
+    StartServer(/*newPlayer=*/true);
+    StartGame({.moves = 0, .movePause = 0.0});
+    // Straight after start-up, in the frame the reveal was built.
+    ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
+    using DV::ViewController::CapoUnlockController;
+    using DV::ViewController::ObtainRewardsController;
+    ASSERT_TRUE(ObtainRewardsController::IsAlive()) << "the gameplay start builds the reveal";
+    ASSERT_TRUE(CapoUnlockController::IsAlive()) << "and the new-capo window";
+    ObtainRewardsController* reveal = ObtainRewardsController::Instance();
+    CapoUnlockController* capos = CapoUnlockController::Instance();
+    auto* popup = reveal->obtainRewardsUI->rewardsPubGacha.Get();
+    const size_t requests = server->Requests().size();
+
+    // The server's second gacha pack: a capo's shards, coins and diamonds.
+    const auto& packs = DV::ServerMediation::ConfigMediationService::Instance()->GachaPackConfig();
+    ASSERT_TRUE(packs && packs->size() > 1);
+    const auto& pack = *(*packs)[1];
+    reveal->debug_GachaIDX = 1;
+    reveal->DEBUG_SHOWGACHAPACK();
+    ASSERT_TRUE(Run([&] { return popup->btnReclaim->GetGameObject()->ActiveInHierarchy(); }, "the cells"));
+    size_t shown = 0;
+    for (Engine::Transform* cell : popup->rewardsContainer->Children()) shown += cell->GetGameObject()->ActiveSelf();
+    EXPECT_EQ(pack.Rewards->size(), shown);
+    EXPECT_EQ("ui/rewards/goldClosed", popup->briefCaseIconClosed->GetSprite()->name) << pack.ID.value_or("");
+    EXPECT_TRUE(Engine::UITest::Click(popup->btnReclaim.Get()).ReachedTarget());
+    ASSERT_TRUE(Run([&] { return !reveal->DisplayingRewardShard(); }, "the reveal closes"));
+
+    // One of the new player's capos, presented again.
+    const auto* state = DV::ServerMediation::GameStateService::Instance()->GameState();
+    ASSERT_TRUE(state->CapoStates && state->CapoStates->size() >= 2);
+    const DV::Model::CapoState owned = *(*state->CapoStates)[1];
+    capos->ShowSpecificCapoUnlock(owned.CapoID.value_or(""));
+    ASSERT_TRUE(capos->newCapo);
+    auto* window = capos->capoUnlockUI.Get();
+    ASSERT_TRUE(Run([&] { return window->CanBeClosed() && !window->IsClosed(); }, "the capo window"));
+    const auto config = DV::ServerMediation::ConfigMediationService::Instance()->GetCapoConfig(owned.CapoID);
+    ASSERT_TRUE(config);
+    EXPECT_EQ("CAPO FIGHTER 02", window->txtCapoName->GetText()) << *config->CapoName;
+    EXPECT_EQ("Rare", window->txtRarity->GetText());
+    EXPECT_FALSE(DV::ViewController::MenuController::Instance()->menuButtonLinks[0].menuButton->button->GetInteractable());
+    auto* phrase = window->capoUnlockUI_CapoPhrase.Get();
+    auto* stats = window->capoUnlockUI_CapoStats.Get();
+    EXPECT_TRUE(Engine::UITest::Click(phrase->btnPassToCapoStats.Get()).ReachedTarget());
+    EXPECT_EQ(std::to_string(DV::ServerMediation::FormulaService::GetCapoMaxAttack(config.get(), owned.Level)),
+              stats->txtCapoDamage->GetText());
+    EXPECT_TRUE(Engine::UITest::Click(stats->btnContinue.Get()).ReachedTarget());
+    ASSERT_TRUE(Run([&] { return capos->done && window->IsClosed(); }, "the presentation ends"));
+    EXPECT_TRUE(DV::ViewController::MenuController::Instance()->menuButtonLinks[0].menuButton->button->GetInteractable());
+    EXPECT_EQ(requests, server->Requests().size()) << "neither the reveal nor the presentation talks to the server";
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
+}
