@@ -248,6 +248,13 @@ void AutomaticPlayer::PressOnceShown(int& pending, Engine::Button* (*find)(), co
     }
 }
 
+std::optional<double> AutomaticPlayer::UpdateDueIn() const {
+    if (m_Finished) return std::nullopt;
+    const bool unanswered = (m_ChoiceId < 0 && GuestButton()) || (m_ConsentId < 0 && TermsButton()) ||
+                            (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton());
+    return unanswered ? std::optional<double>(0.0) : std::nullopt;
+}
+
 // A screen whose button something else covers cannot be played: after a few tries the run ends.
 void AutomaticPlayer::CountPress(bool reached, const char* what) {
     m_MissedPresses = reached ? 0 : m_MissedPresses + 1;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/MoveStep.h"
@@ -68,6 +69,9 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    // Idle until a screen it answers shows (or never, once finished): its timed steps are delayed calls
+    // and routine waits, which the loop wakes for by themselves.
+    std::optional<double> UpdateDueIn() const override;
     void OnDestroy() override;
 
 private:
