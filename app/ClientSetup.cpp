@@ -28,7 +28,13 @@
 #include "src/startup/reset/ResetManager.h"
 #include "src/startup/wiring/ClientServices.h"
 #include "src/startup/wiring/StartupContent.h"
+#include "src/startup/avatars/ProfileContent.h"
+#include "src/startup/profile/ProfileController.h"
+#include "src/startup/settings/SettingsContent.h"
+#include "src/startup/profile/ProfileUI.h"
+#include "src/startup/settings/SettingsUI.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/ui/popups/PopupsContent.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/capounlock/CapoUnlockContent.h"
@@ -56,13 +62,16 @@ constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "tutorial/catalogue.json"]})";
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
+                    "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
 constexpr const char* kMenuBar = "ui/menu/MenuBar";
 constexpr const char* kRewardReveal = "ui/rewards/RewardReveal";
 constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
+constexpr const char* kProfile = "startup/profile/Profile";
+constexpr const char* kSettings = "startup/settings/Settings";
 // How long a signed identity token lasts; the server's refusal of an older one renews it.
 constexpr std::chrono::hours kTokenLifetime{1};
 
@@ -122,6 +131,11 @@ void PresentGameplay() {
     using DV::ViewController::ObtainRewardsController;
     InstantiateOnce(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
     if (InstantiateOnce(CapoUnlockController::IsAlive(), kCapoUnlock, "new-capo window")) CapoUnlockController::Instance()->CustomStart();
+    // The player's profile (the board avatar opens it) and the settings with their button.
+    using Engine::Object;
+    if (InstantiateOnce(Object::FindObjectOfType<DV::Startup::ProfileUI>(true), kProfile, "player profile"))
+        DV::Startup::ProfileController::Instance()->CustomStart();
+    InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings");
     static DV::ViewController::ScreensForTurn turnScreens;
     DV::ViewController::TurnLoopDriver::BringUp(&turnScreens);
     DV::Startup::LiftCurtainWithoutBoard();
@@ -180,6 +194,9 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterRewardsContent();
     DV::ViewController::RegisterCapoUnlockContent();
     DV::ViewController::RegisterDicePanelContent();
+    DV::UI::RegisterPopupsContent();
+    DV::Startup::RegisterProfileContent();
+    DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
     if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))
         return false;

@@ -7,6 +7,7 @@
 #include "app/ExitCodes.h"
 #include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
+#include "src/startup/graphics/GraphicsBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/core/Application.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
         Engine::DebugOverlay overlay;  // F1
         if (window.IsOpen()) {
             window.Attach();
+            DV::Startup::DefaultEngineGraphics().AttachWindow(&window);  // the graphics presets reach the window
             if (!overlay.Initialise(window)) Engine::Debug::LogWarning("The debug overlay cannot start");
             sound.resolvePath = FindClipFile;
             if (sound.Open()) sound.Attach();
@@ -209,6 +211,7 @@ int main(int argc, char** argv) {
         exitCode = player.Run();
         if (screenshotStatus) exitCode = screenshotStatus;
         overlay.Shutdown();
+        DV::Startup::DefaultEngineGraphics().AttachWindow(nullptr);
         window.Detach();
         sound.Close();
         player.Shutdown();

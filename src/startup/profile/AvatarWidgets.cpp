@@ -65,7 +65,14 @@ bool AvatarSocialComp::Shown() const {
     return mask && mask->ActiveSelf();
 }
 
-void AvatarSocialComp::InitImage() { StartRoutine(InitRoutine(this)); }
+void AvatarSocialComp::InitImage() {
+    m_InitPending = !GetGameObject()->ActiveInHierarchy();
+    if (!m_InitPending) StartRoutine(InitRoutine(this));
+}
+
+void AvatarSocialComp::OnEnable() {
+    if (m_InitPending) InitImage();
+}
 
 Engine::Routine AvatarSocialComp::InitRoutine(AvatarSocialComp* self) {
     while (!ProfileController::IsAlive() || !ProfileController::Instance()->IsInitialize) co_await Engine::Wait::Frame();

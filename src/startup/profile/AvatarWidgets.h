@@ -57,7 +57,12 @@ public:
     void InitImage();
     bool Shown() const;
 
+protected:
+    // A set-up asked for while hidden runs when the picture shows.
+    void OnEnable() override;
+
 private:
+    bool m_InitPending = false;
     static Engine::Routine InitRoutine(AvatarSocialComp* self);
 };
 DV_RECORD(AvatarSocialComp, maskContainer, imgFBPicture, imgBorder, avatar)
