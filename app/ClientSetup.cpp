@@ -50,6 +50,10 @@
 #include "src/ui/localization/LocalizationComponents.h"
 #include "src/ui/menu/MenuContent.h"
 #include "src/ui/menu/MenuController.h"
+#include "src/ui/capounlock/CapoUnlockContent.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
+#include "src/ui/rewards/RewardsContent.h"
 
 namespace ClientSetup {
 

@@ -550,16 +550,17 @@ TEST_F(ClientEndToEnd, FailedGuestSignInIsChosenAgainFromTheScreen) {
 
 }  // namespace
 
-// The reward reveal and the new-capo window in the whole client: the gameplay start builds both; a
-// gacha pack of the server's configuration is revealed and reclaimed through the screen, and one of
-// the player's capos is presented on both pages; neither sends a request.
+// The reward reveal and the new-capo window in the whole client: a new player's game builds both;
+// a gacha pack of the server's configuration is revealed and reclaimed through the screen, and one
+// of the capos the server gave the player is presented on both pages with the menu locked; neither
+// sends a request.
 TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
-    StartServer(/*newPlayer=*/true);
-    StartGame({.moves = 0, .movePause = 0.0});
-    // Straight after start-up, in the frame the reveal was built.
-    ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
     using DV::ViewController::CapoUnlockController;
+    using DV::ViewController::MenuController;
     using DV::ViewController::ObtainRewardsController;
+    StartServer(/*newPlayer=*/true);
+    StartGame({.moves = 3, .movePause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves"));
     ASSERT_TRUE(ObtainRewardsController::IsAlive()) << "the gameplay start builds the reveal";
     ASSERT_TRUE(CapoUnlockController::IsAlive()) << "and the new-capo window";
     ObtainRewardsController* reveal = ObtainRewardsController::Instance();
@@ -568,7 +569,7 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     const size_t requests = server->Requests().size();
 
     // The server's second gacha pack: a capo's shards, coins and diamonds.
-    const auto& packs = DV::ServerMediation::ConfigMediationService::Instance()->GachaPackConfig();
+    const auto& packs = ConfigMediationService::Instance()->GachaPackConfig();
     ASSERT_TRUE(packs && packs->size() > 1);
     const auto& pack = *(*packs)[1];
     reveal->debug_GachaIDX = 1;
@@ -581,19 +582,19 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     EXPECT_TRUE(Engine::UITest::Click(popup->btnReclaim.Get()).ReachedTarget());
     ASSERT_TRUE(Run([&] { return !reveal->DisplayingRewardShard(); }, "the reveal closes"));
 
-    // One of the new player's capos, presented again.
-    const auto* state = DV::ServerMediation::GameStateService::Instance()->GameState();
-    ASSERT_TRUE(state->CapoStates && state->CapoStates->size() >= 2);
-    const DV::Model::CapoState owned = *(*state->CapoStates)[1];
+    // One of the player's capos, presented again.
+    ASSERT_TRUE(State().CapoStates && State().CapoStates->size() >= 2);
+    const DV::Model::CapoState owned = *(*State().CapoStates)[1];
     capos->ShowSpecificCapoUnlock(owned.CapoID.value_or(""));
     ASSERT_TRUE(capos->newCapo);
     auto* window = capos->capoUnlockUI.Get();
     ASSERT_TRUE(Run([&] { return window->CanBeClosed() && !window->IsClosed(); }, "the capo window"));
-    const auto config = DV::ServerMediation::ConfigMediationService::Instance()->GetCapoConfig(owned.CapoID);
+    const auto config = ConfigMediationService::Instance()->GetCapoConfig(owned.CapoID);
     ASSERT_TRUE(config);
     EXPECT_EQ("CAPO FIGHTER 02", window->txtCapoName->GetText()) << *config->CapoName;
     EXPECT_EQ("Rare", window->txtRarity->GetText());
-    EXPECT_FALSE(DV::ViewController::MenuController::Instance()->menuButtonLinks[0].menuButton->button->GetInteractable());
+    Engine::Button* firstMenuButton = MenuController::Instance()->menuButtonLinks[0].menuButton->button.Get();
+    EXPECT_FALSE(firstMenuButton->GetInteractable());
     auto* phrase = window->capoUnlockUI_CapoPhrase.Get();
     auto* stats = window->capoUnlockUI_CapoStats.Get();
     EXPECT_TRUE(Engine::UITest::Click(phrase->btnPassToCapoStats.Get()).ReachedTarget());
@@ -601,8 +602,8 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
               stats->txtCapoDamage->GetText());
     EXPECT_TRUE(Engine::UITest::Click(stats->btnContinue.Get()).ReachedTarget());
     ASSERT_TRUE(Run([&] { return capos->done && window->IsClosed(); }, "the presentation ends"));
-    EXPECT_TRUE(DV::ViewController::MenuController::Instance()->menuButtonLinks[0].menuButton->button->GetInteractable());
+    EXPECT_TRUE(firstMenuButton->GetInteractable());
     EXPECT_EQ(requests, server->Requests().size()) << "neither the reveal nor the presentation talks to the server";
-    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
     EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
