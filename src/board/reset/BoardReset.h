@@ -62,6 +62,8 @@ public:
     void Unregister(const std::string& controller);
     bool IsRegistered(const std::string& controller) const { return m_Hooks.count(controller) != 0; }
 
+    // What OnGameplayStart starts; for a run without the gameplay coordinator.
+    void RunFirstRun() { StartFirstRun(); }
     void LoadBoard(bool isRaid);
     void ExecuteCleans();
     bool HasKeptLoad() const { return m_KeptLoad.has_value(); }
