@@ -25,6 +25,7 @@
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/board/wiring/BoardScene.h"
 #include "src/ui/menu/MenuController.h"
 
 using DV::ServerCom::ErrorDialogContent;
@@ -322,6 +323,8 @@ Engine::Routine ClientSession::LoadGameState() {
     }
     if (AudioManager* audio = Audio()) audio->PlayMusic(MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
     StartHud();
+    DV::BoardWiring::WireBoardScene({});
+    DV::BoardWiring::StartBoardScene();
     Engine::Debug::Log(fmt::format("Start-up: game state {}: board {} ({} tiles), tile {}, turn {}, wallet {}, {} dice",
                                    m_StateNotFound ? "created" : "loaded", *state->CurrentBoardID, board->TileCount(),
                                    state->PlayerAtTile, state->CurrentTurn, WalletText(*state), state->DiceAmount));

@@ -26,7 +26,7 @@ using DV::ServerCom::ServerComConstants;
 constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json"]})";
+                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json"]})";
 
 }  // namespace
 

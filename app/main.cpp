@@ -6,14 +6,12 @@
 #include "app/ExitCodes.h"
 #include "app/ClientSession.h"
 #include "app/ClientSetup.h"
-#include "platform/anim/Typewriter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/content/Content.h"
 #include "platform/net/CurlTransport.h"
@@ -66,19 +64,6 @@ void LoadDefaultFont() {
         return;
     }
     Engine::Font::SetDefault(std::move(font));
-}
-
-// Until the start-up scenes exist, the window shows the engine's showcase scene beside the session.
-void LoadShowcase() {
-    std::string error;
-    if (!Engine::Catalogue::LoadFile(Engine::ContentLoader::ContentRoot() / "demo/catalogue.json", &error)) {
-        Engine::Debug::LogWarning("The showcase content cannot be read: " + error);
-        return;
-    }
-    Engine::ContentLoader::RegisterCatalogueScenes();
-    Engine::SceneManager::LoadScene("Showcase", Engine::LoadSceneMode::Additive);
-    if (Engine::GameObject* caption = Engine::GameObject::Find("Caption"))
-        if (auto* typewriter = caption->GetComponent<Engine::Typewriter>()) typewriter->ShowText("Dunvarro: rolling the dice");
 }
 
 // A clip's file names a file beside the catalogue that authored it: the content root or one of its
@@ -234,7 +219,6 @@ int main(int argc, char** argv) {
              .movePause = options.movePause,
              .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))});
         sessionObject->SetActive(true);
-        if (window.IsOpen()) LoadShowcase();
 
         Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
         exitCode = player.Run();

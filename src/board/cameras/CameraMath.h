@@ -41,8 +41,9 @@ struct CameraConfig {
     int speed_cam = 4;         // the focus camera's turn speed
     float defaultBlendTime = 0.5f;
     float noBlendTime = 0.0f;
+    float cameraDistance = 30.0f;  // of the free camera behind its tilter
 };
-DV_RECORD(CameraConfig, camBoardSettings, speed_cam, defaultBlendTime, noBlendTime)
+DV_RECORD(CameraConfig, camBoardSettings, speed_cam, defaultBlendTime, noBlendTime, cameraDistance)
 
 // current + (target - current) x clamp01(dt x speed).
 float Approach(float current, float target, float dt, float speed);

@@ -26,11 +26,11 @@ BoardCameraRig MakeBoardCameraRig() {
 
     Engine::GameObject* containerObject = Engine::GameObject::Create("CamBoard");
     Engine::GameObject* tilterObject = Engine::GameObject::Create("Tilter", containerObject->GetTransform());
-    tilterObject->GetTransform()->SetLocalEulerAngles({config->camBoardSettings.TiltAngle(0.5f), 0.0f, 0.0f});
+    tilterObject->GetTransform()->SetLocalEulerAngles({config->camBoardSettings.TiltAngle(0.7f), 0.0f, 0.0f});
     Engine::GameObject* vcamObject = Engine::GameObject::Create("VCamBoard", tilterObject->GetTransform());
-    vcamObject->GetTransform()->SetLocalPosition({0.0f, 0.0f, -18.0f});
+    vcamObject->GetTransform()->SetLocalPosition({0.0f, 0.0f, -config->cameraDistance});
     auto* vcam = vcamObject->AddComponent<Engine::VirtualCamera>();
-    vcam->lens.fieldOfView = config->camBoardSettings.GetZoomFov(0.5f);
+    vcam->lens.fieldOfView = config->camBoardSettings.GetZoomFov(0.0f);
     auto* noise = vcamObject->AddComponent<Engine::CameraNoise>();
     noise->amplitudeGain = 0.0f;
     auto* board = containerObject->AddComponent<CameraBoard>();
@@ -39,6 +39,7 @@ BoardCameraRig MakeBoardCameraRig() {
     board->virtCam = vcamObject->GetTransform();
     board->_vcam = vcam;
     board->Setup(config);
+    board->targZoomLerpT = board->currZoomLerpT = 0.0f;  // the whole board in view
 
     Engine::GameObject* focusObject = Engine::GameObject::Create("VCamFocus");
     focusObject->AddComponent<Engine::VirtualCamera>()->lens = vcam->lens;
