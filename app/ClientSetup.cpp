@@ -1,20 +1,43 @@
 #include "app/ClientSetup.h"
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
 #include "platform/content/Content.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/prefs/Settings.h"
+#include "platform/sdk/identity/IdentityStandIn.h"
+#include "platform/sdk/identity/SignedTokens.h"
+#include "src/board/wiring/BoardScene.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ClientAPIService.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+#include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/startup/coordinators/StartupSeams.h"
+#include "src/startup/reset/ResetManager.h"
+#include "src/startup/wiring/ClientServices.h"
+#include "src/startup/wiring/StartupContent.h"
+#include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/audio/AudioContent.h"
-#include "src/ui/hud/HudContent.h"
-#include "src/ui/menu/MenuContent.h"
+#include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/BlockerContent.h"
 #include "src/ui/contexts/ContextsContent.h"
 #include "src/ui/dialogs/DialogsContent.h"
+#include "src/ui/hud/CurrencyController.h"
+#include "src/ui/hud/HudContent.h"
+#include "src/ui/localization/LanguageService.h"
 #include "src/ui/localization/LocalizationComponents.h"
-
-#include <vector>
+#include "src/ui/menu/MenuContent.h"
+#include "src/ui/menu/MenuController.h"
 
 namespace ClientSetup {
 
@@ -26,7 +49,66 @@ using DV::ServerCom::ServerComConstants;
 constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json"]})";
+                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "tutorial/catalogue.json"]})";
+
+constexpr const char* kAudioRig = "ui/audio/AudioManager";
+constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
+constexpr const char* kMenuBar = "ui/menu/MenuBar";
+// How long a signed identity token lasts; the server's refusal of an older one renews it.
+constexpr std::chrono::hours kTokenLifetime{1};
+
+std::unique_ptr<Engine::Identity::IdentityStandIn> g_Identity;
+Engine::EventToken g_GameplayStart = 0;
+
+bool ReadToken(const std::string& path, std::string& token, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the token file " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    token = text.str();
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
+    return true;
+}
+
+// Builds an authored template once; false (logged) when the content lacks it or it cannot be built.
+bool InstantiateOnce(bool alive, const char* name, const char* what) {
+    if (alive) return true;
+    if (!Engine::Catalogue::HasTemplate(name)) {
+        Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the game goes on without it");
+        return false;
+    }
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
+    if (!original) {
+        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
+        return false;
+    }
+    Engine::Object::Instantiate(original);
+    return true;
+}
+
+// At each gameplay start: the board music, the currency HUD following the store, the menu bar with its
+// board button chosen, and the curtain lifted when no board pipeline does it.
+void PresentGameplay() {
+    using QRV::Audio::AudioManager;
+    if (AudioManager::IsAlive()) AudioManager::Instance()->PlayMusic(QRV::Audio::MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
+    using DV::ViewController::CurrencyController;
+    if (InstantiateOnce(CurrencyController::IsAlive(), kCurrencyHud, "currency HUD")) {
+        CurrencyController* hud = CurrencyController::Instance();
+        hud->CustomStart();
+        hud->ShowUI();
+        hud->Refresh();
+    }
+    using DV::ViewController::MenuController;
+    if (InstantiateOnce(MenuController::IsAlive(), kMenuBar, "menu bar")) {
+        MenuController::Instance()->Clean();
+        MenuController::Instance()->ShowUI();
+    }
+    DV::Startup::LiftCurtainWithoutBoard();
+}
 
 }  // namespace
 
@@ -44,12 +126,33 @@ void ApplyServerSettings(const ClientOptions& options) {
     Engine::Settings::ApplyCommandLine(pairs);
 }
 
-void InstallTokenSource(std::string token) {
-    DV::ServerCom::SetTokenIDSource([token = std::move(token)] { return token; });
+bool InstallIdentity(const ClientOptions& options, std::shared_ptr<Engine::KeyValueStore> device, std::string* error) {
+    using Engine::Identity::IdentityStandIn;
+    auto identity = std::make_unique<IdentityStandIn>(std::move(device));
+    if (!options.identityKeyFile.empty()) {
+        auto key = Engine::Identity::SigningKey::ReadFile(options.identityKeyFile, error);
+        if (!key) return false;
+        identity->SetTokenIssuer([key = *key](const std::string& userId) {
+            const auto expiry = std::chrono::system_clock::now() + kTokenLifetime;
+            return key.Sign(userId, std::chrono::duration_cast<std::chrono::seconds>(expiry.time_since_epoch()).count());
+        });
+    } else if (!options.tokenFile.empty()) {
+        std::string token;
+        if (!ReadToken(options.tokenFile, token, error)) return false;
+        if (token.empty())
+            Engine::Debug::LogWarning("The token file " + options.tokenFile + " is empty: the game server will refuse every request");
+        identity->SetTokenIssuer([token](const std::string&) { return token; });
+    } else {
+        Engine::Debug::LogWarning(
+            "No identity key (--identity-key-file) or token (--token-file): the game server will refuse every request");
+    }
+    Engine::Identity::SetDefaultInstance(identity.get());
+    g_Identity = std::move(identity);
+    return true;
 }
 
 bool LoadRootCatalogue(std::string* error) {
-    // Components of the screens' toolkit that authored scenes and templates may name.
+    // Components of the screens' toolkit and the start-up that authored scenes and templates may name.
     RegisterLocalizationComponents();
     RegisterContextsComponents();
     RegisterDialogsComponents();
@@ -57,8 +160,11 @@ bool LoadRootCatalogue(std::string* error) {
     QRV::Audio::RegisterAudioContent();
     DV::ViewController::RegisterHudContent();
     DV::ViewController::RegisterMenuContent();
-    return Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue",
-                                       error);
+    DV::Startup::RegisterStartupContent();
+    if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))
+        return false;
+    Engine::ContentLoader::RegisterCatalogueScenes();
+    return true;
 }
 
 void InstallDisplayFormatters() {
@@ -67,9 +173,50 @@ void InstallDisplayFormatters() {
     });
 }
 
+AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
+    using DV::ServerCom::ServerComService;
+    using DV::ServerMediation::ConfigMediationService;
+    using DV::ServerMediation::GameStateService;
+    ServerComService* facade = ServerComService::Instance();
+    ConfigMediationService* configs = ConfigMediationService::Instance();
+    configs->SetConfigLoader(facade);
+    configs->SetFTUEStateSource(GameStateService::Instance());
+    // The core game API links the facade to the player state and the state reload.
+    DV::ServerMediation::ClientAPIService::Instance();
+
+    Engine::GameObject* object = Engine::GameObject::Create("AutomaticPlayer", nullptr, false);
+    Engine::Object::DontDestroyOnLoad(object);
+    AutomaticPlayer* player = object->AddComponent<AutomaticPlayer>();
+    player->Configure(options);
+    // The tutorial answers a new player's actions and gives its own configuration records.
+    DV::Tutorial::FTUEMediationService* tutorial = DV::Tutorial::FTUEMediationService::Instance();
+    facade->SetTutorialAnswers(tutorial);
+    configs->SetFTUEConfigSource(tutorial);
+    DV::Startup::PlugClientServices(tutorial, player->Dialogs());
+    // The sign-in's platform-id request goes through the facade: it starts before the chain does.
+    facade->InitializeService(nullptr);
+
+    InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
+    DV::BoardWiring::PlugBoardIntoStartup();
+    g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
+    object->SetActive(true);
+    if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName))
+        Engine::Debug::LogError("The intro scene \"" + std::string(DV::Startup::IntroSceneName) + "\" is not in the content");
+    return player;
+}
+
 void Clear() {
+    if (DV::ServerCom::ServerComService::IsAlive()) DV::ServerCom::ServerComService::Instance()->SetTutorialAnswers(nullptr);
+    if (DV::ServerMediation::ConfigMediationService::IsAlive())
+        DV::ServerMediation::ConfigMediationService::Instance()->SetFTUEConfigSource(nullptr);
+    DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Remove(g_GameplayStart);
+    g_GameplayStart = 0;
+    DV::Startup::UnplugClientServices();
+    DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     DV::ServerCom::SetTokenIDSource({});
+    Engine::Identity::SetDefaultInstance(nullptr);
+    g_Identity.reset();
     Engine::Catalogue::Clear();
     PromiseView::SetTimeFormatter({});
 }

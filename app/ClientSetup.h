@@ -1,11 +1,16 @@
 #pragma once
 // What the client program puts in place before its frame loop runs, shared by the program and the
-// tests that run the client in-process: the server settings from the command line, the identity-token
-// source, the root content catalogue and the display formatters of the foundation's views.
+// tests that run the client in-process: the server settings from the command line, the identity
+// stand-in and the tokens it hands out, the root content catalogue, the display formatters of the
+// foundation's views, and the start-up of the game itself (the services plugged into the start-up
+// chain, the automatic player, the intro scene).
 
+#include <memory>
 #include <string>
 
+#include "app/AutomaticPlayer.h"
 #include "app/CommandLine.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ClientSetup {
 
@@ -13,8 +18,11 @@ namespace ClientSetup {
 // "server.environment"), as command-line values; options that were not given leave the settings alone.
 void ApplyServerSettings(const ClientOptions& options);
 
-// The identity token every command sends, until a sign-in service provides one. Never logged.
-void InstallTokenSource(std::string token);
+// The identity stand-in every sign-in goes through, keeping its accounts in `device` (null: memory).
+// Its tokens: signed with the key of --identity-key-file (the stand-in server accepts them for any
+// user), else the one token of --token-file, else tokens no server accepts (warned). False with
+// *error set when the key or token file cannot be used. Tokens are never logged.
+bool InstallIdentity(const ClientOptions& options, std::shared_ptr<Engine::KeyValueStore> device, std::string* error);
 
 // The root content catalogue: every catalogue the game's libraries author, relative to the content
 // root (Engine::ContentLoader::ContentRoot()), with the game's component types that content may name.
@@ -24,7 +32,13 @@ bool LoadRootCatalogue(std::string* error);
 // The countdown texts of the promise views come from the rules' formatter.
 void InstallDisplayFormatters();
 
-// Undoes the four above (tests).
+// Brings the game up: the core services and the sign-in service linked, the client's services plugged
+// into the start-up chain (the automatic player's dialog seam among them), the audio rig, the
+// presentation at each gameplay start (music, HUD, menu bar), the automatic player (kept across scene
+// loads), then the intro scene. Once per run (after the three above).
+AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options);
+
+// Undoes all of the above (tests).
 void Clear();
 
 }  // namespace ClientSetup

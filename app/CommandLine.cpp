@@ -20,8 +20,8 @@ bool ValidHost(const std::string& host) {
 
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
-           "                [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]\n"
-           "                [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
+           "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S]\n"
+           "                [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
            "  --headless          no window (also chosen when no display is available)\n"
            "  --frames N          stop after N frames\n"
@@ -29,7 +29,9 @@ const char* CommandLineUsage() {
            "  --server-host HOST  the game server's host name, optionally with :PORT; requests go to\n"
            "                      https://ENV.HOST/..., so HOST must be a name, not an IP address\n"
            "  --ca-file PATH      a certificate authority trusted besides the system's\n"
-           "  --token-file PATH   the identity token to send\n"
+           "  --identity-key-file PATH  the key the identity stand-in signs its tokens with, shared with the\n"
+           "                      stand-in game server (a file of this user, mode 0600)\n"
+           "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
            "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
            "  --moves N           dice moves of the automatic player (default 3)\n"
            "  --log-level LEVEL   verbose, info, warning or error (default: the log.level setting, info);\n"
@@ -39,7 +41,7 @@ const char* CommandLineUsage() {
            "exit codes:\n"
            "  0  the moves were made, or a frame or time limit or a stop signal ended the run\n"
            "  1  start-up cannot go on (content, configuration package, game state or board unusable)\n"
-           "  2  an argument, the token file or the transport setup was refused\n"
+           "  2  an argument, the key or token file or the transport setup was refused\n"
            "  3  the game server could not be reached: the automatic player gave up retrying\n";
 }
 
@@ -88,6 +90,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
                 return fail("--server-host needs a host name with an optional port");
         } else if (arg == "--ca-file") {
             if (!value(options.caFile) || options.caFile.empty()) return fail("--ca-file needs a path");
+        } else if (arg == "--identity-key-file") {
+            if (!value(options.identityKeyFile) || options.identityKeyFile.empty()) return fail("--identity-key-file needs a path");
         } else if (arg == "--token-file") {
             if (!value(options.tokenFile) || options.tokenFile.empty()) return fail("--token-file needs a path");
         } else if (arg == "--env") {

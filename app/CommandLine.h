@@ -2,7 +2,7 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]
+//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]
 //            [--screenshot PATH] [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
@@ -11,7 +11,10 @@
 // --frames N     stop after N frames; --seconds S: after S seconds; either exits with 0
 // --server-host  the game-services host setting; requests go to https://ENV.HOST/...
 // --ca-file      a certificate authority trusted besides the system's (the stand-in server's)
-// --token-file   a file holding the identity token to send (until the sign-in flow provides one)
+// --identity-key-file  the key file shared with the stand-in game server: the identity stand-in signs
+//                the tokens of its users with it
+// --token-file   a file holding one identity token that the identity stand-in hands out for every user
+//                (a token the server minted for its kept player)
 // --env          the environment tag (default: the "server.environment" setting, prod)
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
 // --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
@@ -36,6 +39,7 @@ struct ClientOptions {
     std::string serverHost;
     std::string caFile;
     std::string tokenFile;
+    std::string identityKeyFile;
     std::string environment;  // empty: not given
     int moves = 3;
     std::string screenshot;  // empty: none

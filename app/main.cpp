@@ -1,10 +1,11 @@
-// The client program: the frame loop, windowed or headless, running the client session (what exists
-// of the game so far) against the game server.
+// The client program: the frame loop, windowed or headless, running the game from its intro scene
+// (sign-in, terms, configuration, player state) to the gameplay scene against the game server, with
+// the automatic player making the choices and the dice moves.
 
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
-#include "app/ClientSession.h"
+#include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
@@ -12,9 +13,11 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/content/Content.h"
 #include "platform/net/CurlTransport.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/Settings.h"
 #include "platform/ui/Font.h"
 #include "platform/window/DebugOverlay.h"
@@ -35,19 +38,6 @@ namespace {
 volatile std::sig_atomic_t g_StopRequested = 0;
 
 void OnStopSignal(int) { g_StopRequested = 1; }
-
-bool ReadToken(const std::string& path, std::string& token, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the token file " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    token = text.str();
-    while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
-    return true;
-}
 
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -101,12 +91,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string token;
-    if (!options.tokenFile.empty() && !ReadToken(options.tokenFile, token, error)) {
-        std::cerr << "dvclient: " << error << "\n";
-        return ExitCodes::BadCommandLine;
-    }
-
     // How much the log shows: the flag, else the setting.
     const Engine::Setting<std::string> logLevelSetting("log.level", "info");
     const Engine::Setting<int64_t> retriesSetting("autoplayer.retries", 5);
@@ -119,16 +103,20 @@ int main(int argc, char** argv) {
     Engine::Debug::SetMinimumLevel(*logLevel);
     Engine::Debug::SetConsoleMinimumLevel(*logLevel);
 
-    if (options.tokenFile.empty())
-        Engine::Debug::LogWarning("No identity token (--token-file): the game server will refuse every request");
-    else if (token.empty())
-        Engine::Debug::LogWarning("The token file " + options.tokenFile + " is empty: the game server will refuse every request");
-    ClientSetup::ApplyServerSettings(options);
-    ClientSetup::InstallTokenSource(std::move(token));
-    ClientSetup::InstallDisplayFormatters();
-
     Engine::Application::SetVersion(BuildInfo::Version);
     Engine::Application::SetIdentifier(BuildInfo::Identifier);
+    // The device's files (under the application's data folder): preferences (sign-in mode, terms
+    // consent), secrets, and the identity stand-in's accounts (owner-only: they hold tokens).
+    Engine::Prefs::UseDefaultFile();
+    Engine::Secrets::UseDefaultFile();
+    ClientSetup::ApplyServerSettings(options);
+    if (!ClientSetup::InstallIdentity(
+            options, std::make_shared<Engine::FileStore>(Engine::FileStore::DataPath("identity.json"), true), &error)) {
+        std::cerr << "dvclient: " << error << "\n";
+        return ExitCodes::BadCommandLine;
+    }
+    ClientSetup::InstallDisplayFormatters();
+
     const bool screenshot = !options.screenshot.empty();
     // A screenshot needs no display: the window is then drawn off screen.
     if (screenshot && !DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -213,12 +201,9 @@ int main(int argc, char** argv) {
             return ExitCodes::StartUpFailed;
         }
 
-        Engine::GameObject* sessionObject = Engine::GameObject::Create("ClientSession", nullptr, false);
-        sessionObject->AddComponent<ClientSession>()->Configure(
-            {.moves = options.moves,
-             .movePause = options.movePause,
-             .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))});
-        sessionObject->SetActive(true);
+        ClientSetup::StartGame({.moves = options.moves,
+                                .movePause = options.movePause,
+                                .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))});
 
         Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
         exitCode = player.Run();

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,43 @@ void BM_LoopbackRoundTrip_NewTransport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoopbackRoundTrip_NewTransport)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+// What the first game request costs the frame loop on a new transport: the longest single call of
+// the main thread into the transport (Send or one Poll, each within a frame) while that request is
+// answered, with the transport made 100 ms before (the rest of start-up). The trusted authorities
+// are read on their own thread from the transport's creation, so no frame reads them.
+void BM_FirstRequestLongestFrameCall(benchmark::State& state) {
+    Stand& stand = TheStand();
+    const auto outgoing = stand.UserId();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> longest;
+    std::vector<double> creation;
+    for (auto _ : state) {
+        const auto made = Clock::now();
+        CurlTransport transport({.extraCaFile = stand.server.CaFile()});
+        creation.push_back(std::chrono::duration<double, std::milli>(Clock::now() - made).count());
+        std::this_thread::sleep_for(100ms);
+        double worst = 0.0;
+        auto timed = [&worst](auto&& call) {
+            const auto start = Clock::now();
+            call();
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        };
+        HttpRequestPtr request;
+        timed([&] { request = transport.Send(outgoing); });
+        while (!request->IsDone()) {
+            transport.WaitForActivity(100ms);  // the loop's wait between frames, not a frame
+            timed([&] { transport.Poll(); });
+        }
+        if (!request->Succeeded()) state.SkipWithError("a request failed");
+        longest.push_back(worst);
+    }
+    std::sort(longest.begin(), longest.end());
+    std::sort(creation.begin(), creation.end());
+    state.counters["longest_call_ms_median"] = longest[longest.size() / 2];
+    state.counters["creation_ms_median"] = creation[creation.size() / 2];
+}
+BENCHMARK(BM_FirstRequestLongestFrameCall)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 void BM_LoopbackRoundTrip_Reconnect(benchmark::State& state) {
     Stand& stand = TheStand();

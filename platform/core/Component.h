@@ -27,6 +27,7 @@
 // Component types may also be registered by name (ComponentTypes) so that content can add them.
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ public:
     void CancelInvoke(int id);
     void CancelInvoke();
     bool IsInvoking() const;
+
+    // For the idle frame loop: unscaled seconds until this component's Update or LateUpdate next has
+    // something to do. 0 (the default): every frame. None: nothing until its state changes, which
+    // happens in a frame (a call on it, input read in a frame) or comes with a wake-up of the loop.
+    virtual std::optional<double> UpdateDueIn() const { return 0.0; }
 
     // The copy used by Instantiate; null when the type cannot be copied (the copy then lacks it).
     virtual std::unique_ptr<Component> Clone() const;

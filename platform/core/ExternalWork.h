@@ -17,6 +17,9 @@ public:
     virtual bool HasPendingWork() const = 0;
     // Blocks the calling (main) thread until there is something to poll or `max` has passed.
     virtual void WaitForActivity(std::chrono::milliseconds max) = 0;
+    // Any thread: makes a WaitForActivity in progress (or the next one) return at once, so work that
+    // arrives elsewhere (posted to the main thread, input) is not held up by a long wait.
+    virtual void InterruptWait() {}
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/Application.h"
@@ -21,6 +22,12 @@ Player* g_Current = nullptr;
 std::atomic<Player::DispatchPump> g_Pump{nullptr};
 std::atomic<Player::DispatchPump> g_Clear{nullptr};
 std::atomic<std::thread::id> g_MainThread{};
+
+// Wake-ups of the running loop's idle sleep, from any thread.
+std::atomic<bool> g_WakeRequested{false};
+std::mutex g_WakeMutex;                // guards the two below
+FrameSleeper* g_Sleeper = nullptr;     // the running loop's
+ExternalWork* g_WaitingOn = nullptr;   // the work the loop waits on now
 
 void ReportRoutineError(std::string_view message) { Debug::LogError(message); }
 
@@ -193,36 +200,110 @@ bool Player::RunUntil(const std::function<bool()>& condition, double limitSecond
 }
 
 int Player::Run() {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
+    {
+        std::lock_guard lock(g_WakeMutex);
+        g_Sleeper = m_Sleeper;
+    }
+    FrameSleeper& sleeper = *m_Sleeper;
+    auto last = sleeper.Now();
+    bool slept = false;
     while (!Application::QuitRequested() && !m_ShutDown) {
-        const auto frameStart = clock::now();
-        const double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), 1.0 / 3.0);
+        const auto frameStart = sleeper.Now();
+        double dt = std::chrono::duration<double>(frameStart - last).count();
+        // A long gap that was not slept on purpose (a stall) is not handed to the game in one step.
+        if (!slept) dt = std::min(dt, 1.0 / 3.0);
         last = frameStart;
+        g_WakeRequested.store(false);  // work arriving from here on ends the next idle sleep
         Frame(dt);
-        if (Application::QuitRequested() || m_TargetFrameRate <= 0) continue;
-        const auto next = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / m_TargetFrameRate));
-        while (true) {
-            const auto now = clock::now();
-            if (now >= next) break;
-            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
-            ExternalWork* pending = nullptr;
-            for (ExternalWork* work : m_ExternalWork) {
-                if (work->HasPendingWork()) {
-                    pending = work;
-                    break;
-                }
-            }
-            if (pending && remaining.count() > 0) {
-                pending->WaitForActivity(remaining);
-                break;  // activity: poll it in the next frame
-            }
-            std::this_thread::sleep_until(next);
-        }
+        if (Application::QuitRequested()) continue;
+        slept = WaitForNextFrame(frameStart);
+    }
+    {
+        std::lock_guard lock(g_WakeMutex);
+        g_Sleeper = nullptr;
     }
     Shutdown();
     return Application::ExitCode();
 }
+
+bool Player::WaitForNextFrame(FrameSleeper::TimePoint frameStart) {
+    using Duration = FrameSleeper::TimePoint::duration;
+    auto after = [](double seconds) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds)); };
+    FrameSleeper& sleeper = *m_Sleeper;
+    const auto frameDeadline = m_TargetFrameRate > 0 ? frameStart + after(1.0 / m_TargetFrameRate) : frameStart;
+    auto idleDeadline = frameDeadline;
+    if (m_IdleSleep.value_or(Application::IsHeadless())) {
+        const std::optional<double> due = IdleTimeUntilDue();
+        const double idle = std::min(due.value_or(m_MaxIdleSleep), m_MaxIdleSleep);
+        if (idle > 0.0) idleDeadline = std::max(frameDeadline, frameStart + after(idle));
+    }
+    auto pendingWork = [this]() -> ExternalWork* {
+        for (ExternalWork* work : m_ExternalWork) {
+            if (work->HasPendingWork()) return work;
+        }
+        return nullptr;
+    };
+    auto remaining = [](FrameSleeper::TimePoint now, FrameSleeper::TimePoint until) {
+        return std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    };
+    // The frame period: kept whatever is posted meanwhile; activity of a transfer ends it early.
+    while (true) {
+        const auto now = sleeper.Now();
+        if (now >= frameDeadline) break;
+        if (ExternalWork* work = pendingWork()) {
+            work->WaitForActivity(remaining(now, frameDeadline));
+            if (sleeper.Now() < frameDeadline) return false;  // activity: polled in the next frame
+            break;
+        }
+        sleeper.SleepUntil(frameDeadline, nullptr);
+    }
+    // The idle part: until the next due time, or until work arrives.
+    bool slept = false;
+    while (!g_WakeRequested.load()) {
+        const auto now = sleeper.Now();
+        if (now >= idleDeadline) break;
+        slept = true;
+        if (ExternalWork* work = pendingWork()) {
+            {
+                std::lock_guard lock(g_WakeMutex);
+                g_WaitingOn = work;
+            }
+            if (!g_WakeRequested.load()) work->WaitForActivity(remaining(now, idleDeadline));
+            std::lock_guard lock(g_WakeMutex);
+            g_WaitingOn = nullptr;
+            break;  // its activity is polled in the next frame
+        }
+        sleeper.SleepUntil(idleDeadline, &g_WakeRequested);
+    }
+    return slept;
+}
+
+std::optional<double> Player::IdleTimeUntilDue() const {
+    World& world = World::Get();
+    const std::optional<double> components = world.ComponentWorkDueIn();
+    if (components && *components <= 0.0) return 0.0;
+    const Scheduler::WakeTimes routines = Scheduler::Main().NextWake();
+    if (routines.everyFrame) return 0.0;
+    std::optional<double> until;
+    auto consider = [&until](double seconds) { until = until ? std::min(*until, seconds) : seconds; };
+    if (components) consider(*components);
+    if (routines.unscaledDue) consider(*routines.unscaledDue - Time::UnscaledTime());
+    // Scaled waits move with the time scale; a scale of 0 holds them.
+    std::optional<double> scaledDue = routines.scaledDue;
+    if (const auto delayed = world.NextDelayedDue()) scaledDue = scaledDue ? std::min(*scaledDue, *delayed) : *delayed;
+    if (scaledDue && Time::TimeScale() > 0.0f) consider((*scaledDue - Time::ScaledTime()) / Time::TimeScale());
+    if (until) until = std::max(0.0, *until);
+    return until;
+}
+
+void Player::Wake() {
+    g_WakeRequested.store(true);
+    std::lock_guard lock(g_WakeMutex);
+    if (g_Sleeper) g_Sleeper->Notify();
+    if (g_WaitingOn) g_WaitingOn->InterruptWait();
+}
+
+void Player::SetSleeper(FrameSleeper* sleeper) { m_Sleeper = sleeper ? sleeper : &m_SystemSleeper; }
 
 void Player::SetTargetFrameRate(int framesPerSecond) { m_TargetFrameRate = framesPerSecond; }
 

@@ -25,6 +25,14 @@
 // the wall clock is set to a fixed instant (2025-01-01T00:00:00Z) unless a test set it already.
 // Real (runs): Run() loops at the target frame rate with measured dt until a quit request.
 //
+// Idle (real clock, on by default in headless runs): after a frame with nothing to do in the next
+// one — no updating component with work (Component::UpdateDueIn), no routine waiting on frames or
+// conditions, no start or destruction pending — Run sleeps until the next due time instead of running empty frames: the earliest timed
+// routine wait or delayed call, at most the idle cap (so checks made by input hooks, such as a stop
+// request, still run now and then). A transfer in flight is waited on until then (its answer ends the
+// wait), and Wake (any thread; the dispatcher calls it when work is posted) ends it at once. The
+// frame after an idle sleep carries the whole time slept as its dt, so due times are met.
+//
 // External work (HTTP transfers, ...) is polled in the dispatch phase. Under the manual clock,
 // RunUntil does not let simulated time pass while any registered work has something in flight: it
 // waits for the work (real time, capped) and steps frames with dt = 0, so the simulated time at
@@ -32,12 +40,15 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/core/ExternalWork.h"
+#include "platform/core/FrameSleeper.h"
 
 namespace Engine {
 
@@ -72,6 +83,18 @@ public:
     // frames (or waits on external work) to keep the target frame rate.
     int Run();
     void SetTargetFrameRate(int framesPerSecond);
+    // Whether Run may sleep through idle frames (unset: in headless runs only).
+    void SetIdleSleep(std::optional<bool> allowed) { m_IdleSleep = allowed; }
+    // The longest idle sleep (default 0.5 s).
+    void SetMaxIdleSleep(double seconds) { m_MaxIdleSleep = seconds; }
+    // How Run reads the time and waits (null: the system clock). Set before Run; must outlive it.
+    void SetSleeper(FrameSleeper* sleeper);
+    // Unscaled seconds from the current frame until the next one with something to do: 0 when the
+    // next frame has work; none when nothing is scheduled (only work from outside can bring some).
+    std::optional<double> IdleTimeUntilDue() const;
+    // Any thread: ends an idle sleep of the running loop at once (or the next one, if it is not
+    // sleeping now). Work posted to the main thread calls it.
+    static void Wake();
 
     // Sends OnApplicationQuit to every awoken component and raises Application::Quitting, then
     // destroys every scene. Runs at most once; the destructor calls it when it has not run.
@@ -104,6 +127,9 @@ public:
 
 private:
     void Frame(double dt);
+    // Waits after a frame that began at `frameStart`; true when the wait went past the frame period
+    // (an idle sleep).
+    bool WaitForNextFrame(FrameSleeper::TimePoint frameStart);
     void RunHooks(std::vector<std::pair<int, Hook>>& hooks);
 
     ClockMode m_Mode;
@@ -112,6 +138,10 @@ private:
     bool m_ShutDown = false;
     bool m_InFrame = false;
     int m_TargetFrameRate = 60;
+    std::optional<bool> m_IdleSleep;
+    double m_MaxIdleSleep = 0.5;
+    SystemSleeper m_SystemSleeper;
+    FrameSleeper* m_Sleeper = &m_SystemSleeper;
     int m_NextHook = 0;
     std::chrono::milliseconds m_ExternalLimit{30000};
     std::vector<ExternalWork*> m_ExternalWork;

@@ -527,6 +527,30 @@ void World::RunDelayedCalls() {
     }
 }
 
+std::optional<double> World::ComponentWorkDueIn() const {
+    if (!pendingStarts.empty() || !pendingDestroys.empty()) return 0.0;
+    std::optional<double> due;
+    for (const std::vector<Component*>* list : {&updates, &lateUpdates}) {
+        for (const Component* component : *list) {
+            if (component == nullptr) continue;
+            const std::optional<double> in = component->UpdateDueIn();
+            if (!in) continue;
+            if (*in <= 0.0) return 0.0;
+            due = due ? std::min(*due, *in) : *in;
+        }
+    }
+    return due;
+}
+
+std::optional<double> World::NextDelayedDue() const {
+    std::optional<double> due;
+    for (const Delayed& entry : delayed) {
+        if (entry.done || (entry.ownerRaw && !entry.owner.IsAlive())) continue;
+        due = due ? std::min(*due, entry.due) : entry.due;
+    }
+    return due;
+}
+
 void World::RunDestroyPhase() {
     for (int pass = 0; pass < 100 && !pendingDestroys.empty(); ++pass) {
         auto list = std::move(pendingDestroys);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -107,6 +108,11 @@ struct World {
     void RunLateUpdatePhase();
     void RunDestroyPhase();
     void Compact();
+    // Idle checks of the frame loop: unscaled seconds until components next have work (0: the next
+    // frame, for a pending start or destruction too; none: no component is waiting for time), and
+    // the scaled time of the earliest delayed call still to run.
+    std::optional<double> ComponentWorkDueIn() const;
+    std::optional<double> NextDelayedDue() const;
 
     void BeginBatch() { ++batchDepth; }
     void EndBatch();

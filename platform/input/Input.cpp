@@ -114,13 +114,21 @@ void Input::EnsureInstalled() {
     player->AddInputHook([alive] { Input::NewFrame(); });
 }
 
+namespace {
+// Queued input is applied in the next frame: an idle loop runs that frame now.
+void Push(const RawEvent& event) {
+    S().queue.push_back(event);
+    Player::Wake();
+}
+}  // namespace
+
 void Input::QueueMouseMove(glm::vec2 position) {
     EnsureInstalled();
-    S().queue.push_back({RawEvent::Kind::MouseMove, 0, false, position, {}});
+    Push({RawEvent::Kind::MouseMove, 0, false, position, {}});
 }
 void Input::QueueMouseButton(int button, bool down) {
     EnsureInstalled();
-    S().queue.push_back({RawEvent::Kind::MouseButton, button, down, {}, {}});
+    Push({RawEvent::Kind::MouseButton, button, down, {}, {}});
 }
 void Input::QueueMouseButton(int button, bool down, glm::vec2 position) {
     QueueMouseMove(position);
@@ -128,15 +136,15 @@ void Input::QueueMouseButton(int button, bool down, glm::vec2 position) {
 }
 void Input::QueueWheel(glm::vec2 delta) {
     EnsureInstalled();
-    S().queue.push_back({RawEvent::Kind::Wheel, 0, false, delta, {}});
+    Push({RawEvent::Kind::Wheel, 0, false, delta, {}});
 }
 void Input::QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
     EnsureInstalled();
-    S().queue.push_back({RawEvent::Kind::Touch, fingerId, false, position, phase});
+    Push({RawEvent::Kind::Touch, fingerId, false, position, phase});
 }
 void Input::QueueKey(KeyCode key, bool down) {
     EnsureInstalled();
-    S().queue.push_back({RawEvent::Kind::Key, static_cast<int>(key), down, {}, {}});
+    Push({RawEvent::Kind::Key, static_cast<int>(key), down, {}, {}});
 }
 
 void Input::NewFrame() {

@@ -68,6 +68,28 @@ std::vector<X509*> ReadCertificates(const std::string& pem) {
     return certs;
 }
 
+// The bundle libcurl was built to trust (the system's).
+std::string SystemBundlePath() {
+    std::string path;
+    if (CURL* probe = curl_easy_init()) {
+        char* info = nullptr;
+        if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &info) == CURLE_OK && info != nullptr) path = info;
+        curl_easy_cleanup(probe);
+    }
+    return path;
+}
+
+// One store with the system's authorities and the extra ones. Runs on its own thread.
+X509_STORE* ReadTrustStore(const std::string& bundle, const std::vector<X509*>& extra) {
+    X509_STORE* store = X509_STORE_new();
+    if (store == nullptr) return nullptr;
+    // A missing system bundle leaves the extra authorities only: fewer hosts trusted, never more.
+    if (!bundle.empty()) X509_STORE_load_file(store, bundle.c_str());
+    for (X509* cert : extra) X509_STORE_add_cert(store, cert);
+    ERR_clear_error();
+    return store;
+}
+
 }  // namespace
 
 struct CurlTransport::Transfer {
@@ -82,7 +104,7 @@ struct CurlTransport::Transfer {
     std::vector<HttpHeader> responseHeaders;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const std::vector<X509*>* extraCertificates = nullptr;
+    CurlTransport* transport = nullptr;
     int sendAttempts = 0;      // times libcurl was about to put the request on the wire
     bool resendRefused = false;
 };
@@ -124,20 +146,13 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
+// Every TLS context verifies against the transport's one store (shared, never re-read).
 CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    if (t->extraCertificates == nullptr || t->extraCertificates->empty()) return CURLE_OK;
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    bool ok = true;
-    for (X509* cert : *t->extraCertificates) {
-        // A certificate already in the store (libcurl caches the store between contexts) is not an error.
-        if (X509_STORE_add_cert(store, cert) != 1) {
-            const unsigned long err = ERR_peek_last_error();
-            if (ERR_GET_REASON(err) != X509_R_CERT_ALREADY_IN_HASH_TABLE) ok = false;
-        }
-    }
-    ERR_clear_error();
-    return ok ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+    X509_STORE* store = t->transport->TrustStore();
+    if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store);
+    return CURLE_OK;
 }
 
 // Called each time libcurl is about to send the request on a connection, new or reused. A second
@@ -171,6 +186,21 @@ CurlTransport::CurlTransport(CurlTransportOptions options) : m_Options(std::move
         else if (m_ExtraCertificates.empty())
             m_ConfigError = "the extra certificate authority file holds no PEM certificate";
     }
+    m_SystemBundle = SystemBundlePath();
+    m_TrustStore = std::async(std::launch::async, ReadTrustStore, m_SystemBundle, m_ExtraCertificates).share();
+}
+
+X509_STORE* CurlTransport::TrustStore() { return m_TrustStore.valid() ? m_TrustStore.get() : nullptr; }
+
+size_t CurlTransport::TrustedAuthorities() {
+    X509_STORE* store = TrustStore();
+    if (store == nullptr) return 0;
+    size_t count = 0;
+    STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+    for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+        if (X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_X509) ++count;
+    }
+    return count;
 }
 
 CurlTransport::~CurlTransport() {
@@ -183,6 +213,7 @@ CurlTransport::~CurlTransport() {
     m_Transfers.clear();
     curl_multi_cleanup(m_Multi);
     curl_share_cleanup(m_Share);
+    if (X509_STORE* store = TrustStore()) X509_STORE_free(store);
     for (X509* cert : m_ExtraCertificates) X509_free(cert);
 }
 
@@ -209,7 +240,7 @@ HttpRequestPtr CurlTransport::Send(HttpRequestSpec outgoing) {
     transfer->url = s.url;
     transfer->method = s.method;
     transfer->started = std::chrono::steady_clock::now();
-    transfer->extraCertificates = &m_ExtraCertificates;
+    transfer->transport = this;
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) {
         request->Complete(0, {}, {}, true, "Out of memory");
@@ -258,9 +289,10 @@ bool CurlTransport::Start(Transfer& t, std::string& error) {
     // At most one send per transfer for actions (see OnBeforeSend).
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnBeforeSend);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
-    // Trust comes from the system bundle file alone (the same authorities as the folder), so libcurl
-    // keeps the parsed store between connections instead of reading every authority per handshake.
+    // Trust comes from the transport's store alone (OnSslContext): libcurl reads no file of its own.
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     // Loopback never goes through a proxy.
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,.localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
@@ -272,10 +304,8 @@ bool CurlTransport::Start(Transfer& t, std::string& error) {
     curl_easy_setopt(e, CURLOPT_DEBUGDATA, &t);
     curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    if (!m_ExtraCertificates.empty()) {
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
-    }
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
 
     switch (t.method) {
         case HttpMethod::Get:
@@ -338,6 +368,8 @@ void CurlTransport::WaitForActivity(std::chrono::milliseconds max) {
     const auto ms = std::min<std::chrono::milliseconds::rep>(max.count(), 24 * 3600 * 1000);
     curl_multi_poll(m_Multi, nullptr, 0, static_cast<int>(ms), nullptr);
 }
+
+void CurlTransport::InterruptWait() { curl_multi_wakeup(m_Multi); }
 
 void CurlTransport::Finish(CURL* easy, int resultCode) {
     auto it = m_Transfers.find(easy);

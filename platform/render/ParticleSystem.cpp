@@ -161,6 +161,11 @@ void ParticleSystem::LateUpdate() {
     CheckStopAction();
 }
 
+std::optional<double> ParticleSystem::UpdateDueIn() const {
+    if (isStopped() && !m_StopActionArmed) return std::nullopt;
+    return 0.0;
+}
+
 void ParticleSystem::CheckStopAction() {
     if (m_Playing || m_Paused) m_StopActionArmed = true;
     if (!m_StopActionArmed || !isStopped()) return;

@@ -80,6 +80,8 @@ public:
     bool isPlaying() const { return m_Playing && !m_Paused; }
     bool isPaused() const { return m_Paused; }
     bool isStopped() const { return !m_Playing && !m_Paused && m_Particles.empty(); }
+    // Nothing to simulate while stopped with no particle left (and its stop action done).
+    std::optional<double> UpdateDueIn() const override;
     bool isEmitting() const { return m_Playing && !m_Paused && m_Emitting; }
     // Playing, or particles left (here or, with children, below).
     bool IsAlive(bool withChildren = true) const;

@@ -150,6 +150,22 @@ void Scheduler::SetFrame(double scaledTime, double unscaledTime, int64_t frame) 
 
 size_t Scheduler::WaitingCount() const { return m_Waiting.size() + m_EndOfFrame.size(); }
 
+Scheduler::WakeTimes Scheduler::NextWake() const {
+    WakeTimes times;
+    if (!m_EndOfFrame.empty()) times.everyFrame = true;
+    auto earliest = [](std::optional<double>& slot, double due) { slot = slot ? std::min(*slot, due) : due; };
+    for (const auto& state : m_Waiting) {
+        if (state->finished) continue;
+        switch (state->wait) {
+            case WaitKind::ScaledSeconds: earliest(times.scaledDue, state->due); break;
+            case WaitKind::RealSeconds: earliest(times.unscaledDue, state->due); break;
+            default: times.everyFrame = true; break;
+        }
+        if (times.everyFrame) break;
+    }
+    return times;
+}
+
 RunningRoutine Scheduler::Start(RoutineOwner* owner, Routine routine) { return Start(owner, std::move(routine), nullptr); }
 
 std::shared_ptr<RoutineState> Scheduler::Reserve() {

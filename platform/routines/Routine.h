@@ -31,6 +31,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -211,6 +212,16 @@ public:
     void StopAll();
     size_t ActiveCount() const { return m_Active; }
     size_t WaitingCount() const;
+
+    // When the waiting routines next need the frame loop: `everyFrame` when some must be looked at in
+    // every frame (frame counts, conditions, the end of the frame); else the earliest timed wait's due
+    // time on each clock (none when no routine waits on it).
+    struct WakeTimes {
+        bool everyFrame = false;
+        std::optional<double> scaledDue;
+        std::optional<double> unscaledDue;
+    };
+    WakeTimes NextWake() const;
 
     // Where routine failures are reported (the engine log once the core is linked).
     using ErrorReporter = void (*)(std::string_view message);

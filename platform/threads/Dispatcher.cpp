@@ -41,8 +41,11 @@ const bool g_Installed = [] {
 void Dispatcher::Post(std::function<void()> work) {
     if (!work) return;
     (void)g_Installed;
-    std::lock_guard lock(State().mutex);
-    State().queue.push_back(std::move(work));
+    {
+        std::lock_guard lock(State().mutex);
+        State().queue.push_back(std::move(work));
+    }
+    Player::Wake();  // an idle loop runs it now rather than at its next due time
 }
 
 size_t Dispatcher::RunPending() {

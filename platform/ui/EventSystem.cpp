@@ -333,6 +333,15 @@ void EventSystem::Scroll(glm::vec2 point, glm::vec2 delta) {
     data.scrollDelta = glm::vec2(0.0f);
 }
 
+std::optional<double> EventSystem::UpdateDueIn() const {
+    if (Input::touchCount() > 0) return 0.0;
+    const glm::vec2 mouse = Input::mousePosition();
+    for (const PointerEventData& data : m_Pointers) {
+        if (data.pointerId == -1) return mouse != data.position ? std::optional<double>(0.0) : std::nullopt;
+    }
+    return 0.0;  // the mouse was never seen
+}
+
 void EventSystem::Update() {
     if (Input::touchCount() > 0) {
         for (const Touch& touch : Input::touches()) {

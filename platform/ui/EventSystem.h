@@ -135,6 +135,8 @@ public:
     const PointerEventData* GetPointer(int pointerId) const;
     // The object that took the last click routed (for tests and diagnostics).
     GameObject* LastClicked() const { return m_LastClicked.Get(); }
+    // Nothing to route while no finger is down and the mouse stays where it was last seen.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void OnEnable() override;

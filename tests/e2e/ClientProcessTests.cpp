@@ -1,5 +1,6 @@
 // The client program and the stand-in server program as child processes, the way scripts/run starts
-// them: the server in play mode on a free loopback port, the client headless with a frame limit.
+// them: the server in play mode on a free loopback port, sharing the identity key file with the client,
+// the client headless with a frame limit and its own device folder, starting through its intro scene.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -115,15 +116,17 @@ protected:
         server = std::make_unique<Child>(
             std::vector<std::string>{DEVSERVER_PATH, "--root", DV_SOURCE_DIR, "--state-file", (dir / "player.json").string(),
                                      "--ca-file", (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
-                                     "--port-file", (dir / "port").string()},
+                                     "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string()},
             std::vector<std::string>{});
         ASSERT_TRUE(server->Started());
         // The server reports its authority file after the token and port files are written.
         ASSERT_TRUE(server->ReadUntil("authority certificate", Clock::now() + std::chrono::seconds(10))) << server->Output();
         port = ReadFile(dir / "port");
         token = ReadFile(dir / "token");
+        key = ReadFile(dir / "identity.key");
         ASSERT_FALSE(port.empty());
         ASSERT_FALSE(token.empty());
+        ASSERT_FALSE(key.empty());
     }
     void TearDown() override {
         if (server && server->Started()) {
@@ -137,12 +140,11 @@ protected:
 
     // Runs the client to its end; its exit status, with its output in `output`.
     int RunClient(std::vector<std::string> extra, std::string& output) {
-        std::vector<std::string> arguments{DVCLIENT_PATH,     "--headless", "--server-host", "localhost:" + port,
-                                           "--ca-file",       (dir / "ca.pem").string(),   "--token-file",
-                                           (dir / "token").string()};
+        std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:" + port,
+                                           "--ca-file", (dir / "ca.pem").string(), "--identity-key-file",
+                                           (dir / "identity.key").string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        Child client(arguments, {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
-                                 "XDG_CONFIG_HOME=" + (dir / "config").string()});
+        Child client(arguments, Environment());
         EXPECT_TRUE(client.Started());
         const bool ended = client.ReadUntil("", Clock::now() + std::chrono::seconds(20));
         EXPECT_TRUE(ended) << "the client did not end by itself:\n" << client.Output();
@@ -151,32 +153,59 @@ protected:
         return client.Wait();
     }
 
+    // The client's content, settings and device folders (the device keeps the sign-in and the terms).
+    std::vector<std::string> Environment() const {
+        return {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                "XDG_DATA_HOME=" + (dir / "data").string()};
+    }
+    // No identity token or key reached the output.
+    void ExpectNoSecrets(const std::string& output) const {
+        EXPECT_EQ(std::string::npos, output.find(token)) << "the identity token reached the output";
+        EXPECT_EQ(std::string::npos, output.find(key)) << "the identity key reached the output";
+        EXPECT_EQ(std::string::npos, output.find("dvs.")) << "a signed identity token reached the output";
+    }
+
     std::filesystem::path dir;
     std::unique_ptr<Child> server;
-    std::string port, token;
+    std::string port, token, key;
 };
 
-// The client starts, loads, makes its three moves and ends with 0 well before its frame limit; the
-// server saw every request; the token never reached the client's output.
+// A first start goes through the sign-in screen (guest) and the terms pop-up; the client loads, makes
+// its three moves and ends with 0 well before its frame limit. A second start on the same device signs
+// in again as the same guest without the screen or the pop-up and finds the state the first one left.
+// The server saw every request; no token or key reached the client's output.
 TEST_F(ClientProcess, HeadlessRunMakesItsMovesAndExitsZero) {
     std::string output;
     const auto started = Clock::now();
     EXPECT_EQ(0, RunClient({"--frames", "600"}, output)) << output;
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(10)) << "ended after its moves, before the frame limit";
+    EXPECT_NE(std::string::npos, output.find("Sign-in screen: the automatic player plays as a guest")) << output;
+    EXPECT_NE(std::string::npos, output.find("Terms: the automatic player accepts them")) << output;
+    EXPECT_NE(std::string::npos, output.find("GameplayCoodinator: OnGameplayStart")) << output;
     EXPECT_NE(std::string::npos, output.find("Start-up: configuration loaded")) << output;
     EXPECT_NE(std::string::npos, output.find("Start-up: game state loaded: board ")) << output;
     for (const char* move : {"Move 1/3: dice ", "Move 2/3: dice ", "Move 3/3: dice "})
         EXPECT_NE(std::string::npos, output.find(move)) << move << "\n" << output;
     EXPECT_NE(std::string::npos, output.find("Session finished: 3 of 3 moves applied")) << output;
-    EXPECT_EQ(std::string::npos, output.find(token)) << "the identity token reached the output";
+    ExpectNoSecrets(output);
+
+    std::string again;
+    EXPECT_EQ(0, RunClient({"--moves", "1", "--move-pause", "0"}, again)) << again;
+    EXPECT_EQ(std::string::npos, again.find("Sign-in screen:")) << again;
+    EXPECT_EQ(std::string::npos, again.find("Terms:")) << again;
+    EXPECT_NE(std::string::npos, again.find("Session finished: 1 of 1 moves applied")) << again;
+    ExpectNoSecrets(again);
 
     server->Signal(SIGTERM);
     server->ReadUntil("", Clock::now() + std::chrono::seconds(5));
     const std::string served = server->Output();
     EXPECT_EQ(0, server->Wait()) << served;
-    EXPECT_EQ(1u, Occurrences(served, "GET /dunvarro/v1/configs -> 200")) << served;
-    EXPECT_EQ(1u, Occurrences(served, "GET /dunvarro/v1/player/game-state -> 200")) << served;
-    EXPECT_EQ(3u, Occurrences(served, "GET /dunvarro/v1/player/next-move -> 200")) << served;
+    EXPECT_EQ(1u, Occurrences(served, "the kept player is now the signed-in user ")) << served;
+    EXPECT_EQ(2u, Occurrences(served, "GET /tq-auth/v1/users/id -> 200")) << served;
+    EXPECT_EQ(2u, Occurrences(served, "GET /dunvarro/v1/configs -> 200")) << served;
+    EXPECT_EQ(2u, Occurrences(served, "GET /dunvarro/v1/player/game-state -> 200")) << served;
+    EXPECT_EQ(4u, Occurrences(served, "GET /dunvarro/v1/player/next-move -> 200")) << served;
+    EXPECT_EQ(0u, Occurrences(served, "-> 403")) << served;
 }
 
 // A frame limit reached before the moves are made ends the run with 0 as well; a bad argument is
@@ -192,6 +221,30 @@ TEST_F(ClientProcess, FrameLimitAndBadArguments) {
     EXPECT_NE(std::string::npos, output.find("--move-pause needs seconds")) << output;
 }
 
+// The identity stand-in can hand out one token the server minted (--token-file) instead of signing its
+// own; a key file that others can read is refused with 2 before anything starts.
+TEST_F(ClientProcess, TokenFileOrARefusedKeyFile) {
+    std::string output;
+    std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:" + port, "--ca-file",
+                                       (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
+                                       "--moves", "1", "--move-pause", "0"};
+    {
+        Child client(arguments, Environment());
+        ASSERT_TRUE(client.Started());
+        ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(20))) << client.Output();
+        EXPECT_EQ(0, client.Wait()) << client.Output();
+        EXPECT_NE(std::string::npos, client.Output().find("Session finished: 1 of 1 moves applied")) << client.Output();
+        ExpectNoSecrets(client.Output());
+    }
+    const auto open = dir / "open.key";
+    std::filesystem::copy_file(dir / "identity.key", open);
+    std::filesystem::permissions(open, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    EXPECT_EQ(2, RunClient({"--identity-key-file", open.string()}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("must be a regular file of this user that others cannot read")) << output;
+    EXPECT_EQ(2, RunClient({"--identity-key-file", (dir / "missing.key").string()}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("cannot read the key file")) << output;
+}
+
 // Without pauses the automatic player's moves follow each other at once: 20 moves well inside a
 // frame limit that the default pause of one second per move could not meet.
 TEST_F(ClientProcess, MovesWithoutPausesFollowEachOther) {
@@ -205,19 +258,19 @@ TEST_F(ClientProcess, MovesWithoutPausesFollowEachOther) {
 TEST_F(ClientProcess, UnreachableServerEndsWithItsOwnExitCodeAndReason) {
     std::string output;
     std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:1", "--ca-file",
-                                       (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
+                                       (dir / "ca.pem").string(), "--identity-key-file", (dir / "identity.key").string(),
                                        "--set", "autoplayer.retries=1", "--frames", "100000"};
-    Child client(arguments, {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
-                             "XDG_CONFIG_HOME=" + (dir / "config").string()});
+    Child client(arguments, Environment());
     ASSERT_TRUE(client.Started());
     ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(20))) << client.Output();
     output = client.Output();
     EXPECT_EQ(3, client.Wait()) << output;
     EXPECT_NE(std::string::npos, output.find("HttpClient: no answer from prod.localhost:1: ")) << output;
     EXPECT_EQ(1u, Occurrences(output, "the automatic player presses its button (1 of 1)")) << output;
-    EXPECT_NE(std::string::npos, output.find("Session stopped (exit code 3): gave up after 1 retries while loading configs: ")) << output;
+    // The sign-in's platform-id request is the first to need the server.
+    EXPECT_NE(std::string::npos, output.find("Session stopped (exit code 3): gave up after 1 retries while signing in: ")) << output;
     EXPECT_NE(std::string::npos, output.find("; last request without an answer: prod.localhost:1: ")) << output;
-    EXPECT_EQ(std::string::npos, output.find(token)) << "the identity token reached the output";
+    ExpectNoSecrets(output);
 
     EXPECT_EQ(0, RunClient({"--help"}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("exit codes:")) << output;
@@ -234,7 +287,7 @@ TEST_F(ClientProcess, LogLevelQuietsOrWidensTheLog) {
     EXPECT_EQ(0, RunClient({"--moves", "1", "--log-level", "verbose"}, loud)) << loud;
     EXPECT_NE(std::string::npos, loud.find("Start-up: configuration loaded")) << loud;
     EXPECT_NE(std::string::npos, loud.find("Success: {")) << loud;
-    EXPECT_EQ(std::string::npos, loud.find(token)) << "the identity token reached the output";
+    ExpectNoSecrets(loud);
     EXPECT_EQ(2, RunClient({"--log-level", "loud"}, quiet)) << quiet;
     EXPECT_NE(std::string::npos, quiet.find("--log-level needs verbose, info, warning or error")) << quiet;
 }
@@ -247,10 +300,11 @@ TEST_F(ClientProcess, ScreenshotWritesTheFrameAsPng) {
     EXPECT_EQ(2, RunClient({"--screenshot", png.string()}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("--screenshot needs the window")) << output;
 
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
     Child client({DVCLIENT_PATH, "--server-host", "localhost:" + port, "--ca-file", (dir / "ca.pem").string(),
-                  "--token-file", (dir / "token").string(), "--screenshot", png.string(), "--frames", "20"},
-                 {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                  "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
+                  "--identity-key-file", (dir / "identity.key").string(), "--screenshot", png.string(), "--frames", "20"},
+                 environment);
     ASSERT_TRUE(client.Started());
     const bool ended = client.ReadUntil("", Clock::now() + std::chrono::seconds(60));
     if (!ended) client.Signal(SIGKILL);

@@ -18,6 +18,13 @@ namespace {
 constexpr const char* kTokenHeader = "x-tolmarine-game-user-id-token";
 constexpr const char* kGamePrefix = "/dunvarro/v1/";
 constexpr const char* kUserIdPrefix = "/tq-auth/v1/";
+// The picture host of social profiles: no identity checks, a small PNG unless a reply is scripted.
+constexpr const char* kPicturePrefix = "/pictures/";
+constexpr unsigned char kPicturePng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0a, 0x21, 0x14, 0x00, 0x45, 0xcc, 0x07, 0xf9,
+    0x66, 0xcb, 0xff, 0x39, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 // httplib adds these to every request's headers; they were not on the wire.
 bool IsLibraryHeader(const std::string& name) {
@@ -87,6 +94,11 @@ bool Server::Start(std::string* error) {
         m_CaFile = m_Options.caFile;
     }
     if (!WriteFile(m_CaFile, m_Authority.AuthorityPem(), &why)) return fail(why);
+
+    if (!m_Options.identityKeyFile.empty()) {
+        m_IdentityKey = Engine::Identity::SigningKey::ReadOrCreateFile(m_Options.identityKeyFile, &why);
+        if (!m_IdentityKey) return fail(why);
+    }
 
     auto seed = [this](const std::string& userId, std::optional<boost::json::object>& state, std::string* error) {
         return SeedPlayer(userId, state, error);
@@ -230,15 +242,29 @@ std::optional<Reply> Server::Check(const RecordedRequest& request, std::string& 
     const auto token = request.Header(kTokenHeader);
     if (!token || token->empty())
         return Reply::Problem(403, 40301, "Forbidden", "the identity token is missing");
-    switch (m_Tokens.Check(*token)) {
-        case TokenState::Valid: break;
-        case TokenState::Unknown:
-            return Reply::Problem(403, 40302, "Forbidden", "the identity token was not issued by this server");
-        case TokenState::Expired: return Reply::Problem(403, 40303, "Forbidden", "the identity token has expired");
-        case TokenState::Revoked:
-            return Reply::Problem(403, 40304, "Forbidden", "the identity token has been revoked");
+    if (m_IdentityKey && token->starts_with(Engine::Identity::SigningKey::Prefix)) {
+        using Verdict = Engine::Identity::SigningKey::Verdict;
+        const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                (m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now()).time_since_epoch())
+                                .count();
+        switch (m_IdentityKey->Verify(*token, now, &userId)) {
+            case Verdict::Valid: break;
+            case Verdict::Expired: return Reply::Problem(403, 40303, "Forbidden", "the identity token has expired");
+            case Verdict::Malformed:
+            case Verdict::BadSignature:
+                return Reply::Problem(403, 40302, "Forbidden", "the identity token was not issued by this server");
+        }
+    } else {
+        switch (m_Tokens.Check(*token)) {
+            case TokenState::Valid: break;
+            case TokenState::Unknown:
+                return Reply::Problem(403, 40302, "Forbidden", "the identity token was not issued by this server");
+            case TokenState::Expired: return Reply::Problem(403, 40303, "Forbidden", "the identity token has expired");
+            case TokenState::Revoked:
+                return Reply::Problem(403, 40304, "Forbidden", "the identity token has been revoked");
+        }
+        userId = m_Tokens.UserOf(*token).value_or(std::string());
     }
-    userId = m_Tokens.UserOf(*token).value_or(std::string());
 
     auto missing = [](const std::string& name) {
         return Reply::Problem(400, 40000, "Bad Request", "the header " + name + " is missing or empty");
@@ -262,6 +288,21 @@ std::optional<Reply> Server::Check(const RecordedRequest& request, std::string& 
             return Reply::Problem(400, 40000, "Bad Request", "the header x-tolmarine-env must be prod, stag or dev");
     }
     return std::nullopt;
+}
+
+void Server::ClaimKeptPlayer(const std::string& userId) {
+    if (userId.empty() || m_Store.Get().userId != PlayState::UnclaimedUserId) return;
+    std::string why;
+    const bool claimed = m_Store.Transact(
+        [&userId](PlayState& player) {
+            if (player.userId != PlayState::UnclaimedUserId || player.userId == userId) return false;
+            player.userId = userId;
+            if (player.gameState) (*player.gameState)["id"] = userId;
+            return true;
+        },
+        &why);
+    if (claimed) Log("the kept player is now the signed-in user " + userId);
+    else if (!why.empty()) Log("the kept player could not be claimed: " + why);
 }
 
 Reply Server::Answer(const RecordedRequest& request, const std::string& userId) {
@@ -308,10 +349,21 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
 
     std::string userId;
     Reply reply;
-    if (auto refused = Check(record, userId))
+    if (StartsWith(record.path, kPicturePrefix)) {
+        if (auto scripted = m_Script.Next(record.method, record.path)) {
+            reply = std::move(*scripted);
+        } else {
+            reply.body.assign(reinterpret_cast<const char*>(kPicturePng), sizeof(kPicturePng));
+            reply.contentType = "image/png";
+        }
+    } else if (auto refused = Check(record, userId)) {
         reply = std::move(*refused);
-    else
+    } else {
+        // Tokens this server minted are bound to their user already; only a signed-in user claims.
+        const auto token = record.Header(kTokenHeader);
+        if (m_IdentityKey && token && token->starts_with(Engine::Identity::SigningKey::Prefix)) ClaimKeptPlayer(userId);
         reply = Answer(record, userId);
+    }
 
     if (reply.delay.count() > 0 && !Hold(req, reply.delay)) reply.fault = Fault::Drop;
     if (reply.fault == Fault::NoAnswer) {

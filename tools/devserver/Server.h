@@ -2,6 +2,8 @@
 // The stand-in game server: HTTPS on 127.0.0.1 only, with a throw-away certificate authority made
 // at start. Every request is recorded, then checked (identity token, required headers), then
 // answered from the script when one is queued for its method and path, else by the play rules.
+// Paths under "/pictures/" stand for a social picture host: they skip the checks and answer a 2 x 2
+// PNG unless a reply is scripted for them.
 //
 // In a test:
 //   DevServer::Server server({.contentRoot = DV_SOURCE_DIR});
@@ -14,6 +16,7 @@
 #include "tools/devserver/Reply.h"
 #include "tools/devserver/Script.h"
 #include "tools/devserver/Tokens.h"
+#include "platform/sdk/identity/SignedTokens.h"
 #include "tools/devserver/play/PlayRoutes.h"
 #include "tools/devserver/play/PlayState.h"
 
@@ -55,6 +58,9 @@ struct ServerOptions {
     std::function<void(std::string_view)> log;  // one line per request (method, path, status); none by default
     // How long an idle kept-alive connection stays open. Clients stop reusing theirs earlier.
     std::chrono::seconds keepAlive{10};
+    // The key file shared with the client's identity stand-in: tokens it signed are accepted besides
+    // the ones this server minted. Created with a fresh key when it does not exist; empty: none.
+    std::string identityKeyFile;
 };
 
 class Server {
@@ -103,6 +109,9 @@ public:
 private:
     void Handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Reply> Check(const RecordedRequest& request, std::string& userId) const;
+    // The kept player no signed-in user has claimed yet becomes the player of the first user whose
+    // signed token reaches it (tokens this server minted claim nothing).
+    void ClaimKeptPlayer(const std::string& userId);
     Reply Answer(const RecordedRequest& request, const std::string& userId);
     // Waits up to `duration` (forever when negative) or until the server stops or the client hangs up.
     // True when the wait ran its full time.
@@ -114,6 +123,7 @@ private:
     ServerOptions m_Options;
     TestAuthority m_Authority;
     TokenRegistry m_Tokens;
+    std::optional<Engine::Identity::SigningKey> m_IdentityKey;
     Script m_Script;
     PlayStore m_Store;
     PlayConfigCache m_Configs;

@@ -2,13 +2,15 @@
 //
 //   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
 //                  [--new-player] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
-//                  [--token-file FILE] [--port-file FILE] [--quiet]
+//                  [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--quiet]
 //
 // --game-state   the player's initial game state when the state file holds none yet
 // --new-player   the player starts without a game state (the tutorial's path)
 // --dice-seed    seed of the play-mode dice (the same seed rolls the same dice for the same turns)
 // --ca-file      where the throw-away authority certificate is written (the client's extra CA file)
 // --token-file   an identity token minted for the player is written here (owner-only permissions)
+// --identity-key-file  the key shared with the client's identity stand-in (created when missing, 0600):
+//                tokens signed with it are accepted; the first signed-in user claims the kept player
 // --port-file    the listening port is written here once the server accepts connections
 // Runs until SIGINT or SIGTERM.
 
@@ -30,7 +32,7 @@ namespace {
 void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
                  "[--game-state FILE] [--new-player] [--dice-seed N] [--script FILE] [--bundle-id ID] "
-                 "[--ca-file FILE] [--token-file FILE] [--port-file FILE] [--quiet]\n";
+                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
         else if (arg == "--ca-file") ok = value(options.caFile);
         else if (arg == "--token-file") ok = value(tokenFile);
         else if (arg == "--port-file") ok = value(portFile);
+        else if (arg == "--identity-key-file") ok = value(options.identityKeyFile);
         else if (arg == "--quiet") quiet = true;
         else if (arg == "--help" || arg == "-h") {
             Usage();

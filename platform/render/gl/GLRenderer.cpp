@@ -741,6 +741,7 @@ GLRenderer::GLRenderer() : m(std::make_unique<Detail>()) {}
 
 GLRenderer::~GLRenderer() {
     Detach();
+    ReleaseScaledTarget();
     m->shaders.Release();
     m->resources.Release();
     if (m->streamVbo) glDeleteBuffers(1, &m->streamVbo);
@@ -775,12 +776,50 @@ void GLRenderer::SetTargetSize(int width, int height) {
     m_Height = std::max(1, height);
 }
 
+void GLRenderer::SetRenderScale(float scale) { m_RenderScale = std::clamp(scale, 0.1f, 1.0f); }
+
+int GLRenderer::DrawWidth() const {
+    return m_RenderScale >= 1.0f ? m_Width : std::max(1, static_cast<int>(m_Width * m_RenderScale + 0.5f));
+}
+
+int GLRenderer::DrawHeight() const {
+    return m_RenderScale >= 1.0f ? m_Height : std::max(1, static_cast<int>(m_Height * m_RenderScale + 0.5f));
+}
+
+void GLRenderer::ReleaseScaledTarget() {
+    if (m_ScaledFramebuffer) glDeleteFramebuffers(1, &m_ScaledFramebuffer);
+    if (m_ScaledColour) glDeleteRenderbuffers(1, &m_ScaledColour);
+    if (m_ScaledDepth) glDeleteRenderbuffers(1, &m_ScaledDepth);
+    m_ScaledFramebuffer = m_ScaledColour = m_ScaledDepth = 0;
+    m_ScaledWidth = m_ScaledHeight = 0;
+}
+
 void GLRenderer::RenderNow() {
+    const int width = DrawWidth(), height = DrawHeight();
+    const bool scaled = width != m_Width || height != m_Height;
+    if (!scaled && m_ScaledFramebuffer) ReleaseScaledTarget();
+    if (scaled && (width != m_ScaledWidth || height != m_ScaledHeight)) {
+        ReleaseScaledTarget();
+        glGenFramebuffers(1, &m_ScaledFramebuffer);
+        glGenRenderbuffers(1, &m_ScaledColour);
+        glGenRenderbuffers(1, &m_ScaledDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_ScaledColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_ScaledDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_ScaledFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ScaledColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_ScaledDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        m_ScaledWidth = width;
+        m_ScaledHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_ScaledFramebuffer : 0);
     m_Stats = {};
     m->stats = &m_Stats;
-    m->width = m_Width;
-    m->height = m_Height;
-    glViewport(0, 0, m_Width, m_Height);
+    m->width = width;
+    m->height = height;
+    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -796,7 +835,7 @@ void GLRenderer::RenderNow() {
     for (const Camera* camera : m->cameras) m->DrawCamera(*camera);
 
     // Screen-space canvases over everything, in screen units mapped onto the whole target.
-    glViewport(0, 0, m_Width, m_Height);
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -808,6 +847,13 @@ void GLRenderer::RenderNow() {
     m->DrawUI(screen);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ScaledFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     if (++m_Frames % 300 == 0) m->resources.Collect();
 }
 

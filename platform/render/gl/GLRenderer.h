@@ -47,6 +47,13 @@ public:
 
     // The framebuffer size in pixels (the window's drawable size).
     void SetTargetSize(int width, int height);
+    // Draws the scene at this fraction of the target size (0.1 .. 1) into an off-screen buffer, then
+    // stretches it onto the target; 1 draws straight into the target.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return m_RenderScale; }
+    // The size the scene is drawn at (the target size scaled).
+    int DrawWidth() const;
+    int DrawHeight() const;
     int TargetWidth() const { return m_Width; }
     int TargetHeight() const { return m_Height; }
 
@@ -62,6 +69,10 @@ private:
     std::unique_ptr<Detail> m;
     int m_Stage = 0;
     int m_Width = 1, m_Height = 1;
+    float m_RenderScale = 1.0f;
+    unsigned m_ScaledFramebuffer = 0, m_ScaledColour = 0, m_ScaledDepth = 0;
+    int m_ScaledWidth = 0, m_ScaledHeight = 0;
+    void ReleaseScaledTarget();
     GLFrameStats m_Stats;
     int64_t m_Frames = 0;
 };

@@ -169,7 +169,7 @@ void BoardCreator::CreateSingleTileBuildings(TileType type) {
         if (TileTypes[static_cast<size_t>(index)] != type) continue;
         Engine::GameObject* prefab = ref->Get();
         if (!prefab) {
-            Engine::Debug::LogError("The layout has no building template for " + Model::EnumName(type));
+            if (!m_LayoutMissing) Engine::Debug::LogError("The layout has no building template for " + Model::EnumName(type));
             return;
         }
         Engine::GameObject* instance = Engine::Object::Instantiate(prefab);
@@ -194,7 +194,9 @@ void BoardCreator::RunStep(int step) {
         screens.CompleteActivity("Load Addressables");
         boardSkin = Containers::BoardSkinContainer::Instance()->Skin();
         boardLayout = Containers::BoardLayoutContainer::Instance()->Layout();
+        // Content that failed to load (the content system has said why) leaves an empty board.
         if (!boardSkin) boardSkin = std::make_shared<Data::BoardSkinData>();
+        m_LayoutMissing = !boardLayout;
         if (!boardLayout) boardLayout = std::make_shared<Data::BoardLayoutData>();
         ChangeMaterials_Controller::Instance()->AssignSkin(boardSkin);
         const std::string boardId = BoardStateSource::CurrentBoardID().value_or("");

@@ -90,6 +90,7 @@ private:
     void CreateBoardMesh(int step);
     void CreateSingleTileBuildings(Model::TileType type);
     Engine::EventToken m_FinishCheck = 0;
+    bool m_LayoutMissing = false;
 };
 
 }  // namespace DV::Construction

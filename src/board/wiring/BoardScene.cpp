@@ -9,6 +9,7 @@
 #include "src/board/wiring/BoardControllersHooks.h"
 #include "src/startup/containers/AssetContainers.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/startup/wiring/ClientServices.h"
 #include "src/ui/contexts/TransitionController.h"
 
 namespace DV::BoardWiring {
@@ -70,6 +71,22 @@ BoardScene WireBoardScene(const BoardSceneServices& services) {
     if (!g_Dice) g_Dice = DiceRoller::MakeBoardDice(2);
     reset->SetCoordinator(services.coordinator);
     return {reset, g_Dice.Get()};
+}
+
+void PlugBoardIntoStartup(const BoardSceneServices& services) {
+    static bool plugged = false;
+    static BoardSceneServices kept;
+    kept = services;
+    Startup::SetBoardPipelinePlugged(true);
+    if (plugged) return;
+    plugged = true;
+    Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] {
+        BoardScene scene = WireBoardScene(kept);
+        scene.reset->RunFirstRun();
+    });
+    Startup::OnExecuteCleans().Add([] {
+        if (Pipeline::BoardReset::IsAlive()) Pipeline::BoardReset::Instance()->ExecuteCleans();
+    });
 }
 
 void StartBoardScene() {

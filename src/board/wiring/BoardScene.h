@@ -31,6 +31,11 @@ struct BoardScene {
 
 // Idempotent within a scene: a second call gives the same scene (the services are replaced).
 BoardScene WireBoardScene(const BoardSceneServices& services);
+// A run without the gameplay coordinator: raises the loading curtain and starts the first run.
 void StartBoardScene();
+// The client's start-up chain: from now on each gameplay start wires the gameplay scene's board and
+// runs its first run, and the gameplay scene's clean-up before a soft reset runs the board's clean
+// list. The board then lifts the loading curtain itself. Call once, before the chain starts.
+void PlugBoardIntoStartup(const BoardSceneServices& services = {});
 
 }  // namespace DV::BoardWiring

@@ -19,6 +19,7 @@
 //
 // Main thread only. The facade creates it and shares it with its modules.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     // Advances the inactivity clock with the real time since start-up; the resynchronisation becomes
     // due once the silence reaches the tolerance.
     void Update(double _timeSinceStartup);
+    // Real seconds from `_timeSinceStartup` until the resynchronisation becomes due (0 once it is).
+    double InactivityDueIn(double _timeSinceStartup) const {
+        return std::max(0.0, m_InactivityTolerance - (_timeSinceStartup - m_InactivityStartingPoint));
+    }
     // Clears a due resynchronisation and restarts the clock at `_newTime`.
     void RestartInactivityTime(double _newTime);
 

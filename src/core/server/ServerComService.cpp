@@ -53,6 +53,11 @@ void ServerComService::Update() {
     if (m_IsReady && !errorService->ServerSyncPending()) errorService->Update(RealtimeNow());
 }
 
+std::optional<double> ServerComService::UpdateDueIn() const {
+    if (!m_IsReady || errorService->ServerSyncPending()) return std::nullopt;
+    return errorService->InactivityDueIn(RealtimeNow());
+}
+
 bool ServerComService::SKIP_FTUE() const { return !ServerComConstants::InProdEnv() && DEBUG_HARDSKIP_FTUE; }
 
 void ServerComService::PublishDebugSwitches() const {

@@ -169,6 +169,8 @@ public:
 
 protected:
     void Update() override;
+    // Idle until the inactivity tolerance runs out (nothing while a resynchronisation is pending).
+    std::optional<double> UpdateDueIn() const override;
 
 private:
     // The tutorial's scripted answer instead of the network; false outside the tutorial.

@@ -32,7 +32,7 @@ void GameplayCoodinator::Start() {
 void GameplayCoodinator::InitializeFrom(size_t index, uint64_t generation) {
     if (generation != m_Generation) return;
     if (index >= m_MediationServices.size()) {
-        OnGameplayStart.Invoke();
+        RaiseGameplayStart();
         return;
     }
     m_MediationServices[index]->InitializeService([this, life = std::weak_ptr<bool>(m_Life), index, generation] {
@@ -83,6 +83,7 @@ void GameplayCoodinator::OnSignInCompleted(bool success) {
 }
 
 void GameplayCoodinator::OnConfigsLoaded() {
+    if (!CheckConfigsLoaded()) return;
     CompleteActivity(ClientConstants::ACTIVITY_CONFIG);
     ServerCom::ServerComService::Instance()->InitializeService(nullptr);
     LoadStateAndRaid([this, life = std::weak_ptr<bool>(m_Life), generation = m_Generation] {
@@ -91,6 +92,7 @@ void GameplayCoodinator::OnConfigsLoaded() {
 }
 
 void GameplayCoodinator::OnRaidStateLoaded() {
+    if (!CheckStateLoaded()) return;
     CompleteActivity(ClientConstants::ACTIVITY_RAIDSTATE);
     if (IAnalyticsService* analytics = StartupNeighbours().analytics) {
         analytics->InitializeService(Step([this] { OnAnalyticsReady(); }));
@@ -101,7 +103,18 @@ void GameplayCoodinator::OnRaidStateLoaded() {
 
 void GameplayCoodinator::OnAnalyticsReady() {
     EnterContextAfterAnalytics();
+    RaiseGameplayStart();
+}
+
+Engine::Event<>& GameplayCoodinator::OnAnyGameplayStart() {
+    static Engine::Event<> event;
+    return event;
+}
+
+void GameplayCoodinator::RaiseGameplayStart() {
+    Engine::Debug::Log("GameplayCoodinator: OnGameplayStart");
     OnGameplayStart.Invoke();
+    OnAnyGameplayStart().Invoke();
 }
 
 }  // namespace DV::Startup

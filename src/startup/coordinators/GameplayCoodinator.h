@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 #include "platform/core/Event.h"
 #include "src/core/foundation/IMediationService.h"
 
@@ -20,7 +21,11 @@ namespace DV::Startup {
 
 class GameplayCoodinator : public Engine::Component {
 public:
+    // Raised once the gameplay scene's services are up, and again after each soft reset's chain.
     Engine::Event<> OnGameplayStart;
+    // The same moment for listeners outside the gameplay scene, or that subscribe before it loads
+    // (raised right after the scene coordinator's OnGameplayStart).
+    static Engine::Event<>& OnAnyGameplayStart();
     void ReInitialize();
 
     const std::vector<IMediationService*>& MediationServices() const { return m_MediationServices; }
@@ -36,11 +41,14 @@ private:
     void OnConfigsLoaded();
     void OnRaidStateLoaded();
     void OnAnalyticsReady();
+    void RaiseGameplayStart();
     std::function<void()> Step(std::function<void()> step);
 
     std::vector<IMediationService*> m_MediationServices;
     uint64_t m_Generation = 0;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };
+
+DV_RECORD(GameplayCoodinator)
 
 }  // namespace DV::Startup

@@ -153,6 +153,7 @@ void IntroCoodinator::SecondStep() {
 }
 
 void IntroCoodinator::ThirdStep() {
+    if (!CheckConfigsLoaded()) return;
     CompleteActivity(ClientConstants::ACTIVITY_CONFIG);
     if (ILanguageSetup* language = StartupNeighbours().language)
         language->InitializeWithConfig(ConfigMediationService::Instance()->TranslationConfig());
@@ -174,6 +175,7 @@ void IntroCoodinator::FourthStep() {
 }
 
 void IntroCoodinator::OnRaidStateLoaded() {
+    if (!CheckStateLoaded()) return;
     CompleteActivity(ClientConstants::ACTIVITY_RAIDSTATE);
     if (IAnalyticsService* analytics = StartupNeighbours().analytics) {
         analytics->InitializeService(Step([this] { OnAnalyticsReady(); }));

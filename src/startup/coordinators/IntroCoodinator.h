@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 #include "src/startup/coordinators/StartupSeams.h"
 
 namespace DV::Startup {
@@ -67,5 +68,7 @@ private:
     std::vector<Engine::EventToken> m_ScreenTokens;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };
+
+DV_RECORD(IntroCoodinator)
 
 }  // namespace DV::Startup

@@ -137,4 +137,8 @@ struct Neighbours {
 };
 Neighbours& StartupNeighbours();
 
+// Raised with the reason when the chain cannot go on: the configuration package could not be read, no
+// player state could be loaded, or the player's board is not in the package. The chain stops there.
+Engine::Event<std::string>& OnStartupFailed();
+
 }  // namespace DV::Startup

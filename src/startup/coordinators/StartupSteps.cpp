@@ -1,6 +1,9 @@
 #include "src/startup/coordinators/StartupSteps.h"
 
+#include <fmt/format.h>
+
 #include "platform/core/Debug.h"
+#include "src/core/services/ConfigMediationService.h"
 #include "src/core/server/ClientConstants.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ClientAPIService.h"
@@ -15,6 +18,44 @@ using ServerMediation::GameStateService;
 Neighbours& StartupNeighbours() {
     static Neighbours neighbours;
     return neighbours;
+}
+
+Engine::Event<std::string>& OnStartupFailed() {
+    static Engine::Event<std::string> event;
+    return event;
+}
+
+namespace {
+
+void Fail(const std::string& why) {
+    Engine::Debug::LogError("start-up cannot go on: " + why);
+    OnStartupFailed().Invoke(why);
+}
+
+}  // namespace
+
+bool CheckConfigsLoaded() {
+    auto* configs = ServerMediation::ConfigMediationService::Instance();
+    if (!configs->HasPackage()) {
+        Fail("the configuration package could not be read");
+        return false;
+    }
+    const auto& boards = configs->BoardConfig();
+    Engine::Debug::Log(fmt::format("Start-up: configuration loaded ({} boards)", boards ? boards->size() : 0));
+    return true;
+}
+
+bool CheckStateLoaded() {
+    const Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || !state->CurrentBoardID) {
+        Fail("no game state could be loaded");
+        return false;
+    }
+    if (!ServerMediation::ConfigMediationService::Instance()->GetBoardConfig(state->CurrentBoardID)) {
+        Fail("the player's board \"" + *state->CurrentBoardID + "\" is not in the configuration package");
+        return false;
+    }
+    return true;
 }
 
 void CompleteActivity(std::string_view key) {

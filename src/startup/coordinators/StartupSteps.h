@@ -24,6 +24,14 @@ void ApplyTutorialState(const Model::Ref<Model::GameStateResponse>& state);
 // notifications.
 void EnterContextAfterAnalytics();
 
+// After the configuration load: true with the package logged when it is there; false after raising
+// OnStartupFailed.
+bool CheckConfigsLoaded();
+
+// Before the gameplay scene: true when the player state and its board are there; false after raising
+// OnStartupFailed.
+bool CheckStateLoaded();
+
 // Completes a loading activity when a curtain is plugged.
 void CompleteActivity(std::string_view key);
 

@@ -7,6 +7,7 @@
 // A scene component of the intro scene; its buttons and root are authored. Main thread only.
 
 #include "platform/core/Component.h"
+#include "platform/json/JsonRules.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Selectable.h"
 #include "src/startup/coordinators/StartupSeams.h"
@@ -33,5 +34,7 @@ protected:
 private:
     void OnButtonClick();
 };
+
+DV_RECORD(FTAuthViewController, m_BtnFacebook, m_BtnGoogle, m_BtnApple, m_BtnGuest, m_ViewGo)
 
 }  // namespace DV::Startup

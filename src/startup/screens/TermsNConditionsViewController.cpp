@@ -27,6 +27,7 @@ void TermsNConditionsViewController::OnDestroy() {
 
 void TermsNConditionsViewController::Start() {
     DeclareSettings();
+    if (!animPlayer && m_AnimationPlayer) animPlayer = &m_Authored;
     if (m_BtnTerms) m_BtnTerms->onClick.Add([] { Engine::Application::OpenURL(Engine::Settings::GetString(SETTING_TermsUrl)); });
     if (m_BtnPrivacy)
         m_BtnPrivacy->onClick.Add([] { Engine::Application::OpenURL(Engine::Settings::GetString(SETTING_PrivacyUrl)); });

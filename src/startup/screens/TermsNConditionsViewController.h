@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "platform/core/Object.h"
+#include "platform/json/JsonRules.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Selectable.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/startup/coordinators/StartupSeams.h"
+#include "src/ui/animation/UIAnimationPlayer.h"
 
 namespace DV::Startup {
 
@@ -28,6 +30,8 @@ public:
     Engine::Ref<Engine::Button> m_BtnTerms;
     Engine::Ref<Engine::Button> m_BtnPrivacy;
     Engine::Ref<Engine::Button> m_BtnContinue;
+    // The authored open and close animation; it plays unless a test put its own in `animPlayer`.
+    Engine::Ref<UIAnimationPlayer> m_AnimationPlayer;
     IPopupAnimation* animPlayer = nullptr;  // none: the pop-up opens and closes at once
 
     bool AreTermsAccepted() const override;
@@ -45,9 +49,28 @@ private:
     void OnContinue();
     static Engine::Routine CloseRoutine(TermsNConditionsViewController* self, std::weak_ptr<bool> life);
 
+    // The authored animation as the pop-up's animation.
+    class AuthoredAnimation final : public IPopupAnimation {
+    public:
+        explicit AuthoredAnimation(Engine::Ref<UIAnimationPlayer>& player) : m_Player(player) {}
+        void PlayForward() override {
+            if (m_Player) m_Player->PlayForward();
+        }
+        void PlayBackwards() override {
+            if (m_Player) m_Player->PlayBackwards();
+        }
+        bool IsPlaying() const override { return m_Player && m_Player->isPlaying; }
+
+    private:
+        Engine::Ref<UIAnimationPlayer>& m_Player;
+    };
+
+    AuthoredAnimation m_Authored{m_AnimationPlayer};
     std::function<void()> OnTermsAccepted;
     bool m_Closing = false;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };
+
+DV_RECORD(TermsNConditionsViewController, m_Popup, m_BtnTerms, m_BtnPrivacy, m_BtnContinue, m_AnimationPlayer)
 
 }  // namespace DV::Startup

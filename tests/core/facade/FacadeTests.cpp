@@ -52,6 +52,20 @@ TEST_F(FacadeTests, DiceMoveGoesOutAndItsAnswerReachesTheCaller) {
     EXPECT_EQ(12, facade->nextMoveCommand->m_CurrentTurn);
 }
 
+// The idle loop may sleep until the tolerance runs out: the facade's update is due then, not before,
+// and has nothing more to do once the resynchronisation is pending.
+TEST_F(FacadeTests, IdleUntilTheInactivityToleranceRunsOut) {
+    const Engine::Component& service = *facade;
+    Silence(100.0);
+    ASSERT_TRUE(service.UpdateDueIn().has_value());
+    const double silent = Engine::Time::RealtimeSinceStartup() - Errors().InactivityStartingPoint();
+    EXPECT_GE(silent, 100.0);
+    EXPECT_NEAR(*service.UpdateDueIn(), 600.0 - silent, 1e-6);
+    Silence(*service.UpdateDueIn());
+    EXPECT_TRUE(Errors().ServerSyncPending());
+    EXPECT_FALSE(service.UpdateDueIn().has_value());
+}
+
 // At 599.9 s of silence an action goes out at once; at 600 s the whole state is reloaded first and the
 // kept move is sent after it; the caller gets the move's answer.
 TEST_F(FacadeTests, ResynchronisesAtTheToleranceAndNotBefore) {

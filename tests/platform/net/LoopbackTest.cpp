@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -305,6 +306,30 @@ TEST_F(Loopback, ServersTheClientDoesNotTrustAreRefused) {
     EXPECT_EQ(0, untrusted->Status());
     EXPECT_NE(std::string::npos, untrusted->Error().find("certificate")) << untrusted->Error();
     EXPECT_EQ(0u, server.RequestCount());
+}
+
+// The trusted authorities are read once into one store, the system's bundle and the extra file
+// together, and every connection verifies against that store: new connections (no reuse) keep
+// succeeding, and the store is the same one throughout.
+TEST_F(Loopback, TrustIsReadOnceIntoOneStoreForEveryConnection) {
+    CurlTransport fresh({.extraCaFile = server.CaFile(), .maxIdle = std::chrono::seconds(0)});
+    ASSERT_FALSE(fresh.SystemBundle().empty()) << "libcurl names the system bundle it was built with";
+    const size_t systemAuthorities = [&] {
+        CurlTransport systemOnly;
+        return systemOnly.TrustedAuthorities();
+    }();
+    if (std::filesystem::exists(fresh.SystemBundle())) {
+        EXPECT_GT(systemAuthorities, 0u);
+    }
+    EXPECT_EQ(systemAuthorities + 1, fresh.TrustedAuthorities()) << "the system's and the extra authority";
+    X509_STORE* store = fresh.TrustStore();
+    for (int i = 0; i < 3; ++i) {
+        auto request = fresh.Send(Game(HttpMethod::Get, "configs"));
+        ASSERT_TRUE(Pump(fresh, request));
+        EXPECT_EQ(200, request->Status()) << request->Error();
+    }
+    EXPECT_EQ(3, fresh.ConnectionsOpened());
+    EXPECT_EQ(store, fresh.TrustStore());
 }
 
 TEST_F(Loopback, HostNamesNotOnTheCertificateAreRefused) {

@@ -30,6 +30,25 @@ ParticleSystem* Burst(GameObject* object, ParticleSystemStopAction action) {
 
 }  // namespace
 
+// For the idle loop: a system has frame work while it plays or has particles, and until its stop
+// action has run; a system that never played has none.
+TEST(ParticleStopAction, ASystemHasFrameWorkUntilItIsFullyStopped) {
+    Player player;
+    GameObject* played = GameObject::Create("Coins");
+    ParticleSystem* system = Burst(played, ParticleSystemStopAction::Disable);
+    ParticleSystem* idle = Burst(GameObject::Create("Idle"), ParticleSystemStopAction::None);
+    player.Step(0.1);
+    EXPECT_FALSE(system->UpdateDueIn().has_value());
+    system->Play();
+    EXPECT_EQ(system->UpdateDueIn(), 0.0);
+    player.RunFor(0.4, 0.1);  // emission over, particles alive
+    EXPECT_EQ(system->UpdateDueIn(), 0.0);
+    player.RunFor(0.3, 0.1);  // the last particle gone, the object disabled
+    EXPECT_FALSE(played->ActiveSelf());
+    EXPECT_FALSE(system->UpdateDueIn().has_value());
+    EXPECT_FALSE(idle->UpdateDueIn().has_value());
+}
+
 // Destroy and Disable run once the system that played has no particle left, not before; a system
 // that never played, or with no action, stays.
 TEST(ParticleStopAction, RunsWhenThePlayedSystemIsFullyStopped) {

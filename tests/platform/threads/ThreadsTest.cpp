@@ -7,6 +7,7 @@
 #include <latch>
 #include <thread>
 
+#include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
@@ -41,6 +42,29 @@ TEST(Dispatcher, WorkPostedFromAWorkerRunsOnTheMainThreadAtTheNextDispatchInOrde
     EXPECT_THAT(onMain, ElementsAre(true, true, true));
     player.Step();
     EXPECT_THAT(order, ElementsAre(0, 1, 2, 99));
+}
+
+// On the system clock: an idle loop with nothing due and a minute-long idle cap runs work posted
+// from a worker as soon as it is posted, repeatedly (no wake-up is lost between frames).
+TEST(Dispatcher, PostedWorkWakesAnIdleRunLoop) {
+    Player player(ClockMode::Real);
+    player.SetIdleSleep(true);
+    player.SetMaxIdleSleep(60.0);
+    std::atomic<int> ran{0};
+    const auto started = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(20ms);  // the loop is asleep by then
+            Dispatcher::Post([&] {
+                if (++ran == 5) Application::Quit(0);
+            });
+        }
+    });
+    EXPECT_EQ(player.Run(), 0);
+    worker.join();
+    EXPECT_EQ(ran.load(), 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "a post did not end the idle sleep";
+    EXPECT_LE(Time::FrameCount(), 20) << "the loop ran frames while idle";
 }
 
 TEST(Dispatcher, ThePlayersTeardownDropsWorkNotYetRun) {

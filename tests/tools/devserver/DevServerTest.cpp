@@ -477,3 +477,96 @@ TEST(DevServerCertificate, ListsTheFourHostNamesExplicitly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tokens the client's identity stand-in signed with the shared key file: accepted for their user, the
+// first signed-in user claims the kept player (its state's id follows), a later user is another
+// player; tampered, foreign-key, malformed and expired tokens are refused like unknown ones.
+TEST(DevServerSignedTokens, AcceptsWhatTheSharedKeySignedAndTheFirstUserClaimsTheKeptPlayer) {
+    char folder[] = "/tmp/devserver-key-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string keyFile = std::string(folder) + "/identity.key";
+    Server server(ServerOptions{.contentRoot = DV_SOURCE_DIR, .identityKeyFile = keyFile});
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+              std::filesystem::status(keyFile).permissions())
+        << "the key file is created owner-only";
+    const auto key = Engine::Identity::SigningKey::ReadFile(keyFile, &error);
+    ASSERT_TRUE(key) << error;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string alice = key->Sign("uid-alice", now + 3600);
+    std::string tampered = alice;
+    tampered[6] = tampered[6] == '0' ? '1' : '0';  // another user, same signature
+    const auto other = Engine::Identity::SigningKey::FromBytes(std::string(32, 'k'));
+
+    struct Case {
+        const char* name;
+        std::string token;
+        int status;
+        int64_t code;
+    };
+    const Case refused[] = {
+        {"tampered", tampered, 403, 40302},
+        {"another key", other.Sign("uid-alice", now + 3600), 403, 40302},
+        {"malformed", "dvs.zz.1.00", 403, 40302},
+        {"no signature", "dvs.61.99999999999", 403, 40302},
+        {"expired", key->Sign("uid-alice", now - 1), 403, 40303},
+    };
+    auto client = ClientFor(server);
+    for (const auto& c : refused) {
+        auto result = client->Get("/dunvarro/v1/player/game-state", GameHeaders(c.token));
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(c.status, result->status) << c.name;
+        EXPECT_EQ(c.code, Problem(result->body).at("code").as_int64()) << c.name;
+    }
+    EXPECT_EQ(DevServer::PlayState::UnclaimedUserId, server.Player().Get().userId) << "refused tokens claim nothing";
+
+    auto state = client->Get("/dunvarro/v1/player/game-state", GameHeaders(alice));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(200, state->status) << state->body;
+    EXPECT_EQ("uid-alice", server.Player().Get().userId);
+    EXPECT_EQ("uid-alice", std::string(Problem(state->body).at("id").as_string()));
+    auto id = client->Get("/tq-auth/v1/users/id", UserIdHeaders(alice));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(200, id->status);
+
+    // Another signed-in user is another player: the server holds no state for it.
+    auto bob = client->Get("/dunvarro/v1/player/game-state", GameHeaders(key->Sign("uid-bob", now + 3600)));
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(422, bob->status);
+    EXPECT_EQ("uid-alice", server.Player().Get().userId);
+
+    // A second server on the same key file accepts what the first key signed.
+    Server again(ServerOptions{.contentRoot = DV_SOURCE_DIR, .identityKeyFile = keyFile});
+    ASSERT_TRUE(again.Start(&error)) << error;
+    auto second = ClientFor(again)->Get("/tq-auth/v1/users/id", UserIdHeaders(alice));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(200, second->status);
+    server.Stop();
+    again.Stop();
+    std::filesystem::remove_all(folder);
+}
+
+// A key file that others can read, or that holds no key, is refused at start.
+TEST(DevServerSignedTokens, RefusesAnUnsafeOrEmptyKeyFile) {
+    char folder[] = "/tmp/devserver-key-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string open = std::string(folder) + "/open.key";
+    const std::string empty = std::string(folder) + "/empty.key";
+    std::ofstream(open) << std::string(64, 'a') << "\n";
+    std::filesystem::permissions(open, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    std::ofstream(empty) << "\n";
+    std::filesystem::permissions(empty, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    for (const std::string& file : {open, empty}) {
+        Server server(ServerOptions{.contentRoot = DV_SOURCE_DIR, .identityKeyFile = file});
+        std::string error;
+        EXPECT_FALSE(server.Start(&error)) << file;
+        EXPECT_NE(std::string::npos, error.find("key file")) << error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

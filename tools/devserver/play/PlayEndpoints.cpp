@@ -18,6 +18,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterUpgradeBank(routes);
     RegisterRepairSegment(routes);
     RegisterRepairAll(routes);
+    RegisterPlayerProfile(routes);
 }
 
 }  // namespace DevServer

@@ -66,5 +66,6 @@ void RegisterRepairBusiness(PlayRoutes& routes);
 void RegisterUpgradeBank(PlayRoutes& routes);
 void RegisterRepairSegment(PlayRoutes& routes);
 void RegisterRepairAll(PlayRoutes& routes);
+void RegisterPlayerProfile(PlayRoutes& routes);
 
 }  // namespace DevServer

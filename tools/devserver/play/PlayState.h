@@ -16,7 +16,9 @@
 namespace DevServer {
 
 struct PlayState {
-    std::string userId = "dv-local-player";
+    // The id of a kept player that no signed-in user has claimed yet.
+    static constexpr const char* UnclaimedUserId = "dv-local-player";
+    std::string userId = UnclaimedUserId;
     std::vector<std::string> segments;
     // The player's game state keyed by wire names; absent for a player without one.
     std::optional<boost::json::object> gameState;

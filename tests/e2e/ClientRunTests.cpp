@@ -1,7 +1,10 @@
-// The whole client in-process: the client's set-up and its session, headless on the manual clock,
-// against the stand-in server in play mode over real HTTPS on loopback. The server's own rules answer;
-// a test injects a fault only where it needs one.
+// The whole client in-process, headless on the manual clock, against the stand-in server in play mode
+// over real HTTPS on loopback: the client's set-up, the start-up chain from the intro scene (the
+// automatic player's guest choice and terms consent pressed on the authored screens, the identity
+// stand-in's tokens signed with the key shared with the server) to the gameplay scene, and the
+// automatic player's moves. The server's own rules answer; a test injects a fault only where it needs one.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BuildInfo.h"
-#include "app/ClientSession.h"
+#include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
 #include "app/CommandLine.h"
 #include "platform/audio/AudioMixer.h"
@@ -19,7 +22,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/SceneManager.h"
 #include "platform/net/CurlTransport.h"
+#include "platform/prefs/Prefs.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -28,7 +33,14 @@
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/startup/reset/ResetManager.h"
+#include "src/startup/screens/FTAuthViewController.h"
+#include "src/startup/screens/TermsNConditionsViewController.h"
+#include "src/startup/signin/AuthMediationService.h"
+#include "src/tutorial/FTUEMediationService.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
+#include "tests/core/support/CoreTestSupport.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -41,6 +53,8 @@ using DV::ServerMediation::GameStateService;
 constexpr double kFrame = 1.0 / 64.0;
 constexpr const char* kBase = "/dunvarro/v1/";
 constexpr uint64_t kDiceSeed = 7;
+constexpr const char* kTokenHeader = "x-tolmarine-game-user-id-token";
+constexpr const char* kUsersId = "GET /tq-auth/v1/users/id";
 
 // The request as "METHOD path?query" after the game base.
 std::string Line(const DevServer::RecordedRequest& request) {
@@ -80,27 +94,34 @@ struct MoveSnapshot {
 class ClientEndToEnd : public ::testing::Test {
 protected:
     void StartServer(bool newPlayer = false) {
-        server = std::make_unique<DevServer::Server>(
-            DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .newPlayer = newPlayer, .diceSeed = kDiceSeed});
+        char pattern[] = "/tmp/dv-client-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
+                                                                             .newPlayer = newPlayer,
+                                                                             .diceSeed = kDiceSeed,
+                                                                             .identityKeyFile = dir + "/identity.key"});
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
-        token = server->MintToken();
 
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
         ASSERT_EQ("", curl->ConfigurationError());
         Engine::Net::SetCurrentTransport(curl.get());
 
-        // The client's own set-up, as the program does it from its command line.
+        // The client's own set-up, as the program does it from its command line, on a fresh device.
         Engine::Application::ResetState();
         Engine::Application::SetVersion(BuildInfo::Version);
         Engine::Application::SetIdentifier(BuildInfo::Identifier);
         Engine::Application::SetHeadless(true);
         Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
+        Engine::Prefs::Use(nullptr);
+        Engine::Secrets::Use(nullptr);
         ClientOptions options;
         options.serverHost = server->HostSetting();
         options.environment = "prod";
+        options.identityKeyFile = dir + "/identity.key";
         ClientSetup::ApplyServerSettings(options);
-        ClientSetup::InstallTokenSource(token);
+        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
         ClientSetup::InstallDisplayFormatters();
         Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
         ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
@@ -120,19 +141,19 @@ protected:
         curl.reset();  // connections close before the server stops
         server.reset();
         Engine::Application::ResetState();
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
     }
 
-    ClientSession* StartSession(ClientSession::Options options) {
-        Engine::GameObject* object = Engine::GameObject::Create("ClientSession", nullptr, false);
-        session = object->AddComponent<ClientSession>();
-        session->Configure(options);
-        object->SetActive(true);
-        return session;
+    AutomaticPlayer* StartGame(AutomaticPlayer::Options options) {
+        automatic = ClientSetup::StartGame(options);
+        return automatic;
     }
 
     bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
         return player->RunUntil(condition, limit, what, kFrame);
     }
+    bool Playing() const { return automatic->GameplayStarts() > 0; }
 
     // Once the session plays: every store event in order, and a snapshot of both sides after each move.
     void Observe() {
@@ -162,27 +183,65 @@ protected:
     }
     const DV::Model::GameState& State() const { return *GameStateService::Instance()->GameState(); }
 
+    // Every identity token the server saw.
+    std::vector<std::string> Tokens() const {
+        std::vector<std::string> tokens;
+        for (const auto& request : server->Requests())
+            if (auto token = request.Header(kTokenHeader)) tokens.push_back(*token);
+        return tokens;
+    }
+    void ExpectNoTokenInTheLog() {
+        for (const std::string& token : Tokens())
+            for (const auto& entry : logs.Sink().Entries())
+                EXPECT_EQ(std::string::npos, entry.message.find(token)) << "an identity token reached the log: " << entry.message;
+    }
+
     Engine::ScopedLogCapture logs;
+    std::string dir;
     std::unique_ptr<DevServer::Server> server;
-    std::string token;
     std::unique_ptr<Engine::Net::CurlTransport> curl;
     std::unique_ptr<Engine::Player> player;
-    ClientSession* session = nullptr;
+    AutomaticPlayer* automatic = nullptr;
     std::vector<std::string> events;
     std::vector<MoveSnapshot> snapshots;
 };
 
-// Start-up loads the configuration and the kept player's state; three dice moves follow, each on the
-// server's dice, each applied from its answer and logged; the session ends with 0.
-TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
+// A first start through the whole chain: the intro scene shows the authored sign-in screen, the
+// automatic player presses the guest button, the terms pop-up follows once the configuration is there
+// and its continue is pressed; the signed-in guest claims the server's kept player, whose state is
+// found, and the gameplay scene raises OnGameplayStart. Three dice moves follow, each on the server's
+// dice, each applied from its answer and logged; the run ends with 0.
+TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     StartServer();
     const boost::json::object initial = *server->Player().Get().gameState;
     const int64_t startTurn = Int(initial, "turn");
     const int64_t startTile = Int(initial, "playerAtTile");
 
-    StartSession({.moves = 3, .movePause = 1.0});
-    ASSERT_TRUE(Run([&] { return session->CurrentPhase() == ClientSession::Phase::Playing; }, "start-up"));
-    EXPECT_EQ((std::vector<std::string>{"GET configs", "GET player/game-state"}), Lines());
+    StartGame({.moves = 3, .movePause = 1.0});
+    ASSERT_EQ(DV::Startup::IntroSceneName, Engine::SceneManager::GetActiveScene()->GetName());
+    auto* screen = dynamic_cast<DV::Startup::FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
+    ASSERT_TRUE(screen) << "the intro scene holds the authored sign-in screen";
+    ASSERT_TRUE(Run([&] { return screen->m_ViewGo->ActiveInHierarchy(); }, "the sign-in screen"));
+    EXPECT_TRUE(server->Requests().empty()) << "nothing is asked before a sign-in is chosen";
+    auto* terms = dynamic_cast<DV::Startup::TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
+    ASSERT_TRUE(terms) << "the intro scene holds the authored terms pop-up";
+    ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
+    EXPECT_FALSE(screen->m_ViewGo->ActiveInHierarchy());
+    EXPECT_TRUE(logs.Sink().Contains("Sign-in screen: the automatic player plays as a guest"));
+    EXPECT_EQ("authAnon", Engine::Prefs::GetString("authMode"));
+    EXPECT_FALSE(Engine::Prefs::HasKey("terms"));
+    ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
+    EXPECT_TRUE(logs.Sink().Contains("Terms: the automatic player accepts them"));
+    EXPECT_EQ(1, Engine::Prefs::GetInt("terms"));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("did not reach the button")) << "pressed through the screen";
+    EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state"}), Lines());
+    // The guest is the server's kept player now: the state it answered is the client's.
+    const std::string userId = DV::Auth::AuthMediationService::Instance()->UserID();
+    EXPECT_FALSE(userId.empty());
+    EXPECT_EQ(userId, server->Player().Get().userId);
+    EXPECT_EQ(userId, State().UserID.value_or(""));
+    EXPECT_FALSE(State().InFTUE);
     ASSERT_TRUE(ConfigMediationService::Instance()->HasPackage());
     const auto board = ConfigMediationService::Instance()->GetBoardConfig(State().CurrentBoardID);
     ASSERT_TRUE(board);
@@ -197,25 +256,30 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
 
     // The moves come at the pace asked for: none before the first pause is over.
     player->RunFor(0.9, kFrame);
-    EXPECT_EQ(2u, server->Requests().size());
-    ASSERT_TRUE(Run([&] { return session->IsFinished(); }, "three moves"));
-    EXPECT_EQ(0, session->ExitCode());
-    EXPECT_EQ(3, session->MovesApplied());
+    EXPECT_EQ(3u, server->Requests().size());
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "three moves"));
+    // Without a board pipeline the client let the start-up curtain lift: the touch blocker went too.
+    ASSERT_TRUE(TransitionController::IsAlive());
+    EXPECT_FALSE(TransitionController::Instance()->CurtainInProgress());
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(3, automatic->MovesApplied());
     EXPECT_TRUE(Engine::Application::QuitRequested());
     EXPECT_EQ(0, Engine::Application::ExitCode());
 
     // On the wire: one move per turn, each for the turn the previous answer gave, with the game headers.
     const auto seen = server->Requests();
-    ASSERT_EQ(5u, seen.size());
+    ASSERT_EQ(6u, seen.size());
     for (int i = 0; i < 3; ++i) {
-        const auto& move = seen[2 + i];
+        const auto& move = seen[3 + i];
         EXPECT_EQ("GET", move.method);
         EXPECT_EQ(std::string(kBase) + "player/next-move", move.path);
         EXPECT_EQ("currentTurn=" + std::to_string(startTurn + i), move.query);
         EXPECT_TRUE(move.body.empty());
     }
+    const std::string token = seen.front().Header(kTokenHeader).value_or("");
+    EXPECT_TRUE(token.starts_with("dvs.")) << "a token the identity stand-in signed";
     for (const auto& request : seen) {
-        EXPECT_EQ(token, request.Header("x-tolmarine-game-user-id-token").value_or("")) << Line(request);
+        EXPECT_EQ(token, request.Header(kTokenHeader).value_or("")) << Line(request);
         EXPECT_EQ("prod." + server->HostSetting(), request.Header("Host").value_or("")) << Line(request);
         EXPECT_EQ(BuildInfo::Version, request.Header("x-tolmarine-game-version").value_or("")) << Line(request);
         EXPECT_EQ(BuildInfo::Identifier, request.Header("x-tolmarine-bundle-id").value_or("")) << Line(request);
@@ -299,31 +363,38 @@ TEST_F(ClientEndToEnd, StartUpThenThreeDiceMoves) {
 
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 3 of 3 moves applied"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
-    for (const auto& entry : logs.Sink().Entries())
-        EXPECT_EQ(std::string::npos, entry.message.find(token)) << "the identity token reached the log: " << entry.message;
+    ExpectNoTokenInTheLog();
 
     // The set-up put the rules' countdown form and content in place.
     EXPECT_EQ("p 01:02:05", PromiseView::FormatTime(3725.0f, "p"));
     EXPECT_TRUE(Engine::Catalogue::HasData("rules/ResourceContainer"));
 }
 
-// A player the server holds no state for: the load is answered "not found" (42251), the state is
-// created through the facade, and the moves go on from the new state.
-TEST_F(ClientEndToEnd, NewPlayerGetsAStateCreated) {
+// A new player: the server holds no state (42251), so the tutorial's state is applied with the
+// tutorial flag; the tutorial answers its scripted moves without a request, and after its last step
+// the next-board request creates the player's state on the server; the next move goes to the server.
+TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     StartServer(/*newPlayer=*/true);
-    StartSession({.moves = 1, .movePause = 0.5});
-    ASSERT_TRUE(Run([&] { return session->IsFinished(); }, "session"));
-    EXPECT_EQ(0, session->ExitCode());
-    EXPECT_EQ(1, session->MovesApplied());
-    EXPECT_EQ((std::vector<std::string>{"GET configs", "GET player/game-state", "POST player/game-state",
-                                        "GET player/next-move?currentTurn=0"}),
-              Lines());
+    StartGame({.moves = 3, .movePause = 0.5});
+    ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
+    EXPECT_TRUE(State().InFTUE);
+    EXPECT_TRUE(DV::Tutorial::FTUEMediationService::Instance()->FTUEStartedJustNow());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Start-up: game state of the tutorial: board ftue_"));
+    EXPECT_EQ(DV::Auth::AuthMediationService::Instance()->UserID(), State().UserID.value_or(""));
+    ASSERT_EQ(2u, DV::Tutorial::FTUEMediationService::Instance()->StepCount()) << "two scripted moves, then the server's";
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(3, automatic->MovesApplied());
+    const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "POST player/game-state",
+                                            "GET player/next-move?currentTurn=0"};
+    EXPECT_EQ(expected, Lines()) << "the tutorial's moves were answered without a request";
+    EXPECT_FALSE(State().InFTUE);
     const boost::json::object serverState = *server->Player().Get().gameState;
     EXPECT_EQ(Int(serverState, "playerAtTile"), State().PlayerAtTile);
     EXPECT_EQ(Int(serverState, "turn"), State().CurrentTurn);
     EXPECT_EQ(serverState.at("id").as_string().c_str(), State().UserID.value_or(""));
-    EXPECT_TRUE(logs.Sink().Contains("Start-up: the server holds no game state for this player; creating it"));
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("Start-up: game state created: board "));
+    EXPECT_FALSE(Engine::Prefs::HasKey("ftue_v7")) << "the ended tutorial's snapshot is gone";
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
 // The server drops the connection of a move: the communication dialog opens, nothing is applied; its
@@ -333,30 +404,30 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
     const int64_t startTurn = Int(*server->Player().Get().gameState, "turn");
     server->ScriptReply("GET", std::string(kBase) + "player/next-move", Reply::Drop());
     RecordingDialogs dialogs;
-    StartSession({.moves = 1, .movePause = 0.5, .dialogs = &dialogs});
+    StartGame({.moves = 1, .movePause = 0.5, .dialogs = &dialogs});
 
     ASSERT_TRUE(Run([&] { return dialogs.open; }, "the dialog"));
     ASSERT_EQ(1u, dialogs.shown.size());
     EXPECT_EQ("Connection problem", dialogs.shown[0].header) << "localised texts, never the keys";
     EXPECT_EQ("Retry", dialogs.shown[0].buttonLabel);
-    EXPECT_EQ(0, session->MovesApplied());
-    EXPECT_EQ(ClientSession::Phase::Playing, session->CurrentPhase());
+    EXPECT_EQ(0, automatic->MovesApplied());
+    EXPECT_EQ(AutomaticPlayer::Phase::Playing, automatic->CurrentPhase());
     EXPECT_EQ(startTurn, State().CurrentTurn);
     EXPECT_EQ(startTurn, Int(*server->Player().Get().gameState, "turn")) << "the dropped move was never played";
 
     // Nothing happens while the dialog waits for its press.
     player->RunFor(5.0, kFrame);
-    EXPECT_EQ(3u, server->Requests().size());
-    EXPECT_FALSE(session->IsFinished());
+    EXPECT_EQ(4u, server->Requests().size());
+    EXPECT_FALSE(automatic->IsFinished());
 
     dialogs.Press();
     EXPECT_FALSE(dialogs.open) << "Retry closes the dialog";
-    ASSERT_TRUE(Run([&] { return session->IsFinished(); }, "the retried move"));
-    EXPECT_EQ(0, session->ExitCode());
-    EXPECT_EQ(1, session->MovesApplied());
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the retried move"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(1, automatic->MovesApplied());
     EXPECT_EQ(1u, dialogs.shown.size());
     const std::string move = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
-    EXPECT_EQ((std::vector<std::string>{"GET configs", "GET player/game-state", move, move}), Lines());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", move, move}), Lines());
     EXPECT_EQ(startTurn + 1, State().CurrentTurn);
     EXPECT_EQ(startTurn + 1, Int(*server->Player().Get().gameState, "turn"));
     EXPECT_EQ(Int(*server->Player().Get().gameState, "playerAtTile"), State().PlayerAtTile);
@@ -364,14 +435,15 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
 }
 
 // Without a dialog given, the automatic player answers it: the dialog is logged and its button pressed
-// after the pause; a fatal outcome's button resets the game, and the session starts again from its
-// services and goes on with the moves left.
+// after the pause; a fatal outcome's button resets the game in the gameplay scene (the dialog closes,
+// the reset chain signs in again by the stored mode and reloads configuration and state), gameplay
+// starts again and the automatic player goes on with the moves left.
 TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     StartServer();
     const int64_t startTurn = Int(*server->Player().Get().gameState, "turn");
     const std::string path = std::string(kBase) + "player/next-move";
     server->ScriptReply("GET", path, Reply::Drop());  // move 1; its retry is played
-    StartSession({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
+    StartGame({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
 
     ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem | "); }, "the dialog"));
     // The game's own error dialog is on screen, with the localised texts.
@@ -382,7 +454,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     const size_t before = server->Requests().size();
     player->RunFor(1.9, kFrame);
     EXPECT_EQ(before, server->Requests().size()) << "pressed only after the pause";
-    ASSERT_TRUE(Run([&] { return session->MovesApplied() == 1; }, "the retried move"));
+    ASSERT_TRUE(Run([&] { return automatic->MovesApplied() == 1; }, "the retried move"));
     EXPECT_TRUE(logs.Sink().Contains("Message dialog: the automatic player presses its button (1 of 5)"));
     EXPECT_FALSE(logs.Sink().ContainsSubstring("the press did not reach the button")) << "pressed through the screen";
     EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
@@ -390,20 +462,47 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
 
     // The second move meets an internal error: the fatal dialog, pressed, resets the session.
     server->ScriptReply("GET", path, Reply::Problem(422, 42299, "t", "d"));
-    ASSERT_TRUE(Run([&] { return session->IsFinished(); }, "the reset and the last move"));
-    EXPECT_EQ(0, session->ExitCode());
-    EXPECT_EQ(1, session->Resets());
-    EXPECT_EQ(1, session->MovesApplied()) << "the refused move was made but never applied";
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the reset and the last move"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(2, automatic->GameplayStarts()) << "gameplay started again after the reset";
+    EXPECT_EQ(1, DV::Startup::ResetManager::Instance()->Started());
+    EXPECT_EQ(1, automatic->MovesApplied()) << "the refused move was made but never applied";
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 1 of 2 moves applied"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Unexpected error | Something went wrong (error 42299, status 422)"));
-    EXPECT_TRUE(logs.Sink().Contains("Soft reset 1: the session starts again from its services"));
+    EXPECT_TRUE(logs.Sink().Contains("ResetGame: soft reset 1"));
+    EXPECT_FALSE(CustomMessageService::IsErrorOpen());
+    EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
     const std::string second = "GET player/next-move?currentTurn=" + std::to_string(startTurn + 1);
-    EXPECT_EQ((std::vector<std::string>{"GET configs", "GET player/game-state", first, first, second, "GET configs",
-                                        "GET player/game-state"}),
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", first, first, second, kUsersId,
+                                        "GET configs", "GET player/game-state"}),
               Lines())
-        << "after the reset both loads again; the two moves were used up";
+        << "after the reset the sign-in and both loads again; the two moves were used up";
     EXPECT_EQ(startTurn + 1, State().CurrentTurn) << "the reloaded state";
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up that cannot go on ends the run with 1 and says why: here the player's state names a board
+// the configuration package does not hold. Gameplay never starts and nothing is played. (An unreadable
+// package never reaches the chain: the facade settles it as an internal error, whose dialog resets.)
+TEST_F(ClientEndToEnd, BoardMissingFromThePackageEndsWithStartUpFailure) {
+    StartServer();
+    std::string state = CoreTestSupport::ReadFixture("gamestate.json");
+    const size_t board = state.find("\"boardId\": \"board_04\"");
+    ASSERT_NE(std::string::npos, board);
+    state.replace(board, 21, "\"boardId\": \"board_99\"");
+    server->ScriptReply("GET", std::string(kBase) + "player/game-state", Reply::Json(200, state));
+    StartGame({.moves = 1, .movePause = 0.0});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the start-up failure"));
+    EXPECT_EQ(1, automatic->ExitCode());
+    EXPECT_EQ(1, Engine::Application::ExitCode());
+    EXPECT_TRUE(logs.Sink().Contains(
+        "Session stopped (exit code 1): the player's board \"board_99\" is not in the configuration package"));
+    EXPECT_EQ(0, automatic->GameplayStarts());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state"}), Lines());
 }
 
 }  // namespace

@@ -1,0 +1,302 @@
+#include "app/AutomaticPlayer.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "app/ExitCodes.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/routines/Wait.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UITest.h"
+#include "src/core/model/Enums.h"
+#include "src/core/server/HttpClient.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+#include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/startup/coordinators/StartupSeams.h"
+#include "src/startup/screens/FTAuthViewController.h"
+#include "src/startup/screens/TermsNConditionsViewController.h"
+#include "src/startup/signin/AuthMediationService.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/dialogs/CustomMessageService.h"
+#include "src/ui/flights/MasterParticleAttractor.h"
+
+using DV::ServerCom::ErrorDialogContent;
+using DV::ServerMediation::ConfigMediationService;
+using DV::ServerMediation::GameStateService;
+using DV::Startup::FTAuthViewController;
+using DV::Startup::TermsNConditionsViewController;
+
+namespace {
+
+// "184590 sc, 312 hc" (absent wallet: "no wallet").
+std::string WalletText(const DV::Model::GameState& state) {
+    if (!state.CurrencyState) return "no wallet";
+    return fmt::format("{} sc, {} hc", state.CurrencyState->SoftCurrency, state.CurrencyState->HardCurrency);
+}
+
+// "3+4" (no rolls: "-").
+std::string RollsText(const DV::Model::List<int32_t>& rolls) {
+    if (!rolls || rolls->empty()) return "-";
+    std::string text;
+    for (int32_t roll : *rolls) text += (text.empty() ? "" : "+") + std::to_string(roll);
+    return text;
+}
+
+QRV::Audio::AudioManager* Audio() { return QRV::Audio::AudioManager::IsAlive() ? QRV::Audio::AudioManager::Instance() : nullptr; }
+
+// A move that paid sends its reward flying from the middle of the screen to the HUD.
+void SendRewardFlights(int32_t softBefore, int32_t hardBefore) {
+    if (!MasterParticleAttractor::IsAlive()) return;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || !state->CurrencyState) return;
+    MasterParticleAttractor* flights = MasterParticleAttractor::Instance();
+    const glm::vec3 origin = flights->ConvertScreenToWorld_Origin(
+        glm::vec3(Engine::Screen::Width() / 2.0f, Engine::Screen::Height() / 2.0f, 0.0f));
+    if (state->CurrencyState->SoftCurrency > softBefore) flights->PlayParticles(MasterParticleAttractor::Coins, origin, false);
+    if (state->CurrencyState->HardCurrency > hardBefore) flights->PlayParticles(MasterParticleAttractor::Diamonds, origin, false);
+}
+
+// Presses a button through the screen; false (logged) when something else took the press.
+bool PressThroughScreen(Engine::Button* button, const char* what) {
+    const Engine::UITest::ClickResult result = Engine::UITest::Click(button);
+    if (result.ReachedTarget()) return true;
+    Engine::Debug::LogError(std::string("Automatic player: the press on ") + what + " did not reach the button (" +
+                            std::string(result.hit ? result.hit->GetName() : "nothing") + " took it)");
+    return false;
+}
+
+}  // namespace
+
+// The dialog seam over the game's error dialog (or the given dialogs): each opening with a button is
+// logged and, after a pause, as a player would after reading it, its button is pressed through the
+// screen. A dialog shown again while it waits starts the pause again.
+class AutomaticPlayer::AutomaticDialogs final : public DV::ServerCom::IErrorDialogs {
+public:
+    explicit AutomaticDialogs(AutomaticPlayer& owner) : m_Owner(owner) {}
+
+    void ShowError(const ErrorDialogContent& data, std::function<void()> btnCallback) override {
+        m_Dialog = fmt::format("{} | {} [{}]", data.header, data.context, data.buttonLabel);
+        Engine::Debug::LogWarning("Message dialog: " + m_Dialog);
+        Target().ShowError(data, std::move(btnCallback));
+        if (m_Owner.m_Options.dialogs) return;  // the given dialogs are answered by whoever gave them
+        if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
+        m_PressId = m_Owner.Invoke([this] { Press(); }, static_cast<float>(m_Owner.m_Options.dialogPause));
+    }
+    void CloseError() override {
+        if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
+        m_PressId = -1;
+        Target().CloseError();
+    }
+    bool IsErrorOpen() const override {
+        return m_Owner.m_Options.dialogs ? m_Owner.m_Options.dialogs->IsErrorOpen() : m_Game.IsErrorOpen();
+    }
+
+    // A move went through: the next failure starts a new count.
+    void ResetPresses() { m_Presses = 0; }
+
+private:
+    DV::ServerCom::IErrorDialogs& Target() { return m_Owner.m_Options.dialogs ? *m_Owner.m_Options.dialogs : m_Game; }
+
+    void Press() {
+        m_PressId = -1;
+        ErrorPopup* popup = CustomMessageService::IsAlive() ? CustomMessageService::Instance()->m_ErrorPopup.Get() : nullptr;
+        if (!popup || !popup->IsOpen() || !popup->button) return;
+        if (m_Presses >= m_Owner.m_Options.retryLimit) {
+            m_Owner.GiveUp(m_Dialog);
+            return;
+        }
+        ++m_Presses;
+        Engine::Debug::Log(fmt::format("Message dialog: the automatic player presses its button ({} of {})", m_Presses,
+                                       m_Owner.m_Options.retryLimit));
+        PressThroughScreen(popup->button.Get(), "the dialog");
+    }
+
+    AutomaticPlayer& m_Owner;
+    CustomMessageErrorDialogs m_Game;
+    std::string m_Dialog;
+    int m_PressId = -1;
+    int m_Presses = 0;
+};
+
+AutomaticPlayer::AutomaticPlayer() : m_AutomaticDialogs(std::make_unique<AutomaticDialogs>(*this)) {}
+AutomaticPlayer::~AutomaticPlayer() = default;
+
+std::string_view AutomaticPlayer::PhaseName(Phase phase) {
+    switch (phase) {
+        case Phase::SigningIn: return "signing in";
+        case Phase::LoadingConfigs: return "loading configs";
+        case Phase::LoadingState: return "loading the game state";
+        case Phase::Playing: return "playing";
+        case Phase::Finished: return "finished";
+    }
+    return "unknown";
+}
+
+AutomaticPlayer::Phase AutomaticPlayer::CurrentPhase() const {
+    if (m_Finished) return Phase::Finished;
+    if (m_GameplayStarts > 0) return Phase::Playing;
+    if (!DV::Auth::AuthMediationService::IsAlive() || !DV::Auth::AuthMediationService::Instance()->IsLoggedIn())
+        return Phase::SigningIn;
+    if (!ConfigMediationService::IsAlive() || !ConfigMediationService::Instance()->HasPackage()) return Phase::LoadingConfigs;
+    return Phase::LoadingState;
+}
+
+DV::ServerCom::IErrorDialogs* AutomaticPlayer::Dialogs() const { return m_AutomaticDialogs.get(); }
+
+void AutomaticPlayer::Configure(Options options) { m_Options = options; }
+
+void AutomaticPlayer::Start() {
+    // The presses go through the screen: the event system routes them.
+    if (!Engine::Object::FindObjectOfType<Engine::EventSystem>()) {
+        Engine::GameObject* events = Engine::GameObject::Create("EventSystem");
+        events->AddComponent<Engine::EventSystem>();
+        Engine::Object::DontDestroyOnLoad(events);
+    }
+    m_StartToken = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([this] { OnGameplayStart(); });
+    m_FailToken = DV::Startup::OnStartupFailed().Add([this](const std::string& why) { Finish(ExitCodes::StartUpFailed, why); });
+}
+
+void AutomaticPlayer::OnDestroy() {
+    DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Remove(m_StartToken);
+    DV::Startup::OnStartupFailed().Remove(m_FailToken);
+    // The seams must not keep a dialog that is gone.
+    if (DV::Startup::StartupNeighbours().dialogs == Dialogs()) DV::Startup::StartupNeighbours().dialogs = nullptr;
+    if (DV::ServerCom::ServerComService::IsAlive()) DV::ServerCom::ServerComService::Instance()->ErrorService().SetDialogs(nullptr);
+    if (DV::Auth::AuthMediationService::IsAlive()) DV::Auth::AuthMediationService::Instance()->SetDialogs(nullptr);
+}
+
+void AutomaticPlayer::Update() {
+    if (!m_Finished) PressWhenShown();
+}
+
+// The sign-in screen and the terms pop-up, answered once each time they show.
+void AutomaticPlayer::PressWhenShown() {
+    auto* screen = dynamic_cast<FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
+    const bool choosing = screen && screen->m_ViewGo && screen->m_ViewGo->ActiveInHierarchy() && screen->m_BtnGuest &&
+                          screen->m_BtnGuest->GetInteractable();
+    if (choosing && m_ChoiceId < 0) {
+        m_ChoiceId = Invoke(
+            [this] {
+                m_ChoiceId = -1;
+                auto* shown = dynamic_cast<FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
+                if (!shown || !shown->m_BtnGuest || !shown->m_BtnGuest->GetInteractable()) return;
+                Engine::Debug::Log("Sign-in screen: the automatic player plays as a guest");
+                CountPress(PressThroughScreen(shown->m_BtnGuest.Get(), "the guest choice"), "the sign-in screen's guest button");
+            },
+            static_cast<float>(m_Options.choicePause));
+    } else if (!choosing && m_ChoiceId >= 0) {
+        CancelInvoke(m_ChoiceId);
+        m_ChoiceId = -1;
+    }
+
+    auto* terms = dynamic_cast<TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
+    const bool asked = terms && terms->m_Popup && terms->m_Popup->ActiveInHierarchy() && terms->m_BtnContinue &&
+                       terms->m_BtnContinue->GetInteractable();
+    if (asked && m_ConsentId < 0) {
+        m_ConsentId = Invoke(
+            [this] {
+                m_ConsentId = -1;
+                auto* shown = dynamic_cast<TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
+                if (!shown || !shown->m_BtnContinue || !shown->m_BtnContinue->GetInteractable()) return;
+                Engine::Debug::Log("Terms: the automatic player accepts them");
+                CountPress(PressThroughScreen(shown->m_BtnContinue.Get(), "the terms' continue"), "the terms' continue button");
+            },
+            static_cast<float>(m_Options.choicePause));
+    } else if (!asked && m_ConsentId >= 0) {
+        CancelInvoke(m_ConsentId);
+        m_ConsentId = -1;
+    }
+}
+
+// A screen whose button something else covers cannot be played: after a few tries the run ends.
+void AutomaticPlayer::CountPress(bool reached, const char* what) {
+    m_MissedPresses = reached ? 0 : m_MissedPresses + 1;
+    if (m_MissedPresses >= kMissedPressLimit)
+        Finish(ExitCodes::StartUpFailed, fmt::format("{} cannot be pressed: something covers it", what));
+}
+
+void AutomaticPlayer::OnGameplayStart() {
+    if (m_Finished) return;
+    ++m_GameplayStarts;
+    ++m_Run;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    const auto board = state ? ConfigMediationService::Instance()->GetBoardConfig(state->CurrentBoardID) : nullptr;
+    if (!state || !board) {
+        Finish(ExitCodes::StartUpFailed, "gameplay started without a game state or its board");
+        return;
+    }
+    Engine::Debug::Log(fmt::format("Start-up: game state {}: board {} ({} tiles), tile {}, turn {}, wallet {}, {} dice",
+                                   state->InFTUE ? "of the tutorial" : "loaded", state->CurrentBoardID.value_or("?"),
+                                   board->TileCount(), state->PlayerAtTile, state->CurrentTurn, WalletText(*state),
+                                   state->DiceAmount));
+    StopRoutine(m_Moves);
+    m_Moves = StartRoutine(PlayMoves());
+}
+
+Engine::Routine AutomaticPlayer::PlayMoves() {
+    while (m_MovesMade < m_Options.moves) {
+        auto pause = Engine::Wait::Seconds(m_Options.movePause);
+        co_await pause;
+        const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+        if (state->DiceAmount < 1) {
+            Finish(ExitCodes::Done, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade,
+                                                m_Options.moves, state->StrNextDiceAt.value_or("an unknown time")));
+            co_return;
+        }
+        const int number = ++m_MovesMade;
+        const int32_t from = state->PlayerAtTile;
+        const int32_t softBefore = state->CurrencyState ? state->CurrencyState->SoftCurrency : 0;
+        const int32_t hardBefore = state->CurrencyState ? state->CurrencyState->HardCurrency : 0;
+        m_LastMove = nullptr;
+        m_MoveAnswered = false;
+        if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::DICE_THROW, 1.0f);
+        m_MoveStep->MakeMove([this, life = std::weak_ptr<int>(m_Life), run = m_Run](DV::Model::Ref<DV::Model::BoardMoveInfo> info) {
+            if (life.expired() || run != m_Run) return;
+            m_LastMove = std::move(info);
+            m_MoveAnswered = true;
+        });
+        auto answered = Engine::Wait::Until([this] { return m_MoveAnswered; });
+        co_await answered;
+        const DV::Model::Ref<DV::Model::BoardMoveInfo> move = std::move(m_LastMove);
+        if (!move) {
+            Engine::Debug::LogWarning(fmt::format("Move {}/{}: made obsolete by a resynchronisation; nothing moved", number,
+                                                  m_Options.moves));
+            continue;
+        }
+        ++m_MovesApplied;
+        if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::TOKEN_LANDING_REGULAR, 1.0f);
+        SendRewardFlights(softBefore, hardBefore);
+        m_AutomaticDialogs->ResetPresses();
+        const DV::Model::GameState* after = GameStateService::Instance()->GameState();
+        Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
+                                       m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,
+                                       DV::Model::EnumName(move->LandEarnings.m_TileType), WalletText(*after),
+                                       after->DiceAmount));
+    }
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,
+                                        state->PlayerAtTile, WalletText(*state)));
+}
+
+void AutomaticPlayer::Finish(int exitCode, const std::string& why) {
+    if (m_Finished) return;
+    m_Finished = true;
+    m_ExitCode = exitCode;
+    if (exitCode == 0) Engine::Debug::Log("Session finished: " + why);
+    else Engine::Debug::LogError(fmt::format("Session stopped (exit code {}): {}", exitCode, why));
+    Engine::Application::Quit(exitCode);
+}
+
+void AutomaticPlayer::GiveUp(const std::string& dialog) {
+    std::string why =
+        fmt::format("gave up after {} retries while {}: {}", m_Options.retryLimit, PhaseName(CurrentPhase()), dialog);
+    const std::string& noAnswer = DV::Utils::HttpClient::LastNoAnswer();
+    if (!noAnswer.empty()) why += "; last request without an answer: " + noAnswer;
+    Finish(ExitCodes::ServerUnreachable, why);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The automatic player of a headless or demonstration run. It plays the start-up the way a person
+// would, through the screen: on the sign-in screen it presses the guest button, on the terms pop-up
+// the continue button, each after a short pause and through the event system's routing (so whatever
+// covers a button would take the press). Once the gameplay scene raises OnGameplayStart it makes its
+// dice moves at a human pace through its move step, logging the tile reached and the wallet after
+// each; after a soft reset it goes on with the moves left once gameplay starts again. It ends the run
+// by asking the application to quit with its exit code (app/ExitCodes.h): 0 once the moves are made
+// (or no dice are left), 1 when the start-up chain reports that it cannot go on, 3 when it gave up
+// answering the message dialogs.
+//
+// Message dialogs: the automatic player is the dialog seam of the error service, the sign-in service
+// and the start-up chain, over the game's own error dialog (or the dialogs given in the options). It
+// logs each dialog and presses its button through the screen after a pause, at most `retryLimit` times
+// in a row (a move applied starts the count again); one more dialog ends the run with a last line
+// saying what failed, where and why.
+//
+// Put it on a game object kept across scene loads; it starts with the object. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/MoveStep.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/routines/Routine.h"
+#include "src/core/server/ServerComSeams.h"
+
+class AutomaticPlayer : public Engine::Component {
+public:
+    struct Options {
+        int moves = 3;               // dice moves
+        double movePause = 1.0;      // game seconds before each move
+        double dialogPause = 2.0;    // game seconds before a dialog's button is pressed
+        double choicePause = 0.5;    // game seconds before the sign-in choice and the terms consent
+        int retryLimit = 5;          // dialog presses in a row before giving up
+        // The message dialogs; none: the game's error dialog, which the automatic player answers.
+        DV::ServerCom::IErrorDialogs* dialogs = nullptr;
+    };
+
+    // Where the run is, as the services show it.
+    enum class Phase { SigningIn, LoadingConfigs, LoadingState, Playing, Finished };
+
+    AutomaticPlayer();
+    ~AutomaticPlayer() override;
+
+    // Before the object starts.
+    void Configure(Options options);
+    // The dialog seam the automatic player answers; the application plugs it into the services.
+    DV::ServerCom::IErrorDialogs* Dialogs() const;
+    // The move step (default: through the core game API).
+    void SetMoveStep(std::unique_ptr<IMoveStep> step) { m_MoveStep = std::move(step); }
+
+    Phase CurrentPhase() const;
+    bool IsFinished() const { return m_Finished; }
+    int ExitCode() const { return m_ExitCode; }
+    int MovesApplied() const { return m_MovesApplied; }
+    // Gameplay starts seen (the first, then one after each soft reset in the gameplay scene).
+    int GameplayStarts() const { return m_GameplayStarts; }
+
+    static std::string_view PhaseName(Phase phase);
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    class AutomaticDialogs;
+
+    void OnGameplayStart();
+    Engine::Routine PlayMoves();
+    void PressWhenShown();
+    void CountPress(bool reached, const char* what);
+    void Finish(int exitCode, const std::string& why);
+    void GiveUp(const std::string& dialog);
+
+    Options m_Options;
+    std::unique_ptr<IMoveStep> m_MoveStep = std::make_unique<CoreApiMoveStep>();
+    std::unique_ptr<AutomaticDialogs> m_AutomaticDialogs;
+    bool m_Finished = false;
+    int m_ExitCode = 0;
+    int m_MovesMade = 0;  // moves asked for (an answer may have made one obsolete)
+    int m_MovesApplied = 0;
+    int m_GameplayStarts = 0;
+    uint64_t m_Run = 0;  // bumped by each gameplay start; answers of an earlier run are dropped
+    bool m_MoveAnswered = false;
+    DV::Model::Ref<DV::Model::BoardMoveInfo> m_LastMove;
+    int m_ChoiceId = -1, m_ConsentId = -1;  // pending presses
+    static constexpr int kMissedPressLimit = 3;
+    int m_MissedPresses = 0;
+    Engine::EventToken m_StartToken = 0, m_FailToken = 0;
+    Engine::RunningRoutine m_Moves;
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
+};

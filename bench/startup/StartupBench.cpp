@@ -1,0 +1,129 @@
+// Start-up to the first move, on the shipped binary: the client is started headless against the
+// stand-in server on loopback with one move and no pause before it, and timed from its start to the
+// lines it prints: configuration loaded, game state loaded, the first move applied. Medians of the
+// runs, in milliseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/devserver/Server.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Milestone {
+    const char* name;
+    const char* line;  // the start of the client's line that marks it
+};
+constexpr Milestone kMilestones[] = {
+    {"configuration_ms", "Start-up: configuration loaded"},
+    {"game_state_ms", "Start-up: game state"},
+    {"first_move_ms", "Move 1/1: dice "},
+};
+
+// Runs the client once; the time from its start to each milestone line (absent when not seen).
+std::map<std::string, double> RunClient(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment(env);
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const auto started = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        throw std::runtime_error("the client could not be started");
+    }
+    std::map<std::string, double> seen;
+    std::string pending;
+    char buffer[4096];
+    const auto deadline = started + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, 100) <= 0) continue;
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        const double at = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            for (const Milestone& m : kMilestones) {
+                if (line.rfind(m.line, 0) == 0 && !seen.count(m.name)) seen[m.name] = at;
+            }
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return seen;
+}
+
+void BM_StartUpToFirstMove(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("dv-startup-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
+    std::string error;
+    if (!server.Start(&error)) {
+        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
+        return;
+    }
+    std::ofstream(dir / "token") << server.MintToken();
+    const std::vector<std::string> arguments = {DVCLIENT_PATH, "--headless", "--server-host", server.HostSetting(),
+                                                "--ca-file", server.CaFile(), "--token-file", (dir / "token").string(),
+                                                "--moves", "1", "--move-pause", "0", "--log-level", "info"};
+    const std::vector<std::string> env = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
+                                          "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    std::map<std::string, std::vector<double>> figures;
+    for (auto _ : state) {
+        const auto seen = RunClient(arguments, env);
+        for (const Milestone& m : kMilestones) {
+            const auto it = seen.find(m.name);
+            if (it == seen.end()) {
+                state.SkipWithError((std::string("the client never printed \"") + m.line + "\"").c_str());
+                break;
+            }
+            figures[m.name].push_back(it->second);
+        }
+    }
+    for (auto& [name, values] : figures) {
+        std::sort(values.begin(), values.end());
+        if (!values.empty()) state.counters[name] = values[values.size() / 2];
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_StartUpToFirstMove)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

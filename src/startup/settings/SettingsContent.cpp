@@ -1,0 +1,21 @@
+#include "src/startup/settings/SettingsContent.h"
+
+#include "platform/content/Content.h"
+#include "src/startup/settings/SettingsUI.h"
+#include "src/ui/popups/PopupsContent.h"
+
+namespace DV::Startup {
+
+void RegisterSettingsContent() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    UI::RegisterPopupsContent();
+    using Engine::ComponentRegistry;
+    ComponentRegistry::Register<SettingsPerformanceView>("SettingsPerformanceView");
+    ComponentRegistry::Register<PopUpSettings>("PopUpSettings");
+    ComponentRegistry::Register<SettingsUI>("SettingsUI");
+    ComponentRegistry::Register<ChangeLanguage>("ChangeLanguage");
+}
+
+}  // namespace DV::Startup
