@@ -12,6 +12,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "src/board/wiring/BoardScene.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
@@ -66,7 +67,7 @@ constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
                     "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
@@ -238,6 +239,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
     facade->InitializeService(nullptr);
 
     InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
+    DV::BoardWiring::PlugBoardIntoStartup();
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);
     if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName))

@@ -19,6 +19,7 @@ from png import Canvas, hex_rgba, shade  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 CONFIGS = os.path.join(ROOT, "tests", "fixtures", "configs.json")
+TUTORIAL = os.path.join(ROOT, "content", "tutorial", "catalogue.json")
 
 # --- Palette: one colour per building kind and per rarity ---
 KIND_COLOURS = {
@@ -549,6 +550,12 @@ def main():
         kit.json("boards/layouts/%s.json" % board["id"], layout, compact=True)
         board_cat["data"]["boards/layout/" + board["id"]] = {"file": "layouts/%s.json" % board["id"]}
         delivery["m_Board_Layouts"].append({"id": board["id"], "asset": "boards/layout/" + board["id"]})
+    # The tutorial's board lays out the tiles of one of the boards above: it takes that board's layout.
+    tutorial = json.load(open(TUTORIAL, encoding="utf-8"))["data"]["tutorial/BoardConfig"]["value"]
+    same = [b["id"] for b in boards if b["boardTiles"] == tutorial["boardTiles"]]
+    if not same:
+        sys.exit("the tutorial's board " + tutorial["id"] + " lays out no board of the configuration")
+    delivery["m_Board_Layouts"].append({"id": tutorial["id"], "asset": "boards/layout/" + same[0]})
 
     board_cat["data"]["boards/generics"] = {"value": {
         "meshBoardBase": "art/mesh/board_base", "meshTile": "art/mesh/tile_standart",

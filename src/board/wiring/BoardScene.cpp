@@ -1,0 +1,98 @@
+#include "src/board/wiring/BoardScene.h"
+
+#include "platform/content/Content.h"
+#include "src/board/cameras/CameraRig.h"
+#include "src/board/dice/BoardDice.h"
+#include "src/board/effects/BoardEffects.h"
+#include "src/board/elements/BoardStateSource.h"
+#include "src/board/token/TokenController.h"
+#include "src/board/wiring/BoardControllersHooks.h"
+#include "src/startup/containers/AssetContainers.h"
+#include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/startup/wiring/ClientServices.h"
+#include "src/ui/contexts/TransitionController.h"
+
+namespace DV::BoardWiring {
+
+namespace {
+
+Engine::Ref<DiceRoller::DieThrower> g_Dice;
+
+void RegisterSceneControllers(Pipeline::BoardReset& reset) {
+    using Cameras::CameraController;
+    reset.Register("CameraController", {.awake = [] { CameraController::Instance()->CustomAwake(); },
+                                        .start = [] { CameraController::Instance()->CustomStart(); },
+                                        .clean = [] { CameraController::Instance()->Clean(); }});
+    using Effects::UIParticleOnLandController;
+    using Effects::UIParticleOnPassController;
+    reset.Register("UIParticleOnPassController", {.awake = [] { UIParticleOnPassController::Instance()->CustomAwake(); },
+                                                  .start = [] { UIParticleOnPassController::Instance()->CustomStart(); },
+                                                  .clean = [] { UIParticleOnPassController::Instance()->Clean(); }});
+    reset.Register("UIParticleOnLandController", {.awake = [] { UIParticleOnLandController::Instance()->CustomAwake(); },
+                                                  .start = [] { UIParticleOnLandController::Instance()->CustomStart(); },
+                                                  .clean = [] { UIParticleOnLandController::Instance()->Clean(); }});
+
+    // Defaults in the turn loop's and the dice panel's places (their own registrations replace them).
+    auto token = std::make_shared<Engine::EventToken>(0);
+    if (!reset.IsRegistered("BoardController")) {
+        reset.Register("BoardController", {
+            .start = [token] {
+                *token = Construction::BoardCreator::Instance()->OnBoardCreated.Add(
+                    [] { Token::TokenController::Instance()->PutPlayerToken(BoardStateSource::PlayerAtTile()); });
+            },
+            .clean = [token] { Construction::BoardCreator::Instance()->OnBoardCreated.Remove(*token); }});
+    }
+    auto spots = std::make_shared<Engine::EventToken>(0);
+    if (!reset.IsRegistered("DiceController")) {
+        reset.Register("DiceController", {
+            .start = [spots] {
+                *spots = Construction::BoardCreator::Instance()->OnBoardCreated.Add([] {
+                    auto layout = Containers::BoardLayoutContainer::Instance()->Layout();
+                    if (DiceRoller::DieThrower* dice = g_Dice.Get(); dice && layout)
+                        dice->Initialize(std::make_shared<DiceRoller::DiceSpotsHandler>(layout->GetDiceSpots()));
+                });
+            },
+            .clean = [spots] { Construction::BoardCreator::Instance()->OnBoardCreated.Remove(*spots); }});
+    }
+}
+
+}  // namespace
+
+BoardScene WireBoardScene(const BoardSceneServices& services) {
+    Effects::RegisterEffectsContent();
+    auto* reset = Pipeline::BoardReset::Instance();
+    reset->neighbours = services.pipeline;
+    Construction::CreatorNeighbours() = services.creator;
+    if (!reset->IsRegistered("BoardCreator")) {
+        RegisterBoardControllers(*reset);
+        RegisterSceneControllers(*reset);
+    }
+    Cameras::MakeBoardCameraRig();
+    if (!g_Dice) g_Dice = DiceRoller::MakeBoardDice(2);
+    reset->SetCoordinator(services.coordinator);
+    return {reset, g_Dice.Get()};
+}
+
+void PlugBoardIntoStartup(const BoardSceneServices& services) {
+    static bool plugged = false;
+    static BoardSceneServices kept;
+    kept = services;
+    Startup::SetBoardPipelinePlugged(true);
+    if (plugged) return;
+    plugged = true;
+    Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] {
+        BoardScene scene = WireBoardScene(kept);
+        scene.reset->RunFirstRun();
+    });
+    Startup::OnExecuteCleans().Add([] {
+        if (Pipeline::BoardReset::IsAlive()) Pipeline::BoardReset::Instance()->ExecuteCleans();
+    });
+}
+
+void StartBoardScene() {
+    TransitionController::Instance()->GameContextTransition(GameContext::board, TransitionStyle::Loading, {},
+                                                            [] { return false; });
+    Pipeline::BoardReset::Instance()->RunFirstRun();
+}
+
+}  // namespace DV::BoardWiring
