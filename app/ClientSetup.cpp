@@ -20,6 +20,7 @@
 #include "src/core/server/ServerComService.h"
 #include "src/board/dicepanel/DicePanelContent.h"
 #include "src/board/dicepanel/TurnLoopDriver.h"
+#include "src/board/wiring/TurnLoopPlugs.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -142,7 +143,9 @@ void PresentGameplay() {
         DV::Startup::ProfileController::Instance()->CustomStart();
     InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings");
     static DV::ViewController::ScreensForTurn turnScreens;
+    DV::BoardWiring::PlugTurnLoopNeighbours();
     DV::ViewController::TurnLoopDriver::BringUp(&turnScreens);
+    DV::BoardWiring::PlugDiceThrower();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 

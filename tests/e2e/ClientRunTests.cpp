@@ -28,6 +28,9 @@
 #include "platform/ui/UITest.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "src/core/foundation/PromiseView.h"
+#include "src/board/dice/Dice.h"
+#include "src/board/tiles/TileController.h"
+#include "src/board/token/TokenController.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -265,9 +268,24 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     player->RunFor(0.9, kFrame);
     EXPECT_EQ(3u, server->Requests().size());
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "three moves"));
-    // Without a board pipeline the client let the start-up curtain lift: the touch blocker went too.
+    // The board lifted the start-up curtain: the touch blocker went too.
     ASSERT_TRUE(TransitionController::IsAlive());
     EXPECT_FALSE(TransitionController::Instance()->CurtainInProgress());
+    // The built board presented the moves: the token hopped to the tile the server gave, and the scene's
+    // two dice were thrown and have settled.
+    using DV::Token::TokenController;
+    ASSERT_TRUE(TokenController::IsAlive());
+    EXPECT_TRUE(TokenController::animationDone);
+    EXPECT_EQ(State().PlayerAtTile, TokenController::Instance()->tokenPlayerTileIndex);
+    const Engine::Transform* tokenAt = TokenController::Instance()->GetTokenPosition();
+    const Engine::Transform* landing = DV::ViewController::TileController::Instance()->GetTileTransform(State().PlayerAtTile);
+    ASSERT_TRUE(tokenAt && landing);
+    EXPECT_LT(glm::distance(glm::vec2(tokenAt->GetPosition().x, tokenAt->GetPosition().z), glm::vec2(landing->GetPosition().x, landing->GetPosition().z)), 1.0f)
+        << "the token stands on the landing tile";
+    auto* dice = Engine::Object::FindObjectOfType<DiceRoller::DieThrower>(true);
+    ASSERT_TRUE(dice) << "the gameplay scene has its 3D dice";
+    EXPECT_EQ(2, dice->AvailableDiceCount());
+    EXPECT_TRUE(dice->canGetInput()) << "the last throw has settled";
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(3, automatic->MovesApplied());
     EXPECT_TRUE(Engine::Application::QuitRequested());
