@@ -21,6 +21,8 @@
 #include "src/board/dicepanel/DicePanelContent.h"
 #include "src/board/dicepanel/TurnLoopDriver.h"
 #include "src/board/wiring/TurnLoopPlugs.h"
+#include "src/board/popups/PopupsContent.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -68,7 +70,7 @@ constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
                     "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
@@ -77,6 +79,7 @@ constexpr const char* kMenuBar = "ui/menu/MenuBar";
 constexpr const char* kRewardReveal = "ui/rewards/RewardReveal";
 constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
 constexpr const char* kProfile = "startup/profile/Profile";
+constexpr const char* kWorldPopUps = "ui/worldpopups/WorldPopUps";
 constexpr const char* kSettings = "startup/settings/Settings";
 // How long a signed identity token lasts; the server's refusal of an older one renews it.
 constexpr std::chrono::hours kTokenLifetime{1};
@@ -146,6 +149,9 @@ void PresentGameplay() {
     DV::BoardWiring::PlugTurnLoopNeighbours();
     DV::ViewController::TurnLoopDriver::BringUp(&turnScreens);
     DV::BoardWiring::PlugDiceThrower();
+    // The world pop-ups: on landing and on a tap on a building, its pop-up.
+    if (InstantiateOnce(Object::FindObjectOfType<DV::ViewController::BoardPopUpsController>(true), kWorldPopUps, "world pop-ups"))
+        DV::BoardWiring::PlugWorldPopUps();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -202,6 +208,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterRewardsContent();
     DV::ViewController::RegisterCapoUnlockContent();
     DV::ViewController::RegisterDicePanelContent();
+    DV::ViewController::RegisterBoardPopupsContent();
     DV::UI::RegisterPopupsContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();

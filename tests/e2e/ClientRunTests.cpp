@@ -29,7 +29,9 @@
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/board/dice/Dice.h"
+#include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/tiles/TileController.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/token/TokenController.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -286,6 +288,10 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     ASSERT_TRUE(dice) << "the gameplay scene has its 3D dice";
     EXPECT_EQ(2, dice->AvailableDiceCount());
     EXPECT_TRUE(dice->canGetInput()) << "the last throw has settled";
+    // The world pop-ups follow the taps on the board's tap boxes.
+    using DV::ViewController::BoardPopUpsController;
+    ASSERT_TRUE(BoardPopUpsController::IsAlive()) << "the gameplay start builds the world pop-ups";
+    EXPECT_EQ(&DV::ViewController::TileInfoController::Instance()->OnColliderHit, BoardPopUpsController::Instance()->tapSource);
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(3, automatic->MovesApplied());
     EXPECT_TRUE(Engine::Application::QuitRequested());

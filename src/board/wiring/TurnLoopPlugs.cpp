@@ -8,7 +8,9 @@
 #include "src/board/effects/BoardEffects.h"
 #include "src/board/tiles/TileController.h"
 #include "src/board/token/TokenController.h"
+#include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/turn/BoardController.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
 
 namespace DV::BoardWiring {
 
@@ -97,7 +99,17 @@ private:
     static DiceRoller::DieThrower* Find() { return Engine::Object::FindObjectOfType<DiceRoller::DieThrower>(true); }
 };
 
+// The token's landings as the world pop-ups follow them.
+class BoardTokenLandings final : public ViewController::ITokenLandings {
+public:
+    Engine::Event<>& OnLand() override { return TokenController::Instance()->OnLand; }
+    int TokenPlayerTileIndex() const override {
+        return TokenController::IsAlive() ? TokenController::Instance()->tokenPlayerTileIndex : 0;
+    }
+};
+
 BoardTokenMoves g_Token;
+BoardTokenLandings g_Landings;
 BoardCameraHub g_Camera;
 BoardMoveEffects g_Effects;
 SceneDieThrower g_Dice;
@@ -116,6 +128,14 @@ void PlugTurnLoopNeighbours() {
 void PlugDiceThrower() {
     if (!ViewController::DiceController::IsAlive()) return;
     if (ViewController::DiceWorld* world = ViewController::DiceController::Instance()->diceWorld.Get()) world->SetThrower(&g_Dice);
+}
+
+void PlugWorldPopUps() {
+    auto* popups = Engine::Object::FindObjectOfType<ViewController::BoardPopUpsController>(true);
+    if (!popups) return;
+    popups->SetTokenLandings(&g_Landings);
+    popups->tapSource = &ViewController::TileInfoController::Instance()->OnColliderHit;
+    popups->CustomStart();
 }
 
 }  // namespace DV::BoardWiring

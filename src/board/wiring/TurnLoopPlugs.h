@@ -9,5 +9,8 @@ namespace DV::BoardWiring {
 // thrower into the dice panel's world once the panel exists (again after each gameplay start).
 void PlugTurnLoopNeighbours();
 void PlugDiceThrower();
+// Gives the world pop-ups (once built in the gameplay scene) the token's landings and the taps on the
+// board's tap boxes, and starts them.
+void PlugWorldPopUps();
 
 }  // namespace DV::BoardWiring
