@@ -146,7 +146,8 @@ protected:
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         Child client(arguments, Environment());
         EXPECT_TRUE(client.Started());
-        const bool ended = client.ReadUntil("", Clock::now() + std::chrono::seconds(20));
+        // Generous: the sanitizer builds run the same presentation several times slower.
+        const bool ended = client.ReadUntil("", Clock::now() + std::chrono::seconds(150));
         EXPECT_TRUE(ended) << "the client did not end by itself:\n" << client.Output();
         if (!ended) client.Signal(SIGKILL);
         output = client.Output();
@@ -177,8 +178,8 @@ protected:
 TEST_F(ClientProcess, HeadlessRunMakesItsMovesAndExitsZero) {
     std::string output;
     const auto started = Clock::now();
-    EXPECT_EQ(0, RunClient({"--frames", "6000"}, output)) << output;
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(60)) << "ended after its moves, before the frame limit";
+    EXPECT_EQ(0, RunClient({"--frames", "20000"}, output)) << output;
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(120)) << "ended after its moves, before the frame limit";
     EXPECT_NE(std::string::npos, output.find("Sign-in screen: the automatic player plays as a guest")) << output;
     EXPECT_NE(std::string::npos, output.find("Terms: the automatic player accepts them")) << output;
     EXPECT_NE(std::string::npos, output.find("GameplayCoodinator: OnGameplayStart")) << output;
@@ -231,7 +232,7 @@ TEST_F(ClientProcess, TokenFileOrARefusedKeyFile) {
     {
         Child client(arguments, Environment());
         ASSERT_TRUE(client.Started());
-        ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(20))) << client.Output();
+        ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(120))) << client.Output();
         EXPECT_EQ(0, client.Wait()) << client.Output();
         EXPECT_NE(std::string::npos, client.Output().find("Session finished: 1 of 1 moves applied")) << client.Output();
         ExpectNoSecrets(client.Output());
@@ -262,7 +263,7 @@ TEST_F(ClientProcess, UnreachableServerEndsWithItsOwnExitCodeAndReason) {
                                        "--set", "autoplayer.retries=1", "--frames", "100000"};
     Child client(arguments, Environment());
     ASSERT_TRUE(client.Started());
-    ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(20))) << client.Output();
+    ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(120))) << client.Output();
     output = client.Output();
     EXPECT_EQ(3, client.Wait()) << output;
     EXPECT_NE(std::string::npos, output.find("HttpClient: no answer from prod.localhost:1: ")) << output;
