@@ -96,7 +96,14 @@ public:
     }
 
 private:
-    static DiceRoller::DieThrower* Find() { return Engine::Object::FindObjectOfType<DiceRoller::DieThrower>(true); }
+    // The thrower is polled every frame of a throw: the scene is searched only when the one found
+    // last has gone (a rebuilt board).
+    DiceRoller::DieThrower* Find() const {
+        if (DiceRoller::DieThrower* cached = m_Thrower.Get()) return cached;
+        m_Thrower = Engine::Ref<DiceRoller::DieThrower>(Engine::Object::FindObjectOfType<DiceRoller::DieThrower>(true));
+        return m_Thrower.Get();
+    }
+    mutable Engine::Ref<DiceRoller::DieThrower> m_Thrower;
 };
 
 // The token's landings as the world pop-ups follow them.

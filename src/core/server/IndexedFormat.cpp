@@ -12,8 +12,8 @@ namespace {
 constexpr size_t kMaxDigits = 9;
 constexpr size_t kQuotedFormat = 80;  // characters of the format quoted in the error log
 
-// "{" digits "}" at `at`: the index and the placeholder's length; false when it is not one.
-bool ReadPlaceholder(std::string_view format, size_t at, size_t& index, size_t& length) {
+// "{" digits "}" at `at`: the index and the slot's length; false when it is not one.
+bool ReadIndexSlot(std::string_view format, size_t at, size_t& index, size_t& length) {
     size_t j = at + 1;
     index = 0;
     while (j < format.size() && j - (at + 1) <= kMaxDigits && format[j] >= '0' && format[j] <= '9') {
@@ -53,8 +53,8 @@ std::string FormatIndexed(std::string_view format, std::span<const std::string> 
         }
         size_t index = 0;
         size_t length = 0;
-        if (!ReadPlaceholder(format, i, index, length)) {
-            if (problem.empty()) problem = "a malformed placeholder at " + std::to_string(i);
+        if (!ReadIndexSlot(format, i, index, length)) {
+            if (problem.empty()) problem = "a malformed index slot at " + std::to_string(i);
             out.push_back(c);
             ++i;
             continue;

@@ -9,7 +9,7 @@
 // Picture addresses: https only; the Facebook access token is added only for the social network's
 // picture host (a setting, the host or a subdomain) while in Facebook mode; provider pictures pass
 // only from the provider's picture hosts (a setting); anything else gives the empty text (the
-// placeholder). The fixed-user debug sign-in works only in the development environment.
+// not-loaded picture then shows). The fixed-user debug sign-in works only in the development environment.
 //
 // A scene singleton kept across scene loads, and a mediation service. Main thread only.
 

@@ -20,7 +20,7 @@
 #include "src/ui/particles/CameraFacing.h"
 #include "src/ui/particles/ParticlePlayers.h"
 #include "src/ui/particles/ParticlesContent.h"
-#include "src/ui/particles/PlaceholderEffects.h"
+#include "src/ui/particles/InertEffects.h"
 #include "src/ui/particles/UIParticles.h"
 #include "src/ui/particles/UIParticlesImage.h"
 #include "src/ui/particles/VAT_Manager.h"

@@ -1,4 +1,4 @@
-#include "src/ui/particles/PlaceholderEffects.h"
+#include "src/ui/particles/InertEffects.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

@@ -1,6 +1,8 @@
 #pragma once
-// Effect components that authored scenes carry but that do nothing: the render-to-image particle
-// placeholder, the clip-event particle hook and the emission switch.
+// Effect components that authored scenes carry and that have no effect of their own: the
+// render-to-image particle stand-in, the clip-event particle hook and the emission switch. They load
+// with their authored fields so that scenes naming them stay valid; the game's effects run through
+// the particle systems and animators instead.
 
 #include <memory>
 #include <string>
