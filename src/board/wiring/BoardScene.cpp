@@ -4,6 +4,7 @@
 #include "src/board/cameras/CameraRig.h"
 #include "src/board/dice/BoardDice.h"
 #include "src/board/effects/BoardEffects.h"
+#include "src/board/tasks/TasksContent.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/token/TokenController.h"
 #include "src/board/wiring/BoardControllersHooks.h"
@@ -67,6 +68,7 @@ BoardScene WireBoardScene(const BoardSceneServices& services) {
         RegisterBoardControllers(*reset);
         RegisterSceneControllers(*reset);
     }
+    if (!reset->IsRegistered("TaskController")) ViewController::RegisterTaskHooks(*reset);
     Cameras::MakeBoardCameraRig();
     if (!g_Dice) g_Dice = DiceRoller::MakeBoardDice(2);
     reset->SetCoordinator(services.coordinator);
