@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/ExitCodes.h"
+#include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -316,6 +317,9 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
                                        m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,
                                        DV::Model::EnumName(move->LandEarnings.m_TileType), WalletText(*after),
                                        after->DiceAmount));
+        // The tasks the move completed, claimed through the task HUD.
+        auto claims = StartRoutine(ClaimCompletedTasks(m_Options.choicePause));
+        co_await claims;
     }
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,

@@ -20,6 +20,7 @@
 #include "src/core/server/ServerComService.h"
 #include "src/board/dicepanel/DicePanelContent.h"
 #include "src/board/dicepanel/TurnLoopDriver.h"
+#include "src/board/tasks/TasksContent.h"
 #include "src/board/wiring/TurnLoopPlugs.h"
 #include "src/board/popups/PopupsContent.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
@@ -70,7 +71,7 @@ constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
                     "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
@@ -208,6 +209,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterRewardsContent();
     DV::ViewController::RegisterCapoUnlockContent();
     DV::ViewController::RegisterDicePanelContent();
+    DV::ViewController::RegisterTasksContent();
     DV::ViewController::RegisterBoardPopupsContent();
     DV::UI::RegisterPopupsContent();
     DV::Startup::RegisterProfileContent();

@@ -58,30 +58,36 @@ std::vector<TaskUnique*> TaskController::Slots() const {
 }
 
 void TaskController::SubscribeRefreshDone() {
-    UnsubscribeRefreshDone();
+    // The wallet HUD may come up after this HUD's awake hook: each later hook tries again until it is there.
+    if (!m_WantsRefreshDone || m_RefreshDoneEvent) return;
     m_RefreshDoneEvent = Screens().RefreshDone();
     if (m_RefreshDoneEvent) m_RefreshDone = m_RefreshDoneEvent->Add(this, [this] { RefreshTasks(); });
 }
 
 void TaskController::UnsubscribeRefreshDone() {
-    if (m_RefreshDoneEvent && m_RefreshDone) m_RefreshDoneEvent->Remove(m_RefreshDone);
+    // Only while the wallet that raised it still stands (a gone one took its listeners with it).
+    if (m_RefreshDoneEvent && m_RefreshDone && Screens().RefreshDone() == m_RefreshDoneEvent) m_RefreshDoneEvent->Remove(m_RefreshDone);
     m_RefreshDoneEvent = nullptr;
     m_RefreshDone = 0;
 }
 
 void TaskController::CustomAwake() {
     if (TaskTrackBar* bar = taskTrackBar.Get()) bar->screens = &Screens();
+    UnsubscribeRefreshDone();
+    m_WantsRefreshDone = true;
     SubscribeRefreshDone();
     SetInteraction_AllBtns(true);
 }
 
 void TaskController::CustomStart() {
+    SubscribeRefreshDone();
     inFTUE = InTutorialNow();
     RefreshTasks();
     SetViewNormalsBehaviorAsBtn(!inFTUE);
 }
 
 void TaskController::Clean() {
+    m_WantsRefreshDone = false;
     UnsubscribeRefreshDone();
     if (TaskTrackBar* bar = taskTrackBar.Get()) bar->TurnOn();
     if (Engine::GameObject* hud = container.Get()) hud->SetActive(true);
@@ -98,6 +104,7 @@ Model::Text TaskController::TaskConfigId() const {
 }
 
 void TaskController::RefreshTasks() {
+    SubscribeRefreshDone();
     const Model::GameState* game = BoardStateSource::Game();
     const Model::Text configId = TaskConfigId();
     const auto tasks = configId && ConfigMediationService::IsAlive() ? ConfigMediationService::Instance()->GetTaskConfig(configId) : nullptr;
@@ -140,6 +147,7 @@ bool TaskController::IsBusyOpeningOrClosing() const {
 }
 
 void TaskController::ShowUI() {
+    SubscribeRefreshDone();
     if (UIAnimationPlayer* player = animPlayerOverallTask.Get(); player && player->GetProgress01() != 1.0f) player->PlayForward();
     tasksUIShowed = true;
 }

@@ -100,6 +100,7 @@ private:
     void SubscribeRefreshDone();
     void UnsubscribeRefreshDone();
 
+    bool m_WantsRefreshDone = false;  // from CustomAwake until Clean
     Engine::Event<>* m_RefreshDoneEvent = nullptr;
     Engine::EventToken m_RefreshDone = 0;
     Engine::EventToken m_BattleExit = 0;
