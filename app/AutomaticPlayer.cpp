@@ -24,6 +24,8 @@
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/board/completion/BoardCompletedController.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/capounlock/CapoUnlockUI.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
@@ -209,9 +211,13 @@ Engine::Button* CapoWindowButton() {
     return phrase ? Usable(phrase->btnPassToCapoStats.Get()) : nullptr;
 }
 
-// The board end's buttons: the boss fight, the repair of all, the go-to-next-board button.
+// The board end's buttons: the boss fight, the repair of all, the go-to-next-board button; none while
+// a curtain covers the board or the input blocker is on.
 DV::ViewController::BoardCompletedController* BoardEnd() {
     using DV::ViewController::BoardCompletedController;
+    if (!TransitionController::IsAlive() || TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    using DV::ViewController::ButtonProtectorController;
+    if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
     return BoardCompletedController::IsAlive() ? BoardCompletedController::Instance() : nullptr;
 }
 
@@ -314,6 +320,8 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     while (m_MovesMade < m_Options.moves) {
         auto pause = Engine::Wait::Seconds(m_Options.movePause);
         co_await pause;
+        // A board reload (the next board) covers the dice with its curtain: the move waits for the board.
+        co_await Engine::Wait::While([] { return TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress(); });
         const DV::Model::GameState* state = GameStateService::Instance()->GameState();
         if (state->DiceAmount < 1) {
             Finish(ExitCodes::Done, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade,

@@ -10,7 +10,8 @@
 // A pub landing gives one of the pub packs, picked by the seeded generator for the turn: its soft and
 // hard currency and its dice are added to the state, and the answer names the pack and its rewards
 // (shards, chests and cards are only told, the stand-in keeps no inventory of them).
-// Passed and landing tiles become unlocked; the move costs one die and advances the turn.
+// Passed and landing tiles become unlocked; the move costs one die and advances the turn. While the
+// board's boss is out it attacks on some turns (BossAttack.cpp).
 #include "tools/devserver/play/BossRules.h"
 #include "tools/devserver/play/PlayRules.h"
 
