@@ -24,6 +24,9 @@
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/ui/audio/AudioManager.h"
+#include "src/board/completion/BoardCompletedController.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/capounlock/CapoUnlockUI.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
@@ -209,6 +212,34 @@ Engine::Button* CapoWindowButton() {
     return phrase ? Usable(phrase->btnPassToCapoStats.Get()) : nullptr;
 }
 
+// The board end's buttons: the boss fight, the repair of all, the go-to-next-board button; none while
+// a curtain covers the board or the input blocker is on.
+DV::ViewController::BoardCompletedController* BoardEnd() {
+    using DV::ViewController::BoardCompletedController;
+    if (!TransitionController::IsAlive() || TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    using DV::ViewController::ButtonProtectorController;
+    if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
+    return BoardCompletedController::IsAlive() ? BoardCompletedController::Instance() : nullptr;
+}
+
+Engine::Button* BossFightButton() {
+    auto* end = BoardEnd();
+    auto* panel = end ? end->m_BossFightUI.Get() : nullptr;
+    return panel && panel->btnBossFight ? Usable(panel->btnBossFight->button.Get()) : nullptr;
+}
+
+Engine::Button* RepairAllButton() {
+    auto* end = BoardEnd();
+    auto* panel = end ? end->m_BossFightUI.Get() : nullptr;
+    return panel && panel->btnRepairAll ? Usable(panel->btnRepairAll->button.Get()) : nullptr;
+}
+
+Engine::Button* NextBoardButton() {
+    auto* end = BoardEnd();
+    auto* button = end ? end->m_GoToNextBoardUI.Get() : nullptr;
+    return button ? Usable(button->btnAffordable.Get()) : nullptr;
+}
+
 }  // namespace
 
 // The screens the automatic player answers, each once each time it shows: the sign-in screen's guest
@@ -226,6 +257,9 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_ConsentId, TermsButton, "Terms: the automatic player accepts them", "the terms' continue");
     PressOnceShown(m_RevealId, RevealButton, "Reward reveal: the automatic player claims the rewards", "the reveal's claim");
     PressOnceShown(m_CapoWindowId, CapoWindowButton, "New capo: the automatic player reads on", "the new-capo window's button");
+    PressOnceShown(m_RepairAllId, RepairAllButton, "Boss panel: the automatic player repairs every building", "the repair-all button");
+    PressOnceShown(m_BossFightId, BossFightButton, "Boss panel: the automatic player fights the boss", "the boss fight button");
+    PressOnceShown(m_NextBoardId, NextBoardButton, "Board complete: the automatic player goes to the next board", "the go-to-next-board button");
 }
 
 // Presses `find`'s button `choicePause` seconds after it shows, if it is still there then and `before`
@@ -252,7 +286,9 @@ void AutomaticPlayer::PressOnceShown(int& pending, Engine::Button* (*find)(), co
 std::optional<double> AutomaticPlayer::UpdateDueIn() const {
     if (m_Finished) return std::nullopt;
     const bool unanswered = (m_ChoiceId < 0 && GuestButton()) || (m_ConsentId < 0 && TermsButton()) ||
-                            (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton());
+                            (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton()) ||
+                            (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
+                            (m_NextBoardId < 0 && NextBoardButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 
@@ -285,6 +321,8 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     while (m_MovesMade < m_Options.moves) {
         auto pause = Engine::Wait::Seconds(m_Options.movePause);
         co_await pause;
+        // A board reload (the next board) covers the dice with its curtain: the move waits for the board.
+        co_await Engine::Wait::While([] { return TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress(); });
         const DV::Model::GameState* state = GameStateService::Instance()->GameState();
         if (state->DiceAmount < 1) {
             Finish(ExitCodes::Done, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade,

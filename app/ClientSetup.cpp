@@ -23,6 +23,7 @@
 #include "src/board/tasks/TasksContent.h"
 #include "src/board/wiring/TurnLoopPlugs.h"
 #include "src/board/popups/PopupsContent.h"
+#include "src/board/completion/CompletionContent.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/core/services/ClientAPIService.h"
@@ -71,7 +72,7 @@ constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json",
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json", "ui/completion/catalogue.json",
                     "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
@@ -211,6 +212,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterDicePanelContent();
     DV::ViewController::RegisterTasksContent();
     DV::ViewController::RegisterBoardPopupsContent();
+    DV::ViewController::RegisterBoardCompletionContent();
     DV::UI::RegisterPopupsContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();

@@ -34,6 +34,28 @@ void CapoView::SetParent(Engine::Transform* parent) {
     GetTransform()->SetLocalScale(glm::vec3(1.0f));
 }
 
+void CapoView::Awake() {
+    m_Transform = GetTransform();
+    if (!m_Animator) m_Animator = GetComponent<Engine::Animator>();
+}
+
+void CapoView::Trigger(std::string_view name) {
+    if (m_Animator) m_Animator->SetTrigger(name);
+}
+
+void CapoView::Flag(std::string_view name, bool value) {
+    if (m_Animator) m_Animator->SetBool(name, value);
+}
+
+void CapoView::AnimBossDestroy(std::function<void()> callback) { StartRoutine(PlayAnimations(std::move(callback))); }
+
+Engine::Routine CapoView::PlayAnimations(std::function<void()> callback) {
+    PlaySkillHealAlly();
+    PlaySkillATKAll();
+    co_await Engine::Wait::Seconds(2.0f);
+    if (callback) callback();
+}
+
 void BoardCapo::Awake() {
     if (!m_ViewContainer) {
         Engine::Transform* child = GetTransform()->Find("ViewContainer");
@@ -41,6 +63,10 @@ void BoardCapo::Awake() {
     }
     if (!m_IconBoss) {
         if (Engine::Transform* icon = GetTransform()->Find("IconBoss")) m_IconBoss = icon->GetGameObject();
+    }
+    if (!onBossLanding_Particles) {
+        if (Engine::Transform* fx = GetTransform()->Find("BossParticles"))
+            onBossLanding_Particles = fx->GetGameObject()->GetComponent<Engine::ParticleSystem>();
     }
 }
 
@@ -79,6 +105,18 @@ void BoardCapo::ShowCapo(bool show) {
 
 void BoardCapo::ShowIconBoss(bool show) {
     if (m_IconBoss) m_IconBoss->SetActive(show);
+}
+
+void BoardCapo::PlayBossParticles() {
+    if (onBossLanding_Particles) onBossLanding_Particles->Play();
+}
+
+void BoardCapo::AnimDestroyBuildings(std::function<void()> callback) {
+    if (!m_View) {
+        if (callback) callback();
+        return;
+    }
+    m_View->AnimBossDestroy(std::move(callback));
 }
 
 void BoardCapo::LookAtDirection(glm::vec3 direction) {

@@ -8,6 +8,9 @@
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/token/TokenController.h"
 #include "src/board/wiring/BoardControllersHooks.h"
+#include "src/board/wiring/BoardEndPlugs.h"
+#include "src/board/completion/BoardCompletedController.h"
+#include "src/board/completion/CompletionContent.h"
 #include "src/startup/containers/AssetContainers.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/wiring/ClientServices.h"
@@ -69,6 +72,11 @@ BoardScene WireBoardScene(const BoardSceneServices& services) {
         RegisterSceneControllers(*reset);
     }
     if (!reset->IsRegistered("TaskController")) ViewController::RegisterTaskHooks(*reset);
+    if (!reset->IsRegistered("BoardCompletedController")) {
+        ViewController::RegisterBoardCompletionContent();
+        ViewController::RegisterBoardCompletedHooks();
+    }
+    PlugBoardEnd();
     Cameras::MakeBoardCameraRig();
     if (!g_Dice) g_Dice = DiceRoller::MakeBoardDice(2);
     reset->SetCoordinator(services.coordinator);

@@ -10,7 +10,9 @@
 // A pub landing gives one of the pub packs, picked by the seeded generator for the turn: its soft and
 // hard currency and its dice are added to the state, and the answer names the pack and its rewards
 // (shards, chests and cards are only told, the stand-in keeps no inventory of them).
-// Passed and landing tiles become unlocked; the move costs one die and advances the turn.
+// Passed and landing tiles become unlocked; the move costs one die and advances the turn. While the
+// board's boss is out it attacks on some turns (BossAttack.cpp).
+#include "tools/devserver/play/BossRules.h"
 #include "tools/devserver/play/PlayRules.h"
 
 #include <algorithm>
@@ -167,7 +169,7 @@ void RegisterNextMove(PlayRoutes& routes) {
             answer["gachaPackId"] = pubPack ? TextAt(*pubPack, "id") : "";
             answer["extraLandIncome"] = json::object{{"sc", extra.sc}, {"hc", extra.hc}};
             answer["bank"] = state.contains("bank") ? state.at("bank") : json::value(nullptr);
-            answer["bossAttack"] = nullptr;
+            answer["bossAttack"] = BossAttack(state, serverTurn);
             const json::array* pubRewards = pubPack ? FindArray(*pubPack, "rewards") : nullptr;
             answer["pubRewards"] = pubRewards ? json::value(*pubRewards) : json::value(json::array());
             // Raids suffered are told once.
