@@ -19,6 +19,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterRepairSegment(routes);
     RegisterRepairAll(routes);
     RegisterPlayerProfile(routes);
+    RegisterExtraFeatures(routes);
 }
 
 }  // namespace DevServer

@@ -67,5 +67,6 @@ void RegisterUpgradeBank(PlayRoutes& routes);
 void RegisterRepairSegment(PlayRoutes& routes);
 void RegisterRepairAll(PlayRoutes& routes);
 void RegisterPlayerProfile(PlayRoutes& routes);
+void RegisterExtraFeatures(PlayRoutes& routes);
 
 }  // namespace DevServer
