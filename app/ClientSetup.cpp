@@ -21,6 +21,8 @@
 #include "src/board/dicepanel/DicePanelContent.h"
 #include "src/board/dicepanel/TurnLoopDriver.h"
 #include "src/board/wiring/TurnLoopPlugs.h"
+#include "src/board/wiring/BankPopupPlugs.h"
+#include "src/board/bankpopup/BankPopupContent.h"
 #include "src/board/popups/PopupsContent.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/turn/ScreensForTurn.h"
@@ -152,6 +154,7 @@ void PresentGameplay() {
     // The world pop-ups: on landing and on a tap on a building, its pop-up.
     if (InstantiateOnce(Object::FindObjectOfType<DV::ViewController::BoardPopUpsController>(true), kWorldPopUps, "world pop-ups"))
         DV::BoardWiring::PlugWorldPopUps();
+    DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -209,6 +212,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterCapoUnlockContent();
     DV::ViewController::RegisterDicePanelContent();
     DV::ViewController::RegisterBoardPopupsContent();
+    DV::ViewController::RegisterBankPopupContent();
     DV::UI::RegisterPopupsContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();

@@ -7,12 +7,14 @@
 #include "src/board/bankpopup/SegmentsViewController.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
 #include "src/board/popups/PopupsContent.h"
+#include "src/ui/menu/MenuContent.h"
 
 namespace DV::ViewController {
 
 void RegisterBankPopupContent() {
     using Engine::ComponentRegistry;
     RegisterBoardPopupsContent();
+    RegisterMenuContent();  // the tab strips
     if (ComponentRegistry::IsRegistered("WorldPopupBank")) return;
     ComponentRegistry::Register<WorldPopupBank>("WorldPopupBank");
     ComponentRegistry::Register<UIModule_BankNotOwned>("UIModule_BankNotOwned");

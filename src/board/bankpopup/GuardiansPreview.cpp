@@ -61,6 +61,10 @@ void GuardiansPreview::CreatePage() {
             if (copy) Engine::Object::Destroy(copy);
             return;
         }
+        // A page made under a hidden tab is not awake yet: its portrait slots are taken now.
+        if (page->slots.empty()) {
+            for (CapoIconSlot* slot : copy->GetComponentsInChildren<CapoIconSlot>(true)) page->slots.emplace_back(slot);
+        }
         pagesCreated.emplace_back(page);
     }
     if (!page) return;

@@ -45,9 +45,9 @@ void SegmentsViewController::SetCurrentCap(int64_t amount) {
 
 void SegmentsViewController::PlaceMarker(Engine::GameObject* marker, float share) {
     if (!marker || !m_PivotA || !m_PivotB) return;
-    auto* target = dynamic_cast<Engine::RectTransform*>(marker->GetTransform());
-    auto* a = dynamic_cast<Engine::RectTransform*>(m_PivotA.Get());
-    auto* b = dynamic_cast<Engine::RectTransform*>(m_PivotB.Get());
+    auto* target = Engine::RectTransform::Of(marker);
+    auto* a = Engine::RectTransform::Of(m_PivotA->GetGameObject());
+    auto* b = Engine::RectTransform::Of(m_PivotB->GetGameObject());
     if (target && a && b) {
         glm::vec2 position = target->GetAnchoredPosition();
         position.x = MarkerX(a->GetAnchoredPosition().x, b->GetAnchoredPosition().x, share);
