@@ -22,6 +22,8 @@
 #include "src/board/dicepanel/TurnLoopDriver.h"
 #include "src/board/tasks/TasksContent.h"
 #include "src/board/wiring/TurnLoopPlugs.h"
+#include "src/board/wiring/BankPopupPlugs.h"
+#include "src/board/bankpopup/BankPopupContent.h"
 #include "src/board/popups/PopupsContent.h"
 #include "src/board/completion/CompletionContent.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
@@ -154,6 +156,7 @@ void PresentGameplay() {
     // The world pop-ups: on landing and on a tap on a building, its pop-up.
     if (InstantiateOnce(Object::FindObjectOfType<DV::ViewController::BoardPopUpsController>(true), kWorldPopUps, "world pop-ups"))
         DV::BoardWiring::PlugWorldPopUps();
+    DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -213,6 +216,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterTasksContent();
     DV::ViewController::RegisterBoardPopupsContent();
     DV::ViewController::RegisterBoardCompletionContent();
+    DV::ViewController::RegisterBankPopupContent();
     DV::UI::RegisterPopupsContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();

@@ -11,6 +11,7 @@
 #include "src/board/buildings/BuildingRequestScreens.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/hud/CurrencyController.h"
@@ -180,6 +181,38 @@ void BankController::CommandRepairBank() {
         if (BankController* controller = self.Get()) controller->RefreshBank(true);
         BuildingRequestScreens::RefreshCurrencyHud();
     });
+}
+
+namespace {
+IBankDefense* g_BankDefense = nullptr;
+}  // namespace
+
+void BankController::SetBankDefense(IBankDefense* defense) { g_BankDefense = defense; }
+bool BankController::HasBankDefense() { return g_BankDefense != nullptr; }
+
+bool BankController::OpenBankDefense() {
+    if (!g_BankDefense) {
+        Engine::Debug::LogError("[bank] guardians management is not available");
+        return false;
+    }
+    g_BankDefense->Open(true);
+    return true;
+}
+
+void BankController::CommandFillBankSegment(std::function<void(Model::Ref<Model::BankState>)> callback) {
+    using ServerMediation::ExtraFeatureService;
+    const Model::ExtraFeatureState* state = ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(Model::ExtraFeatureTypes::fillBankSegment);
+    if (!state) return;
+    BuildingRequestScreens::BlockInput();
+    ExtraFeatureService::Instance()->ConsumeFillBankSegment(std::string(Model::TextOrEmpty(state->id)), std::move(callback));
+}
+
+void BankController::CommandTakeBankSegment(std::function<void(int)> callback) {
+    using ServerMediation::ExtraFeatureService;
+    const Model::ExtraFeatureState* state = ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(Model::ExtraFeatureTypes::earnBankSegmentSc);
+    if (!state) return;
+    BuildingRequestScreens::BlockInput();
+    ExtraFeatureService::Instance()->ConsumeEarnBankSegmentSc(std::string(Model::TextOrEmpty(state->id)), std::move(callback));
 }
 
 void BankController::OnTokenLanding() {

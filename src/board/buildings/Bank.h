@@ -2,6 +2,7 @@
 // The bank on the Bank tile: one mesh per level, a raided look, upgrade and segment repair requests,
 // and the reward deltas shown after a won raid bank battle.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ private:
     Engine::RoutineHandle m_Landing;
 };
 
+// Guardians management for the bank: the raid subsystem's defense screen.
+class IBankDefense {
+public:
+    virtual ~IBankDefense() = default;
+    virtual void Open(bool bank) = 0;
+};
+
 class BankController : public SingletonAsComponent<BankController> {
 public:
     Engine::Ref<Bank> m_Bank;
@@ -73,6 +81,15 @@ public:
     void OnTokenLanding();
     void CommandUpgrade();
     void CommandRepairBank();
+    // The bank extra features, once paid: input is blocked and the feature consumed; the callback gets
+    // the answered bank state (fill) or the soft currency gained (take). Without a state of the
+    // feature nothing is sent and input stays free.
+    void CommandFillBankSegment(std::function<void(Model::Ref<Model::BankState>)> callback);
+    void CommandTakeBankSegment(std::function<void(int)> callback);
+    // Opens guardians management for the bank; false (logged) while no defense screen is plugged.
+    bool OpenBankDefense();
+    static void SetBankDefense(IBankDefense* defense);
+    static bool HasBankDefense();
     void SaveCacheRaidRewards();
     // The deltas of the raid state's rewards against the kept ones.
     std::vector<Model::RewardData> CalculateRewardsDeltas() const;

@@ -15,6 +15,7 @@
 #include "platform/ui/EventSystem.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/popups/BuildingPopUps.h"
+#include "src/board/bankpopup/BankPopupContent.h"
 #include "src/board/popups/PopupsContent.h"
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/tapinfo/WorldPopUpTileInfo.h"
@@ -50,7 +51,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
-        RegisterBoardPopupsContent();
+        RegisterBankPopupContent();
         std::string error;
         ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + "/content/engine/catalogue.json", &error)) << error;
         ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + "/content/ui/worldpopups/catalogue.json", &error)) << error;
@@ -98,11 +99,11 @@ protected:
 TEST_F(WorldPopUpTest, PopUpsStartHiddenAndRegistered) {
     EXPECT_TRUE(Closed(TileInfo()));
     EXPECT_TRUE(Closed(Business()));
-    EXPECT_EQ(3u, popups->popUpsInBoard.size());
+    EXPECT_EQ(4u, popups->popUpsInBoard.size());
     Engine::ScopedLogCapture log;
     popups->AddPopUpItem(TileInfo());
     EXPECT_TRUE(log.Sink().Contains("An element with name TileInfo already exists in the list"));
-    EXPECT_EQ(3u, popups->popUpsInBoard.size());
+    EXPECT_EQ(4u, popups->popUpsInBoard.size());
 }
 
 TEST_F(WorldPopUpTest, ALandingOpensTheTileInformation) {

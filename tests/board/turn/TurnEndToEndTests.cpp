@@ -20,6 +20,11 @@
 #include "platform/ui/UITest.h"
 #include "src/board/dicepanel/TurnLoopDriver.h"
 #include "src/board/popups/BuildingPopUps.h"
+#include "src/board/bankpopup/BankPopupContent.h"
+#include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/core/rules/FormulaService.h"
+#include "src/core/rules/Formulas.h"
+#include "platform/core/Time.h"
 #include "src/board/popups/PopupsContent.h"
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/tapinfo/WorldPopUpTileInfo.h"
@@ -165,7 +170,7 @@ protected:
 
         if (withBoard) {
             ASSERT_NO_FATAL_FAILURE(BoardTestSupport::BuildBoard(*player));
-            RegisterBoardPopupsContent();
+            RegisterBankPopupContent();
             for (const char* catalogue : {"engine/catalogue.json", "ui/worldpopups/catalogue.json"}) {
                 ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + "/content/" + catalogue, &error)) << error;
             }
@@ -420,6 +425,36 @@ TEST_F(TurnEndToEnd, TheLandingOpensTheTilesPopUpAndTapsTakeOver) {
     hud.Notify("MenuPressed");
     ASSERT_TRUE(Run([&] { return !businessPopUp->isOpened; }, "the close"));
     EXPECT_TRUE(Lines().size() == 1);  // the move only: pop-ups ask the server nothing
+}
+
+TEST_F(TurnEndToEnd, ALandingOnTheOwnedBankOpensItsPopUpWithThePayoutThatCountsDownAfterTheShow) {
+    ASSERT_NO_FATAL_FAILURE(Start(From(10), true));
+    auto* content = popups->popUpBank->GetGameObject()->GetComponent<WorldPopupBank>();
+    ASSERT_TRUE(content);
+    board->OnLandAtBank.Add([content](const DV::Model::LandInfo& land, int onPass) { content->HandleLandAtBank(land, onPass); });
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    WorldPopUp* frame = popups->popUpBank.Get();
+    ASSERT_TRUE(Run([&] { return frame->isOpened; }, "the bank pop-up"));
+    const auto& land = board->boardMove->LandEarnings;
+    const int payout = land.m_SoftCurrency;
+    ASSERT_GT(payout - board->boardMove->OnPassScEarnings, 0);
+    auto* module = dynamic_cast<UIModule_BankOwned*>(content->ShownModule());
+    ASSERT_TRUE(module);
+    auto* view = module->segmentsViewController.Get();
+    auto configs = ConfigMediationService::Instance();
+    auto bankConfig = configs->GetBankConfig(*configs->GetBoardConfig(*State().CurrentBoardID)->BankConfigID);
+    const auto& bank = *State().BankState;
+    const int p = DV::ServerMediation::FormulaService::GetBankIncomeCap(&bank, bankConfig.get());
+    auto abbr = [](int64_t v) { return DV::Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(v)); };
+    EXPECT_EQ(abbr(p + payout), view->m_TxtCurrentCap->GetText());
+    EXPECT_FLOAT_EQ(static_cast<float>(bank.SegmentsFull + 1), view->m_ProgressBarSegmentFill->progress()) << "one segment fuller";
+    ASSERT_TRUE(Run([&] { return !frame->IsPlayShow(); }, "the show"));
+    const double shownAt = Engine::Time::ScaledTime();
+    ASSERT_TRUE(Run([&] { return !view->delayClaimSegment; }, "the payout"));
+    EXPECT_NEAR(1.2, Engine::Time::ScaledTime() - shownAt, 0.05);
+    EXPECT_FLOAT_EQ(static_cast<float>(bank.SegmentsFull), view->m_ProgressBarSegmentFill->progress());
+    ASSERT_TRUE(Run([&] { return view->m_TxtCurrentCap->GetText() == abbr(p) && view->RunningRoutines() == 0; }, "the count"));
+    EXPECT_LT(Engine::Time::ScaledTime() - shownAt, 1.2 + 1.1);
 }
 
 }  // namespace

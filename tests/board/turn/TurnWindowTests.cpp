@@ -8,6 +8,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
+#include "src/board/bankpopup/BankPopupContent.h"
 #include "src/board/popups/PopupsContent.h"
 #include "src/board/tapinfo/WorldPopUpTileInfo.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
@@ -32,7 +33,7 @@ TEST_F(TurnWindowTest, TheDicePanelAndATilePopUpShow) {
     Engine::Font::SetDefault(Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error));
     ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
     RegisterDicePanelContent();
-    RegisterBoardPopupsContent();
+    RegisterBankPopupContent();
     for (const char* catalogue : {"engine/catalogue.json", "ui/dicepanel/catalogue.json", "ui/worldpopups/catalogue.json"}) {
         ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + "/content/" + catalogue, &error)) << error;
     }

@@ -56,6 +56,10 @@ public:
     const json::object* TasksOf(const json::object& board) const { return Tasks(TextAt(board, "boardTaskId")); }
     // The reward packs a pub gives (every gacha pack but the raid banks' "pack_raid_" ones), in package order.
     const std::vector<const json::object*>& PubPacks() const { return m_PubPacks; }
+    // The package's "extraFeature" list; null when it has none.
+    const json::array* ExtraFeatures() const {
+        return m_Root.is_object() ? FindArray(m_Root.as_object(), "extraFeature") : nullptr;
+    }
 
 private:
     PlayConfig() = default;

@@ -68,5 +68,6 @@ void RegisterRepairSegment(PlayRoutes& routes);
 void RegisterRepairAll(PlayRoutes& routes);
 void RegisterPlayerProfile(PlayRoutes& routes);
 void RegisterBossFight(PlayRoutes& routes);
+void RegisterExtraFeatures(PlayRoutes& routes);
 
 }  // namespace DevServer

@@ -1,0 +1,145 @@
+#include "src/store/extrafeatures/ExtraFeatureService.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/Debug.h"
+#include "src/core/server/ServerComService.h"
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+#include "src/ui/dialogs/CustomMessageService.h"
+#include "src/ui/localization/LanguageService.h"
+
+namespace DV::ServerMediation {
+
+namespace {
+
+std::string Localised(std::string_view key) {
+    return LanguageService::IsAlive() ? LanguageService::Instance()->GetMessageByKey(key) : std::string(key);
+}
+
+// The message service's error dialog; its button resets the game through the server facade's reset.
+class MessageBankFullDialog final : public IBankFullDialog {
+public:
+    void ShowBankFull() override {
+        CustomMessageData data(Localised("ERR_BankFull_Header"), Localised("ERR_BankFull_Details"), {Localised("Btn_Retry")});
+        CustomMessageService::ShowError(data, [] {
+            if (g_Reset) g_Reset->ResetGame();
+            else Engine::Debug::LogError("ExtraFeatureService: no game reset is plugged; the bank-full dialog only closes");
+        });
+    }
+    static inline ServerCom::IGameReset* g_Reset = nullptr;
+};
+
+MessageBankFullDialog g_MessageDialog;
+IBankFullDialog* g_Dialog = &g_MessageDialog;
+
+GameStateContainer* Store() {
+    return GameStateService::IsAlive() ? GameStateService::Instance()->Container() : nullptr;
+}
+
+}  // namespace
+
+void ExtraFeatureService::SetBankFullDialog(IBankFullDialog* dialog) { g_Dialog = dialog ? dialog : &g_MessageDialog; }
+void ExtraFeatureService::SetGameReset(ServerCom::IGameReset* reset) { MessageBankFullDialog::g_Reset = reset; }
+
+void ExtraFeatureService::InitializeService(ServiceReadyCallback serviceReadyCallback) {
+    Engine::Debug::Log("InitializeService: ExtraFeatureService");
+    m_Ready = false;
+    OnServiceReady = std::move(serviceReadyCallback);
+    Engine::Ref<ExtraFeatureService> self(this);
+    LoadExtraFeatureList([self] {
+        ExtraFeatureService* service = self.Get();
+        if (!service) return;
+        service->m_Ready = true;
+        if (service->OnServiceReady) service->OnServiceReady();
+    });
+}
+
+void ExtraFeatureService::LoadExtraFeatureList(std::function<void()> completionCallback) {
+    OnExtraFeatureLoaded = std::move(completionCallback);
+    Engine::Ref<ExtraFeatureService> self(this);
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().LoadExtraFeature([self](Model::Ref<Model::ExtraFeatureResponse> answer) {
+        ExtraFeatureService* service = self.Get();
+        if (!service || !answer) return;
+        service->ExtraFeatureStateList.clear();
+        if (answer->playerExtraFeatureList) {
+            for (const auto& entry : *answer->playerExtraFeatureList) {
+                if (!entry) continue;
+                auto copy = std::make_shared<Model::ExtraFeatureState>();
+                copy->Clone(entry.get());
+                service->ExtraFeatureStateList.push_back(std::move(copy));
+            }
+        }
+        if (GameStateContainer* store = Store()) store->UpdateServerTime(answer->serverTime);
+        if (service->OnExtraFeatureLoaded) service->OnExtraFeatureLoaded();
+    });
+}
+
+Model::ExtraFeatureState* ExtraFeatureService::GetExtraFeatureStateOfType(Model::ExtraFeatureTypes type) const {
+    auto config = ConfigMediationService::Instance()->GetExtraFeatureConfig(type);
+    if (!config) {
+        Engine::Debug::LogError(fmt::format("NO ExtraFeature Config marked as active was found for type {0}", Model::EnumName(type)));
+        return nullptr;
+    }
+    return GetExtraFeatureStateByID(Model::TextOrEmpty(config->ID));
+}
+
+Model::ExtraFeatureState* ExtraFeatureService::GetExtraFeatureStateByID(std::string_view id) const {
+    for (const auto& state : ExtraFeatureStateList) {
+        if (state && Model::TextEquals(state->id, id)) return state.get();
+    }
+    return nullptr;
+}
+
+void ExtraFeatureService::ApplyFeatureState(const Model::ExtraFeatureState* answered) {
+    if (!answered) return;
+    if (Model::ExtraFeatureState* kept = GetExtraFeatureStateByID(Model::TextOrEmpty(answered->id))) kept->Clone(answered);
+}
+
+void ExtraFeatureService::ConsumeFillBankSegment(const std::string& extraFeatureId,
+                                                 std::function<void(Model::Ref<Model::BankState>)> completionCallback) {
+    OnExtraFeatureFillBankSegmentConsumed = std::move(completionCallback);
+    Engine::Ref<ExtraFeatureService> self(this);
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureFillBankSegment(
+        extraFeatureId, [self](Model::Ref<Model::ExtraFeatureFillBankSegmentResponse> answer) {
+            if (!answer) {
+                // The server refused: the bank is already full.
+                g_Dialog->ShowBankFull();
+                return;
+            }
+            ExtraFeatureService* service = self.Get();
+            if (!service) return;
+            service->ApplyFeatureState(answer->playerExtraFeature.get());
+            if (GameStateContainer* store = Store()) {
+                store->UpdateBankState(answer->bank.get(), true);
+                store->UpdateServerTime(answer->serverTime);
+                store->UpdateCurrencyState(answer->currencies.get());
+            }
+            if (service->OnExtraFeatureFillBankSegmentConsumed) service->OnExtraFeatureFillBankSegmentConsumed(answer->bank);
+        });
+}
+
+void ExtraFeatureService::ConsumeEarnBankSegmentSc(const std::string& extraFeatureId, std::function<void(int)> completionCallback) {
+    OnExtraFeatureEarnBankSegmentScConsumed = std::move(completionCallback);
+    Engine::Ref<ExtraFeatureService> self(this);
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureEarnBankSegmentSc(
+        extraFeatureId, [self](Model::Ref<Model::ExtraFeatureEarnBankSegmentScResponse> answer) {
+            ExtraFeatureService* service = self.Get();
+            if (!service || !answer) return;
+            service->ApplyFeatureState(answer->playerExtraFeature.get());
+            GameStateContainer* store = Store();
+            const Model::GameState* game = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+            const int64_t before = game && game->CurrencyState ? game->CurrencyState->SoftCurrency : 0;
+            int64_t after = before;
+            if (store) {
+                store->UpdateServerTime(answer->serverTime);
+                store->UpdateCurrencyState(answer->currencies.get());
+                store->UpdateBoardTasksState(answer->boardTasks.get());
+                GameStateService::Instance()->SetDirty();
+                if (game && game->CurrencyState) after = game->CurrencyState->SoftCurrency;
+            }
+            if (service->OnExtraFeatureEarnBankSegmentScConsumed) service->OnExtraFeatureEarnBankSegmentScConsumed(static_cast<int>(after - before));
+        });
+}
+
+}  // namespace DV::ServerMediation

@@ -1,0 +1,65 @@
+#pragma once
+// The player's extra-feature states (one per configured feature, as the server last sent them) and the
+// consume requests of the features the board offers. Each consume answer copies its feature's new state
+// into the list, applies the answer's wallet, server time and the rest to the player state, and only
+// then calls back. Server failures are settled by the server facade and call nothing back. A fill of a
+// bank that is already full opens the bank-full dialog (its one button resets the game) and calls
+// nothing back.
+//
+// A scene singleton service; main thread only.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/core/foundation/IMediationService.h"
+#include "src/core/server/ServerComSeams.h"
+#include "src/core/foundation/SingletonAsComponent.h"
+#include "src/core/model/Enums.h"
+#include "src/core/model/PlayerStateRecords.h"
+#include "src/core/model/ServiceStateRecords.h"
+
+namespace DV::ServerMediation {
+
+// The bank-full dialog: header "ERR_BankFull_Header", text "ERR_BankFull_Details", one button
+// "Btn_Retry" that resets the game.
+class IBankFullDialog {
+public:
+    virtual ~IBankFullDialog() = default;
+    virtual void ShowBankFull() = 0;
+};
+
+class ExtraFeatureService : public SingletonAsComponent<ExtraFeatureService>, public IMediationService {
+public:
+    std::vector<Model::Ref<Model::ExtraFeatureState>> ExtraFeatureStateList;
+
+    std::function<void()> OnServiceReady, OnExtraFeatureLoaded;
+    std::function<void(Model::Ref<Model::BankState>)> OnExtraFeatureFillBankSegmentConsumed;
+    std::function<void(int)> OnExtraFeatureEarnBankSegmentScConsumed;
+
+    void InitializeService(ServiceReadyCallback serviceReadyCallback) override;
+    bool IsReady() const override { return m_Ready; }
+    void LoadExtraFeatureList(std::function<void()> completionCallback);
+
+    // The state of the first active configuration of the type; null (logged) without one, null when
+    // the player has no state for it.
+    Model::ExtraFeatureState* GetExtraFeatureStateOfType(Model::ExtraFeatureTypes type) const;
+    Model::ExtraFeatureState* GetExtraFeatureStateByID(std::string_view id) const;
+
+    // Calls back with the answered bank state.
+    void ConsumeFillBankSegment(const std::string& extraFeatureId, std::function<void(Model::Ref<Model::BankState>)> completionCallback);
+    // Calls back with the soft currency gained (the answered wallet less the wallet before the answer).
+    void ConsumeEarnBankSegmentSc(const std::string& extraFeatureId, std::function<void(int)> completionCallback);
+
+    // Must outlive its plugging; null restores the error dialog of the message service.
+    static void SetBankFullDialog(IBankFullDialog* dialog);
+    // The reset that the bank-full dialog's button runs; must outlive its plugging.
+    static void SetGameReset(ServerCom::IGameReset* reset);
+
+private:
+    void ApplyFeatureState(const Model::ExtraFeatureState* answered);
+    bool m_Ready = false;
+};
+
+}  // namespace DV::ServerMediation
