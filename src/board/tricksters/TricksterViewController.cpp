@@ -5,7 +5,6 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/routines/Wait.h"
-#include "platform/ui/RectTransform.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
@@ -69,14 +68,8 @@ TricksterCurrencyUI* TricksterViewController::CurrencyBarRow() {
     if (auto* own = slot->GetComponentInChildren<TricksterCurrencyUI>(true)) return own;
     TricksterCurrencyUI* row = trickstersUI.Get();
     if (!row) return nullptr;
-    // The authored row fills the currency bar's slot.
+    // The authored row goes into the currency bar's slot, placed there by its own authored rectangle.
     row->GetTransform()->SetParent(slot->GetTransform(), false);
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(row->GetTransform())) {
-        rect->SetAnchorMin({0.0f, 0.0f});
-        rect->SetAnchorMax({1.0f, 1.0f});
-        rect->SetSizeDelta({0.0f, 0.0f});
-        rect->SetAnchoredPosition({0.0f, 0.0f});
-    }
     row->GetGameObject()->SetActive(true);
     return row;
 }

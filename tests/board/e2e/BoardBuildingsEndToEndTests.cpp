@@ -201,17 +201,19 @@ TEST_F(BoardBuildingsEndToEnd, ABusinessWonInBattleRecoversWithTheRescueFlash) {
     auto* businesses = BusinessController::Instance();
     Engine::Event<> battleConcluded;  // the battle system's event
     businesses->FollowBattles(&battleConcluded);
-    std::vector<int> notOwned;
-    for (const auto& state : *State().BusinessesState) {
-        if (state && state->OperationalStatus == OperationalStatus::NotOwned) notOwned.push_back(state->TileIndex);
-    }
-    ASSERT_GE(notOwned.size(), 2u);
     auto viewAt = [&](int tile) -> Business* {
         for (auto& entry : businesses->businesses) {
             if (entry && entry->TileIndex == tile) return entry.Get();
         }
         return nullptr;
     };
+    std::vector<int> notOwned;  // on tiles the player has unlocked: the looks are on show
+    for (const auto& state : *State().BusinessesState) {
+        if (state && state->OperationalStatus == OperationalStatus::NotOwned && viewAt(state->TileIndex) &&
+            viewAt(state->TileIndex)->isRevealed)
+            notOwned.push_back(state->TileIndex);
+    }
+    ASSERT_GE(notOwned.size(), 2u);
     int applied = 0;
     businesses->OnVisualsApplied.Add([&] { ++applied; });
     struct Case { const char* name; int tile; int32_t result; OperationalStatus expected; bool flash; };
@@ -229,7 +231,7 @@ TEST_F(BoardBuildingsEndToEnd, ABusinessWonInBattleRecoversWithTheRescueFlash) {
         battleConcluded.Invoke();
         EXPECT_EQ(before + 1, applied) << "refreshed after every battle";
         EXPECT_EQ(c.expected, view->status);
-        player->Step(0.25);
+        player->RunFor(0.25, kFrame);
         EXPECT_EQ(c.flash, Engine::Color(0.0f) != view->meshRenderer->sharedMaterial()->GetColor("_EffColor"));
     }
     EXPECT_TRUE(Lines().empty()) << "the battle's requests are the battle system's";
