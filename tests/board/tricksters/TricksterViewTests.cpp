@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/FeedbackPlayer.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
 #include "src/board/buildings/Bank.h"
+#include "src/board/tricksters/FakeBank.h"
 #include "src/board/tricksters/TricksterContent.h"
 #include "src/board/tricksters/TricksterViewController.h"
 #include "src/core/services/GameStateService.h"
@@ -300,4 +302,38 @@ TEST_F(TricksterViewTest, TheHudNoLongerAsksAViewThatIsGone) {
     EXPECT_EQ(nullptr, DV::ViewController::Neighbours().trickster);
     CurrencyController::Instance()->ShowUI();  // asks nobody
     player.StepFrames(1, kFrame);
+}
+
+// The second decoy player: its objects are put between the board and the camera, its sequence plays
+// to its end, the decoy mesh is put back, then the trickster presentation runs; a second start while
+// the sequence plays is ignored.
+TEST_F(TricksterViewTest, TheFeedbackDecoyPlaysThenStartsThePresentation) {
+    ASSERT_NO_FATAL_FAILURE(PresentGameplay());
+    Engine::GameObject::Create(FakeBank::BoardBuilderObject)->GetTransform()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+    Engine::Camera::main()->GetTransform()->SetLocalPosition(glm::vec3(0.0f, 10.0f, -10.0f));
+    auto* object = Engine::GameObject::Create("FakeBank");
+    auto* feel = object->AddComponent<Engine::FeedbackPlayer>();
+    feel->AddFeedback<Engine::WaitFeedback>()->duration = 0.5f;
+    auto* fake = object->AddComponent<FakeBank>();
+    fake->tricksterFeel = feel;
+    auto* mesh = Engine::GameObject::Create("Mesh", object->GetTransform())->GetTransform();
+    mesh->SetLocalPosition(glm::vec3(3.0f));
+    mesh->SetLocalScale(glm::vec3(1.0f));
+    fake->meshBankFake = mesh;
+    auto* moved = Engine::GameObject::Create("Moved")->GetTransform();
+    fake->objectsToMove = {moved};
+    player.StepFrames(1, kFrame);
+
+    Engine::ScopedLogCapture log;
+    fake->Action_ShowTrickster();
+    EXPECT_EQ(glm::vec3(0.0f, 5.0f, 0.0f), moved->GetPosition());
+    EXPECT_TRUE(feel->IsPlaying());
+    fake->Action_ShowTrickster();  // already playing: ignored
+    ASSERT_TRUE(player.RunUntil([&] { return log.Sink().Contains("Finish"); }, 2.0, "the decoy's sequence", kFrame));
+    EXPECT_EQ(glm::vec3(0.0f), mesh->GetLocalPosition());
+    EXPECT_NEAR(0.2f, mesh->GetLocalScale().x, 1e-6f);
+    ASSERT_TRUE(player.RunUntil([&] { return view->PresentationRunning(); }, 1.0, "the presentation", kFrame));
+    ASSERT_TRUE(player.RunUntil([&] { return PopupShown(); }, 5.0, "the trickster pop-up", kFrame));
+    Popup()->OnButtonClick();
+    EXPECT_TRUE(log.Sink().Contains("Keep moving!!"));
 }
