@@ -104,7 +104,9 @@ void TricksterViewController::Handle_OnBankStateChanged() {
 void TricksterViewController::RefreshTricksterUI(bool waste, std::function<void()> callback) {
     TricksterCurrencyUI* row = trickstersUI.Get();
     if (!row) {
+        // The card's flow goes on without the row.
         Engine::Debug::LogError("[Tricksters] RefreshTricksterUI without a trickster row");
+        if (callback) callback();
         return;
     }
     if (waste) row->Waste(std::move(callback));
