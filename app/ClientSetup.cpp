@@ -28,6 +28,7 @@
 #include "src/board/completion/CompletionContent.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/turn/ScreensForTurn.h"
+#include "src/board/tricksters/TricksterContent.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -74,7 +75,7 @@ constexpr const char* kRootCatalogue =
     R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json", "ui/completion/catalogue.json",
+                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json", "ui/completion/catalogue.json", "ui/tricksters/catalogue.json",
                     "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
@@ -127,6 +128,8 @@ bool InstantiateOnce(bool alive, const char* name, const char* what) {
 void PresentGameplay() {
     using QRV::Audio::AudioManager;
     if (AudioManager::IsAlive()) AudioManager::Instance()->PlayMusic(QRV::Audio::MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
+    // The trickster charges' row, which the currency HUD sets up when it shows itself.
+    DV::ViewController::BringUpTricksterView();
     using DV::ViewController::CurrencyController;
     if (InstantiateOnce(CurrencyController::IsAlive(), kCurrencyHud, "currency HUD")) {
         CurrencyController* hud = CurrencyController::Instance();
@@ -217,6 +220,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBoardPopupsContent();
     DV::ViewController::RegisterBoardCompletionContent();
     DV::ViewController::RegisterBankPopupContent();
+    DV::ViewController::RegisterTricksterContent();
     DV::UI::RegisterPopupsContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();

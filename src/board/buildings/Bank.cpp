@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/routines/Wait.h"
 #include "src/board/elements/BoardStateSource.h"
+#include "src/board/tricksters/FakeBank_Presentation.h"
 #include "src/board/tiles/TileController.h"
 #include "src/board/buildings/BuildingRequestScreens.h"
 #include "src/core/services/ClientAPIService.h"
@@ -50,6 +52,26 @@ void Bank::Awake() {
         particlesLanding = particlesOnLanding->GetComponentInChildren<Engine::ParticleSystem>(true);
         particlesOnLanding->SetActive(false);
     }
+}
+
+void Bank::Start() {
+    if (!BoardStateSource::InRaidMode() || bankFake) return;
+    if (!Engine::Catalogue::HasTemplate(DecoyTemplate)) {
+        Engine::Debug::LogWarning(std::string("[bank] the content has no decoy bank \"") + DecoyTemplate + "\"");
+        return;
+    }
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(DecoyTemplate, &error);
+    if (!original) {
+        Engine::Debug::LogError("[bank] the decoy bank cannot be built: " + error);
+        return;
+    }
+    bankFake = Engine::Object::Instantiate(original, GetTransform()->GetPosition(), GetTransform()->GetRotation(), GetTransform());
+}
+
+void Bank::Action_ShowTrickster() {
+    FakeBank_Presentation* decoy = bankFake ? bankFake->GetComponentInChildren<FakeBank_Presentation>(true) : nullptr;
+    if (decoy) decoy->AppearFakeBank();
 }
 
 void Bank::OnTokenLanding() {

@@ -29,6 +29,9 @@ class Bank : public BuildingView {
 public:
     Engine::GameObject* fire_VFX = nullptr;  // "Fire"
     Engine::GameObject* particlesOnLanding = nullptr;    // "LandingEffect"
+    // The decoy bank of the trickster presentation, made from DecoyTemplate on a raided board.
+    static constexpr const char* DecoyTemplate = "ui/tricksters/BankDecoy";
+    Engine::GameObject* bankFake = nullptr;
     Engine::ParticleSystem* particlesLanding = nullptr;  // its particle system
     static constexpr double LandingEffectSeconds = 3.0;
     Model::Ref<Model::BankState> bankState;
@@ -42,12 +45,15 @@ public:
     // The landing effect: on and playing for LandingEffectSeconds, then off. A landing while it is
     // on starts its time again.
     void OnTokenLanding();
+    // The decoy bank comes into view (nothing without a decoy).
+    void Action_ShowTrickster();
     bool LandingEffectShown() const { return particlesOnLanding && particlesOnLanding->ActiveSelf(); }
     void Reveal() override;
     void Hide() override;
 
 protected:
     void Awake() override;
+    void Start() override;
     bool OnAnimationEvent(const std::string& name) override;
 
 private:

@@ -187,6 +187,12 @@ void BusinessController::OnRepair(const Model::BusinessState&) {
     });
 }
 
+void BusinessController::FollowBattles(Engine::Event<>* onBattleConcluded) {
+    if (m_Battles) m_Battles->Remove(m_BattleToken);
+    m_Battles = onBattleConcluded;
+    m_BattleToken = m_Battles ? m_Battles->Add(this, [this] { RefreshBusiness3dStatusVisuals(); }) : 0;
+}
+
 void BusinessController::Clean() {
     for (auto& entry : businesses) {
         if (Business* view = entry.Get()) Engine::Object::Destroy(view->GetGameObject());

@@ -52,9 +52,15 @@ public:
     void OnUpgrade(const Model::BusinessState& business);
     void OnRepair(const Model::BusinessState& business);
     Model::BusinessState* GetBusinessState(int tokenAtTile) const;
+    // The battle system's "battle concluded" event: after every battle, won or lost, the visuals are
+    // refreshed (a business won turns Operational in the state and plays its recovery). Kept for the
+    // scene; a later source replaces the earlier one, null stops following.
+    void FollowBattles(Engine::Event<>* onBattleConcluded);
     void Clean();
 
 private:
+    Engine::Event<>* m_Battles = nullptr;
+    Engine::EventToken m_BattleToken = 0;
     Business* View(size_t i) const { return i < businesses.size() ? businesses[i].Get() : nullptr; }
 };
 

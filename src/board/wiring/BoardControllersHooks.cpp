@@ -12,6 +12,7 @@
 #include "src/board/elements/PresenterController.h"
 #include "src/board/tiles/HollowController.h"
 #include "src/board/tiles/TileController.h"
+#include "src/board/turn/BoardController.h"
 #include "src/board/token/TokenController.h"
 
 namespace DV::BoardWiring {
@@ -98,6 +99,7 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
     reset.Register("BankController", {
         .start = [bank] {
             bank->Add(PresenterController::Instance()->OnFinishCheck, [] { BankController::Instance()->Handle_OnPresenterCheckFinished(); });
+            bank->Add(BoardController::Instance()->OnMoveEnd, [] { BankController::Instance()->OnTokenLanding(); });
         },
         .clean = [bank] {
             bank->RemoveAll();

@@ -13,6 +13,8 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Settings.h"
 #include "src/board/elements/BoardStateSource.h"
+#include "src/core/model/CombatRecords.h"
+#include "src/core/services/GameStateContainer.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
 #include "src/core/server/ServerComService.h"
@@ -189,6 +191,51 @@ TEST_F(BoardBuildingsEndToEnd, BusinessRefusedAtItsMaximumAndRepairedWithTheResc
     EXPECT_EQ(OperationalStatus::Operational, broken->status);
     player->Step(0.25);
     EXPECT_NE(Engine::Color(0.0f), broken->meshRenderer->sharedMaterial()->GetColor("_EffColor"));
+}
+
+// A business battle with the battle system faked: its answer goes through the game-state container
+// as the battle applies it, then its "battle concluded" event refreshes the looks: a lost battle
+// leaves the business not owned, a won one recovers it with the rescue flash.
+TEST_F(BoardBuildingsEndToEnd, ABusinessWonInBattleRecoversWithTheRescueFlash) {
+    ASSERT_NO_FATAL_FAILURE(Start(7));
+    auto* businesses = BusinessController::Instance();
+    Engine::Event<> battleConcluded;  // the battle system's event
+    businesses->FollowBattles(&battleConcluded);
+    auto viewAt = [&](int tile) -> Business* {
+        for (auto& entry : businesses->businesses) {
+            if (entry && entry->TileIndex == tile) return entry.Get();
+        }
+        return nullptr;
+    };
+    std::vector<int> notOwned;  // on tiles the player has unlocked: the looks are on show
+    for (const auto& state : *State().BusinessesState) {
+        if (state && state->OperationalStatus == OperationalStatus::NotOwned && viewAt(state->TileIndex) &&
+            viewAt(state->TileIndex)->isRevealed)
+            notOwned.push_back(state->TileIndex);
+    }
+    ASSERT_GE(notOwned.size(), 2u);
+    int applied = 0;
+    businesses->OnVisualsApplied.Add([&] { ++applied; });
+    struct Case { const char* name; int tile; int32_t result; OperationalStatus expected; bool flash; };
+    for (const Case c : {Case{"lost", notOwned[0], 0, OperationalStatus::NotOwned, false},
+                         Case{"won", notOwned[1], 1, OperationalStatus::Operational, true}}) {
+        SCOPED_TRACE(c.name);
+        Business* view = viewAt(c.tile);
+        ASSERT_TRUE(view);
+        ASSERT_EQ(OperationalStatus::NotOwned, view->status);
+        State().PlayerAtTile = c.tile;  // the battle is fought from the business's tile
+        DV::Model::CombatResponse answer;
+        answer.combatResult = c.result;
+        GameStateService::Instance()->Container()->UpdateGameState(answer, DV::Model::CombatContext::localCombat);
+        const int before = applied;
+        battleConcluded.Invoke();
+        EXPECT_EQ(before + 1, applied) << "refreshed after every battle";
+        EXPECT_EQ(c.expected, view->status);
+        player->RunFor(0.25, kFrame);
+        EXPECT_EQ(c.flash, Engine::Color(0.0f) != view->meshRenderer->sharedMaterial()->GetColor("_EffColor"));
+    }
+    EXPECT_TRUE(Lines().empty()) << "the battle's requests are the battle system's";
+    businesses->FollowBattles(nullptr);
 }
 
 TEST_F(BoardBuildingsEndToEnd, BankUpgradeShowsTheNewLevelAfterTheAnswerAndSegmentRepair) {

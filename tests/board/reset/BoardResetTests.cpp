@@ -211,6 +211,43 @@ TEST_F(PipelineTest, TheRaidBoardLoadsTheRaidedBoardBehindAManualCurtain) {
     BoardStateSource::Game()->InRaidMode = false;
 }
 
+// Back from a raid: the player's own board is built again with its own unlocks, its music and the
+// board context, and the raid's views are gone.
+TEST_F(PipelineTest, TheReturnFromARaidBuildsThePlayersOwnBoardAgain) {
+    ASSERT_TRUE(FirstRun());
+    FakeRaid raid;
+    raid.state.boardId = "board_02";
+    raid.state.playerAtTile = 3;
+    raid.state.unlockedTiles = std::vector<int32_t>{0, 1, 2, 3, 4, 5};
+    raid.state.gateDefeated = true;
+    FakeRaidPosition position;
+    position.raid = &raid;
+    BoardStateSource::SetRaidSource(&raid);
+    ServerMediation::RaidStateSource::Set(&position);
+    BoardStateSource::Game()->InRaidMode = true;
+    Reset()->neighbours.raidGateDefeated = [&raid] { return raid.state.gateDefeated; };
+    Reset()->LoadBoard(true);
+    ASSERT_TRUE(RunUntilIdle("the raid board"));
+    Engine::Ref<ViewController::Tile> raidTile(ViewController::TileController::Instance()->GetTile(0));
+    ASSERT_FALSE(PresenterController::Instance()->GetTile(6)->isRevealed);
+
+    BoardStateSource::Game()->InRaidMode = false;
+    BoardStateSource::SetRaidSource(nullptr);
+    ServerMediation::RaidStateSource::Set(nullptr);
+    log.clear();
+    Reset()->LoadBoard(false);
+    EXPECT_EQ(GameContext::board, Transitions()->CurrentGameContext());
+    ASSERT_TRUE(RunUntilIdle("the return"));
+    EXPECT_FALSE(raidTile);  // the raided board's views were cleaned
+    EXPECT_FALSE(Transitions()->CurtainInProgress());
+    EXPECT_EQ(1u, Count("music board"));
+    EXPECT_EQ(0u, Count("music raid"));
+    const auto& unlocked = BoardStateSource::Game()->UnlockedTiles;
+    ASSERT_TRUE(unlocked);
+    ASSERT_GT(unlocked->size(), 6u);
+    for (int32_t tile : *unlocked) EXPECT_TRUE(PresenterController::Instance()->GetTile(tile)->isRevealed) << tile;
+}
+
 TEST_F(PipelineTest, ASoftResetCleansAndRunsTheFirstRunAgain) {
     ASSERT_TRUE(FirstRun());
     log.clear();

@@ -30,6 +30,7 @@
 #include "src/board/tapinfo/WorldPopUpTileInfo.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
+#include "src/core/server/ClientConstants.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/HttpClient.h"
 #include "src/core/server/ServerComConstants.h"
@@ -344,6 +345,31 @@ TEST_F(TurnEndToEnd, AFailedMoveIsRetriedFromItsDialogAndPresentsOnlyOnSuccess) 
     EXPECT_EQ(kTurn + 1, State().CurrentTurn);
     EXPECT_FALSE(Blocked());
     EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
+}
+
+// A move the server refuses by its rules (422 with a code): the fatal dialog names the code and the
+// status, nothing is presented and input stays blocked; its button hands over to the game reset, and
+// the refused move is not sent again.
+TEST_F(TurnEndToEnd, AMoveRefusedWithACodeShowsTheFatalDialogAndPresentsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start(12));
+    texts.table = {{std::string(DV::Utils::ClientConstants::ERR_CONTENT_FATAL), "error {0}, status {1}"}};
+    server->ScriptReply("GET", std::string(kBase) + "player/next-move", DevServer::Reply::Problem(422, 42299, "refused", "not now"));
+    int begins = 0;
+    board->OnMoveBegin.Add([&] { ++begins; });
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return dialogs.open; }, "the error dialog"));
+    EXPECT_EQ("error 42299, status 422", dialogs.Last().context);
+    player->StepFrames(30, kStep);
+    EXPECT_EQ(0, begins);  // no presentation on failure
+    EXPECT_TRUE(Blocked());
+    EXPECT_FALSE(PressRoll().ReachedTarget());  // the blocker takes the press
+    EXPECT_EQ(kTurn, State().CurrentTurn);
+    EXPECT_EQ(0, reset.resets);
+    dialogs.Press();
+    EXPECT_EQ(1, reset.resets);
+    player->StepFrames(60, kStep);
+    EXPECT_EQ(0, begins);
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move"}), Lines());
 }
 
 TEST_F(TurnEndToEnd, TheFreeDiceCountdownRefillsLocallyAndFollowsTheNextAnswer) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/VirtualCamera.h"
+#include "src/board/buildings/Bank.h"
 #include "src/board/cameras/CameraController.h"
 #include "src/board/effects/BoardEffects.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/token/TokenController.h"
+#include "src/board/turn/BoardController.h"
 #include "src/board/wiring/BoardScene.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/particles/ParticlesContent.h"
@@ -64,6 +66,28 @@ TEST_F(BoardSceneTest, TheBoardShowsWithTheTokenAndTheFreeCamera) {
     ASSERT_TRUE(scene.dice);
     EXPECT_EQ(2, scene.dice->AvailableDiceCount());
     EXPECT_EQ(5u, scene.dice->m_DiceSpotsHandler->IsSpotUsed().size());  // the layout's spots
+}
+
+// Every move's end tells the bank: standing on the owned, working bank its landing effect shows for
+// 3 s; anywhere else nothing shows.
+TEST_F(BoardSceneTest, TheMovesEndShowsTheBankLandingEffectOnItsTile) {
+    auto* bank = ViewController::BankController::Instance();
+    ASSERT_TRUE(bank->m_Bank);
+    const int bankTile = bank->m_Bank->TileIndex;
+    auto* state = BoardStateSource::Game();
+    ASSERT_TRUE(state->BankState);
+    state->BankState->OwnedStatus = Model::OwnedStatus::Owned;
+    state->BankState->OperationalStatus = Model::OperationalStatus::Operational;
+    struct Case { int tile; bool shown; };
+    for (const Case c : {Case{(bankTile + 1) % 40, false}, Case{bankTile, true}}) {
+        state->PlayerAtTile = c.tile;
+        ViewController::BoardController::Instance()->OnMoveEnd.Invoke();
+        EXPECT_EQ(c.shown, bank->m_Bank->LandingEffectShown()) << c.tile;
+    }
+    player.RunFor(2.9);
+    EXPECT_TRUE(bank->m_Bank->LandingEffectShown());
+    player.RunFor(0.2);
+    EXPECT_FALSE(bank->m_Bank->LandingEffectShown());
 }
 
 TEST_F(BoardSceneTest, AMovePlaysThroughTheDiceAndTheTokensEntryPoints) {
