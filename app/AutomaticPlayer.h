@@ -6,7 +6,9 @@
 // button would take the press). Once the gameplay scene raises OnGameplayStart it makes its
 // dice moves at a human pace through its move step (a press on the dice panel's button), logging the
 // tile reached and the wallet after
-// each; after a soft reset it goes on with the moves left once gameplay starts again. It ends the run
+// each, and claiming the tasks each move completed through the task HUD (app/TaskClaimStep.h: the
+// slot's claim button, then the info pop-up's collect button); after a soft reset it goes on with the
+// moves left once gameplay starts again. It ends the run
 // by asking the application to quit with its exit code (app/ExitCodes.h): 0 once the moves are made
 // (or no dice are left), 1 when the start-up chain reports that it cannot go on or a start-up screen
 // cannot be played, 3 when it gave up answering the message dialogs.

@@ -173,9 +173,9 @@ void GameStateContainer::SyncProgression(const Model::Text& taskConfigId) {
         if (!configured) continue;
         const auto taskCount = static_cast<int32_t>(configured->Tasks ? configured->Tasks->size() : 0);
         total += taskCount;
-        // A layer the server no longer lists is done; one past its last task counts its tasks only.
+        // A layer the server no longer lists is done.
         const Model::TaskLayerState* layer = FindLayer(gameState.BoardTasksState->TaskLayersState, configured->LayerIndex);
-        completed += layer ? std::clamp(layer->TaskIndex, 0, taskCount) : taskCount;
+        completed += layer ? layer->TaskIndex : taskCount;
     }
     gameState.BoardTasksState->TasksTotal = Model::ClampToInt32(total);
     gameState.BoardTasksState->TasksCompleted = Model::ClampToInt32(completed);

@@ -195,6 +195,11 @@ TEST_F(TaskHudTest, ANullAnswerFreesTheInputAndRefreshesWithoutAFlight) {
     Slot(0)->taskViewClaim->btnClaim->Press();
     ASSERT_TRUE(RunUntil([this] { return PopupOpen(); }, "the info pop-up"));
     Popup()->btnCollect->button->Press();
+    // Until an answer comes (a failed request never answers) the input stays blocked and the pop-up open.
+    player.StepFrames(30, kFrame);
+    EXPECT_EQ("protect", screens.lines.at(screens.lines.size() - 2));
+    EXPECT_EQ("claim 0", screens.lines.back());
+    EXPECT_TRUE(PopupOpen());
     screens.lines.clear();
     auto callback = std::move(screens.pending);
     ASSERT_TRUE(callback);
