@@ -217,7 +217,9 @@ void WorldPopupBank::OnExtraFeature() {
         next = [self] {
             BankController::Instance()->CommandFillBankSegment([self](Model::Ref<Model::BankState> bank) {
                 WorldPopupBank* content = self.Get();
-                if (content && bank) content->InjectData(bank);
+                // The answered bank as the player state applied it (its ownership derived).
+                const Model::GameState* game = BoardStateSource::Game();
+                if (content && bank) content->InjectData(game && game->BankState ? game->BankState : bank);
                 BuildingRequestScreens::UnblockInput();
             });
         };
