@@ -154,15 +154,30 @@ void WorldPopupBank::InjectData(const Model::Ref<Model::BankState>& state) {
         if (notOwnedModule) notOwnedModule->InjectData(*state, game ? game->CurrentTurn : 0);
         if (onTile && g_Tips) g_Tips->TryShowTutorial(TipNpc);
     }
-    const auto type = onTile ? Model::ExtraFeatureTypes::earnBankSegmentSc : Model::ExtraFeatureTypes::fillBankSegment;
-    cachedExtraFeatureConfig =
-        ExtraFeatureController::Instance()->CustomizeCurrenExtraFeature(type, ServerMediation::AdLocation::Board, holderFillBank.Get());
+    DressOffer();
+    // The player's feature states come with the first bank shown; the offer is checked again once they are here.
+    auto* features = ExtraFeatureService::Instance();
+    if (!features->IsReady() && !features->IsLoading()) {
+        Engine::Ref<WorldPopupBank> self(this);
+        features->InitializeService([self] {
+            WorldPopupBank* content = self.Get();
+            if (!content || !content->m_CurrBankState) return;
+            content->DressOffer();
+            if (content->owned) content->CheckEFButton();
+        });
+    }
 
     if (notOwnedModule) notOwnedModule->SetVisible(choice == BankModule::NotOwned);
     if (operationalModule) operationalModule->SetVisible(choice == BankModule::Operational);
     if (operationalMaxModule) operationalMaxModule->SetVisible(choice == BankModule::OperationalMax);
     if (destroyedModule) destroyedModule->SetVisible(choice == BankModule::Destroyed);
     if (destroyedMaxModule) destroyedMaxModule->SetVisible(choice == BankModule::DestroyedMax);
+}
+
+void WorldPopupBank::DressOffer() {
+    const auto type = TokenOnBank() ? Model::ExtraFeatureTypes::earnBankSegmentSc : Model::ExtraFeatureTypes::fillBankSegment;
+    cachedExtraFeatureConfig =
+        ExtraFeatureController::Instance()->CustomizeCurrenExtraFeature(type, ServerMediation::AdLocation::Board, holderFillBank.Get());
 }
 
 void WorldPopupBank::CheckEFButton() {
@@ -217,7 +232,9 @@ void WorldPopupBank::OnExtraFeature() {
         next = [self] {
             BankController::Instance()->CommandFillBankSegment([self](Model::Ref<Model::BankState> bank) {
                 WorldPopupBank* content = self.Get();
-                if (content && bank) content->InjectData(bank);
+                // The answered bank as the player state applied it (its ownership derived).
+                const Model::GameState* game = BoardStateSource::Game();
+                if (content && bank) content->InjectData(game && game->BankState ? game->BankState : bank);
                 BuildingRequestScreens::UnblockInput();
             });
         };

@@ -78,6 +78,8 @@ protected:
 
 private:
     bool TokenOnBank() const;
+    // Puts the offer for where the token is on the extra-feature button.
+    void DressOffer();
     void Close();
     void OnUpgrade();
     void OnRepair();

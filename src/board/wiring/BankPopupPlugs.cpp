@@ -26,7 +26,6 @@ ViewController::WorldPopupBank* BankContent() {
 void PlugBankPopup(ServerCom::IGameReset* reset) {
     ServerMediation::ExtraFeatureController::SetAds(&g_Ads);
     ServerMediation::ExtraFeatureService::SetGameReset(reset);
-    ServerMediation::ExtraFeatureService::Instance()->InitializeService(nullptr);
     auto* board = ViewController::BoardController::Instance();
     if (g_LandSource.Get() == board) return;
     g_LandSource = Engine::Ref<ViewController::BoardController>(board);

@@ -8,8 +8,9 @@ class IGameReset;
 
 namespace DV::BoardWiring {
 
-// At each gameplay start, after the world pop-ups are plugged: loads the extra-feature states and
-// hands each bank landing to the bank pop-up. `reset` runs from the bank-full dialog's button.
+// At each gameplay start, after the world pop-ups are plugged: hands each bank landing to the bank
+// pop-up (which loads the extra-feature states when it first shows a bank). `reset` runs from the
+// bank-full dialog's button.
 void PlugBankPopup(ServerCom::IGameReset* reset);
 
 }  // namespace DV::BoardWiring

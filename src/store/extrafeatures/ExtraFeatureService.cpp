@@ -45,12 +45,14 @@ void ExtraFeatureService::SetGameReset(ServerCom::IGameReset* reset) { MessageBa
 void ExtraFeatureService::InitializeService(ServiceReadyCallback serviceReadyCallback) {
     Engine::Debug::Log("InitializeService: ExtraFeatureService");
     m_Ready = false;
+    m_Loading = true;
     OnServiceReady = std::move(serviceReadyCallback);
     Engine::Ref<ExtraFeatureService> self(this);
     LoadExtraFeatureList([self] {
         ExtraFeatureService* service = self.Get();
         if (!service) return;
         service->m_Ready = true;
+        service->m_Loading = false;
         if (service->OnServiceReady) service->OnServiceReady();
     });
 }

@@ -40,6 +40,8 @@ public:
 
     void InitializeService(ServiceReadyCallback serviceReadyCallback) override;
     bool IsReady() const override { return m_Ready; }
+    // The first list is on its way.
+    bool IsLoading() const { return m_Loading; }
     void LoadExtraFeatureList(std::function<void()> completionCallback);
 
     // The state of the first active configuration of the type; null (logged) without one, null when
@@ -60,6 +62,7 @@ public:
 private:
     void ApplyFeatureState(const Model::ExtraFeatureState* answered);
     bool m_Ready = false;
+    bool m_Loading = false;
 };
 
 }  // namespace DV::ServerMediation

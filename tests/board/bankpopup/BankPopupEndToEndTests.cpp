@@ -199,7 +199,7 @@ TEST_F(BankPopupEndToEnd, TheUpgradeFromThePopUpPlaysFirstAndShowsTheMeshAfterTh
     ASSERT_EQ(module, Content()->ShownModule());
     ASSERT_TRUE(module->btnUpgrade->IsBntEnable());
     module->btnUpgrade->button->onClick.Invoke();
-    EXPECT_FALSE(Frame()->isOpened) << "the pop-up closes at once";
+    EXPECT_TRUE(Frame()->IsPlayHide()) << "the pop-up closes at once";
     EXPECT_TRUE(Protected());
     EXPECT_EQ("art/mesh/bank_l03", BoardTestSupport::ShownMesh(view));  // the clip plays first, the mesh waits
     ASSERT_TRUE(Run([&] { return BoardTestSupport::ShownMesh(view) == "art/mesh/bank_l04"; }, "the upgrade"));
@@ -222,6 +222,7 @@ TEST_F(BankPopupEndToEnd, TheDamagedModuleRepairsTheBrokenSegment) {
     EXPECT_EQ((std::vector<std::string>{"PUT player/repair-segment"}), Lines());
     EXPECT_EQ(0, State().BankState->SegmentsBroken);
     EXPECT_FALSE(Protected());
+    ASSERT_TRUE(Run([&] { return !Frame()->isOpened; }, "the close"));
     ASSERT_TRUE(OpenBank());
     EXPECT_EQ(Content()->operationalModule.Get(), Content()->ShownModule());
 }
@@ -230,6 +231,7 @@ TEST_F(BankPopupEndToEnd, AnAdFillsOneSegmentFromAnotherTile) {
     ASSERT_NO_FATAL_FAILURE(Start(3, [](boost::json::object& bank) {
         bank["brokenSegments"] = 0;
         bank["filledSegments"] = 1;
+        bank["fillSegmentAt"] = "2099-01-01T00:00:00.0000000Z";  // no segment fills by itself meanwhile
     }));
     const auto* fill = ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(DV::Model::ExtraFeatureTypes::fillBankSegment);
     ASSERT_TRUE(fill);

@@ -27,10 +27,10 @@ SystemTime NextMidnight(SystemTime now) {
 }
 
 // The kept states, one per active configured feature, settled to `now`.
-json::array& SettledFeatures(PlayTurn& turn) {
-    json::array& kept = ArrayAt(turn.state, "playerExtraFeatures");
+json::array& SettledFeatures(json::object& gameState, const PlayConfig& config, SystemTime now) {
+    json::array& kept = ArrayAt(gameState, "playerExtraFeatures");
     json::array settled;
-    if (const json::array* configured = turn.config.ExtraFeatures()) {
+    if (const json::array* configured = config.ExtraFeatures()) {
         for (const auto& entry : *configured) {
             if (!entry.is_object()) continue;
             const json::object& feature = entry.as_object();
@@ -42,10 +42,10 @@ json::array& SettledFeatures(PlayTurn& turn) {
                 if (old.is_object() && TextAt(old.as_object(), "id") == id) state = old.as_object();
             }
             const auto reset = ParseDate(TextAt(state, "resetDateTime"));
-            if (state.empty() || !reset || *reset <= turn.now) {
+            if (state.empty() || !reset || *reset <= now) {
                 Set(state, "id", json::string(id));
                 Set(state, "dailyAmountUsed", 0);
-                Set(state, "resetDateTime", json::string(FormatDate(NextMidnight(turn.now))));
+                Set(state, "resetDateTime", json::string(FormatDate(NextMidnight(now))));
                 Set(state, "nextAvailableOn", "");
             }
             Set(state, "stock", std::max<int64_t>(0, IntAt(feature, "maxPerDay") - IntAt(state, "dailyAmountUsed")));
@@ -55,6 +55,8 @@ json::array& SettledFeatures(PlayTurn& turn) {
     kept = std::move(settled);
     return kept;
 }
+
+json::array& SettledFeatures(PlayTurn& turn) { return SettledFeatures(turn.state, turn.config, turn.now); }
 
 const json::object* ConfiguredFeature(const PlayTurn& turn, const std::string& id, std::string_view type) {
     const json::array* configured = turn.config.ExtraFeatures();
@@ -112,6 +114,17 @@ void CountUse(json::object& state) {
 
 void RegisterExtraFeatures(PlayRoutes& routes) {
     routes.Add("GET", "/dunvarro/v1/player/extra-feature", [](PlayEnvironment& env, const PlayRequest& request) {
+        // A player without a game state yet (the tutorial's) gets the day's full stocks, kept nowhere.
+        if (!env.store.Get().gameState) {
+            std::string error;
+            auto config = env.configs.Get(env.configsFile, &error);
+            if (!config) return ServerFault("the configuration package cannot be read: " + error);
+            json::object fresh;
+            json::object answer;
+            answer["serverTime"] = json::string(FormatDate(env.now));
+            answer["playerExtraFeatureList"] = SettledFeatures(fresh, *config, env.now);
+            return JsonReply(200, answer);
+        }
         return PlayAction(env, request, [](PlayTurn& turn) {
             json::object answer;
             answer["serverTime"] = turn.state.at("serverTime");
@@ -124,6 +137,7 @@ void RegisterExtraFeatures(PlayRoutes& routes) {
         const auto id = BodyFeatureId(request);
         if (!id) return BadRequest("the body must be an object with the text extraFeatureId");
         return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
             json::object& bank = ObjectAt(turn.state, "bank");
             if (bank.empty() || Status(bank) == static_cast<int>(BuildingStatus::NotOwned))
                 return Refuse(PlayCode::NoBuildingHere, "the player owns no bank");
@@ -151,6 +165,7 @@ void RegisterExtraFeatures(PlayRoutes& routes) {
         const auto id = BodyFeatureId(request);
         if (!id) return BadRequest("the body must be an object with the text extraFeatureId");
         return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
             json::object* bank = BankUnderToken(turn);
             if (!bank || Status(*bank) == static_cast<int>(BuildingStatus::NotOwned))
                 return Refuse(PlayCode::NoBuildingHere, "the player does not stand on a bank of their own");
