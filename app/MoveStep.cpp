@@ -21,10 +21,13 @@ using Done = std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)>;
 
 Engine::Routine PressAndWait(Done done) {
     const DV::Model::Ref<DV::Model::BoardMoveInfo> before = BoardController::Instance()->boardMove;
+    // The board's end (its pop-up, the next board's curtain) can cover the panel for a while.
+    constexpr int kAttempts = 60;
     for (int attempt = 1;; ++attempt) {
         if (TurnLoopDriver::PressDiceButton()) break;
-        Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
-        if (attempt == 3) co_return;  // like a dialog left open: the run's own limits end it
+        if (attempt % 10 == 1)
+            Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
+        if (attempt == kAttempts) co_return;  // like a dialog left open: the run's own limits end it
         co_await Engine::Wait::Seconds(1.0);
     }
     co_await Engine::Wait::Until([] { return !TurnLoopDriver::MoveUnderWay(); });

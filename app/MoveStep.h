@@ -26,7 +26,7 @@ public:
 
 // The press on the dice panel's button, through the event system as a finger would; `done` runs once
 // the turn loop has presented the move (its record), or gave the button back without one (null).
-// A press that something else takes is tried again a second later, at most three times. During the
+// A press that something else takes is tried again every second for up to a minute. During the
 // tutorial, whose steps drive the panel, the move goes through the core game API.
 class DiceButtonMoveStep final : public IMoveStep {
 public:

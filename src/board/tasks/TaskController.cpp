@@ -234,10 +234,10 @@ Engine::Routine TaskController::ClaimRoutine(Engine::Ref<TaskUnique> slot) {
     co_await Engine::Wait::Until([this] { return taskInfoPopUpIsClosed(); });
     TaskViewClaim* claim = slot ? slot->taskViewClaim.Get() : nullptr;
     if (!claim) co_return;
-    claim->Play();
-    // A rebuild may have turned the slot back to its normal view: the claim view then never animates.
+    // A rebuild may have turned the slot back to its normal view: the claim view then does not animate.
     const Engine::Ref<TaskViewClaim> view(claim);
     auto shown = [view] { return view && view->GetGameObject()->ActiveInHierarchy(); };
+    if (shown()) claim->Play();
     co_await Engine::Wait::Until([view, shown] { return !shown() || view->scaleBusy(); });
     co_await Engine::Wait::While([view, shown] { return shown() && view->scaleBusy(); });
     co_await Engine::Wait::Frame();

@@ -109,6 +109,7 @@ TEST_F(TaskHudTest, ClaimSequenceFliesTheRewardAndShowsTheNextTaskFromZero) {
     // Layer 0 task 0 gives coins, layer 1 task 0 diamonds, layer 2 task 2 dice (type "dice"), layer 0
     // task 1 a chest (no flight).
     const Case cases[] = {{0, 0, 4, "flight 0"}, {1, 0, 34, "flight 1"}, {2, 2, 48, "flight 2"}, {0, 1, 17, ""}};
+    Engine::ScopedLogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer * 10 + c.task);
         SetLayers({{c.layer, c.task, c.goal, c.goal}}, 2, 15);
@@ -156,6 +157,8 @@ TEST_F(TaskHudTest, ClaimSequenceFliesTheRewardAndShowsTheNextTaskFromZero) {
         player.StepFrames(30, kFrame);  // the claim routine ends
         EXPECT_EQ(glm::vec3(1.0f), slot->taskViewClaim->GetTransform()->GetLocalScale());
     }
+    // The claim view went back to normal before the pop-up closed: it is not animated while hidden.
+    EXPECT_FALSE(log.Sink().Contains("Routine couldn't be started")) << "a routine on the hidden claim view";
 }
 
 TEST_F(TaskHudTest, ProgressPastTheGoalCanBeCollected) {
