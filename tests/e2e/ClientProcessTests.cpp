@@ -113,11 +113,11 @@ protected:
         char pattern[] = "/tmp/dv-e2e-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
-        server = std::make_unique<Child>(
-            std::vector<std::string>{DEVSERVER_PATH, "--root", DV_SOURCE_DIR, "--state-file", (dir / "player.json").string(),
-                                     "--ca-file", (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
-                                     "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string()},
-            std::vector<std::string>{});
+        std::vector<std::string> serverArguments{DEVSERVER_PATH, "--root", DV_SOURCE_DIR, "--state-file", (dir / "player.json").string(),
+                                                 "--ca-file", (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
+                                                 "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string()};
+        for (const std::string& argument : ExtraServerArguments()) serverArguments.push_back(argument);
+        server = std::make_unique<Child>(serverArguments, std::vector<std::string>{});
         ASSERT_TRUE(server->Started());
         // The server reports its authority file after the token and port files are written.
         ASSERT_TRUE(server->ReadUntil("authority certificate", Clock::now() + std::chrono::seconds(10))) << server->Output();
@@ -128,6 +128,9 @@ protected:
         ASSERT_FALSE(token.empty());
         ASSERT_FALSE(key.empty());
     }
+    // More arguments for the stand-in server (a starting game state).
+    virtual std::vector<std::string> ExtraServerArguments() const { return {}; }
+
     void TearDown() override {
         if (server && server->Started()) {
             server->Signal(SIGTERM);
@@ -326,3 +329,47 @@ TEST_F(ClientProcess, ScreenshotWritesTheFrameAsPng) {
 }
 
 }  // namespace
+
+// A player whose board has its boss out: the boss attacks after a landing, the automatic player repairs
+// every building from the boss panel (while the attack still plays: the state holds the damage), fights the boss, goes through the board-completed pop-up's button
+// to the next board and makes its last moves there, from the new board's first tile.
+class ClientProcessAtTheBoss : public ClientProcess {
+protected:
+    std::vector<std::string> ExtraServerArguments() const override {
+        return {"--game-state", std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate_boss_ready.json"};
+    }
+};
+
+TEST_F(ClientProcessAtTheBoss, PlaysTheBoardsEndAndGoesOnToTheNextBoard) {
+    std::string output;
+    EXPECT_EQ(0, RunClient({"--moves", "5", "--move-pause", "1"}, output)) << output;
+    const std::vector<std::string> inOrder = {"Start-up: game state loaded: board board_04",
+                                              "BOSSFIGHT: boss attack after the landing",
+                                              "Boss panel: the automatic player repairs every building",
+                                              "Boss panel: the automatic player fights the boss",
+                                              "Board complete: the automatic player goes to the next board",
+                                              "Move 5/5: dice ",
+                                              "Session finished: 5 of 5 moves applied"};
+    size_t at = 0;
+    for (const std::string& line : inOrder) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "missing, or out of order: " << line << "\n" << output;
+        at = found + line.size();
+    }
+    EXPECT_NE(std::string::npos, output.find("BOSSFIGHT: boss attack: the buildings break")) << output;
+    EXPECT_EQ(std::string::npos, output.find("[error]")) << output;
+    ExpectNoSecrets(output);
+
+    server->Signal(SIGTERM);
+    server->ReadUntil("", Clock::now() + std::chrono::seconds(5));
+    const std::string served = server->Output();
+    EXPECT_EQ(0, server->Wait()) << served;
+    for (const char* request : {"POST /dunvarro/v1/player/repair-all -> 200", "POST /dunvarro/v1/player/boss-fight -> 200",
+                                "GET /dunvarro/v1/player/next-board -> 200"})
+        EXPECT_EQ(1u, Occurrences(served, request)) << request << "\n" << served;
+    EXPECT_EQ(5u, Occurrences(served, "GET /dunvarro/v1/player/next-move -> 200")) << served;
+    // The kept player is on the board that follows, with its boss not out yet.
+    const std::string kept = ReadFile(dir / "player.json");
+    EXPECT_NE(std::string::npos, kept.find("\"boardId\":\"board_05\"")) << kept.substr(0, 400);
+    EXPECT_NE(std::string::npos, kept.find("\"bossStatus\":\"notready\"")) << kept.substr(0, 400);
+}
