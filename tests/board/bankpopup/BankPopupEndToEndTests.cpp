@@ -30,6 +30,7 @@
 #include "src/store/extrafeatures/ExtraFeatureController.h"
 #include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "tests/board/support/BoardLoopback.h"
 #include "tests/board/support/BoardTestSupport.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
@@ -62,7 +63,7 @@ struct BankFullDialog : DV::ServerMediation::IBankFullDialog {
     void ShowBankFull() override { ++shown; }
 };
 
-class BankPopupEndToEnd : public ::testing::Test {
+class BankPopupEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player stands on `playerAtTile` with its bank as `bank` says.
     void Start(int playerAtTile, const std::function<void(boost::json::object&)>& bank = {}) {
@@ -73,29 +74,11 @@ protected:
         stateFile = std::filesystem::temp_directory_path() /
                     ("bankpopup_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
         std::ofstream(stateFile) << boost::json::serialize(state);
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
-                                                                             .gameStateFile = stateFile.string()});
-        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
-        Engine::Net::SetCurrentTransport(curl.get());
-        ServerComConstants::DeclareSettings();
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
-        Engine::Application::ResetState();
-        SetTokenIDSource([this] { return token; });
-
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
+        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
+                                                                             .gameStateFile = stateFile.string()}));
         auto* facade = ServerComService::Instance();
-        facade->ErrorService().SetDialogs(&dialogs);
-        facade->ErrorService().SetLocalisation(&texts);
-        facade->ErrorService().SetTokenRenewal(&renewal);
-        facade->ErrorService().SetGameReset(&reset);
-        facade->SetTutorialAnswers(&tutorial);
-        GameStateService::Instance()->InitializeService(nullptr);
-        ClientAPIService::SetAnalytics(&analytics);
         auto* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
+        ClientAPIService::SetAnalytics(&analytics);
 
         ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
         bool ready = false;
@@ -137,15 +120,7 @@ protected:
         ExtraFeatureService::SetGameReset(nullptr);
         ClientAPIService::SetAnalytics(nullptr);
         if (BoardPopUpsController::IsAlive()) BoardPopUpsController::Instance()->Clean();
-        if (player && curl) player->RemoveExternalWork(curl.get());
-        Engine::Catalogue::Clear();
-        player.reset();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        SetTokenIDSource({});
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
-        Engine::Application::ResetState();
+        Disconnect();
         if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
@@ -173,20 +148,11 @@ protected:
     static bool Protected() { return ButtonProtectorController::Instance()->isProtecting(); }
 
     std::filesystem::path stateFile;
-    std::unique_ptr<DevServer::Server> server;
-    std::string token;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    FacadeTest::FakeDialogs dialogs;
-    FacadeTest::FakeLocalisation texts;
-    FacadeTest::FakeRenewal renewal;
-    FacadeTest::FakeReset reset;
-    FacadeTest::FakeTutorial tutorial;
     FacadeTest::Journal journal;
     FacadeTest::FakeAnalytics analytics{journal};
     DV::ServerMediation::FakeRewardedAds ads;
     BankFullDialog bankFull;
     Token landings;
-    std::unique_ptr<Engine::Player> player;
     BoardPopUpsController* popups = nullptr;
 };
 

@@ -33,6 +33,7 @@
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/particles/ParticlesContent.h"
 #include "src/ui/queue/ContextQueueService.h"
+#include "tests/board/support/BoardLoopback.h"
 #include "tests/board/support/BoardTestSupport.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
@@ -62,7 +63,7 @@ struct CountingListener : INextBoardListener {
     void OnNextBoardLoaded() override { ++calls; }
 };
 
-class BoardEndEndToEnd : public ::testing::Test {
+class BoardEndEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player from a fixture state; `lastBoard` serves a configuration in which the
     // player's board is the last one.
@@ -85,28 +86,10 @@ protected:
             std::ofstream(configsFile) << boost::json::serialize(configs);
             options.configsFile = configsFile.string();
         }
-        server = std::make_unique<DevServer::Server>(options);
-        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
-        Engine::Net::SetCurrentTransport(curl.get());
-        ServerComConstants::DeclareSettings();
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
-        Engine::Application::ResetState();
-        SetTokenIDSource([this] { return token; });
-
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
-        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+        ASSERT_NO_FATAL_FAILURE(Connect(options));
         auto* facade = ServerComService::Instance();
-        facade->ErrorService().SetDialogs(&dialogs);
-        facade->ErrorService().SetLocalisation(&texts);
-        facade->ErrorService().SetTokenRenewal(&renewal);
-        facade->ErrorService().SetGameReset(&reset);
-        facade->SetTutorialAnswers(&tutorial);
-        GameStateService::Instance()->InitializeService(nullptr);
         auto* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
+        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
 
         DV::UI::RegisterParticlesContent();
         RegisterBlockerComponents();
@@ -139,15 +122,7 @@ protected:
         SetBundleService(nullptr);
         SetDailyOfferService(nullptr);
         DV::Construction::CreatorNeighbours() = {};
-        if (player && curl) player->RemoveExternalWork(curl.get());
-        Engine::Catalogue::Clear();
-        player.reset();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        SetTokenIDSource({});
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
-        Engine::Application::ResetState();
+        Disconnect();
         if (!stateFile.empty()) std::filesystem::remove(stateFile);
         if (!configsFile.empty()) std::filesystem::remove(configsFile);
     }
@@ -169,17 +144,8 @@ protected:
     BoardCapo* Figure() const { return end->m_BossController->currentBoardCapo.Get(); }
 
     std::filesystem::path stateFile, configsFile;
-    std::unique_ptr<DevServer::Server> server;
-    std::string token;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    FacadeTest::FakeDialogs dialogs;
-    FacadeTest::FakeLocalisation texts;
-    FacadeTest::FakeRenewal renewal;
-    FacadeTest::FakeReset reset;
-    FacadeTest::FakeTutorial tutorial;
     QuietScreens screens;
     CountingListener bundles, dailyOffers;
-    std::unique_ptr<Engine::Player> player;
     DV::BoardWiring::BoardScene scene;
     BoardCompletedController* end = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "src/core/server/ServerComConstants.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ClientAPIService.h"
+#include "tests/board/support/BoardLoopback.h"
 #include "tests/board/support/BoardTestSupport.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr double kFrame = 1.0 / 64.0;
 constexpr const char* kBase = "/dunvarro/v1/";
 
-class BoardBuildingsEndToEnd : public ::testing::Test {
+class BoardBuildingsEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player stands on `playerAtTile` (the repairs name no building: they act under the token).
     void Start(int playerAtTile) {
@@ -49,30 +50,11 @@ protected:
         stateFile = std::filesystem::temp_directory_path() /
                     ("board_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
         std::ofstream(stateFile) << boost::json::serialize(state);
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
-                                                                             .gameStateFile = stateFile.string()});
-        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
-        Engine::Net::SetCurrentTransport(curl.get());
-        ServerComConstants::DeclareSettings();
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
-        Engine::Application::ResetState();
-        SetTokenIDSource([this] { return token; });
-
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
+        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
+                                                                             .gameStateFile = stateFile.string()}));
         auto* facade = ServerComService::Instance();
-        facade->ErrorService().SetDialogs(&dialogs);
-        facade->ErrorService().SetLocalisation(&texts);
-        facade->ErrorService().SetTokenRenewal(&renewal);
-        facade->ErrorService().SetGameReset(&reset);
-        facade->SetTutorialAnswers(&tutorial);
-        GameStateService::Instance()->InitializeService(nullptr);
-        api = ClientAPIService::Instance();
-        ClientAPIService::SetAnalytics(&analytics);
         auto* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
+        ClientAPIService::SetAnalytics(&analytics);
 
         ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
         bool ready = false;
@@ -87,15 +69,7 @@ protected:
     }
     void TearDown() override {
         ClientAPIService::SetAnalytics(nullptr);
-        if (player && curl) player->RemoveExternalWork(curl.get());
-        Engine::Catalogue::Clear();  // while the world that holds the templates still stands
-        player.reset();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        SetTokenIDSource({});
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
-        Engine::Application::ResetState();
+        Disconnect();
         if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
@@ -112,18 +86,8 @@ protected:
     static Tile* TileAt(int index) { return TileController::Instance()->GetTileAtIndex(index); }
 
     std::filesystem::path stateFile;
-    std::unique_ptr<DevServer::Server> server;
-    std::string token;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    FacadeTest::FakeDialogs dialogs;
-    FacadeTest::FakeLocalisation texts;
-    FacadeTest::FakeRenewal renewal;
-    FacadeTest::FakeReset reset;
-    FacadeTest::FakeTutorial tutorial;
     FacadeTest::Journal journal;
     FacadeTest::FakeAnalytics analytics{journal};
-    std::unique_ptr<Engine::Player> player;
-    ClientAPIService* api = nullptr;
 };
 
 TEST_F(BoardBuildingsEndToEnd, HousingUpgradeShowsTheNextLevel) {

@@ -25,6 +25,7 @@
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/hud/HudContent.h"
+#include "tests/board/support/BoardLoopback.h"
 #include "tests/board/support/BoardTestSupport.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
@@ -42,31 +43,12 @@ namespace {
 constexpr double kFrame = 1.0 / 64.0;
 constexpr const char* kBase = "/dunvarro/v1/";
 
-class TaskClaimEndToEnd : public ::testing::Test {
+class TaskClaimEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     void SetUp() override {
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .newPlayer = true});
-        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
-        Engine::Net::SetCurrentTransport(curl.get());
-        ServerComConstants::DeclareSettings();
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
-        Engine::Application::ResetState();
-        SetTokenIDSource([this] { return token; });
-
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
+        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .newPlayer = true}));
         auto* facade = ServerComService::Instance();
-        facade->ErrorService().SetDialogs(&dialogs);
-        facade->ErrorService().SetLocalisation(&texts);
-        facade->ErrorService().SetTokenRenewal(&renewal);
-        facade->ErrorService().SetGameReset(&reset);
-        facade->SetTutorialAnswers(&tutorial);
-        GameStateService::Instance()->InitializeService(nullptr);
-        api = ClientAPIService::Instance();
         auto* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
 
         ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
         RegisterTasksContent();
@@ -104,15 +86,7 @@ protected:
     void TearDown() override {
         if (TaskController::IsAlive()) TaskController::Instance()->Clean();
         if (MasterParticleAttractor::IsAlive()) MasterParticleAttractor::Instance()->OnPlayParticles.Remove(flightToken);
-        if (player && curl) player->RemoveExternalWork(curl.get());
-        Engine::Catalogue::Clear();
-        player.reset();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        SetTokenIDSource({});
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
-        Engine::Application::ResetState();
+        Disconnect();
     }
 
     bool Run(const std::function<bool()>& condition, const char* what, double seconds = 10.0) {
@@ -161,16 +135,6 @@ protected:
         ASSERT_TRUE(Run([popup] { return popup->IsClosed(); }, "the pop-up closes"));
     }
 
-    std::unique_ptr<DevServer::Server> server;
-    std::string token;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    FacadeTest::FakeDialogs dialogs;
-    FacadeTest::FakeLocalisation texts;
-    FacadeTest::FakeRenewal renewal;
-    FacadeTest::FakeReset reset;
-    FacadeTest::FakeTutorial tutorial;
-    std::unique_ptr<Engine::Player> player;
-    ClientAPIService* api = nullptr;
     TaskController* tasks = nullptr;
     std::vector<int> flights;
     Engine::EventToken flightToken = 0;

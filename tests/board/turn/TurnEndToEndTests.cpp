@@ -41,6 +41,7 @@
 #include "src/ui/hud/CurrencyController.h"
 #include "tests/board/turn/TurnFixture.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
+#include "tests/board/support/BoardLoopback.h"
 #include "tests/core/facade/FacadeFakes.h"
 #include "tests/core/support/LoopbackSupport.h"
 #include "tools/devserver/Server.h"
@@ -115,7 +116,7 @@ struct LandingToken : TurnFakes::Token, ITokenLandings {
     int TokenPlayerTileIndex() const override { return at; }
 };
 
-class TurnEndToEnd : public ::testing::Test {
+class TurnEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player stands on `playerAtTile`.
     void Start(int playerAtTile, bool withBoard = false) {
@@ -128,31 +129,13 @@ protected:
         // The server's time stands at the fixture's, so its player keeps a free-dice timer (300 s to go).
         const auto fixtureNow = DevServer::ParseDate("2024-05-14T09:37:31.512Z");
         ASSERT_TRUE(fixtureNow);
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
+        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{
             .contentRoot = DV_SOURCE_DIR,
             .gameStateFile = stateFile.string(),
-            .clock = [at = *fixtureNow, this] { return at + std::chrono::seconds(serverSeconds.load()); }});
-        ASSERT_NO_FATAL_FAILURE(CoreTestSupport::StartLoopback(*server, token, curl));
-        Engine::Net::SetCurrentTransport(curl.get());
-        ServerComConstants::DeclareSettings();
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_Environment), "prod");
-        Engine::Settings::Override(std::string(ServerComConstants::SETTING_GameServicesHost), server->HostSetting());
-        Engine::Application::ResetState();
-        SetTokenIDSource([this] { return token; });
-
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
-        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+            .clock = [at = *fixtureNow, this] { return at + std::chrono::seconds(serverSeconds.load()); }}));
         auto* facade = ServerComService::Instance();
-        facade->ErrorService().SetDialogs(&dialogs);
-        facade->ErrorService().SetLocalisation(&texts);
-        facade->ErrorService().SetTokenRenewal(&renewal);
-        facade->ErrorService().SetGameReset(&reset);
-        facade->SetTutorialAnswers(&tutorial);
-        GameStateService::Instance()->InitializeService(nullptr);
         auto* configs = ConfigMediationService::Instance();
-        configs->InitializeService(nullptr);
-        configs->SetConfigLoader(facade);
+        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
 
         ASSERT_NO_FATAL_FAILURE(BoardTestSupport::LoadContent());
         std::string error;
@@ -194,15 +177,7 @@ protected:
         DV::Utils::HttpClient::OverrideRequestTimeout(std::nullopt);
         if (DiceController::IsAlive()) DiceController::Instance()->Clean();
         if (BoardPopUpsController::IsAlive()) BoardPopUpsController::Instance()->Clean();
-        if (player && curl) player->RemoveExternalWork(curl.get());
-        Engine::Catalogue::Clear();
-        player.reset();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        SetTokenIDSource({});
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
-        Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
-        Engine::Application::ResetState();
+        Disconnect();
         if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
@@ -233,15 +208,6 @@ protected:
 
     std::atomic<int64_t> serverSeconds{0};  // the server's clock past the fixture's time
     std::filesystem::path stateFile;
-    std::unique_ptr<DevServer::Server> server;
-    std::string token;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    FacadeTest::FakeDialogs dialogs;
-    FacadeTest::FakeLocalisation texts;
-    FacadeTest::FakeRenewal renewal;
-    FacadeTest::FakeReset reset;
-    FacadeTest::FakeTutorial tutorial;
-    std::unique_ptr<Engine::Player> player;
     TurnFakes::Journal journal;
     LandingToken tokenMoves{journal};
     BoardPopUpsController* popups = nullptr;
