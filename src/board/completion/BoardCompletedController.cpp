@@ -227,11 +227,15 @@ void BoardCompletedController::OnDequeue(std::function<void()> done) {
 Engine::Routine BoardCompletedController::BossAttack() {
     co_await Engine::Wait::Until([this] { return endTokenMove; });
     Engine::Debug::Log("BOSSFIGHT: boss attack after the landing");
+    // At the routine's own scope: a shared local of a nested block was destroyed twice by the compiler's
+    // coroutine frame (seen under the address sanitizer).
+    auto attacked = std::make_shared<bool>(true);
     if (m_BossController && m_BossController->bossInBoard) {
-        auto attacked = std::make_shared<bool>(false);
+        *attacked = false;
         m_BossController->BossDestroyBuildings([attacked] { *attacked = true; });
-        co_await Engine::Wait::Until([attacked] { return *attacked; });
     }
+    auto attackPlayed = Engine::Wait::Until([attacked] { return *attacked; });
+    co_await attackPlayed;
     Engine::Debug::Log("BOSSFIGHT: boss attack: the buildings break");
     BoardBossController::Instance()->BuildingDestroy();
     co_await Engine::Wait::Seconds(0.5f);
