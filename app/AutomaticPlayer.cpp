@@ -61,6 +61,26 @@ std::string RollsText(const DV::Model::List<int32_t>& rolls) {
 
 QRV::Audio::AudioManager* Audio() { return QRV::Audio::AudioManager::IsAlive() ? QRV::Audio::AudioManager::Instance() : nullptr; }
 
+// Where a move started: its landing tile less the rolls, round the board (the press may come after the
+// board changed: the next board starts on its first tile).
+int32_t StartTile(const DV::Model::BoardMoveInfo& move, const DV::Model::GameState& state) {
+    int64_t rolled = 0;
+    for (int32_t roll : move.DiceRolls.value_or(std::vector<int32_t>{})) rolled += roll;
+    const auto board = ConfigMediationService::Instance()->GetBoardConfig(state.CurrentBoardID);
+    const int64_t tiles = board ? board->TileCount() : 0;
+    if (tiles <= 0) return state.PlayerAtTile;
+    return static_cast<int32_t>(((state.PlayerAtTile - rolled) % tiles + tiles) % tiles);
+}
+
+// A curtain moves, or the board's end shows its pop-up or button or loads the next board.
+bool BoardEndHoldsTheBoard() {
+    if (TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) return true;
+    if (!DV::ViewController::BoardCompletedController::IsAlive()) return false;
+    const auto* end = DV::ViewController::BoardCompletedController::Instance();
+    const auto* popup = end->popUp_BoardCompleted.Get();
+    return end->NextBoardUnderWay() || end->IsVisibleBtnNextBoard() || (popup && popup->IsOpen());
+}
+
 // Presses a button through the screen; false (logged) when something else took the press.
 bool PressThroughScreen(Engine::Button* button, const char* what) {
     const Engine::UITest::ClickResult result = Engine::UITest::Click(button);
@@ -321,8 +341,10 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     while (m_MovesMade < m_Options.moves) {
         auto pause = Engine::Wait::Seconds(m_Options.movePause);
         co_await pause;
-        // A board reload (the next board) covers the dice with its curtain: the move waits for the board.
-        co_await Engine::Wait::While([] { return TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress(); });
+        // The board's end (its pop-up, the button, the next board's request and curtain) covers the dice:
+        // the move waits for the next board.
+        auto boardEnd = Engine::Wait::While([] { return BoardEndHoldsTheBoard(); });
+        co_await boardEnd;
         const DV::Model::GameState* state = GameStateService::Instance()->GameState();
         if (state->DiceAmount < 1) {
             Finish(ExitCodes::Done, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade,
@@ -330,7 +352,6 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
             co_return;
         }
         const int number = ++m_MovesMade;
-        const int32_t from = state->PlayerAtTile;
         m_LastMove = nullptr;
         m_MoveAnswered = false;
         if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::DICE_THROW, 1.0f);
@@ -352,7 +373,7 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         m_AutomaticDialogs->ResetPresses();
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();
         Engine::Debug::Log(fmt::format("Move {}/{}: dice {}, tile {} -> {} ({}), wallet {}, {} dice left", number,
-                                       m_Options.moves, RollsText(move->DiceRolls), from, after->PlayerAtTile,
+                                       m_Options.moves, RollsText(move->DiceRolls), StartTile(*move, *after), after->PlayerAtTile,
                                        DV::Model::EnumName(move->LandEarnings.m_TileType), WalletText(*after),
                                        after->DiceAmount));
         // The tasks the move completed, claimed through the task HUD.
