@@ -12,42 +12,14 @@ namespace DV::ViewController {
 void BoardBossController::Awake() {
     SingletonAsComponent::Awake();
     if (!m_Container) m_Container = GetTransform();
-    Grow(1);
+    m_Pool.Grow(bossPrefab.Get(), m_Container, 1);
 }
 
-void BoardBossController::Grow(int count) {
-    Engine::GameObject* prefab = bossPrefab.Get();
-    for (int i = 0; i < count; ++i) {
-        Engine::GameObject* figure = prefab ? Engine::Object::Instantiate(prefab, m_Container)
-                                            : Engine::GameObject::Create("BoardBoss", m_Container);
-        auto* capo = figure->GetComponent<BoardCapo>();
-        if (!capo) capo = figure->AddComponent<BoardCapo>();
-        figure->SetActive(false);
-        m_Pool.emplace_back(capo);
-    }
-}
-
-BoardCapo* BoardBossController::SpawnBoss() {
-    for (;;) {
-        for (auto& entry : m_Pool) {
-            BoardCapo* capo = entry.Get();
-            if (capo && !capo->GetGameObject()->ActiveSelf()) {
-                capo->GetGameObject()->SetActive(true);
-                return capo;
-            }
-        }
-        Grow(1);
-    }
-}
+BoardCapo* BoardBossController::SpawnBoss() { return m_Pool.Spawn(bossPrefab.Get(), m_Container); }
 
 void BoardBossController::ReleaseBoardCapo(BoardCapo* figure, float seconds) {
     m_ReleaseDelay = seconds;
-    StartRoutine(ReleaseProtocol(Engine::Ref<BoardCapo>(figure), seconds));
-}
-
-Engine::Routine BoardBossController::ReleaseProtocol(Engine::Ref<BoardCapo> figure, float seconds) {
-    co_await Engine::Wait::Seconds(seconds);
-    if (BoardCapo* capo = figure.Get()) capo->GetGameObject()->SetActive(false);
+    StartRoutine(ReleaseBoardCapoAfter(Engine::Ref<BoardCapo>(figure), seconds));
 }
 
 void BoardBossController::BuildingDestroy() {

@@ -6,6 +6,7 @@
 
 #include "platform/routines/Routine.h"
 #include "src/board/figures/BoardCapo.h"
+#include "src/board/figures/BoardCapoPool.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/startup/containers/ContentRef.h"
 
@@ -26,15 +27,13 @@ public:
     void ReleaseBoardCapo(BoardCapo* figure, float seconds);
     // Housing and business views from their states, the bank refreshed.
     void BuildingDestroy();
-    size_t PoolSize() const { return m_Pool.size(); }
+    size_t PoolSize() const { return m_Pool.Size(); }
 
 protected:
     void Awake() override;
 
 private:
-    void Grow(int count);
-    Engine::Routine ReleaseProtocol(Engine::Ref<BoardCapo> figure, float seconds);
-    std::vector<Engine::Ref<BoardCapo>> m_Pool;
+    BoardCapoPool m_Pool{"BoardBoss", 1};
 };
 
 }  // namespace DV::ViewController

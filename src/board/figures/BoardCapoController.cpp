@@ -9,42 +9,14 @@ namespace DV::ViewController {
 
 void BoardCapoController::Awake() {
     SingletonAsComponent::Awake();
-    Grow(6);
+    m_Pool.Grow(m_Template.Get(), GetTransform(), 6);
 }
 
-void BoardCapoController::Grow(int count) {
-    Engine::GameObject* prefab = m_Template.Get();
-    for (int i = 0; i < count; ++i) {
-        Engine::GameObject* figure = prefab ? Engine::Object::Instantiate(prefab, GetTransform())
-                                            : Engine::GameObject::Create("BoardCapo", GetTransform());
-        auto* capo = figure->GetComponent<BoardCapo>();
-        if (!capo) capo = figure->AddComponent<BoardCapo>();
-        figure->SetActive(false);
-        m_Pool.emplace_back(capo);
-    }
-}
-
-BoardCapo* BoardCapoController::SpawnBoardCapo() {
-    for (;;) {
-        for (auto& entry : m_Pool) {
-            BoardCapo* capo = entry.Get();
-            if (capo && !capo->GetGameObject()->ActiveSelf()) {
-                capo->GetGameObject()->SetActive(true);
-                return capo;
-            }
-        }
-        Grow(5);
-    }
-}
+BoardCapo* BoardCapoController::SpawnBoardCapo() { return m_Pool.Spawn(m_Template.Get(), GetTransform()); }
 
 void BoardCapoController::ReleaseBoardCapo(BoardCapo* capo, float delay) {
     m_ReleaseDelay = delay;
-    StartRoutine(ReleaseProtocol(Engine::Ref<BoardCapo>(capo), delay));
-}
-
-Engine::Routine BoardCapoController::ReleaseProtocol(Engine::Ref<BoardCapo> capo, float delay) {
-    co_await Engine::Wait::Seconds(delay);
-    if (BoardCapo* figure = capo.Get()) figure->GetGameObject()->SetActive(false);
+    StartRoutine(ReleaseBoardCapoAfter(Engine::Ref<BoardCapo>(capo), delay));
 }
 
 void GuardiansOnBoardController::SpawnCaposInTile(BoardElementBase* tile, const std::vector<std::string>& capoIds) {

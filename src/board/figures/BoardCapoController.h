@@ -7,6 +7,7 @@
 #include "platform/routines/Routine.h"
 #include "src/board/elements/BoardElementBase.h"
 #include "src/board/figures/BoardCapo.h"
+#include "src/board/figures/BoardCapoPool.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/startup/containers/ContentRef.h"
 
@@ -24,15 +25,13 @@ public:
     void ReleaseBoardCapo(BoardCapo* capo) { ReleaseBoardCapo(capo, m_DefaultReleaseDelay); }
     // The figure goes back to the pool `delay` seconds later (nothing when it is gone by then).
     void ReleaseBoardCapo(BoardCapo* capo, float delay);
-    size_t PoolSize() const { return m_Pool.size(); }
+    size_t PoolSize() const { return m_Pool.Size(); }
 
 protected:
     void Awake() override;
 
 private:
-    void Grow(int count);
-    Engine::Routine ReleaseProtocol(Engine::Ref<BoardCapo> capo, float delay);
-    std::vector<Engine::Ref<BoardCapo>> m_Pool;
+    BoardCapoPool m_Pool{"BoardCapo", 5};
 };
 
 // The bank's guardians on the bank tile (a plain object of the tile controller).
