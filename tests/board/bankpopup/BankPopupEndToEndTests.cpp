@@ -67,15 +67,10 @@ class BankPopupEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player stands on `playerAtTile` with its bank as `bank` says.
     void Start(int playerAtTile, const std::function<void(boost::json::object&)>& bank = {}) {
-        boost::json::value state;
-        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
-        state.as_object()["playerAtTile"] = playerAtTile;
-        if (bank) bank(state.as_object()["bank"].as_object());
-        stateFile = std::filesystem::temp_directory_path() /
-                    ("bankpopup_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
-        std::ofstream(stateFile) << boost::json::serialize(state);
-        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
-                                                                             .gameStateFile = stateFile.string()}));
+        DevServer::ServerOptions options = PlayerAt("bankpopup_e2e", playerAtTile, [&](boost::json::object& player) {
+            if (bank) bank(player["bank"].as_object());
+        });
+        ASSERT_NO_FATAL_FAILURE(Connect(options));
         auto* facade = ServerComService::Instance();
         auto* configs = ConfigMediationService::Instance();
         ClientAPIService::SetAnalytics(&analytics);
@@ -121,7 +116,6 @@ protected:
         ClientAPIService::SetAnalytics(nullptr);
         if (BoardPopUpsController::IsAlive()) BoardPopUpsController::Instance()->Clean();
         Disconnect();
-        if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
     bool Run(const std::function<bool()>& condition, const char* what) { return player->RunUntil(condition, 10.0, what, kFrame); }
@@ -147,7 +141,6 @@ protected:
     bool OfferShown() const { return Content()->holderFillBank->GetGameObject()->ActiveSelf(); }
     static bool Protected() { return ButtonProtectorController::Instance()->isProtecting(); }
 
-    std::filesystem::path stateFile;
     FacadeTest::Journal journal;
     FacadeTest::FakeAnalytics analytics{journal};
     DV::ServerMediation::FakeRewardedAds ads;

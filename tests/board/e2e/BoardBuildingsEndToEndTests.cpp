@@ -44,14 +44,8 @@ class BoardBuildingsEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player stands on `playerAtTile` (the repairs name no building: they act under the token).
     void Start(int playerAtTile) {
-        boost::json::value state;
-        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
-        state.as_object()["playerAtTile"] = playerAtTile;
-        stateFile = std::filesystem::temp_directory_path() /
-                    ("board_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
-        std::ofstream(stateFile) << boost::json::serialize(state);
-        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
-                                                                             .gameStateFile = stateFile.string()}));
+        DevServer::ServerOptions options = PlayerAt("board_e2e", playerAtTile);
+        ASSERT_NO_FATAL_FAILURE(Connect(options));
         auto* facade = ServerComService::Instance();
         auto* configs = ConfigMediationService::Instance();
         ClientAPIService::SetAnalytics(&analytics);
@@ -70,7 +64,6 @@ protected:
     void TearDown() override {
         ClientAPIService::SetAnalytics(nullptr);
         Disconnect();
-        if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
     bool Run(const std::function<bool()>& condition, const char* what) { return player->RunUntil(condition, 10.0, what, kFrame); }
@@ -85,7 +78,6 @@ protected:
     static DV::Model::GameState& State() { return *BoardStateSource::Game(); }
     static Tile* TileAt(int index) { return TileController::Instance()->GetTileAtIndex(index); }
 
-    std::filesystem::path stateFile;
     FacadeTest::Journal journal;
     FacadeTest::FakeAnalytics analytics{journal};
 };

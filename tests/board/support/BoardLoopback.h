@@ -3,13 +3,21 @@
 // and the settings that address it, the facade's fakes, the services and a manual-clock player.
 // Fixtures derive from it, connect in their set-up and disconnect in their tear-down.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Player.h"
+#include "platform/json/JsonText.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/Http.h"
 #include "platform/content/Content.h"
@@ -21,6 +29,7 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "tests/core/facade/FacadeFakes.h"
+#include "tests/core/support/CoreTestSupport.h"
 #include "tests/core/support/LoopbackSupport.h"
 #include "tools/devserver/Server.h"
 
@@ -55,6 +64,21 @@ protected:
         configs->InitializeService(nullptr);
         configs->SetConfigLoader(facade);
     }
+    // The fixture player (gamestate.json) standing on `playerAtTile`, changed by `edit`, written to a
+    // file of this test that Disconnect removes; the server's options point at it.
+    DevServer::ServerOptions PlayerAt(const std::string& tag, int playerAtTile,
+                                      const std::function<void(boost::json::object&)>& edit = {}) {
+        boost::json::value state;
+        EXPECT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+        if (state.is_object()) {
+            state.as_object()["playerAtTile"] = playerAtTile;
+            if (edit) edit(state.as_object());
+        }
+        stateFile = std::filesystem::temp_directory_path() /
+                    (tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
+        std::ofstream(stateFile) << boost::json::serialize(state);
+        return DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .gameStateFile = stateFile.string()};
+    }
     // Stops the player and the transport and clears what Connect set; the catalogue goes first, while
     // the world that holds its templates still stands.
     void Disconnect() {
@@ -68,8 +92,10 @@ protected:
         Engine::Settings::ClearOverride(ServerComConstants::SETTING_Environment);
         Engine::Settings::ClearOverride(ServerComConstants::SETTING_GameServicesHost);
         Engine::Application::ResetState();
+        if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
+    std::filesystem::path stateFile;
     std::unique_ptr<DevServer::Server> server;
     std::string token;
     std::unique_ptr<Engine::Net::CurlTransport> curl;

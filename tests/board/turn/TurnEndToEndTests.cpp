@@ -120,19 +120,12 @@ class TurnEndToEnd : public BoardTestSupport::BoardLoopbackTest {
 protected:
     // The server's player stands on `playerAtTile`.
     void Start(int playerAtTile, bool withBoard = false) {
-        boost::json::value state;
-        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
-        state.as_object()["playerAtTile"] = playerAtTile;
-        stateFile = std::filesystem::temp_directory_path() /
-                    ("turn_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(playerAtTile) + ".json");
-        std::ofstream(stateFile) << boost::json::serialize(state);
+        DevServer::ServerOptions options = PlayerAt("turn_e2e", playerAtTile);
         // The server's time stands at the fixture's, so its player keeps a free-dice timer (300 s to go).
         const auto fixtureNow = DevServer::ParseDate("2024-05-14T09:37:31.512Z");
         ASSERT_TRUE(fixtureNow);
-        ASSERT_NO_FATAL_FAILURE(Connect(DevServer::ServerOptions{
-            .contentRoot = DV_SOURCE_DIR,
-            .gameStateFile = stateFile.string(),
-            .clock = [at = *fixtureNow, this] { return at + std::chrono::seconds(serverSeconds.load()); }}));
+        options.clock = [at = *fixtureNow, this] { return at + std::chrono::seconds(serverSeconds.load()); };
+        ASSERT_NO_FATAL_FAILURE(Connect(options));
         auto* facade = ServerComService::Instance();
         auto* configs = ConfigMediationService::Instance();
         Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
@@ -178,7 +171,6 @@ protected:
         if (DiceController::IsAlive()) DiceController::Instance()->Clean();
         if (BoardPopUpsController::IsAlive()) BoardPopUpsController::Instance()->Clean();
         Disconnect();
-        if (!stateFile.empty()) std::filesystem::remove(stateFile);
     }
 
     bool Run(const std::function<bool()>& condition, const char* what, double limit = 20.0) {
@@ -207,7 +199,6 @@ protected:
     bool Blocked() const { return ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting(); }
 
     std::atomic<int64_t> serverSeconds{0};  // the server's clock past the fixture's time
-    std::filesystem::path stateFile;
     TurnFakes::Journal journal;
     LandingToken tokenMoves{journal};
     BoardPopUpsController* popups = nullptr;
