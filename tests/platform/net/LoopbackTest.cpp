@@ -195,7 +195,9 @@ TEST_F(Loopback, NoAnswerInTimeEndsWithStatusZero) {
         EXPECT_TRUE(request->TransferFailed()) << what;
         EXPECT_NE(std::string::npos, request->Error().find("Timeout")) << what << ": " << request->Error();
     }
-    auto dropped = Run(Game(HttpMethod::Get, "player/events"));
+    // Under a loaded sanitizer run the third connection can take longer than Run's 10 s to be served.
+    auto dropped = transport->Send(Game(HttpMethod::Get, "player/events"));
+    ASSERT_TRUE(Pump(*transport, dropped, 40s)) << "no completion in time";
     EXPECT_EQ(0, dropped->Status());
     EXPECT_TRUE(dropped->TransferFailed());
     EXPECT_FALSE(dropped->Error().empty());
