@@ -131,6 +131,16 @@ void UIModule_BankOwned::FillNextLevel(int32_t level, const Model::BankConfig* c
     SetText(nextDeltaCap, "+ " + Abbr(deltaCap));
 }
 
+void UIModule_BankOwned::FillPaidOffer(const char* header, const char* info, int32_t price, const Engine::Ref<Engine::Text>& cost,
+                                       const Engine::Ref<Engine::Text>& label, const char* labelKey,
+                                       const Engine::Ref<ButtonComp>& button, const Model::CurrencyState* wallet, bool onTile) {
+    SetKey(txt_Header, header);
+    SetKey(txt_Info, info);
+    SetText(cost, CurrencyFormatter::Formatter(price));
+    SetKey(label, labelKey);
+    if (button) button->EnableButton(BankPaidEnabled(onTile, Soft(wallet), price));
+}
+
 void UIModule_BankOwned::FillMaxPair(const Engine::Ref<Engine::Text>& top, const Engine::Ref<Engine::Text>& context) {
     SetKey(top, "Tx_Max");
     SetKey(context, "Popup_Tx_MaxLevel");
@@ -143,12 +153,8 @@ void UIModule_BankOperational::Wire() {
 
 void UIModule_BankOperational::FillTop(const Model::BankState& state, const Model::BankConfig* config, const Model::CurrencyState* wallet,
                                        bool onTile) {
-    SetKey(txt_Header, "Popup_Title_Bank");
-    SetKey(txt_Info, "TileDesc_BUSINESS_OWNED");
-    const int32_t price = FormulaService::GetBankUpgradeCostAtLevel(config, state.Level);
-    SetText(txt_UpgradeCost, CurrencyFormatter::Formatter(price));
-    SetKey(txt_UpgradeLabel, "Btn_Upgrade");
-    if (btnUpgrade) btnUpgrade->EnableButton(BankPaidEnabled(onTile, Soft(wallet), price));
+    FillPaidOffer("Popup_Title_Bank", "TileDesc_BUSINESS_OWNED", FormulaService::GetBankUpgradeCostAtLevel(config, state.Level),
+                  txt_UpgradeCost, txt_UpgradeLabel, "Btn_Upgrade", btnUpgrade, wallet, onTile);
     FillNextLevel(state.Level, config, txt_NextLevel, txt_NextIncomeOnLand, txt_NextEarnOverTime, txt_NextDeltaCap);
 }
 
@@ -166,12 +172,8 @@ void UIModule_BankDestroyed::Wire() {
 
 void UIModule_BankDestroyed::FillTop(const Model::BankState& state, const Model::BankConfig* config, const Model::CurrencyState* wallet,
                                      bool onTile) {
-    SetKey(txt_Header, "Popup_Title_Bank_Destroyed");
-    SetKey(txt_Info, "TileDesc_Building_Destroyed");
-    const int32_t price = FormulaService::GetBankRepairCostAtLevel(config, state.Level);
-    SetText(txt_RepairCost, CurrencyFormatter::Formatter(price));
-    SetKey(txt_RepairLabel, "Btn_Repair");
-    if (btnRepair) btnRepair->EnableButton(BankPaidEnabled(onTile, Soft(wallet), price));
+    FillPaidOffer("Popup_Title_Bank_Destroyed", "TileDesc_Building_Destroyed", FormulaService::GetBankRepairCostAtLevel(config, state.Level),
+                  txt_RepairCost, txt_RepairLabel, "Btn_Repair", btnRepair, wallet, onTile);
     FillNextLevel(state.Level, config, txt_NextLevel, txt_NextIncomeOnLand, txt_NextEarnOverTime, txt_NextDeltaCap);
 }
 
@@ -182,12 +184,8 @@ void UIModule_BankDestroyedMax::Wire() {
 
 void UIModule_BankDestroyedMax::FillTop(const Model::BankState& state, const Model::BankConfig* config, const Model::CurrencyState* wallet,
                                         bool onTile) {
-    SetKey(txt_Header, "Popup_Title_Bank_Destroyed");
-    SetKey(txt_Info, "TileDesc_Building_Destroyed");
-    const int32_t price = FormulaService::GetBankRepairCostAtLevel(config, state.Level);
-    SetText(txt_RepairCost, CurrencyFormatter::Formatter(price));
-    SetKey(txt_RepairLabel, "Btn_Repair");
-    if (btnRepair) btnRepair->EnableButton(BankPaidEnabled(onTile, Soft(wallet), price));
+    FillPaidOffer("Popup_Title_Bank_Destroyed", "TileDesc_Building_Destroyed", FormulaService::GetBankRepairCostAtLevel(config, state.Level),
+                  txt_RepairCost, txt_RepairLabel, "Btn_Repair", btnRepair, wallet, onTile);
     FillMaxPair(txt_MaxLevelBot, txt_MaxLevelContextBot);
 }
 

@@ -91,6 +91,10 @@ protected:
                        const Engine::Ref<Engine::Text>& nextIncome, const Engine::Ref<Engine::Text>& nextEarn,
                        const Engine::Ref<Engine::Text>& nextDeltaCap);
     static void FillMaxPair(const Engine::Ref<Engine::Text>& top, const Engine::Ref<Engine::Text>& context);
+    // Header and info keys, the price with its label, and the action button enabled by wallet and tile.
+    void FillPaidOffer(const char* header, const char* info, int32_t price, const Engine::Ref<Engine::Text>& cost,
+                       const Engine::Ref<Engine::Text>& label, const char* labelKey, const Engine::Ref<ButtonComp>& button,
+                       const Model::CurrencyState* wallet, bool onTile);
 };
 DV_RECORD_DERIVED(UIModule_BankOwned, (UIModule_Bank), tabsController, segmentsViewController, guardiansPreviewComp, txt_Guardians,
                   btnGuardians, txt_InfoLvl, txt_CurrLevel, txt_CurrIncomeOnLand, txt_CurrEarnOverTime)
