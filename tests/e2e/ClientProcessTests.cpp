@@ -282,6 +282,35 @@ TEST_F(ClientProcess, UnreachableServerEndsWithItsOwnExitCodeAndReason) {
     EXPECT_NE(std::string::npos, output.find("--log-level LEVEL")) << output;
 }
 
+// A client whose identity key is not the server's: every token it signs is refused, the renewed one
+// too. The start-up does not hang on its curtain: each refused renewal shows the communication dialog,
+// the automatic player presses Retry its bounded number of times, and the run ends with 3.
+TEST_F(ClientProcess, RefusedRenewedTokensEndWithExitCodeThree) {
+    const auto foreign = dir / "foreign.key";
+    std::ofstream(foreign) << std::string(64, 'a') << "\n";
+    std::filesystem::permissions(foreign, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+    std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:" + port, "--ca-file",
+                                       (dir / "ca.pem").string(), "--identity-key-file", foreign.string(),
+                                       "--set", "autoplayer.retries=2", "--frames", "100000"};
+    Child client(arguments, Environment());
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(client.ReadUntil("", Clock::now() + std::chrono::seconds(120))) << client.Output();
+    const std::string output = client.Output();
+    EXPECT_EQ(3, client.Wait()) << output;
+    EXPECT_EQ(3u, Occurrences(output, "the server refused the renewed identity token too")) << output;
+    EXPECT_EQ(1u, Occurrences(output, "the automatic player presses its button (2 of 2)")) << output;
+    EXPECT_NE(std::string::npos, output.find("Session stopped (exit code 3): gave up after 2 retries while signing in: ")) << output;
+    ExpectNoSecrets(output);
+
+    server->Signal(SIGTERM);
+    server->ReadUntil("", Clock::now() + std::chrono::seconds(5));
+    const std::string served = server->Output();
+    EXPECT_EQ(0, server->Wait()) << served;
+    EXPECT_EQ(6u, Occurrences(served, "GET /tq-auth/v1/users/id -> 403")) << served;
+    EXPECT_EQ(0u, Occurrences(served, "/dunvarro/v1/")) << served;
+}
+
 // --log-level quiets the log without changing its lines: warning drops the informational lines, verbose
 // adds the bodies.
 TEST_F(ClientProcess, LogLevelQuietsOrWidensTheLog) {

@@ -520,6 +520,52 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_EQ(startTurn + 1, State().CurrentTurn) << "the reloaded state";
 }
 
+// The server refuses the sign-in's token and the renewed one too: the renewal's own user-id request
+// does not wait behind the renewal, the start-up shows the communication dialog over the curtain, and
+// its Retry signs in; the game goes on. Refused at every try, the automatic player presses Retry its
+// bounded number of times and the run ends with 3.
+TEST_F(ClientEndToEnd, RenewedTokenRefusedTooShowsTheDialogThenRetries) {
+    StartServer();
+    const std::string usersId = "/tq-auth/v1/users/id";
+    for (int i = 0; i < 2; ++i)
+        server->ScriptReply("GET", usersId, Reply::Problem(403, 40303, "Forbidden", "the identity token has expired"));
+    RecordingDialogs dialogs;
+    StartGame({.moves = 1, .movePause = 0.0, .dialogs = &dialogs});
+    ASSERT_TRUE(Run([&] { return dialogs.open; }, "the dialog"));
+    ASSERT_EQ(1u, dialogs.shown.size());
+    EXPECT_EQ("Connection problem", dialogs.shown[0].header);
+    EXPECT_EQ(AutomaticPlayer::Phase::SigningIn, automatic->CurrentPhase());
+    EXPECT_TRUE(TransitionController::Instance()->CurtainInProgress()) << "over the start-up's curtain";
+    EXPECT_EQ((std::vector<std::string>{kUsersId, kUsersId}), Lines()) << "the sign-in's request and the renewal's";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("the server refused the renewed identity token too"));
+    player->RunFor(5.0, kFrame);
+    EXPECT_EQ(2u, server->Requests().size()) << "nothing more until Retry";
+
+    dialogs.Press();
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the run"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(1, automatic->MovesApplied());
+    EXPECT_EQ(1u, dialogs.shown.size());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, kUsersId, kUsersId, "GET configs", "GET player/game-state",
+                                        "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
+              Lines());
+    EXPECT_FALSE(DV::Auth::AuthMediationService::Instance()->TVUserId().empty()) << "signed in with the platform id";
+    ExpectNoTokenInTheLog();
+}
+
+TEST_F(ClientEndToEnd, TokensRefusedAtEveryTryEndTheRunWithThree) {
+    StartServer();
+    for (int i = 0; i < 12; ++i)
+        server->ScriptReply("GET", "/tq-auth/v1/users/id", Reply::Problem(403, 40302, "Forbidden", "not issued here"));
+    StartGame({.moves = 1, .movePause = 0.0, .dialogPause = 0.5, .retryLimit = 2});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the run"));
+    EXPECT_EQ(3, automatic->ExitCode());
+    EXPECT_EQ(0, automatic->GameplayStarts());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Session stopped (exit code 3): gave up after 2 retries while signing in: "));
+    // Each try: the request, the renewal's request; three tries, two of them from Retry.
+    EXPECT_EQ(std::vector<std::string>(6, kUsersId), Lines());
+}
+
 }  // namespace
 
 namespace {

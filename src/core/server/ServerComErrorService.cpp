@@ -210,19 +210,41 @@ void ServerComErrorService::RenewToken(Action retry) {
     if (m_RenewalInFlight) return;  // one renewal serves every request refused meanwhile
 
     m_RenewalInFlight = true;
-    m_TokenRenewal->RenovateToken([this, life = std::weak_ptr<bool>(m_LifeToken), generation = m_Generation](bool renewed) {
-        if (life.expired() || generation != m_Generation) return;
-        m_RenewalInFlight = false;
-        std::vector<Action> waiting = std::move(m_WaitingForRenewal);
-        m_WaitingForRenewal.clear();
-        for (auto& retry : waiting) {
-            if (renewed) {
-                if (retry) retry();
-            } else {
-                ShowCommunication(std::move(retry));
-            }
+    const uint64_t renewal = ++m_Renewal;
+    m_TokenRenewal->RenovateToken(
+        [this, life = std::weak_ptr<bool>(m_LifeToken), generation = m_Generation, renewal](bool renewed) {
+            if (life.expired() || generation != m_Generation || renewal != m_Renewal || !m_RenewalInFlight) return;
+            EndRenewal(renewed);
+        });
+}
+
+void ServerComErrorService::HandleRenewalError(uint64_t _renewal, ServerError _error, Action _retryCallback) {
+    if (_error.eCode != ServerECode::TokenExpired) {
+        // Retried from its dialog, the renewal's request ends the renewal once it gets through.
+        HandleError(std::move(_error), std::move(_retryCallback));
+        return;
+    }
+    if (!m_RenewalInFlight || _renewal != m_Renewal) {
+        Engine::Debug::LogWarning("ServerComErrorService: a request of an ended token renewal was refused; it is dropped");
+        return;
+    }
+    // Waiting behind itself would wait for ever: the renewal has failed.
+    Engine::Debug::LogWarning("ServerComErrorService: the server refused the renewed identity token too");
+    EndRenewal(false);
+}
+
+void ServerComErrorService::EndRenewal(bool renewed) {
+    m_RenewalInFlight = false;
+    ++m_Renewal;  // what the ended renewal still sends or answers is dropped
+    std::vector<Action> waiting = std::move(m_WaitingForRenewal);
+    m_WaitingForRenewal.clear();
+    for (auto& retry : waiting) {
+        if (renewed) {
+            if (retry) retry();
+        } else {
+            ShowCommunication(std::move(retry));
         }
-    });
+    }
 }
 
 void ServerComErrorService::RunAboutToReset() {

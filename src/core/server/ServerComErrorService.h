@@ -13,7 +13,10 @@
 //   waits on a token renewal or a state reload: the reset starts the game afresh.
 // - One state reload at a time: actions that find a resynchronisation due while a reload is in flight
 //   wait for that reload and run in the order they came once it has been applied.
-// - Expired tokens are renewed once for all the requests refused meanwhile.
+// - Expired tokens are renewed once for all the requests refused meanwhile. The renewal's own
+//   requests (its platform user-id request) never wait behind the renewal they belong to: when the
+//   server refuses the renewed token too, the renewal has failed, and every request that waited on it
+//   goes to the communication dialog, whose Retry sends them again (and renews again if need be).
 // - The outcomes an action expects (no raid running, bank full, receipt used) reaching this service
 //   come from an action that does not expect them, and are settled like an internal error.
 //
@@ -63,6 +66,12 @@ public:
 
     // Settles one failure; `_retryCallback` sends the failed request again and may be empty.
     void HandleError(ServerError _error, Action _retryCallback);
+    // The token renewal under way, 0 when none: a request sent for the renewal carries it, so that its
+    // failure is settled as the renewal's (HandleRenewalError).
+    uint64_t RenewalInFlight() const { return m_RenewalInFlight ? m_Renewal : 0; }
+    // Settles a failure of a request sent for the renewal `_renewal`: an expired token there means the
+    // server refused the renewed token too, so the renewal fails; other outcomes as HandleError.
+    void HandleRenewalError(uint64_t _renewal, ServerError _error, Action _retryCallback);
     // A request reported success but brought no readable answer although its action needs one: not a
     // success. Settled like an internal error (fatal dialog with the error's code and status, then reset).
     void HandleMissingAnswer(ServerError _error);
@@ -104,6 +113,9 @@ private:
     void ShowCommunication(Action retry);
     void OnCommunicationRetry();
     void RenewToken(Action retry);
+    // Ends the renewal under way: the requests that waited on it are sent again, or, when it failed,
+    // wait on the communication dialog.
+    void EndRenewal(bool renewed);
     void ForgetClosedDialog();
     // The game is about to be reset: what waits on a renewal or a reload goes, and the answers of those
     // still in flight are dropped.
@@ -127,6 +139,7 @@ private:
     std::vector<Action> m_PendingRetries;      // waiting on the communication dialog
     std::vector<Action> m_WaitingForRenewal;   // waiting on the token renewal in flight
     bool m_RenewalInFlight = false;
+    uint64_t m_Renewal = 0;  // the latest renewal started; an ended one's late answer is dropped
     std::vector<Action> m_WaitingForGameState; // after-a-resync steps waiting on the reload in flight
     bool m_GameStateReloadInFlight = false;
     std::vector<Action> m_WaitingForRaidState;

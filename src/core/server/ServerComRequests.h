@@ -7,6 +7,7 @@
 // Each request keeps its own command and callback: overlapping requests of one action each reach their
 // own caller once, while the action's slot records the latest command.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ public:
         std::optional<ServerECode> nullOutcome;
         // A battle request: installs the about-to-reset hook that calls its caller back with null.
         bool battle = false;
+        // The token renewal this request was sent for (0: none); its failures are the renewal's.
+        uint64_t renewal = 0;
     };
 
     ServerComRequests(ServerComErrorService& errors, const ServerComNeighbours& neighbours)
@@ -90,7 +93,7 @@ public:
                       AfterResync afterResync, Options options = {}) {
         std::shared_ptr<Settlement> settlement = std::make_shared<Settlement>();
         if (options.battle) InstallAboutToReset(settlement, callback);
-        Arm(command, callback, settlement, options.nullOutcome);
+        Arm(command, callback, settlement, options);
         slot = command;
 
         auto onSyncExecuted = [this, life = std::weak_ptr<bool>(m_LifeToken), command, callback, settlement,
@@ -111,7 +114,7 @@ public:
     template <class Cmd>
     void SendAtOnce(std::shared_ptr<Cmd>& slot, std::shared_ptr<Cmd> command, AnswerCallback<typename Cmd::AnswerType> callback,
                     Options options = {}) {
-        Arm(command, std::move(callback), std::make_shared<Settlement>(), options.nullOutcome);
+        Arm(command, std::move(callback), std::make_shared<Settlement>(), options);
         slot = command;
         command->Execute();
     }
@@ -119,13 +122,15 @@ public:
     // Installs the generic answer handler on the command.
     template <class Cmd>
     void Arm(const std::shared_ptr<Cmd>& command, AnswerCallback<typename Cmd::AnswerType> callback,
-             std::shared_ptr<Settlement> settlement, std::optional<ServerECode> nullOutcome) {
+             std::shared_ptr<Settlement> settlement, const Options& options) {
         using R = typename Cmd::AnswerType;
         std::weak_ptr<Cmd> weak = command;
         command->OnCommandResponse = [this, life = std::weak_ptr<bool>(m_LifeToken), weak, callback = std::move(callback),
-                                      settlement = std::move(settlement), nullOutcome](std::shared_ptr<R> answer, ServerError error) {
+                                      settlement = std::move(settlement), nullOutcome = options.nullOutcome,
+                                      renewal = options.renewal](std::shared_ptr<R> answer, ServerError error) {
             if (life.expired()) return;
-            OnCommandResponse<R>(std::move(answer), std::move(error), callback, weak.lock(), *settlement, nullOutcome);
+            OnCommandResponse<R>(std::move(answer), std::move(error), callback, weak.lock(), *settlement, nullOutcome,
+                                 renewal);
         };
     }
 
@@ -134,7 +139,7 @@ public:
     template <class R>
     void OnCommandResponse(std::shared_ptr<R> _response, ServerError _err, const AnswerCallback<R>& _callback,
                            std::shared_ptr<ICommand> _command, Settlement& settlement,
-                           std::optional<ServerECode> nullOutcome = std::nullopt) {
+                           std::optional<ServerECode> nullOutcome = std::nullopt, uint64_t renewal = 0) {
         if (settlement.done) {
             Engine::Debug::LogWarning("A battle request answered after its caller was told the game is about to reset; "
                                       "the answer is dropped");
@@ -154,6 +159,10 @@ public:
             m_Errors.RestartInactivityTime(RealtimeNow());
             settlement.done = true;
             if (_callback) _callback(nullptr);
+            return;
+        }
+        if (renewal != 0) {
+            m_Errors.HandleRenewalError(renewal, std::move(_err), Retry(std::move(_command)));
             return;
         }
         m_Errors.HandleError(std::move(_err), Retry(std::move(_command)));

@@ -88,7 +88,9 @@ void ServerComService::LoadConfigs(ConfigsCallback callback) {
 }
 
 void ServerComService::GetUserID(Callback<Model::UserIdResponse> callback) {
-    m_Requests->SendAtOnce(userIdCommand, std::make_shared<GetUserIdCommand>(nullptr), std::move(callback));
+    // Sent while a token renewal is under way, it is the renewal's own request.
+    m_Requests->SendAtOnce(userIdCommand, std::make_shared<GetUserIdCommand>(nullptr), std::move(callback),
+                           {.renewal = errorService->RenewalInFlight()});
 }
 
 void ServerComService::LoadGameState(Callback<Model::GameStateResponse> completion, std::function<void()> notFound) {

@@ -358,6 +358,69 @@ TEST_F(FacadeTests, ExpiredTokenIsRenewedAndTheMoveSentAgain) {
     EXPECT_EQ(1, second.calls);
 }
 
+// The renewal's own platform user-id request never waits behind the renewal it belongs to. Refused
+// again (403), the renewal has failed: the communication dialog opens for the requests that waited on
+// it; its Retry sends them again and, still refused, renews again. Refused for another reason, the
+// renewal's request is retried from its dialog and the renewal ends when it gets through.
+TEST_F(FacadeTests, RenewalsOwnRequestRefusedAgainShowsTheDialog) {
+    renewal.autoAnswer = false;
+    Answers<Model::UserIdResponse> renewalUserIds;
+    // As the sign-in service renews: a fresh token, then the platform user id with it; the renewal
+    // reports once that request is answered (a refused one never is).
+    renewal.onRenew = [&] {
+        token = "token-" + std::to_string(renewal.calls + 1);
+        const size_t slot = renewal.pending.size();  // where this renewal's completion is kept
+        facade->GetUserID([&, slot](Model::Ref<Model::UserIdResponse> answer) {
+            renewalUserIds.Callback()(answer);
+            std::function<void(bool)> completion = renewal.pending[slot];
+            completion(true);
+        });
+    };
+    struct Case {
+        const char* name;
+        std::vector<FakeReply> renewalUserIds;  // the answers to the renewal's user-id requests
+        std::vector<std::string> dialogs;       // the dialogs shown, in order, before the move goes through
+        int renewals;
+    };
+    const std::string userId = R"({"id":"tv-1","segments":[]})";
+    const Case cases[] = {
+        {"refused again", {FakeReply::Status(403), FakeReply::Status(200, userId)}, {"<ERR_Comm_Header>"}, 2},
+        {"refused twice again", {FakeReply::Status(403), FakeReply::Status(403), FakeReply::Status(200, userId)},
+         {"<ERR_Comm_Header>", "<ERR_Comm_Header>"}, 3},
+        {"no answer, then through", {FakeReply::ConnectionFailure(), FakeReply::Status(200, userId)}, {"<ERR_Comm_Header>"}, 1},
+    };
+    int turn = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearRequests();
+        dialogs.shown.clear();
+        const int renewalsBefore = renewal.calls;
+        const int userIdsBefore = renewalUserIds.calls;
+        Answers<Model::PlayerNextMoveResponse> move;
+        // Every send of the move before the renewal that works is refused.
+        for (int i = 0; i < c.renewals; ++i) fake.Enqueue(HttpMethod::Get, "player/next-move", FakeReply::Status(403));
+        fake.Enqueue(HttpMethod::Get, "player/next-move", FakeReply::Status(200, kMoveAnswer));
+        for (const FakeReply& reply : c.renewalUserIds) fake.Enqueue(HttpMethod::Get, "users/id", reply);
+        facade->NextMove(turn++, move.Callback());
+        for (size_t shown = 1; shown <= c.dialogs.size(); ++shown) {
+            ASSERT_TRUE(Run([&] { return dialogs.shown.size() == shown && dialogs.open; })) << "dialog " << shown;
+            Settle();
+            EXPECT_EQ(c.dialogs[shown - 1], dialogs.Last().header);
+            EXPECT_EQ(0, move.calls);
+            EXPECT_EQ(1u, Errors().PendingRetries()) << "one request waits on the dialog";
+            dialogs.Press();
+        }
+        ASSERT_TRUE(Run([&] { return move.calls > 0; }));
+        Settle();
+        EXPECT_EQ(1, move.calls);
+        EXPECT_EQ(c.dialogs.size(), dialogs.shown.size());
+        EXPECT_EQ(c.renewals, renewal.calls - renewalsBefore);
+        EXPECT_EQ(0u, Errors().RenewalInFlight());
+        EXPECT_EQ(userIdsBefore + 1, renewalUserIds.calls) << "only the renewal that worked heard its user id";
+        EXPECT_EQ(token, fake.Requests().back().headers[3].value) << "the move went through with the latest token";
+    }
+}
+
 // No answer at all: the communication dialog; Retry sends the kept move once more and its caller hears
 // exactly once.
 TEST_F(FacadeTests, CommunicationFailureIsRetriedFromTheDialog) {
