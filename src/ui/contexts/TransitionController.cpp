@@ -117,6 +117,11 @@ void TransitionController::SimpleTransition(TransitionStyle style, Action doOnCo
         curtain = CurtainFor(TransitionStyle::Loading);
     }
     if (!curtain) Engine::Debug::LogError("TransitionController: no Loading curtain is authored; the transition runs uncovered");
+    // A curtain of another style still up is lifted once the new one covers the screen: nothing
+    // else would close it.
+    TransitionCurtain* previous = m_CurrentTransition.Get();
+    if (previous && previous != curtain && !previous->CompletelyGone()) m_Superseded.emplace_back(previous);
+    std::erase_if(m_Superseded, [curtain](const Engine::Ref<TransitionCurtain>& kept) { return !kept || kept.Get() == curtain; });
     m_CurrentTransition = curtain;
     ChoosePicture();
     m_DoOnCovered = std::move(doOnCovered);
@@ -161,6 +166,7 @@ Engine::Routine TransitionController::Sequence() {
         m_CurrentTransition->Open();
         co_await Engine::Wait::Until([this] { return !m_CurrentTransition || m_CurrentTransition->IsIdle(); });
     }
+    CloseSuperseded();
 
     Engine::Debug::Log("#####  Transition Perform 2");
     OnTransition.Invoke();
@@ -194,6 +200,12 @@ Engine::Routine TransitionController::Sequence() {
     if (m_LastTransition) m_LastTransition->Close();
     Engine::Debug::Log(fmt::format("[Battle]  noTransition {}", Flag(m_NoTransition)));
     FinishSequence();
+}
+
+void TransitionController::CloseSuperseded() {
+    for (const Engine::Ref<TransitionCurtain>& curtain : m_Superseded)
+        if (curtain && curtain != m_CurrentTransition) curtain->Close();
+    m_Superseded.clear();
 }
 
 void TransitionController::FinishSequence() {

@@ -7,7 +7,8 @@
 // The context changes at once when a transition starts; OnChangeGameContext is raised only once the
 // curtain covers the screen, after the caller's covered work. OverrideGameContext switches without a
 // curtain and raises the event at once (even for the same context). A second transition cancels the
-// one in progress where it stands. With manual mode set, the sequence ends one frame after the hold
+// one in progress where it stands; when it uses a curtain of another style, the first curtain lifts
+// once the new one covers the screen. With manual mode set, the sequence ends one frame after the hold
 // and hands the still-lifting curtain to LastTransition.
 //
 // A controller placed in a scene has its curtains authored; one created on demand instantiates the
@@ -99,11 +100,14 @@ private:
     void ChoosePicture();
     Engine::Routine Sequence();
     void FinishSequence();
+    // Lets the curtains of superseded transitions lift (the new one covers the screen by now).
+    void CloseSuperseded();
 
     GameContext m_CurrentGameContext = GameContext::board;
     PhaseTransition m_CurrentPhase = PhaseTransition::defaultPhase;
     Engine::Ref<TransitionCurtain> m_CurrentTransition;
     Engine::Ref<TransitionCurtain> m_LastTransition;
+    std::vector<Engine::Ref<TransitionCurtain>> m_Superseded;  // other styles' curtains still up
     bool m_CurtainInProgress = false;
     Predicate m_WaitOnCovered;
     Action m_DoOnCovered;

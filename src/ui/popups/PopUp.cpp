@@ -50,6 +50,21 @@ void PopUp::Open() {
 void PopUp::OnDequeue(std::function<void()> done) {
     m_Queued = false;
     dequeued = true;
+    if (openCalledBefore) {
+        // Open or opening already: the turn in effect is kept, and a queue turn handed over now ends
+        // with it when the pop-up closes.
+        Debug::Log("[QUEUE] PopUp " + GetName() + " is open already; it stays as it is");
+        if (!done) return;
+        if (!OnFinishVisual) {
+            OnFinishVisual = std::move(done);
+            return;
+        }
+        OnFinishVisual = [kept = std::move(OnFinishVisual), done = std::move(done)] {
+            kept();
+            done();
+        };
+        return;
+    }
     OnFinishVisual = std::move(done);
     Initialize();
     if (nonGameplayPopup) OpenWithoutValidations();

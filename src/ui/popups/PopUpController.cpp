@@ -11,11 +11,25 @@ void PopUpController::CanOpenSecondPopup() {
 }
 
 void PopUpController::ReportPopupOpen(PopUp* popUp) {
+    Ref<PopUp> cutOff = m_Waiting;
+    m_Waiting = popUp;
     handleOpenAndOverridePopup.Run(this, OpenAndOverride(popUp), RoutineMode::Replace);
+    // The report this one replaced never pops its pop-up in: that pop-up's turn ends here, so its
+    // queue goes on and it can be opened again.
+    PopUp* pending = cutOff.Get();
+    if (!pending || pending == popUp) return;
+    Debug::Log("[QUEUE] -> " + pending->GetName() + " was waiting to pop in and is cut off" +
+               (popUp ? " by " + popUp->GetName() : std::string()));
+    pending->FinishTurn();
 }
 
 void PopUpController::ReportPopupClose(PopUp* popUp) {
     currentPopupOpen = nullptr;
+    if (popUp && popUp == m_Waiting.Get()) {
+        // Closed before it popped in: it must not pop in afterwards.
+        handleOpenAndOverridePopup.Stop();
+        m_Waiting = nullptr;
+    }
     if (popUp) popUp->PopOutVisuals();
 }
 
@@ -28,6 +42,7 @@ Routine PopUpController::OpenAndOverride(Ref<PopUp> popUp) {
         co_await Wait::Until([current] { return !current || current->IsClosed(); });
     }
     canOpenSecondPopup = false;
+    if (m_Waiting == popUp) m_Waiting = nullptr;
     if (!popUp) co_return;
     currentPopupOpen = popUp;
     popUp->PopInVisuals();

@@ -2,7 +2,8 @@
 // The arbiter of gameplay pop-ups: one per context on screen. A newcomer of the same context as the
 // current one closes it first (through its normal close, so its queue turn ends and it can open
 // again) and pops in once it has closed; CanOpenSecondPopup allows one overlap. Pop-ups of other
-// contexts overlap freely. A newer report replaces an older one still waiting.
+// contexts overlap freely. A newer report replaces an older one still waiting; the pop-up of the
+// replaced report never pops in, and its queue turn ends, so no queue waits on it for ever.
 
 #include "platform/json/JsonRules.h"
 #include "platform/routines/Routine.h"
@@ -23,5 +24,6 @@ public:
 private:
     Engine::Routine OpenAndOverride(Engine::Ref<PopUp> popUp);
     Engine::RoutineHandle handleOpenAndOverridePopup;
+    Engine::Ref<PopUp> m_Waiting;  // reported open, not popped in yet
 };
 DV_RECORD(PopUpController)

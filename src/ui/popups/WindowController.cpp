@@ -41,15 +41,19 @@ void WindowController::CloseAWindow(Window* window) {
 }
 
 Routine WindowController::Switch() {
-    // A window destroyed on the way counts as closed.
-    Ref<Window> current = currentWindowOpen;
-    if (current && !current->IsClosed() && current != nextWindowToOpen) {
-        co_await Wait::Until([current] { return !current || current->CanBeClosed(); });
-        if (current) current->CloseVisuals();
-        co_await Wait::Until([current] { return !current || current->IsClosed(); });
-    }
-    Window* next = nextWindowToOpen.Get();
-    if (next && next->IsClosed()) next->OpenVisuals();
-    currentWindowOpen = next;
-    co_await Wait::Frame();
+    // A request that comes once the switch has opened its window (two in one frame) is served next:
+    // the window just opened closes again once its opening has finished.
+    do {
+        // A window destroyed on the way counts as closed.
+        Ref<Window> current = currentWindowOpen;
+        if (current && !current->IsClosed() && current != nextWindowToOpen) {
+            co_await Wait::Until([current] { return !current || current->CanBeClosed(); });
+            if (current) current->CloseVisuals();
+            co_await Wait::Until([current] { return !current || current->IsClosed(); });
+        }
+        Window* next = nextWindowToOpen.Get();
+        if (next && next->IsClosed()) next->OpenVisuals();
+        currentWindowOpen = next;
+        co_await Wait::Frame();
+    } while (nextWindowToOpen && nextWindowToOpen != currentWindowOpen);
 }

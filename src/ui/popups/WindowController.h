@@ -1,6 +1,7 @@
 #pragma once
 // Keeps at most one full-screen window open: the current one closes, once its opening animation has
-// finished, before the next opens. A switch already running goes on and opens the newest request.
+// finished, before the next opens. A switch already running goes on and opens the newest request; a
+// request made after the switch opened its window (two in one frame) opens next, after that one.
 // OnOpen and OnClose tell the board to fade its own canvases out and back.
 
 #include "platform/core/Event.h"

@@ -113,8 +113,39 @@ TEST_F(TransitionTest, ASecondTransitionCancelsTheFirst) {
     ASSERT_TRUE(Until([&] { return !controller->CurtainInProgress(); }));
     EXPECT_FALSE(firstWork);
     EXPECT_EQ((std::vector<std::string>{"covered", "change board"}), events);
-    // The battle curtain was left to its own stages: it still waits to be closed.
-    EXPECT_TRUE(CurtainOf(TransitionStyle::Battle)->IsIdle());
+    // The battle curtain of the cancelled sequence lifted too: nothing is left over the screen.
+    EXPECT_TRUE(CurtainOf(TransitionStyle::Battle)->CompletelyGone());
+    EXPECT_FALSE(CurtainOf(TransitionStyle::Battle)->GetGameObject()->ActiveSelf());
+}
+
+// A held transition superseded by one of another style: the first curtain stays over the screen until
+// the new one covers it, then lifts; once the new one lifts, no curtain is left.
+TEST_F(TransitionTest, ASupersedingTransitionOfAnotherStyleLiftsTheHeldCurtain) {
+    TransitionCurtain* loading = CurtainOf(TransitionStyle::Loading);
+    TransitionCurtain* battle = CurtainOf(TransitionStyle::Battle);
+    controller->GameContextTransition(GameContext::board, TransitionStyle::Loading, {}, [] { return false; });
+    ASSERT_TRUE(Until([&] { return loading->IsIdle(); }));
+    Step(30);
+    controller->GameContextTransition(GameContext::battle, TransitionStyle::Battle, {}, [] { return false; });
+    ASSERT_TRUE(Until([&] { return battle->IsIdle(); }));
+    EXPECT_TRUE(loading->IsIdle()) << "still covering while the battle curtain came in";
+    ASSERT_TRUE(Until([&] { return loading->CompletelyGone(); }));
+    EXPECT_FALSE(loading->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(battle->IsIdle()) << "held by its own condition";
+    EXPECT_TRUE(controller->CurtainInProgress());
+    controller->OverrideWaitExpression([] { return true; });
+    ASSERT_TRUE(Until([&] { return !controller->CurtainInProgress(); }));
+    EXPECT_TRUE(battle->CompletelyGone());
+    EXPECT_TRUE(loading->CompletelyGone());
+    EXPECT_EQ(1, curtains[TransitionStyle::Loading].outPlays);
+    EXPECT_EQ(1, curtains[TransitionStyle::Battle].outPlays);
+
+    // Back to the first style while the other is held: the same, the other way round.
+    controller->GameContextTransition(GameContext::battle, TransitionStyle::Battle, {}, [] { return false; });
+    ASSERT_TRUE(Until([&] { return battle->IsIdle(); }));
+    controller->GameContextTransition(GameContext::board, TransitionStyle::Loading);
+    ASSERT_TRUE(Until([&] { return !controller->CurtainInProgress() && battle->CompletelyGone(); }));
+    EXPECT_TRUE(loading->CompletelyGone());
 }
 
 // A transition started from another's covered work (a board reload from a battle's end, say) runs on

@@ -2,6 +2,7 @@
 // skipping the queue once, displacing a same-context pop-up (which ends its turn and can open again),
 // one allowed overlap, other contexts overlapping freely, and done at most once per turn.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,4 +227,88 @@ TEST_F(PopUpsTest, SecondPopUpAllowedOnceAndOtherContextsOverlap) {
     Frames(6);
     EXPECT_TRUE(Open(late)) << "another context overlaps";
     EXPECT_TRUE(Open(raid));
+}
+
+// Pop-up turns always end, so the board's queue never stalls: whatever happens to a queued pop-up's
+// opening, its turn ends, it can be opened again, and the pop-up queued after it shows.
+TEST_F(PopUpsTest, EveryQueueTurnEndsAndTheNextQueuedPopUpShows) {
+    struct Case {
+        const char* name;
+        // Opens `queued`, then `next` behind it, and does what the case does to `queued`.
+        std::function<void(PopUpsTest&, TestPopUp* queued, TestPopUp* next)> run;
+        int queuedPopIns;
+    };
+    auto direct = [](PopUpsTest& t, std::string name) {
+        TestPopUp* p = t.Make(("Direct" + name).c_str());
+        p->useQueueOnOpen = false;
+        return p;
+    };
+    const Case cases[] = {
+        {"cut off by a newer direct pop-up while it waits for the current to close",
+         [&](PopUpsTest& t, TestPopUp* queued, TestPopUp* next) {
+             TestPopUp* current = direct(t, "A");
+             current->Open();
+             t.Frames(6);
+             queued->Open();
+             next->Open();
+             t.Frames(1);
+             ASSERT_TRUE(queued->dequeued);
+             EXPECT_TRUE(current->player->playBackwards) << "the current makes way for the queued one";
+             direct(t, "B")->Open();
+         },
+         0},
+        {"re-opened with skip-queue while it is open",
+         [&](PopUpsTest& t, TestPopUp* queued, TestPopUp* next) {
+             queued->Open();
+             next->Open();
+             t.Frames(6);
+             ASSERT_TRUE(Open(queued));
+             queued->SkipQueueInNextOpen();
+             queued->Open();
+             t.Frames(2);
+             EXPECT_TRUE(Open(queued)) << "stays open as it was";
+             EXPECT_EQ(0, next->popIns);
+             queued->Close();
+         },
+         1},
+        {"closed while it waits to pop in",
+         [&](PopUpsTest& t, TestPopUp* queued, TestPopUp* next) {
+             direct(t, "C")->Open();
+             t.Frames(6);
+             queued->Open();
+             next->Open();
+             t.Frames(1);
+             ASSERT_TRUE(queued->dequeued);
+             queued->Close();
+         },
+         0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(index++);
+        TestPopUp* queued = Make(("Queued" + tag).c_str());
+        TestPopUp* next = Make(("Next" + tag).c_str());
+        c.run(*this, queued, next);
+        Frames(12);
+        EXPECT_EQ(c.queuedPopIns, queued->popIns);
+        EXPECT_FALSE(queued->openCalled);
+        EXPECT_TRUE(queued->IsClosed());
+        EXPECT_EQ(1, next->popIns) << "the queue went on";
+        EXPECT_TRUE(Open(next));
+        next->Close();
+        Frames(8);
+        EXPECT_FALSE(queue->IsBusy(GameContext::board));
+        EXPECT_EQ(0u, queue->QueuedCount(GameContext::board));
+        // The pop-up whose turn ended opens again through the queue.
+        queued->Open();
+        Frames(6);
+        EXPECT_EQ(c.queuedPopIns + 1, queued->popIns);
+        queued->Close();
+        Frames(8);
+        EXPECT_FALSE(queue->IsBusy(GameContext::board));
+        // Close what the case opened directly.
+        if (PopUp* current = PopUpController::Instance()->currentPopupOpen.Get()) current->Close();
+        Frames(8);
+    }
 }

@@ -101,6 +101,31 @@ TEST_F(WindowsTest, NewestRequestWinsWhileASwitchRuns) {
     EXPECT_TRUE(store->IsClosed());
 }
 
+// Two windows requested in one frame both open, one after the other: the first opens at once and
+// closes once its opening has finished, then the second opens.
+TEST_F(WindowsTest, TwoRequestsInOneFrameOpenOneAfterTheOther) {
+    store->Open(nullptr);
+    capos->Open(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"request Store", "open", "request Capos", "open"}), raised);
+    EXPECT_TRUE(store->player->isPlaying);
+    EXPECT_FALSE(capos->player->isPlaying);
+    Frames(8);
+    EXPECT_FLOAT_EQ(1.0f, Progress(store)) << "the first opened fully";
+    Frames(2);
+    EXPECT_TRUE(store->player->playBackwards);
+    Frames(10);
+    EXPECT_TRUE(store->IsClosed());
+    ASSERT_TRUE(capos->player->isPlaying || Progress(capos) == 1.0f) << "the second opens after it";
+    Frames(10);
+    EXPECT_EQ(capos, controller->currentWindowOpen.Get());
+    EXPECT_FLOAT_EQ(1.0f, Progress(capos));
+    EXPECT_TRUE(controller->aWindowOpen());
+    // Nothing more switches: a single request opens its window and ends the switch.
+    Frames(20);
+    EXPECT_FLOAT_EQ(1.0f, Progress(capos));
+    EXPECT_TRUE(store->IsClosed());
+}
+
 TEST_F(WindowsTest, ClosingReturnsToTheNamedWindowOrToNone) {
     store->Open(nullptr);
     Frames(10);
