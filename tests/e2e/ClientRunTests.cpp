@@ -28,6 +28,9 @@
 #include "platform/ui/UITest.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "src/core/foundation/PromiseView.h"
+#include "src/board/boss/BossFightUIController.h"
+#include "src/board/boss/BossSeams.h"
+#include "src/board/completion/BoardCompletedController.h"
 #include "src/board/dice/Dice.h"
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/tiles/TileController.h"
@@ -44,6 +47,9 @@
 #include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/startup/avatars/AvatarPickers.h"
+#include "src/startup/profile/PopUpProfile.h"
+#include "src/startup/profile/ProfileUI.h"
 #include "src/startup/reset/ResetManager.h"
 #include "src/startup/screens/FTAuthViewController.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
@@ -564,6 +570,97 @@ TEST_F(ClientEndToEnd, TokensRefusedAtEveryTryEndTheRunWithThree) {
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Session stopped (exit code 3): gave up after 2 retries while signing in: "));
     // Each try: the request, the renewal's request; three tries, two of them from Retry.
     EXPECT_EQ(std::vector<std::string>(6, kUsersId), Lines());
+}
+
+// The repair-all purchase is reported with the price paid, not the one the status refresh after it
+// wrote (0 once everything is repaired): the automatic player presses the boss panel's button through
+// the screen, and the report's cost is what left the wallet.
+TEST_F(ClientEndToEnd, RepairAllIsReportedWithThePricePaid) {
+    StartServer();
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& player) {
+        boost::json::object& state = *player.gameState;
+        state["boardTasks"] = boost::json::object{{"overallProgression", 100.0}, {"taskLayersProgression", boost::json::array()}};
+        state["bossStatus"] = "ready";
+        for (auto& housing : state["housing"].as_array()) housing.as_object()["status"] = 0;
+        for (auto& business : state["businesses"].as_array()) business.as_object()["status"] = 0;
+        for (size_t i : {0u, 1u}) state["housing"].as_array()[i].as_object()["status"] = 1;  // broken
+    }));
+    struct Report : DV::ViewController::IVirtualPurchaseReport {
+        void CreateAndSend_VPGameCurrency(const DV::ViewController::VirtualPurchase& purchase) override {
+            purchases.push_back(purchase);
+            walletThen = GameStateService::Instance()->GameState()->CurrencyState->SoftCurrency;
+        }
+        std::vector<DV::ViewController::VirtualPurchase> purchases;
+        int32_t walletThen = 0;
+    } report;
+    DV::ViewController::SetVirtualPurchaseReport(&report);
+    StartGame({.moves = 1, .movePause = 1000.0, .choicePause = 2.0});
+    ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
+    const int32_t wallet = State().CurrencyState->SoftCurrency;
+    const int32_t price = DV::ServerMediation::FormulaService::GetRepairAllCost();
+    ASSERT_GT(price, 0);
+    ASSERT_LE(price, wallet);
+    ASSERT_TRUE(Run([&] { return !report.purchases.empty(); }, "the repair of all"));
+    DV::ViewController::SetVirtualPurchaseReport(nullptr);
+    EXPECT_TRUE(logs.Sink().Contains("Boss panel: the automatic player repairs every building"));
+    EXPECT_EQ("POST player/repair-all", Lines().back());
+    ASSERT_EQ(1u, report.purchases.size());
+    const auto& purchase = report.purchases[0];
+    EXPECT_EQ("VPURCHASE_ACTION_ID_REPAIR_ALL", purchase.action);
+    EXPECT_EQ("sc", purchase.costCurrency);
+    EXPECT_EQ(price, purchase.cost);
+    EXPECT_EQ(wallet - price, report.walletThen) << "the price reported is the price paid";
+    EXPECT_EQ("VPURCHASE_OTHERS_ALLBUILDINGS", purchase.credit);
+    EXPECT_EQ(2, purchase.creditAmount);
+    auto* panel = DV::ViewController::BoardCompletedController::Instance()->m_BossFightUI.Get();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(0, panel->totalCost) << "the refresh after the repair found nothing left to repair";
+}
+
+// The title picker of the running client marks the focused keyword of every column, also when the
+// saved title is the column's first keyword or not in the column at all (the column does not move).
+TEST_F(ClientEndToEnd, TitlePickerMarksTheSavedKeywordOfEveryColumn) {
+    StartServer();
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& player) {
+        boost::json::object& profile = (*player.gameState)["profile"].as_object();
+        profile["title1"] = "Title1_01";    // the first of its column
+        profile["title2"] = "Title2_05";    // further down
+        profile["title3"] = "title_docks";  // not in its column
+    }));
+    StartGame({.moves = 1, .movePause = 1000.0});
+    ASSERT_TRUE(Run([&] { return Playing() && !TransitionController::Instance()->CurtainInProgress(); }, "start-up"));
+    auto* profile = Engine::Object::FindObjectOfType<DV::Startup::ProfileUI>(true);
+    ASSERT_TRUE(profile && profile->btnPlayerProfile);
+    ASSERT_TRUE(Engine::UITest::Click(profile->btnPlayerProfile.Get()).ReachedTarget());
+    DV::Startup::PopUpProfile* popUp = profile->popUpProfile.Get();
+    ASSERT_TRUE(Run([&] { return popUp->CanBeClosed(); }, "the profile pop-up"));
+    ASSERT_TRUE(Engine::UITest::Click(popUp->btnEditUsername.Get()).ReachedTarget());
+    auto* titles = dynamic_cast<DV::Startup::PopUpUsernameSelect*>(profile->popUpUsernameSelect.Get());
+    ASSERT_TRUE(titles);
+    ASSERT_TRUE(Run([&] { return titles->CanBeClosed(); }, "the title picker"));
+    player->RunFor(2.0, kFrame);  // centred on the saved titles and snapped
+
+    struct Column {
+        const char* name;
+        const std::vector<Engine::Ref<DV::Startup::TitleSelectable>>& items;
+        size_t marked;
+        std::string key;
+    } columns[] = {{"first keyword", titles->comps_A, 0, "Title1_01"},
+                   {"fifth keyword", titles->comps_B, 4, "Title2_05"},
+                   {"not in the column", titles->comps_C, 0, "title_docks"}};
+    for (const Column& column : columns) {
+        SCOPED_TRACE(column.name);
+        ASSERT_GT(column.items.size(), column.marked);
+        std::vector<size_t> focused;
+        for (size_t i = 0; i < column.items.size(); ++i)
+            if (column.items[i] && column.items[i]->IsFocused()) focused.push_back(i);
+        EXPECT_EQ(std::vector<size_t>{column.marked}, focused);
+        EXPECT_TRUE(column.items[column.marked]->imgFocused->ActiveSelf());
+        EXPECT_FALSE(column.items[column.marked]->imgUnfocused->ActiveSelf());
+    }
+    EXPECT_EQ(columns[0].key, titles->keyT1);
+    EXPECT_EQ(columns[1].key, titles->keyT2);
+    EXPECT_EQ(columns[2].key, titles->keyT3) << "the saved title stands until the column moves";
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ void BossFightUIController::OnClickRepair() {
     ButtonProtectorController::Instance()->Protect();
     const Model::GameState* state = State();
     bankWasBrokenFlag = state && state->BankState && state->BankState->OperationalStatus == Model::OperationalStatus::Broken;
+    repairPricePaid = ServerMediation::FormulaService::GetRepairAllCost();
     ServerMediation::ClientAPIService::Instance()->RepairAll(
         [this, life = std::weak_ptr<bool>(m_Life)](Model::Ref<Model::RepairAllResponse> answer) {
             if (life.expired()) return;
@@ -170,7 +171,7 @@ void BossFightUIController::OnCompleteRepairAll(Model::Ref<Model::RepairAllRespo
         if (answer->repairedBusinesses) amount += static_cast<int32_t>(answer->repairedBusinesses->size());
         if (answer->repairedHousing) amount += static_cast<int32_t>(answer->repairedHousing->size());
         g_Report->CreateAndSend_VPGameCurrency(
-            {"VPURCHASE_ACTION_ID_REPAIR_ALL", "sc", totalCost, "VPURCHASE_OTHERS_ALLBUILDINGS", amount});
+            {"VPURCHASE_ACTION_ID_REPAIR_ALL", "sc", repairPricePaid, "VPURCHASE_OTHERS_ALLBUILDINGS", amount});
     }
     ButtonProtectorController::Instance()->Unprotect();
 }

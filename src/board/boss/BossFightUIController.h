@@ -27,6 +27,9 @@ public:
     Model::BossStatus m_bossStatus = Model::BossStatus::notready;
     int32_t totalCost = 0;
     bool bankWasBrokenFlag = false;
+    // The repair-all price at the press, reported once the repair is done (the refresh after it
+    // writes the new, smaller price into totalCost).
+    int32_t repairPricePaid = 0;
 
     void Show();
     void Hide();

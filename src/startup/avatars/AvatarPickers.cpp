@@ -225,8 +225,13 @@ void PopUpUsernameSelect::CreateColumns() {
         }
         column.scroller->SetItems(items);
         column.scroller->Initialize(true);
-        const int start = column.scroller->StartingIndex();
-        if (start >= 0 && start < static_cast<int>(column.comps->size())) *column.oldFocused = (*column.comps)[size_t(start)];
+        // The scroller starts focused without telling: its item carries the mark from the start, so a
+        // centring that does not move the column (the first keyword, or one not in the list) shows it.
+        const int start = column.scroller->FocusedIndex();
+        if (start >= 0 && start < static_cast<int>(column.comps->size())) {
+            *column.oldFocused = (*column.comps)[size_t(start)];
+            if (TitleSelectable* focused = column.oldFocused->Get()) focused->Focused(true);
+        }
         column.scroller->onFocusChanged.Clear();
         column.scroller->onFocusChanged.Add(this, [this, i](int index) { OnFocusChanged(i, index); });
     }
