@@ -52,12 +52,15 @@
 #include "src/startup/profile/ProfileUI.h"
 #include "src/startup/reset/ResetManager.h"
 #include "src/startup/screens/FTAuthViewController.h"
+#include "src/startup/settings/PopUpSettings.h"
+#include "src/startup/settings/SettingsUI.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/startup/wiring/ClientServices.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
+#include "src/ui/queue/ContextQueueService.h"
 #include "tests/core/support/CoreTestSupport.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
@@ -661,6 +664,47 @@ TEST_F(ClientEndToEnd, TitlePickerMarksTheSavedKeywordOfEveryColumn) {
     EXPECT_EQ(columns[0].key, titles->keyT1);
     EXPECT_EQ(columns[1].key, titles->keyT2);
     EXPECT_EQ(columns[2].key, titles->keyT3) << "the saved title stands until the column moves";
+}
+
+// In the running client, pop-up turns end and superseded curtains lift: the settings pop-up, opened
+// through the board's queue and opened again with skip-queue while open, ends its turn when closed, so
+// the next one shows; a held loading curtain superseded by a battle-style transition lifts, and no
+// curtain is left over the board.
+TEST_F(ClientEndToEnd, PopUpTurnsEndAndSupersededCurtainsLiftInTheRunningClient) {
+    StartServer();
+    StartGame({.moves = 1, .movePause = 1000.0});
+    auto* transitions = TransitionController::Instance();
+    ASSERT_TRUE(Run([&] { return Playing() && !transitions->CurtainInProgress(); }, "start-up"));
+    auto* queue = ContextQueueService::Instance();
+    auto* settings = Engine::Object::FindObjectOfType<DV::Startup::SettingsUI>(true);
+    ASSERT_TRUE(settings && settings->popUpSettings);
+    DV::Startup::PopUpSettings* popUp = settings->popUpSettings.Get();
+
+    settings->OpenSettings();
+    ASSERT_TRUE(Run([&] { return popUp->CanBeClosed(); }, "the settings pop-up"));
+    EXPECT_TRUE(queue->IsBusy(GameContext::board)) << "its turn of the board's queue";
+    popUp->SkipQueueInNextOpen();
+    settings->OpenSettings();
+    player->RunFor(0.5, kFrame);
+    EXPECT_TRUE(popUp->CanBeClosed()) << "stays open as it was";
+    ASSERT_TRUE(Engine::UITest::Click(popUp->btnClose.Get()).ReachedTarget());
+    ASSERT_TRUE(Run([&] { return popUp->IsClosed() && !queue->IsBusy(GameContext::board); }, "the turn's end", 5.0));
+    settings->OpenSettings();
+    ASSERT_TRUE(Run([&] { return popUp->CanBeClosed(); }, "the settings pop-up again"));
+    ASSERT_TRUE(Engine::UITest::Click(popUp->btnClose.Get()).ReachedTarget());
+    ASSERT_TRUE(Run([&] { return popUp->IsClosed() && !queue->IsBusy(GameContext::board); }, "the second turn's end", 5.0));
+
+    transitions->GameContextTransition(GameContext::board, TransitionStyle::Loading, {}, [] { return false; });
+    ASSERT_TRUE(Run([&] { return transitions->CurtainFull(); }, "the loading curtain"));
+    TransitionCurtain* loading = transitions->CurrentTransition();
+    transitions->GameContextTransition(GameContext::board, TransitionStyle::Battle);
+    ASSERT_NE(loading, transitions->CurrentTransition()) << "the battle style has its own curtain";
+    ASSERT_TRUE(Run([&] { return !transitions->CurtainInProgress() && loading->CompletelyGone(); }, "both curtains lifting"));
+    for (const auto& curtain : transitions->m_Transitions) {
+        if (!curtain) continue;
+        EXPECT_TRUE(curtain->CompletelyGone()) << TransitionStyleName(curtain->Style());
+    }
+    EXPECT_EQ(GameContext::board, transitions->CurrentGameContext());
 }
 
 }  // namespace
