@@ -84,6 +84,15 @@ constexpr const char* kSettings = "startup/settings/Settings";
 // How long a signed identity token lasts; the server's refusal of an older one renews it.
 constexpr std::chrono::hours kTokenLifetime{1};
 
+// The HUD's settings button opens the settings pop-up.
+class HudSettingsOpener final : public DV::ViewController::ISettingsOpener {
+public:
+    void OpenSettings() override {
+        if (auto* settings = Engine::Object::FindObjectOfType<DV::Startup::SettingsUI>(true)) settings->OnClickSettings();
+    }
+};
+
+HudSettingsOpener g_HudSettings;
 std::unique_ptr<Engine::Identity::IdentityStandIn> g_Identity;
 Engine::EventToken g_GameplayStart = 0;
 
@@ -129,7 +138,8 @@ void PresentGameplay() {
     using DV::ViewController::ObtainRewardsController;
     InstantiateOnce(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
     using Engine::Object;
-    InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings");
+    if (InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings"))
+        DV::ViewController::Neighbours().settings = &g_HudSettings;
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
     DV::Startup::LiftCurtainWithoutBoard();
 }
@@ -247,6 +257,7 @@ void Clear() {
     DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Remove(g_GameplayStart);
     g_GameplayStart = 0;
     DV::Startup::UnplugClientServices();
+    DV::ViewController::Neighbours().settings = nullptr;
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     DV::ServerCom::SetTokenIDSource({});
