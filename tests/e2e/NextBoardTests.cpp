@@ -159,6 +159,8 @@ TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
         EXPECT_EQ(mask, camera->cullingMask.value);
         EXPECT_TRUE(RollButton()->GetInteractable());
         EXPECT_EQ(1.0f, CurrencyController::Instance()->animPlayer->GetProgress01());
+        for (const auto& other : menu->menuButtonLinks)
+            EXPECT_EQ(other.menuCategory == MenuCategory::board, other.menuButton->statusHighlight) << "the board stays highlighted";
     }
     for (const char* missing : {"[Menu] no store to open", "[Menu] no capo collection to open", "[Menu] no events window to open"})
         EXPECT_TRUE(logs.Sink().ContainsSubstring(missing)) << missing;

@@ -29,8 +29,10 @@ void Missing(const char* what) { Engine::Debug::LogWarning(fmt::format("[Menu] n
 void MenuController::Awake() {
     SingletonAsComponent::Awake();
     WindowController::Instance()->OnWindowRequest.Add(this, [this](Window* w) { HighlightButtonForSingletonWindow(w); });
-    HighlightButtonForCategory(MenuCategory::board);
 }
+
+// After the buttons' own creation, which dims them.
+void MenuController::Start() { HighlightButtonForCategory(MenuCategory::board); }
 
 // ---------------------------------------------------------------- lifecycle
 

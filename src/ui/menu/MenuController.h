@@ -116,6 +116,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
     MenuCategory CategoryOf(const MenuButton* button) const;
