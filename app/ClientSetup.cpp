@@ -79,16 +79,20 @@ constexpr const char* kRootCatalogue =
                     "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
-constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
-constexpr const char* kMenuBar = "ui/menu/MenuBar";
 constexpr const char* kRewardReveal = "ui/rewards/RewardReveal";
-constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
-constexpr const char* kProfile = "startup/profile/Profile";
-constexpr const char* kWorldPopUps = "ui/worldpopups/WorldPopUps";
 constexpr const char* kSettings = "startup/settings/Settings";
 // How long a signed identity token lasts; the server's refusal of an older one renews it.
 constexpr std::chrono::hours kTokenLifetime{1};
 
+// The HUD's settings button opens the settings pop-up.
+class HudSettingsOpener final : public DV::ViewController::ISettingsOpener {
+public:
+    void OpenSettings() override {
+        if (auto* settings = Engine::Object::FindObjectOfType<DV::Startup::SettingsUI>(true)) settings->OnClickSettings();
+    }
+};
+
+HudSettingsOpener g_HudSettings;
 std::unique_ptr<Engine::Identity::IdentityStandIn> g_Identity;
 Engine::EventToken g_GameplayStart = 0;
 
@@ -122,43 +126,20 @@ bool InstantiateOnce(bool alive, const char* name, const char* what) {
     return true;
 }
 
-// At each gameplay start: the board music, the currency HUD following the store, the menu bar with its
-// board button chosen, the dice panel with the turn loop, and the curtain lifted when no board
-// pipeline does it.
+// At each gameplay start, once the board's first run has set up its controllers and views: the board
+// music, the trickster row, the reward reveal, the settings, the bank pop-up's landings, and the
+// curtain lifted when no board pipeline does it.
 void PresentGameplay() {
     using QRV::Audio::AudioManager;
     if (AudioManager::IsAlive()) AudioManager::Instance()->PlayMusic(QRV::Audio::MusicID::Loop_Board_Gameplay, false, false, false, 0, 1.0f);
     // The trickster charges' row, which the currency HUD sets up when it shows itself.
     DV::ViewController::BringUpTricksterView();
-    using DV::ViewController::CurrencyController;
-    if (InstantiateOnce(CurrencyController::IsAlive(), kCurrencyHud, "currency HUD")) {
-        CurrencyController* hud = CurrencyController::Instance();
-        hud->CustomStart();
-        hud->ShowUI();
-        hud->Refresh();
-    }
-    using DV::ViewController::MenuController;
-    if (InstantiateOnce(MenuController::IsAlive(), kMenuBar, "menu bar")) {
-        MenuController::Instance()->Clean();
-        MenuController::Instance()->ShowUI();
-    }
-    // The reward reveal and the new-capo window, ready for whoever opens them.
-    using DV::ViewController::CapoUnlockController;
+    // The reward reveal, ready for whoever opens it.
     using DV::ViewController::ObtainRewardsController;
     InstantiateOnce(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
-    if (InstantiateOnce(CapoUnlockController::IsAlive(), kCapoUnlock, "new-capo window")) CapoUnlockController::Instance()->CustomStart();
-    // The player's profile (the board avatar opens it) and the settings with their button.
     using Engine::Object;
-    if (InstantiateOnce(Object::FindObjectOfType<DV::Startup::ProfileUI>(true), kProfile, "player profile"))
-        DV::Startup::ProfileController::Instance()->CustomStart();
-    InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings");
-    static DV::ViewController::ScreensForTurn turnScreens;
-    DV::BoardWiring::PlugTurnLoopNeighbours();
-    DV::ViewController::TurnLoopDriver::BringUp(&turnScreens);
-    DV::BoardWiring::PlugDiceThrower();
-    // The world pop-ups: on landing and on a tap on a building, its pop-up.
-    if (InstantiateOnce(Object::FindObjectOfType<DV::ViewController::BoardPopUpsController>(true), kWorldPopUps, "world pop-ups"))
-        DV::BoardWiring::PlugWorldPopUps();
+    if (InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings"))
+        DV::ViewController::Neighbours().settings = &g_HudSettings;
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
     DV::Startup::LiftCurtainWithoutBoard();
 }
@@ -276,6 +257,7 @@ void Clear() {
     DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Remove(g_GameplayStart);
     g_GameplayStart = 0;
     DV::Startup::UnplugClientServices();
+    DV::ViewController::Neighbours().settings = nullptr;
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     DV::ServerCom::SetTokenIDSource({});

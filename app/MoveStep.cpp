@@ -7,6 +7,7 @@
 #include "src/board/turn/BoardController.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/contexts/TransitionController.h"
 
 void CoreApiMoveStep::MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) {
     const DV::Model::GameState* state = DV::ServerMediation::GameStateService::Instance()->GameState();
@@ -21,16 +22,22 @@ using Done = std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)>;
 
 Engine::Routine PressAndWait(Done done) {
     const DV::Model::Ref<DV::Model::BoardMoveInfo> before = BoardController::Instance()->boardMove;
-    // The board's end (its pop-up, the next board's curtain) can cover the panel for a while.
-    constexpr int kAttempts = 60;
+    // The board's end (its pop-up, the next board's curtain) can cover the panel for a while, and the
+    // panel comes in once the curtain has lifted: a press every quarter of a second, for a minute.
+    constexpr int kAttempts = 240;
     for (int attempt = 1;; ++attempt) {
         if (TurnLoopDriver::PressDiceButton()) break;
-        if (attempt % 10 == 1)
+        if (attempt % 40 == 1 && attempt > 1)
             Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
         if (attempt == kAttempts) co_return;  // like a dialog left open: the run's own limits end it
-        co_await Engine::Wait::Seconds(1.0);
+        co_await Engine::Wait::Seconds(0.25);
     }
-    co_await Engine::Wait::Until([] { return !TurnLoopDriver::MoveUnderWay(); });
+    // A curtain over the board (a soft reset after a refused move) is no move's end: the board's clean-up
+    // frees the dice button under it.
+    co_await Engine::Wait::Until([] {
+        return !TurnLoopDriver::MoveUnderWay() &&
+               !(TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress());
+    });
     BoardController* board = BoardController::Instance();
     done(board->MovementDone && board->boardMove != before ? board->boardMove : nullptr);
 }

@@ -312,7 +312,8 @@ void RegisterBoardCompletedHooks() {
                      },
                      .clean = [] {
                          if (BoardCompletedController::IsAlive()) BoardCompletedController::Instance()->Clean();
-                     }});
+                     },
+                     .controller = &Pipeline::LiveController<BoardCompletedController>});
 }
 
 }  // namespace DV::ViewController

@@ -40,6 +40,8 @@ bool PressDiceButton() {
     if (!DiceController::IsAlive()) return false;
     DiceUI* ui = DiceController::Instance()->diceUI.Get();
     if (!ui || !ui->btnDiceRoll) return false;
+    // The panel ignores a press while it animates (it comes in once the curtain has lifted).
+    if (ui->animationComp && ui->animationComp->isPlaying()) return false;
     return Engine::UITest::Click(ui->btnDiceRoll.Get()).ReachedTarget();
 }
 

@@ -12,7 +12,8 @@ namespace DV::ViewController::TurnLoopDriver {
 // board controller, runs the panel's and the controller's start hooks and shows the panel. `screens`
 // must outlive the panel. Null, logged, when the content lacks the template.
 DiceController* BringUp(ITurnScreens* screens);
-// A press on the dice button; true when it reached the button and was handled there.
+// A press on the dice button; true when it reached the button and was handled there (false, with no
+// press, while the panel animates).
 bool PressDiceButton();
 // A move is asked for or being presented: the dice button is not usable.
 bool MoveUnderWay();

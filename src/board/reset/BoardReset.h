@@ -31,9 +31,18 @@ class GameplayCoodinator;
 
 namespace DV::Pipeline {
 
+// One controller's steps in the lists; `controller` gives the live controller they call (null while
+// none exists), so a check can tell a controller's own hooks from stand-ins.
 struct BoardHooks {
     std::function<void()> awake, start, clean, present;
+    std::function<Engine::Component*()> controller;
 };
+
+// The `controller` of hooks that call the scene singleton T.
+template <class T>
+Engine::Component* LiveController() {
+    return T::IsAlive() ? T::Instance() : nullptr;
+}
 
 // What the pipeline asks of subsystems that are not the board's: owned capo assets, the tutorial,
 // the raid gate. Left unset, the capos count as ready, no tutorial runs and the gate as not defeated.
@@ -61,6 +70,11 @@ public:
     void Register(const std::string& controller, BoardHooks hooks);
     void Unregister(const std::string& controller);
     bool IsRegistered(const std::string& controller) const { return m_Hooks.count(controller) != 0; }
+    // The registered hooks of a controller; null when none are.
+    const BoardHooks* Hooks(std::string_view controller) const {
+        auto found = m_Hooks.find(controller);
+        return found == m_Hooks.end() ? nullptr : &found->second;
+    }
 
     // What OnGameplayStart starts; for a run without the gameplay coordinator.
     void RunFirstRun() { StartFirstRun(); }

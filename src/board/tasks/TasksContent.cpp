@@ -68,7 +68,8 @@ void RegisterTaskHooks(Pipeline::BoardReset& reset) {
         },
         .present = [] {
             if (TaskController::IsAlive()) TaskController::Instance()->ShowUI();
-        }});
+        },
+        .controller = &Pipeline::LiveController<TaskController>});
 }
 
 }  // namespace DV::ViewController

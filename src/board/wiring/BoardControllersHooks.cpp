@@ -48,6 +48,7 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
     // before a reload builds them again.
     auto housings = std::make_shared<Subscriptions>();
     reset.Register("HousingsController", {
+        .awake = [] { HousingsController::Instance(); },
         .start = [housings] {
             housings->Add(BoardCreator::Instance()->OnBoardCreated, [] { HousingsController::Instance()->Handle_OnBoardCreated(); });
             housings->Add(PresenterController::Instance()->OnFinishCheck,
@@ -56,8 +57,14 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
         .clean = [housings] {
             housings->RemoveAll();
             HousingsController::Instance()->Clean();
-        }});
-    reset.Register("CommonBuildingController", {.clean = [] { CommonBuildingController::Instance()->Clean(); }});
+        },
+        .controller = &Pipeline::LiveController<HousingsController>});
+    // Controllers whose set-up is all in their board events still take their list places: the entry
+    // fetches (and so makes) the singleton.
+    reset.Register("CommonBuildingController", {.awake = [] { CommonBuildingController::Instance(); },
+                                                .start = [] { CommonBuildingController::Instance(); },
+                                                .clean = [] { CommonBuildingController::Instance()->Clean(); },
+                                                .controller = &Pipeline::LiveController<CommonBuildingController>});
 
     auto tiles = std::make_shared<Subscriptions>();
     reset.Register("TileController", {
@@ -75,11 +82,13 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
         .clean = [tiles] {
             tiles->RemoveAll();
             TileController::Instance()->Clean();
-        }});
+        },
+        .controller = &Pipeline::LiveController<TileController>});
 
     reset.Register("TokenController", {.awake = [] { TokenController::Instance()->CustomAwake(); },
                                        .start = [] { TokenController::Instance()->CustomStart(); },
-                                       .clean = [] { TokenController::Instance()->Clean(); }});
+                                       .clean = [] { TokenController::Instance()->Clean(); },
+                                       .controller = &Pipeline::LiveController<TokenController>});
 
     auto business = std::make_shared<Subscriptions>();
     reset.Register("BusinessController", {
@@ -93,10 +102,12 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
         .clean = [business] {
             business->RemoveAll();
             BusinessController::Instance()->Clean();
-        }});
+        },
+        .controller = &Pipeline::LiveController<BusinessController>});
 
     auto bank = std::make_shared<Subscriptions>();
     reset.Register("BankController", {
+        .awake = [] { BankController::Instance(); },
         .start = [bank] {
             bank->Add(PresenterController::Instance()->OnFinishCheck, [] { BankController::Instance()->Handle_OnPresenterCheckFinished(); });
             bank->Add(BoardController::Instance()->OnMoveEnd, [] { BankController::Instance()->OnTokenLanding(); });
@@ -104,15 +115,18 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
         .clean = [bank] {
             bank->RemoveAll();
             BankController::Instance()->Clean();
-        }});
+        },
+        .controller = &Pipeline::LiveController<BankController>});
 
     auto hollows = std::make_shared<Subscriptions>();
     reset.Register("HollowController", {
+        .awake = [] { HollowController::Instance(); },
         .start = [hollows] { hollows->Add(TokenController::Instance()->OnLand, [] { HollowController::Instance()->UpdateHollows(); }); },
         .clean = [hollows] {
             hollows->RemoveAll();
             HollowController::Instance()->Clean();
-        }});
+        },
+        .controller = &Pipeline::LiveController<HollowController>});
 
     auto presenter = std::make_shared<Subscriptions>();
     reset.Register("PresenterController", {
@@ -123,11 +137,13 @@ void RegisterBoardControllers(Pipeline::BoardReset& reset) {
         .clean = [presenter] {
             presenter->RemoveAll();
             PresenterController::Instance()->Clean();
-        }});
+        },
+        .controller = &Pipeline::LiveController<PresenterController>});
 
     reset.Register("BoardCreator", {.awake = [] { BoardCreator::Instance()->CustomAwake(); },
                                     .start = [] { BoardCreator::Instance()->CustomStart(); },
-                                    .clean = [] { BoardCreator::Instance()->Clean(); }});
+                                    .clean = [] { BoardCreator::Instance()->Clean(); },
+                                    .controller = &Pipeline::LiveController<BoardCreator>});
 }
 
 }  // namespace DV::BoardWiring

@@ -9,6 +9,7 @@
 #include "src/board/token/TokenController.h"
 #include "src/board/wiring/BoardControllersHooks.h"
 #include "src/board/wiring/BoardEndPlugs.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/completion/CompletionContent.h"
 #include "src/startup/containers/AssetContainers.h"
@@ -26,38 +27,19 @@ void RegisterSceneControllers(Pipeline::BoardReset& reset) {
     using Cameras::CameraController;
     reset.Register("CameraController", {.awake = [] { CameraController::Instance()->CustomAwake(); },
                                         .start = [] { CameraController::Instance()->CustomStart(); },
-                                        .clean = [] { CameraController::Instance()->Clean(); }});
+                                        .clean = [] { CameraController::Instance()->Clean(); },
+                                        .controller = &Pipeline::LiveController<CameraController>});
     using Effects::UIParticleOnLandController;
     using Effects::UIParticleOnPassController;
     reset.Register("UIParticleOnPassController", {.awake = [] { UIParticleOnPassController::Instance()->CustomAwake(); },
                                                   .start = [] { UIParticleOnPassController::Instance()->CustomStart(); },
-                                                  .clean = [] { UIParticleOnPassController::Instance()->Clean(); }});
+                                                  .clean = [] { UIParticleOnPassController::Instance()->Clean(); },
+                                                  .controller = &Pipeline::LiveController<UIParticleOnPassController>});
     reset.Register("UIParticleOnLandController", {.awake = [] { UIParticleOnLandController::Instance()->CustomAwake(); },
                                                   .start = [] { UIParticleOnLandController::Instance()->CustomStart(); },
-                                                  .clean = [] { UIParticleOnLandController::Instance()->Clean(); }});
-
-    // Defaults in the turn loop's and the dice panel's places (their own registrations replace them).
-    auto token = std::make_shared<Engine::EventToken>(0);
-    if (!reset.IsRegistered("BoardController")) {
-        reset.Register("BoardController", {
-            .start = [token] {
-                *token = Construction::BoardCreator::Instance()->OnBoardCreated.Add(
-                    [] { Token::TokenController::Instance()->PutPlayerToken(BoardStateSource::PlayerAtTile()); });
-            },
-            .clean = [token] { Construction::BoardCreator::Instance()->OnBoardCreated.Remove(*token); }});
-    }
-    auto spots = std::make_shared<Engine::EventToken>(0);
-    if (!reset.IsRegistered("DiceController")) {
-        reset.Register("DiceController", {
-            .start = [spots] {
-                *spots = Construction::BoardCreator::Instance()->OnBoardCreated.Add([] {
-                    auto layout = Containers::BoardLayoutContainer::Instance()->Layout();
-                    if (DiceRoller::DieThrower* dice = g_Dice.Get(); dice && layout)
-                        dice->Initialize(std::make_shared<DiceRoller::DiceSpotsHandler>(layout->GetDiceSpots()));
-                });
-            },
-            .clean = [spots] { Construction::BoardCreator::Instance()->OnBoardCreated.Remove(*spots); }});
-    }
+                                                  .clean = [] { UIParticleOnLandController::Instance()->Clean(); },
+                                                  .controller = &Pipeline::LiveController<UIParticleOnLandController>});
+    RegisterGameplayViewsHooks(reset, [] { return g_Dice.Get(); });
 }
 
 }  // namespace

@@ -3,10 +3,6 @@
 // the load pipeline, makes the camera rig and the dice, and lets the board's first run follow the
 // gameplay coordinator's OnGameplayStart. A run without the coordinator calls StartBoardScene once
 // the player state is loaded: it raises the loading curtain and starts the first run itself.
-//
-// Until the turn loop and the dice panel register their own hooks, two defaults stand in their list
-// places: the token is put on the player's tile and the dice get the board's landing spots when the
-// board has been built.
 
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/dice/Dice.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The opener of the settings pop-up in the HUD: the settings button (and a second one on the raid
-// bar, hidden until the raid bar shows it), the player's user id and the application version, and
+// The opener of the settings pop-up: the currency HUD's settings button (the client plugs it into
+// OnClickSettings) and a second one on the raid bar, hidden until the raid bar shows it; an authored
+// btnSettings is wired too. It shows the player's user id and the application version, and
 // the graphics-quality switch. The first opening tells the language toggles the saved language.
 // After an account switch it refreshes the user id and the profile. Awaking, it makes sure the
 // settings controller exists, so the stored graphics preset is applied.

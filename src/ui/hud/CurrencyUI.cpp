@@ -36,6 +36,7 @@ void CurrencyUI::Awake() {
     if (camEpicCurrencies) camEpicCurrencies->SetEnabled(false);
     if (btnAddHc) m_HcShortcutToken = btnAddHc->onClick.Add(this, [this] { OpenStore(StoreSection::HC); });
     if (btnAddSc) m_ScShortcutToken = btnAddSc->onClick.Add(this, [this] { OpenStore(StoreSection::SC); });
+    if (btnSettings) m_SettingsToken = btnSettings->onClick.Add(this, [this] { OpenSettings(); });
 }
 
 void CurrencyUI::Start() {
@@ -52,6 +53,11 @@ void CurrencyUI::Start() {
 void CurrencyUI::OnDestroy() {
     if (m_FlightToken && MasterParticleAttractor::IsAlive()) MasterParticleAttractor::Instance()->OnPlayParticles.Remove(m_FlightToken);
     m_FlightToken = 0;
+}
+
+void CurrencyUI::OpenSettings() {
+    if (ISettingsOpener* settings = Neighbours().settings) settings->OpenSettings();
+    else Engine::Debug::LogWarning("[HUD] no settings to open");
 }
 
 void CurrencyUI::OpenStore(StoreSection section) {

@@ -40,6 +40,7 @@ public:
     Engine::Ref<Engine::Camera> camEpicCurrencies;
     Engine::Ref<Engine::GameObject> containerSC, containerHC, containerSettings;
     Engine::Ref<Engine::Button> btnAddSc, btnAddHc;
+    Engine::Ref<Engine::Button> btnSettings;  // in containerSettings: opens the settings pop-up
     Engine::Ref<Engine::Text> textHc;
     Engine::Ref<Engine::GameObject> trickstersUI;  // the row of trickster charges
     Engine::Ref<Engine::Transform> pivotSc, pivotHc;
@@ -89,14 +90,15 @@ private:
     Engine::Routine TravelRoutine(bool coins, glm::vec3 screenOrigin);
     void Show(Counter which, int value);
     void OpenStore(StoreSection section);
+    void OpenSettings();
     void SetEpicCamera(bool enabled, bool log);
 
     Engine::Ref<Engine::Camera> m_Cam;
     Engine::EventToken m_FlightToken = 0;
-    Engine::EventToken m_ScShortcutToken = 0, m_HcShortcutToken = 0;
+    Engine::EventToken m_ScShortcutToken = 0, m_HcShortcutToken = 0, m_SettingsToken = 0;
 };
 DV_RECORD(CurrencyUI, epicCoins_Presentation, epicDiamonds_Presentation, camEpicCurrencies, containerSC, containerHC,
-          containerSettings, btnAddSc, btnAddHc, textHc, trickstersUI, pivotSc, pivotHc, pregressSc, textDice,
+          containerSettings, btnAddSc, btnAddHc, btnSettings, textHc, trickstersUI, pivotSc, pivotHc, pregressSc, textDice,
           Pref_UIParticle_SC_DropOverBuilding, Pref_UIParticle_SC_FallFromPanel)
 
 }  // namespace DV::ViewController

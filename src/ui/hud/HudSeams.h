@@ -46,11 +46,19 @@ public:
     virtual bool camInTransition() const = 0;
 };
 
+// The settings pop-up, opened by the HUD's settings button (absent: the press logs and does nothing).
+class ISettingsOpener {
+public:
+    virtual ~ISettingsOpener() = default;
+    virtual void OpenSettings() = 0;
+};
+
 struct HudNeighbours {
     IStoreShortcuts* store = nullptr;
     IRaidLoot* raid = nullptr;
     ITricksterRow* trickster = nullptr;
     ICameraHub* cameras = nullptr;
+    ISettingsOpener* settings = nullptr;
 };
 
 // The neighbours the HUD talks to now (all absent until plugged).

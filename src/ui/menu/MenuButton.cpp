@@ -19,8 +19,7 @@ void MenuButton::Awake() {
 }
 
 void MenuButton::OnButtonPressed() {
-    MenuController::Instance()->OnMenuButtonPressed(this);
-    SetIconPosition(true);
+    if (MenuController::Instance()->OnMenuButtonPressed(this)) SetIconPosition(true);
 }
 
 void MenuButton::Highlight() {

@@ -29,8 +29,10 @@ void Missing(const char* what) { Engine::Debug::LogWarning(fmt::format("[Menu] n
 void MenuController::Awake() {
     SingletonAsComponent::Awake();
     WindowController::Instance()->OnWindowRequest.Add(this, [this](Window* w) { HighlightButtonForSingletonWindow(w); });
-    HighlightButtonForCategory(MenuCategory::board);
 }
+
+// After the buttons' own creation, which dims them.
+void MenuController::Start() { HighlightButtonForCategory(MenuCategory::board); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -49,6 +51,11 @@ void MenuController::CustomStart() {
     const auto* state = PlayerState();
     if (state && !state->InRaidMode && state->CurrentStageID >= unlockMenuBtnAtLevel && state->CurrentTurn == 0 &&
         (!state->GateDefenses || state->GateDefenses->empty())) {
+        // Without the guardians management the board stays as it is and input free.
+        if (!MenuNeighbours().gate) {
+            Missing("guardians management");
+            return;
+        }
         ButtonProtectorController::Instance()->Protect();
         Invoke([this] { OpenDefense(); }, DefenseDelaySeconds);
     }
@@ -75,13 +82,40 @@ LinkBetweenAWindowAndButton* MenuController::FirstLink(MenuCategory category) {
     return nullptr;
 }
 
-void MenuController::OnMenuButtonPressed(MenuButton* button) {
+bool MenuController::CanOpen(MenuCategory category) {
+    const auto& n = MenuNeighbours();
+    switch (category) {
+    case MenuCategory::store:
+        if (n.store) return true;
+        Missing("store");
+        return false;
+    case MenuCategory::capos:
+        if (n.capos) return true;
+        Missing("capo collection");
+        return false;
+    case MenuCategory::evetns:
+        if (n.events) return true;
+        Missing("events window");
+        return false;
+    case MenuCategory::defense:
+        if (n.gate) return true;
+        Missing("guardians management");
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool MenuController::OnMenuButtonPressed(MenuButton* button) {
     const MenuCategory category = button ? CategoryOf(button) : MenuCategory::none;
+    // A window not built yet: nothing opens and nothing is hidden, the board stays chosen.
+    if (!CanOpen(category)) return false;
     HighlightButtonForCategory(category);
     RunCategory(category);
     lastCategory = currentCategory;
     currentCategory = category;
     OnPressMenu.Invoke();
+    return true;
 }
 
 void MenuController::RunCategory(MenuCategory category) {
@@ -93,14 +127,12 @@ void MenuController::RunCategory(MenuCategory category) {
     case MenuCategory::store:
         hud->ShowUI();
         curtain->Open();
-        if (n.store) n.store->Open(StoreSection::undefined);
-        else Missing("store");
+        n.store->Open(StoreSection::undefined);
         MenuCameraLayers().LayerMaskHideWorld();
         break;
     case MenuCategory::capos:
         if (!caposByPass) curtain->Open();
-        if (!n.capos) Missing("capo collection");
-        else if (caposByPass) n.capos->OpenStatistics(CapoByPassTarget);
+        if (caposByPass) n.capos->OpenStatistics(CapoByPassTarget);
         else n.capos->Open();
         break;
     case MenuCategory::board:
@@ -127,8 +159,7 @@ void MenuController::RunCategory(MenuCategory category) {
     case MenuCategory::evetns:
         hud->HideUI();
         curtain->Open();
-        if (n.events) n.events->Open();
-        else Missing("events window");
+        n.events->Open();
         MenuCameraLayers().LayerMaskHideWorld();
         break;
     case MenuCategory::none:
@@ -154,6 +185,11 @@ void MenuController::SimulatePressMenuButtonVisual(MenuCategory category) {
 }
 
 void MenuController::OpenDefense() {
+    if (!MenuNeighbours().gate) {
+        Missing("guardians management");
+        ButtonProtectorController::Instance()->Unprotect();
+        return;
+    }
     TransitionController::Instance()->GameContextTransition(
         GameContext::guardians, TransitionStyle::Loading,
         [] {

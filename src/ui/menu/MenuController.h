@@ -4,7 +4,8 @@
 // highlighted, shows notification dots, and lets the tutorial show, hide, lock and press buttons.
 // A scene singleton and one of the board's views. At every board load CustomStart resets the
 // buttons and, on a fresh board past the raid unlock level without guardians, opens the guardians
-// management after 5 seconds with input blocked.
+// management after 5 seconds with input blocked. A button whose window is not built yet (store, capo
+// collection, events, guardians management) opens nothing and hides nothing.
 //
 // Index: links and fields; lifecycle; presses; highlighting; interaction; visibility; view.
 
@@ -58,7 +59,8 @@ public:
     void Clean();
 
     // --- Presses ---
-    void OnMenuButtonPressed(MenuButton* button);
+    // False when the category's window is not built: the press changes nothing.
+    bool OnMenuButtonPressed(MenuButton* button);
     void SimulatePressMenuButton(MenuCategory category);
     void SimulatePressMenuButtonVisual(MenuCategory category);
     void OpenDefense();
@@ -114,9 +116,12 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
     MenuCategory CategoryOf(const MenuButton* button) const;
+    // The category's window exists (logged when not).
+    static bool CanOpen(MenuCategory category);
     LinkBetweenAWindowAndButton* FirstLink(MenuCategory category);
     void SetInteractionFirst(MenuCategory category, bool allow);
     void ShowFirst(MenuCategory category, bool show);

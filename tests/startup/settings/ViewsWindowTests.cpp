@@ -66,7 +66,8 @@ TEST(AuthoredViews, TemplatesLinkEveryReference) {
 
     auto* settings = Instantiate<SettingsUI>("startup/settings/Settings");
     ASSERT_TRUE(settings);
-    ASSERT_TRUE(settings->popUpSettings && settings->btnSettings && settings->toggleMaxQuality && settings->txtUserId);
+    ASSERT_TRUE(settings->popUpSettings && settings->toggleMaxQuality && settings->txtUserId);
+    EXPECT_FALSE(settings->btnSettings) << "the one settings button is the currency HUD's";
     PopUpSettings* popUp = settings->popUpSettings.Get();
     EXPECT_TRUE(popUp->toggleSFX && popUp->imgOffMusic && popUp->btnLogout && popUp->authInProgress && popUp->btnTest);
     ASSERT_TRUE(popUp->performanceView);
@@ -93,7 +94,7 @@ TEST_F(ViewsWindow, SettingsPopUpDrawsAndPresetsReachTheWindow) {
     EXPECT_FALSE(Engine::WindowTesting::Near(panel, At(540, 960))) << "closed: the panel is not drawn";
 
     settings->popUpSettings->SkipQueueInNextOpen();
-    settings->btnSettings->Press();
+    settings->OnClickSettings();  // what the HUD's settings button calls
     ASSERT_TRUE(player.RunUntil([&] { return settings->popUpSettings->CanBeClosed(); }, 5.0, "settings open"));
     Frame();
     EXPECT_TRUE(Engine::WindowTesting::Near(panel, At(100, 1500))) << "open: the panel covers the screen";
