@@ -29,6 +29,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
@@ -362,6 +363,22 @@ TEST_F(ClientTapWindow, ClicksOnTheBoardOpenTheTappedPopUpsAndTheDiceButtonClose
     EXPECT_EQ(1, opened[popups->popUpBusiness.Get()]) << "a business is on screen";
     EXPECT_EQ(1, opened[popups->popUpBank.Get()]) << "the bank is on screen";
     EXPECT_GE(opened[popups->popUpTileInfo.Get()], 1) << "a tile with its information is on screen";
+
+    // The world pop-ups draw over the HUD strips (task HUD, dice panel, menu bar, currency bar, boss panel)
+    // and under the full pop-ups.
+    const int popUpOrder = popups->popUpBusiness->GetGameObject()->GetComponentInParent<Engine::Canvas>()->EffectiveSortingOrder();
+    int strips = 0;
+    for (const Engine::Canvas* canvas : Engine::Object::FindObjectsOfType<Engine::Canvas>(true)) {
+        const Engine::Transform* root = canvas->GetTransform()->GetRoot();
+        const std::string name = root->GetGameObject()->GetName();
+        if (canvas->GetTransform()->GetParent() != root || canvas->GetGameObject()->GetName() != "Canvas") continue;
+        for (const char* strip : {"TaskHUD", "DicePanel", "MenuBar", "CurrencyHUD", "BoardEnd"}) {
+            if (name.rfind(strip, 0) != 0) continue;
+            ++strips;
+            EXPECT_GT(popUpOrder, canvas->EffectiveSortingOrder()) << name;
+        }
+    }
+    EXPECT_GE(strips, 4) << "the HUD strips are in the scene";
 
     // Dragged, the board takes the business pop-up's anchor towards the screen's edge; the pop-up stays inside.
     const auto business = Tappable(TileInfoType::Business);
