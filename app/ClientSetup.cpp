@@ -13,6 +13,7 @@
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
 #include "src/board/wiring/BoardScene.h"
+#include "src/board/wiring/TapPlugs.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
@@ -242,7 +243,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
     facade->InitializeService(nullptr);
 
     InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
-    DV::BoardWiring::PlugBoardIntoStartup();
+    DV::BoardWiring::PlugBoardIntoStartup({.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}});
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);
     if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName))

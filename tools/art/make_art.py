@@ -448,12 +448,15 @@ def main():
                                                       ["art/mat/building_Business", "art/mat/trim"]), active=band == 0)
                   for band in range(BUSINESS_BANDS)]
         template(board_cat, "boards/Business_%d" % look, "templates/Business_%d.template.json" % look,
-                 obj("Business", children=[obj("Meshes", children=levels), obj("Pivots", position=[0, 1.2, 0])]))
+                 obj("Business", children=[obj("Meshes", children=levels),
+                                           obj("Pivots", position=[0, 1.2, 0],
+                                               children=[obj("IconPivot", position=[0, 0.8, 0])])]))
     bank_levels = [obj("Level%02d" % level, mesh_renderer("art/mesh/bank_l%02d" % level,
                                                         ["art/mat/building_Bank", "art/mat/trim"]), active=level == 1)
                    for level in range(1, BANK_LEVELS + 1)]
     template(board_cat, "boards/Bank", "templates/Bank.template.json",
-             obj("Bank", children=[obj("Meshes", children=bank_levels), obj("Pivots", position=[0, 1.6, 0]),
+             obj("Bank", children=[obj("Meshes", children=bank_levels),
+                                   obj("Pivots", position=[0, 1.6, 0], children=[obj("PopupPivot", position=[0, 0.4, 0])]),
                                    obj("Fire", active=False), BANK_LANDING_EFFECT]))
     template(board_cat, "boards/BoardCapo", "templates/BoardCapo.template.json",
              obj("BoardCapo", children=[obj("ViewContainer"), obj("IconBoss", mesh_renderer("art/mesh/token_top", ["art/mat/building_Raid"]),
@@ -461,12 +464,17 @@ def main():
     board_cat["data"]["boards/TileLook"] = {"value": {
         "decals": [{"type": kind, "indexInTexture": i + 1} for i, kind in enumerate(TILE_TYPES)],
         "colors": [{"type": kind, "material": "art/mat/tile_" + kind} for kind in TILE_TYPES]}}
+    # The anchors of the world pop-ups, over the roofs (the tiles without a pop-up have none).
+    pop_up_anchors = {"HQ": ("PivotWorldIconHq", 1.9), "Pub": ("PivotWorldIconPub", 1.2), "Raid": ("PivotWorldIcon", 1.1),
+                      "Club": ("PivotWorldIcon", 1.1), "Support": ("PivotWorldIcon", 0.8)}
     for kind in ("HQ", "Pub", "Raid", "Club", "Casino", "Patrol", "MobHit", "Support"):
         colour_kind = "Empty" if kind == "Support" else kind
         second = "art/mat/roof" if kind in ("Pub", "MobHit") else "art/mat/trim"
-        template(board_cat, "boards/" + kind, "templates/%s.template.json" % kind,
-                 obj(kind, children=[obj("Mesh", mesh_renderer("art/mesh/building_" + kind,
-                                                               ["art/mat/building_" + colour_kind, second]))]))
+        children = [obj("Mesh", mesh_renderer("art/mesh/building_" + kind, ["art/mat/building_" + colour_kind, second]))]
+        if kind in pop_up_anchors:
+            anchor, height = pop_up_anchors[kind]
+            children.append(obj(anchor, position=[0, height, 0]))
+        template(board_cat, "boards/" + kind, "templates/%s.template.json" % kind, obj(kind, children=children))
 
     for skin in skins:
         elem, fog, fog_start, fog_end, amb_cam, amb_board, light_dir, light_col, light_int, ground = SKINS[skin]
@@ -474,7 +482,8 @@ def main():
                                                          ["art/mat/building_Housing", "art/mat/roof"]), active=level == 1)
                   for level in range(1, HOUSING_LEVELS + 1)]
         template(board_cat, "boards/%s/Housing" % skin, "templates/%s.Housing.template.json" % skin,
-                 obj("Housing", children=[obj("Levels", children=levels), obj("Pivots", position=[0, 0.6, 0]),
+                 obj("Housing", children=[obj("Levels", children=levels),
+                                          obj("Pivots", position=[0, 0.6, 0], children=[obj("ButtonPivot", position=[0, 0.5, 0])]),
                                           obj("Fire", active=False)]))
         shapes = [obj("Shape_" + s, mesh_renderer("art/mesh/tile_" + s, ["art/mat/tile"]), active=s == "standart")
                   for s in TILE_SHAPES]

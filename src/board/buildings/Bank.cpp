@@ -48,6 +48,7 @@ void Bank::Awake() {
     TakeParts("Meshes");
     fire_VFX = FindChild(this, "Fire");
     particlesOnLanding = FindChild(this, "LandingEffect");
+    if (auto* pivot = FindChild(this, "Pivots/PopupPivot")) popupPivot = pivot->GetTransform();
     if (particlesOnLanding) {
         particlesLanding = particlesOnLanding->GetComponentInChildren<Engine::ParticleSystem>(true);
         particlesOnLanding->SetActive(false);

@@ -29,6 +29,7 @@ class Bank : public BuildingView {
 public:
     Engine::GameObject* fire_VFX = nullptr;  // "Fire"
     Engine::GameObject* particlesOnLanding = nullptr;    // "LandingEffect"
+    Engine::Transform* popupPivot = nullptr;             // "Pivots/PopupPivot": the anchor of its world pop-up
     // The decoy bank of the trickster presentation, made from DecoyTemplate on a raided board.
     static constexpr const char* DecoyTemplate = "ui/tricksters/BankDecoy";
     Engine::GameObject* bankFake = nullptr;
@@ -50,6 +51,8 @@ public:
     bool LandingEffectShown() const { return particlesOnLanding && particlesOnLanding->ActiveSelf(); }
     void Reveal() override;
     void Hide() override;
+    Engine::Transform* PopupPivot() const { return popupPivot ? popupPivot : GetTransform(); }
+    Engine::Transform* PopUpPivot() const override { return PopupPivot(); }
 
 protected:
     void Awake() override;

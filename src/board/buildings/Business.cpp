@@ -18,7 +18,10 @@ using Model::OperationalStatus;
 
 int BusinessMeshIndex(int level, int meshCount) { return ClampMeshIndex(level / 2, meshCount); }
 
-void Business::Awake() { TakeParts("Meshes"); }
+void Business::Awake() {
+    TakeParts("Meshes");
+    if (auto* pivot = FindChild(this, "Pivots/IconPivot")) iconPivot = pivot->GetTransform();
+}
 
 void Business::SetMeshLvl(int level) {
     const int index = GetMeshIndexAtLevel(level);

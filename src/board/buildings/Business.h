@@ -19,6 +19,7 @@ class Business : public BuildingView {
 public:
     Model::Ref<Model::BusinessState> businessState;
     Model::OperationalStatus status = Model::OperationalStatus::NotOwned;
+    Engine::Transform* iconPivot = nullptr;  // "Pivots/IconPivot": the anchor of its world pop-up
 
     int GetMeshIndexAtLevel(int level) const { return BusinessMeshIndex(level, static_cast<int>(levelMeshes.size())); }
     void SetMeshLvl(int level);
@@ -31,6 +32,8 @@ public:
     void AnimEvent_AnimMaterial_Fix() { materialController->OnHousingFixed(); }
     void Reveal() override;
     void Hide() override;
+    Engine::Transform* GetIconPivot() const { return iconPivot ? iconPivot : GetTransform(); }
+    Engine::Transform* PopUpPivot() const override { return GetIconPivot(); }
 
 protected:
     void Awake() override;

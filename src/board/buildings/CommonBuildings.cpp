@@ -4,6 +4,30 @@
 #include "platform/core/Object.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
 
+namespace {
+
+Engine::Transform* ChildTransform(const Engine::Component* view, std::string_view name) {
+    Engine::GameObject* child = FindChild(view, name);
+    return child ? child->GetTransform() : nullptr;
+}
+
+}  // namespace
+
+void SpecialBuilding::Awake() {
+    TakeParts("Mesh");
+    pivotWorldIcon = ChildTransform(this, "PivotWorldIcon");
+}
+
+void HQ::Awake() {
+    SpecialBuilding::Awake();
+    pivotWorldIconHq = ChildTransform(this, "PivotWorldIconHq");
+}
+
+void PUB::Awake() {
+    SpecialBuilding::Awake();
+    pivotWorldIconPub = ChildTransform(this, "PivotWorldIconPub");
+}
+
 void SpecialBuilding::Reveal() {
     isRevealed = true;
     if (containerMeshes) containerMeshes->SetActive(true);

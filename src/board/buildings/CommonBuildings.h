@@ -9,18 +9,39 @@
 
 class SpecialBuilding : public DV::ViewController::BuildingView {
 public:
+    Engine::Transform* pivotWorldIcon = nullptr;  // "PivotWorldIcon": the anchor of its world pop-up
+
     void Reveal() override;
     void Hide() override;
+    Engine::Transform* GetIconPivot() const { return pivotWorldIcon ? pivotWorldIcon : GetTransform(); }
+    Engine::Transform* PopUpPivot() const override { return GetIconPivot(); }
 
 protected:
-    void Awake() override { TakeParts("Mesh"); }
+    void Awake() override;
 
 private:
     std::string m_LastPresentation;
 };
 
-class HQ : public SpecialBuilding {};
-class PUB : public SpecialBuilding {};
+class HQ : public SpecialBuilding {
+public:
+    Engine::Transform* pivotWorldIconHq = nullptr;  // "PivotWorldIconHq"
+    Engine::Transform* GetHQPivot() const { return pivotWorldIconHq ? pivotWorldIconHq : GetTransform(); }
+    Engine::Transform* PopUpPivot() const override { return GetHQPivot(); }
+
+protected:
+    void Awake() override;
+};
+
+class PUB : public SpecialBuilding {
+public:
+    Engine::Transform* pivotWorldIconPub = nullptr;  // "PivotWorldIconPub"
+    Engine::Transform* GetPubPivot() const { return pivotWorldIconPub ? pivotWorldIconPub : GetTransform(); }
+    Engine::Transform* PopUpPivot() const override { return GetPubPivot(); }
+
+protected:
+    void Awake() override;
+};
 
 class CommonBuildingController : public SingletonAsComponent<CommonBuildingController> {
 public:

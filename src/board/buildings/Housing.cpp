@@ -17,6 +17,7 @@ void Housing::Awake() {
     TakeParts("Levels");
     containerLevels = containerMeshes ? containerMeshes->GetTransform() : GetTransform();
     if (auto* pivots = FindChild(this, "Pivots")) containerOfPivots = pivots->GetTransform();
+    if (auto* pivot = FindChild(this, "Pivots/ButtonPivot")) buttonPivot = pivot->GetTransform();
     fire = FindChild(this, "Fire");
 }
 

@@ -14,6 +14,7 @@ class Housing : public DV::ViewController::BuildingView {
 public:
     Engine::Transform* containerLevels = nullptr;   // "Levels"
     Engine::Transform* containerOfPivots = nullptr;  // "Pivots"
+    Engine::Transform* buttonPivot = nullptr;        // "Pivots/ButtonPivot": the anchor of its world pop-up
     Engine::GameObject* fire = nullptr;              // "Fire"
     int level = 0;
     int meshIndex = 1;
@@ -28,6 +29,7 @@ public:
     void AnimEvent_AnimMaterial_Upgrade();
     void Reveal() override;
     void Hide() override;
+    Engine::Transform* PopUpPivot() const override { return buttonPivot ? buttonPivot : GetTransform(); }
 
 protected:
     void Awake() override;

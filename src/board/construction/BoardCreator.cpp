@@ -293,10 +293,10 @@ void BoardCreator::CreateColliders(const std::map<int32_t, PresenterItem>& prese
             auto* collider = object->AddComponent<Engine::BoxCollider>();
             collider->center = glm::vec3(0.0f);
             collider->size = box.size;
-            auto* info = object->AddComponent<TileInfoComp>();
+            auto* info = object->AddComponent<ViewController::TileInfoComp>();
             info->isRevealed = source->isRevealed;
-            info->tileIndex = source->TileIndex;
-            info->tileType = source->TileType;
+            info->TileIndex = source->TileIndex;
+            info->TileType = source->TileType;
             tapBoxes.emplace_back(info);
             if (CreatorNeighbours().tapBoxes) CreatorNeighbours().tapBoxes->AddComp(info);
         }
@@ -314,11 +314,9 @@ void BoardCreator::Clean() {
     for (auto& loose : looseObjectsWithoutController)
         if (Engine::GameObject* alive = loose.Get()) Engine::Object::Destroy(alive);
     looseObjectsWithoutController.clear();
-    // The tap boxes go with the tap handler's clean; those it never took are removed here.
-    if (!CreatorNeighbours().tapBoxes) {
-        for (auto& box : tapBoxes)
-            if (TileInfoComp* alive = box.Get()) Engine::Object::Destroy(alive->GetGameObject());
-    }
+    // The tap handler's clean destroys the boxes it took; any still standing go here.
+    for (auto& box : tapBoxes)
+        if (ViewController::TileInfoComp* alive = box.Get()) Engine::Object::Destroy(alive->GetGameObject());
     tapBoxes.clear();
 }
 

@@ -14,8 +14,8 @@
 
 #include "platform/core/Event.h"
 #include "platform/routines/Routine.h"
-#include "src/board/construction/TileInfoComp.h"
 #include "src/board/elements/PresenterController.h"
+#include "src/board/elements/TileInfoComp.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/startup/containers/BoardData.h"
 
@@ -48,7 +48,7 @@ public:
 struct BoardCreatorNeighbours {
     ICatalogueUpdates* catalogues = nullptr;
     IBoardCards* cards = nullptr;
-    ITapBoxRegistry* tapBoxes = nullptr;
+    ViewController::ITapBoxRegistry* tapBoxes = nullptr;
     IBoardBuildScreens* screens = nullptr;  // the real transition controller, currency bar and audio when null
 };
 BoardCreatorNeighbours& CreatorNeighbours();
@@ -70,7 +70,7 @@ public:
     Engine::Ref<Engine::GameObject> objBoardAssetsOpaque, objBoardAssetsCutout, objBoardExternal, objBoardBase,
         objBoardShadows, objPropsAnimated;
     std::vector<Engine::Ref<Engine::GameObject>> looseObjectsWithoutController;
-    std::vector<Engine::Ref<TileInfoComp>> tapBoxes;  // made at the last build
+    std::vector<Engine::Ref<ViewController::TileInfoComp>> tapBoxes;  // made at the last build
     int buildStep = -1;                               // the step done last in the running build
 
     void CustomAwake();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "src/core/model/Enums.h"
@@ -26,6 +27,8 @@ public:
 
     virtual void Reveal() = 0;
     virtual void Hide() = 0;
+    // Where its world pop-up hangs: the view's authored anchor, else the view itself.
+    virtual Engine::Transform* PopUpPivot() const { return GetTransform(); }
 
     // Shows one of the alternative looks; an index out of range logs and shows none.
     void SelectVariation(int variation);

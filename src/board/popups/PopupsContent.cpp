@@ -6,7 +6,6 @@
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/tapinfo/WorldPopUpTileInfo.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
-#include "src/board/worldpopup/ButtonPressedNotify.h"
 #include "src/ui/canvas/CanvasContent.h"
 #include "src/ui/widgets/WidgetsContent.h"
 
@@ -21,7 +20,6 @@ void RegisterBoardPopupsContent() {
     ComponentRegistry::Register<WorldPopUp>("WorldPopUp");
     ComponentRegistry::Register<BoardPopUpsController>("BoardPopUpsController");
     ComponentRegistry::Register<ButtonComp>("ButtonComp");
-    ComponentRegistry::Register<ButtonPressedNotify>("ButtonPressedNotify");
     ComponentRegistry::Register<PageIconsComp>("PageIconsComp");
     ComponentRegistry::Register<WorldPopUpTileInfo>("WorldPopUpTileInfo");
     ComponentRegistry::Register<TileInfoController>("TileInfoController");

@@ -27,6 +27,7 @@ void TileInfoController::OnDestroy() {
 }
 
 void TileInfoController::AddComp(TileInfoComp* comp) {
+    std::erase_if(m_TileInfoComps, [](const Engine::Ref<TileInfoComp>& known) { return !known; });
     if (comp) m_TileInfoComps.emplace_back(comp);
 }
 

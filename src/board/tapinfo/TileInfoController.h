@@ -11,24 +11,16 @@
 #include "platform/core/Event.h"
 #include "platform/core/Layers.h"
 #include "platform/json/JsonRules.h"
-#include "src/board/elements/BoardElementBase.h"
+#include "src/board/elements/TileInfoComp.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/ui/contexts/GameContext.h"
 
 namespace DV::ViewController {
 
-// A tap box of the board builder on the "TileInfo" layer, carrying its element's tile index, type and
-// revealed flag. It shows nothing itself.
-class TileInfoComp : public BoardElementBase {
+class TileInfoController : public SingletonAsComponent<TileInfoController>, public ITapBoxRegistry {
 public:
-    void Reveal() override {}
-    void Hide() override {}
-};
-
-class TileInfoController : public SingletonAsComponent<TileInfoController> {
-public:
-    // The tapped box (a TileInfoComp).
-    Engine::Event<BoardElementBase*> OnColliderHit;
+    // The tapped box.
+    Engine::Event<TileInfoComp*> OnColliderHit;
     float m_Threshold = 0.3f;
     double m_BeginClick = 0.0;
     bool pressing = false;
@@ -38,7 +30,8 @@ public:
     bool CanClickOnTile() const { return canClickOnTile; }
     void CanClickOnTile(bool can) { canClickOnTile = can; }
 
-    void AddComp(TileInfoComp* comp);
+    // Appends a box of the board builder (boxes destroyed since are dropped).
+    void AddComp(TileInfoComp* comp) override;
     TileInfoComp* GetTileInfo(int objectId) const;
     void CheckHitTile();
     bool IsPointerOverUIObject() const;

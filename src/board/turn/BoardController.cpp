@@ -99,12 +99,12 @@ bool BoardController::IsPresenting() const { return handleStagesOfNextMove.IsRun
 
 void BoardController::FocusCamOverDiceZone() {
     GetTransform()->SetPosition(glm::vec3(0.0f));
-    if (m_N.Camera) m_N.Camera->EnableCamFocus(glm::vec3(0.0f));
+    if (m_N.Camera) m_N.Camera->EnableCamFocus(GetTransform());
 }
 
 void BoardController::FocusCamOverToken() {
     if (!m_N.Camera) return;
-    m_N.Camera->EnableCamFocus(m_N.Token ? m_N.Token->TokenPosition() : glm::vec3(0.0f));
+    m_N.Camera->EnableCamFocus(m_N.Token ? m_N.Token->TokenTransform() : nullptr);
     m_N.Camera->SetFocusActive(true);
 }
 

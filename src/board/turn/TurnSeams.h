@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/core/Transform.h"
 #include "src/core/model/SharedRecords.h"
 #include "src/ui/audio/AudioIDs.h"
 
@@ -34,12 +35,15 @@ public:
     virtual void ClearZoomFeedback() = 0;
     virtual bool ZoomIsPlaying() const = 0;
     virtual glm::vec3 TokenPosition() const = 0;
+    // The token's placement, which the focus camera follows (null without a token).
+    virtual Engine::Transform* TokenTransform() const = 0;
 };
 
 class IBoardCamera {
 public:
     virtual ~IBoardCamera() = default;
-    virtual void EnableCamFocus(glm::vec3 target) = 0;
+    // The focus camera turns towards the target and follows it.
+    virtual void EnableCamFocus(Engine::Transform* target) = 0;
     virtual void SetFocusActive(bool active) = 0;
     virtual void Shake(const ShakeData& shake) = 0;
     virtual void LayerMaskDisableOverUI() = 0;

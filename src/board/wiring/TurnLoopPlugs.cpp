@@ -32,18 +32,19 @@ public:
     }
     bool ZoomIsPlaying() const override { return TokenController::IsAlive() && TokenController::Instance()->_zoomIsPlaying; }
     glm::vec3 TokenPosition() const override {
-        const Engine::Transform* token = TokenController::IsAlive() ? TokenController::Instance()->GetTokenPosition() : nullptr;
+        const Engine::Transform* token = TokenTransform();
         return token ? token->GetPosition() : glm::vec3(0.0f);
+    }
+    Engine::Transform* TokenTransform() const override {
+        return TokenController::IsAlive() ? TokenController::Instance()->GetTokenPosition() : nullptr;
     }
 };
 
-// The focus camera follows the token (the loop only focuses on where the token stands).
+// The focus camera turns to what the loop names: the dice zone before the throw, then the token.
 class BoardCameraHub final : public ViewController::IBoardCamera {
 public:
-    void EnableCamFocus(glm::vec3) override {
-        if (!Cameras::CameraController::IsAlive() || !TokenController::IsAlive()) return;
-        if (Engine::Transform* token = TokenController::Instance()->GetTokenPosition())
-            Cameras::CameraController::Instance()->EnableCamFocus(token);
+    void EnableCamFocus(Engine::Transform* target) override {
+        if (Cameras::CameraController::IsAlive() && target) Cameras::CameraController::Instance()->EnableCamFocus(target);
     }
     void SetFocusActive(bool active) override {
         if (Cameras::CameraController::IsAlive()) Cameras::CameraController::Instance()->setFocusActive(active);

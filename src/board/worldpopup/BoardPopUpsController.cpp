@@ -47,7 +47,7 @@ void BoardPopUpsController::CustomStart() {
     }
     if (tapSource && !m_TapEvent) {
         m_TapEvent = tapSource;
-        m_TapToken = m_TapEvent->Add(this, [this](BoardElementBase* tile) { ColliderOpenPanelHandler(tile); });
+        m_TapToken = m_TapEvent->Add(this, [this](TileInfoComp* tile) { ColliderOpenPanelHandler(tile); });
     }
     for (auto* popUp : {popUpTileInfo.Get(), popUpBusiness.Get(), popUpHousing.Get()}) {
         if (popUp) popUp->EnsureStarted();
@@ -114,7 +114,7 @@ void BoardPopUpsController::AutoOpenPanelHandler() {
     OpenPanel(element, TileInfoTypeOf(element->TileType));
 }
 
-void BoardPopUpsController::ColliderOpenPanelHandler(BoardElementBase* tileInfo) {
+void BoardPopUpsController::ColliderOpenPanelHandler(TileInfoComp* tileInfo) {
     if (InTutorial() || BoardStateSource::InRaidMode() || !tileInfo || !PresenterController::IsAlive()) return;
     BoardElementBase* element = PresenterController::Instance()->GetBuilding(tileInfo->TileIndex);
     if (!element || !element->isRevealed) return;
@@ -131,7 +131,9 @@ void BoardPopUpsController::OpenPanel(BoardElementBase* element, TileInfoType ty
     Model::Ref<Model::BoardConfig> board =
         state->CurrentBoardID ? ConfigMediationService::Instance()->GetBoardConfig(*state->CurrentBoardID) : nullptr;
     const int tile = element->TileIndex;
-    Engine::Transform* anchor = element->GetTransform();
+    // The building views' authored anchors: the business's icon pivot, the housing's button pivot, the
+    // bank's pop-up pivot, the headquarters', pub's and special buildings' world icon pivots.
+    Engine::Transform* anchor = element->PopUpPivot();
     switch (type) {
         case TileInfoType::Business: {
             auto business = state->GetBusinessStateAtTileIndex(tile);

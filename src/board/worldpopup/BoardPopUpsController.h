@@ -12,6 +12,7 @@
 #include "platform/core/Event.h"
 #include "platform/json/JsonRules.h"
 #include "src/board/elements/BoardElementBase.h"
+#include "src/board/elements/TileInfoComp.h"
 #include "src/board/worldpopup/WorldPopUp.h"
 #include "src/core/foundation/Notifier.h"
 #include "src/core/foundation/SingletonAsComponent.h"
@@ -43,8 +44,8 @@ public:
 
     // Must outlive its plugging; null unplugs. Plug in before CustomStart.
     void SetTokenLandings(ITokenLandings* token) { m_Token = token; }
-    // The tap source: TileInfoController's OnColliderHit reports the tapped tile's element.
-    Engine::Event<BoardElementBase*>* tapSource = nullptr;
+    // The tap source: TileInfoController's OnColliderHit reports the tapped tile's box.
+    Engine::Event<TileInfoComp*>* tapSource = nullptr;
 
     void CustomStart();
     void Clean();
@@ -54,7 +55,7 @@ public:
 
     // The landing and tap handlers.
     void AutoOpenPanelHandler();
-    void ColliderOpenPanelHandler(BoardElementBase* tileInfo);
+    void ColliderOpenPanelHandler(TileInfoComp* tileInfo);
 
     // The arguments of the tile information pop-up, in their order.
     static PopUpArgs TileInfoArgs(TileInfoType type, bool icon, int tileIndex, int amount);
@@ -75,7 +76,7 @@ private:
     ITokenLandings* m_Token = nullptr;
     Engine::EventToken m_LandToken = 0, m_TapToken = 0;
     Engine::Event<>* m_LandEvent = nullptr;
-    Engine::Event<BoardElementBase*>* m_TapEvent = nullptr;
+    Engine::Event<TileInfoComp*>* m_TapEvent = nullptr;
 };
 DV_RECORD(BoardPopUpsController, popUpTileInfo, popUpBusiness, popUpHousing, popUpBank)
 

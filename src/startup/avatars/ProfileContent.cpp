@@ -1,6 +1,7 @@
 #include "src/startup/avatars/ProfileContent.h"
 
 #include "platform/content/Content.h"
+#include "src/ui/widgets/WidgetsContent.h"
 #include "src/startup/avatars/AvatarPickers.h"
 #include "src/startup/profile/ProfileUI.h"
 #include "src/ui/popups/PopupsContent.h"
@@ -12,6 +13,7 @@ void RegisterProfileContent() {
     if (registered) return;
     registered = true;
     UI::RegisterPopupsContent();
+    UI::RegisterWidgetsContent();  // the buttons' press notifications
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<AvatarComp>("AvatarComp");
     ComponentRegistry::Register<AvatarSocialComp>("AvatarSocialComp");

@@ -1,6 +1,7 @@
 #include "src/startup/settings/SettingsContent.h"
 
 #include "platform/content/Content.h"
+#include "src/ui/widgets/WidgetsContent.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/ui/popups/PopupsContent.h"
 
@@ -11,6 +12,7 @@ void RegisterSettingsContent() {
     if (registered) return;
     registered = true;
     UI::RegisterPopupsContent();
+    UI::RegisterWidgetsContent();  // the buttons' press notifications
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<SettingsPerformanceView>("SettingsPerformanceView");
     ComponentRegistry::Register<PopUpSettings>("PopUpSettings");

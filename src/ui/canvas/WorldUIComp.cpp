@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/routines/Wait.h"
+#include "platform/ui/RectTransform.h"
 #include "src/ui/canvas/BoardCameraHub.h"
 #include "src/ui/canvas/WorldUIController.h"
 
@@ -49,8 +51,27 @@ void WorldUIComp::CastOverTarget() {
     if (!m_CachedCamera) m_CachedCamera = BoardCameraHub::MainCamera();
     const Camera* camera = m_CachedCamera.Get();
     if (!camera) return;
-    GetTransform()->SetPosition(camera->WorldToScreenPoint(lastCachedTarget));
+    const glm::vec3 point = camera->WorldToScreenPoint(lastCachedTarget);
+    GetTransform()->SetPosition(keepInsideScreen ? InsideScreen(point) : point);
     wasMoved = true;
+}
+
+glm::vec3 WorldUIComp::InsideScreen(glm::vec3 point) const {
+    const RectTransform* rect = GetGameObject()->GetComponent<RectTransform>();
+    if (!rect) return point;
+    // The rectangle around the pivot, in screen units (the parents' scale, not the element's own,
+    // which its show and bump clips animate).
+    const Rect local = rect->GetRect();
+    const Transform* parent = GetTransform()->GetParent();
+    const glm::vec3 scale = parent ? parent->GetLossyScale() : glm::vec3(1.0f);
+    auto clampAxis = [](float at, float low, float high, float size) {
+        const float lowest = -low, highest = size - high;
+        if (lowest > highest) return (lowest + highest) * 0.5f;  // wider than the screen: centred
+        return std::clamp(at, lowest, highest);
+    };
+    point.x = clampAxis(point.x, local.xMin() * scale.x, local.xMax() * scale.x, static_cast<float>(Screen::Width()));
+    point.y = clampAxis(point.y, local.yMin() * scale.y, local.yMax() * scale.y, static_cast<float>(Screen::Height()));
+    return point;
 }
 
 bool WorldUIComp::buttonIsDisplayed() const {

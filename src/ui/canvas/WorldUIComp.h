@@ -14,6 +14,7 @@ class WorldUIComp : public Engine::Component {
 public:
     bool scaleAlwaysOne = false;
     bool setCanvasDestination = false;  // stays under its authored parent
+    bool keepInsideScreen = false;      // its rectangle is moved back inside the screen where it would leave it
     Engine::Ref<Engine::Transform> worldTarget;
     bool wasMoved = false;
     bool wasAdded = false;
@@ -40,6 +41,8 @@ protected:
 private:
     friend class WorldUIController;
     void Register();
+    // The screen point moved so that the element's rectangle (without its own scale) lies inside the screen.
+    glm::vec3 InsideScreen(glm::vec3 point) const;
     Engine::Routine TravelUpRoutine();
 };
-DV_RECORD(WorldUIComp, scaleAlwaysOne, setCanvasDestination, worldTarget)
+DV_RECORD(WorldUIComp, scaleAlwaysOne, setCanvasDestination, keepInsideScreen, worldTarget)

@@ -1,6 +1,7 @@
 #include "src/ui/menu/MenuContent.h"
 
 #include "platform/content/Content.h"
+#include "src/ui/widgets/WidgetsContent.h"
 #include "src/ui/menu/MenuController.h"
 #include "src/ui/menu/TabsController.h"
 
@@ -8,6 +9,7 @@ namespace DV::ViewController {
 
 void RegisterMenuContent() {
     Engine::ComponentRegistry::RegisterEngineComponents();
+    DV::UI::RegisterWidgetsContent();  // the buttons' press notifications
     if (Engine::ComponentRegistry::IsRegistered("MenuController")) return;
     Engine::ComponentRegistry::Register<MenuController>("MenuController");
     Engine::ComponentRegistry::Register<MenuButton>("MenuButton");

@@ -2,6 +2,7 @@
 
 #include "platform/content/Content.h"
 #include "src/ui/widgets/ButtonDim.h"
+#include "src/ui/widgets/ButtonPressedNotify.h"
 #include "src/ui/widgets/ButtonReactions.h"
 #include "src/ui/widgets/FlexibleLayoutGroup.h"
 #include "src/ui/widgets/GlobeTooltip.h"
@@ -32,6 +33,7 @@ void RegisterWidgetsContent() {
     ComponentRegistry::Register<ButtonReaction>("ButtonReaction");
     ComponentRegistry::Register<ButtonReactionWithAlpha>("ButtonReactionWithAlpha");
     ComponentRegistry::Register<ButtonDim>("ButtonDim");
+    ComponentRegistry::Register<ViewController::ButtonPressedNotify>("ButtonPressedNotify");
     ComponentRegistry::Register<ButtonDimController>("ButtonDimController");
     ComponentRegistry::Register<TypeTileImageDictionary>("TypeTileImageDictionary");
     ComponentRegistry::Register<TypeWeaponDictionary>("TypeWeaponDictionary");

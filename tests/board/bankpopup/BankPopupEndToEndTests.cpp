@@ -135,7 +135,7 @@ protected:
     WorldPopUp* Frame() const { return popups->popUpBank.Get(); }
     WorldPopupBank* Content() const { return Frame()->GetGameObject()->GetComponent<WorldPopupBank>(); }
     bool OpenBank() {
-        TileInfoController::Instance()->OnColliderHit.Invoke(PresenterController::Instance()->GetTile(kBankTile));
+        TileInfoController::Instance()->OnColliderHit.Invoke(BoardTestSupport::TapBoxOf(PresenterController::Instance()->GetTile(kBankTile)));
         return Run([&] { return Frame()->isOpened && !Frame()->IsPlayShow(); }, "the bank pop-up");
     }
     bool OfferShown() const { return Content()->holderFillBank->GetGameObject()->ActiveSelf(); }

@@ -97,7 +97,7 @@ protected:
     bool OpenOn(int tokenTile) {
         token.tile = tokenTile;
         State().PlayerAtTile = tokenTile;
-        TileInfoController::Instance()->OnColliderHit.Invoke(PresenterController::Instance()->GetTile(kBankTile));
+        TileInfoController::Instance()->OnColliderHit.Invoke(BoardTestSupport::TapBoxOf(PresenterController::Instance()->GetTile(kBankTile)));
         return player.RunUntil([&] { return Shown(); }, 5.0, "the bank pop-up", kFrame);
     }
     bool CloseIt() {
@@ -198,7 +198,7 @@ TEST_F(BankPopupTest, AWorkingBankOffersItsUpgradeWithTheNextLevelsFigures) {
 
     // Tapping the open bank only bumps it: the figures stay as they were.
     BankState().SegmentsFull = 0;
-    TileInfoController::Instance()->OnColliderHit.Invoke(PresenterController::Instance()->GetTile(kBankTile));
+    TileInfoController::Instance()->OnColliderHit.Invoke(BoardTestSupport::TapBoxOf(PresenterController::Instance()->GetTile(kBankTile)));
     player.StepFrames(30, kFrame);
     EXPECT_FLOAT_EQ(2.0f, view->m_ProgressBarSegmentFill->progress());
 

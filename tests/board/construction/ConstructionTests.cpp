@@ -158,7 +158,7 @@ TEST_F(BuildTest, TapBoxesStandOnTheTileInfoLayer) {
         ASSERT_TRUE(box);
         EXPECT_EQ(layer, box->GetGameObject()->GetLayer());
         EXPECT_TRUE(box->GetGameObject()->GetComponent<Engine::BoxCollider>());
-        tiles.insert(box->tileIndex);
+        tiles.insert(box->TileIndex);
     }
     EXPECT_EQ(40u, tiles.size());
     // a ray down onto tile 3's building finds its box and says which tile it is
@@ -168,9 +168,9 @@ TEST_F(BuildTest, TapBoxesStandOnTheTileInfoLayer) {
     Engine::RaycastHit hit;
     ASSERT_TRUE(Engine::Physics::Raycast(Engine::Ray{above, {0, -1, 0}}, hit, Engine::Physics::Infinity,
                                          Engine::LayerMask{1u << layer}));
-    auto* info = hit.gameObject()->GetComponent<TileInfoComp>();
+    auto* info = hit.gameObject()->GetComponent<DV::ViewController::TileInfoComp>();
     ASSERT_TRUE(info);
-    EXPECT_EQ(3, info->tileIndex);
+    EXPECT_EQ(3, info->TileIndex);
     EXPECT_EQ("Coll tileIndex [3] Type: [" + DV::Model::EnumName(*DV::ViewController::TileController::Instance()->GetTileType(3)) + "]",
               hit.gameObject()->GetName());
 }

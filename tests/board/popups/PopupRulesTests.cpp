@@ -10,7 +10,7 @@
 #include "src/board/popups/BusinessManager_PopupConfirm.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/worldpopup/ButtonComp.h"
-#include "src/board/worldpopup/ButtonPressedNotify.h"
+#include "src/ui/widgets/ButtonPressedNotify.h"
 #include "src/board/worldpopup/PageIconsComp.h"
 
 using namespace DV::ViewController;

@@ -84,7 +84,7 @@ protected:
     bool Shown(WorldPopUp* popUp) { return popUp->isOpened && !popUp->IsPlayShow() && popUp->GetGameObject()->ActiveSelf(); }
     bool Closed(WorldPopUp* popUp) { return !popUp->isOpened && !popUp->GetGameObject()->ActiveSelf(); }
     bool Settle(WorldPopUp* popUp) { return player.RunUntil([&] { return Shown(popUp); }, 5.0, "the pop-up", kFrame); }
-    void Tap(int tile) { TileInfoController::Instance()->OnColliderHit.Invoke(PresenterController::Instance()->GetTile(tile)); }
+    void Tap(int tile) { TileInfoController::Instance()->OnColliderHit.Invoke(BoardTestSupport::TapBoxOf(PresenterController::Instance()->GetTile(tile))); }
     // The first business tile whose state matches.
     int BusinessTile(const std::function<bool(const DV::Model::BusinessState&)>& match) {
         for (const auto& b : *State().BusinessesState) {
@@ -164,7 +164,10 @@ TEST_F(WorldPopUpTest, TapsRefillBumpAndClose) {
     ASSERT_TRUE(player.RunUntil([&] { return order.size() == 2 && Shown(Business()); }, 5.0, "the refill", kFrame));
     EXPECT_EQ((std::vector<std::string>{"closed ", "opening " + State().GetBusinessStateAtTileIndex(second)->UID.value_or("")}), order);
     EXPECT_EQ(State().GetBusinessStateAtTileIndex(second)->UID.value_or(""), business->currentUID);
-    EXPECT_EQ(PresenterController::Instance()->GetBuilding(second)->GetTransform(), Business()->worldUI->worldTarget.Get());
+    // anchored over the new building at its authored icon pivot
+    auto* view = dynamic_cast<DV::ViewController::Business*>(PresenterController::Instance()->GetBuilding(second));
+    ASSERT_TRUE(view && view->iconPivot);
+    EXPECT_EQ(view->iconPivot, Business()->worldUI->worldTarget.Get());
 
     // a tap on the ground closes it
     auto* taps = TileInfoController::Instance();
@@ -300,7 +303,7 @@ TEST_F(WorldPopUpTest, AShortPressOnATapBoxReportsItsTile) {
     comp->isRevealed = true;
     taps->AddComp(comp);
     std::vector<int> hits;
-    taps->OnColliderHit.Add([&](BoardElementBase* hit) { hits.push_back(hit->TileIndex); });
+    taps->OnColliderHit.Add([&](TileInfoComp* hit) { hits.push_back(hit->TileIndex); });
     const glm::vec2 at = glm::vec2(Engine::Camera::main()->WorldToScreenPoint(glm::vec3(0.0f)));
     auto press = [&](double held) {
         Engine::Input::QueueMouseButton(0, true, at);

@@ -16,6 +16,7 @@
 #include "src/board/buildings/CommonBuildings.h"
 #include "src/board/buildings/Housing.h"
 #include "src/board/elements/PresenterController.h"
+#include "src/board/elements/TileInfoComp.h"
 #include "src/board/look/ChangeMaterials_Controller.h"
 #include "src/board/tiles/HollowController.h"
 #include "src/board/tiles/TileController.h"
@@ -125,6 +126,17 @@ inline void BuildBoard(Engine::Player& player) {
     PresenterController::Instance()->GetBoardsElements();
     ViewController::HousingsController::Instance()->Handle_OnBoardCreated();
     ViewController::TileController::Instance()->UpdateBusinessTiles();
+}
+
+// A tap box standing for the element of a tile, as the board builder makes them (without its collider).
+inline DV::ViewController::TileInfoComp* TapBoxOf(const BoardElementBase* element) {
+    auto* box = Engine::GameObject::Create("TapBox")->AddComponent<DV::ViewController::TileInfoComp>();
+    if (element) {
+        box->TileIndex = element->TileIndex;
+        box->TileType = element->TileType;
+        box->isRevealed = element->isRevealed;
+    }
+    return box;
 }
 
 // The name of the mesh a level view shows ("" when none).

@@ -42,6 +42,7 @@
 #include "tests/board/turn/TurnFixture.h"
 #include "tests/core/facade/CoreAPITestSupport.h"
 #include "tests/board/support/BoardLoopback.h"
+#include "tests/board/support/BoardTestSupport.h"
 #include "tests/core/facade/FacadeFakes.h"
 #include "tests/core/support/LoopbackSupport.h"
 #include "tools/devserver/Server.h"
@@ -397,7 +398,7 @@ TEST_F(TurnEndToEnd, TheLandingOpensTheTilesPopUpAndTapsTakeOver) {
             businessTile = b->TileIndex;
     }
     ASSERT_GE(businessTile, 0);
-    TileInfoController::Instance()->OnColliderHit.Invoke(PresenterController::Instance()->GetTile(businessTile));
+    TileInfoController::Instance()->OnColliderHit.Invoke(BoardTestSupport::TapBoxOf(PresenterController::Instance()->GetTile(businessTile)));
     WorldPopUp* businessPopUp = popups->popUpBusiness.Get();
     ASSERT_TRUE(Run([&] { return businessPopUp->isOpened && !businessPopUp->IsPlayShow() && !popups->popUpTileInfo->isOpened; }, "the business"));
     auto* business = businessPopUp->GetGameObject()->GetComponent<WorldPopupBusiness>();

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/GameObject.h"
 #include "platform/routines/Routine.h"
 #include "src/board/dicepanel/DiceWorld.h"
 #include "src/board/turn/TurnSeams.h"
@@ -67,12 +68,21 @@ struct Token : ITokenMoves {
     }
     bool ZoomIsPlaying() const override { return Frame() < zoomEnds; }
     glm::vec3 TokenPosition() const override { return glm::vec3(static_cast<float>(at), 0.0f, 0.0f); }
+    // A placement standing where the token is (x = its tile).
+    Engine::Transform* TokenTransform() const override {
+        if (!placement) placement = Engine::Ref<Engine::GameObject>(Engine::GameObject::Create("FakeToken"));
+        placement->GetTransform()->SetPosition(TokenPosition());
+        return placement->GetTransform();
+    }
+    mutable Engine::Ref<Engine::GameObject> placement;
 };
 
 struct Camera : IBoardCamera {
     explicit Camera(Journal& j) : journal(j) {}
     Journal& journal;
-    void EnableCamFocus(glm::vec3 target) override { journal.Add(fmt::format("focus {}", target.x)); }
+    void EnableCamFocus(Engine::Transform* target) override {
+        journal.Add(target ? fmt::format("focus {}", target->GetPosition().x) : std::string("focus none"));
+    }
     void SetFocusActive(bool active) override { journal.Add(fmt::format("focus active {}", active)); }
     void Shake(const ShakeData& shake) override { journal.Add(fmt::format("shake {} {} {}", shake.intensity, shake.frequency, shake.duration)); }
     void LayerMaskDisableOverUI() override { journal.Add("hide OverUI"); }

@@ -15,6 +15,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "src/ui/canvas/BoardCameraHub.h"
 #include "src/ui/canvas/SceneSwitches.h"
 #include "src/ui/canvas/WorldUIComp.h"
@@ -154,6 +155,37 @@ TEST_F(WorldUITest, ElementsFollowTheirPointsAndSortOnlyWhenTheCameraMoves) {
     MoveCamera({1, 0, 0});
     Frames(1);
     EXPECT_EQ((std::vector<std::string>{"Near", "Far"}), DrawOrder());
+}
+
+TEST_F(WorldUITest, AnElementKeptInsideTheScreenStopsAtItsEdges) {
+    // A 200 x 100 pop-up hanging from its bottom centre on the 1000 x 800 screen: its point may go from
+    // x 100 to 900 and from y 0 to 700; one wider than the screen stands at the middle.
+    struct Case {
+        const char* what;
+        glm::vec2 screen;
+        float width;
+        glm::vec2 expected;
+    };
+    const Case cases[] = {{"inside", {400, 300}, 200, {400, 300}},   {"off the left", {-150, 300}, 200, {100, 300}},
+                          {"off the right", {980, 300}, 200, {900, 300}}, {"off the top", {400, 790}, 200, {400, 700}},
+                          {"below", {400, -60}, 200, {400, 0}},           {"a corner", {1200, 900}, 200, {900, 700}},
+                          {"wider than the screen", {50, 300}, 1200, {500, 300}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* object = GameObject::Create("PopUp", nullptr, false);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetSizeDelta({c.width, 100});
+        rect->SetPivot({0.5f, 0.0f});
+        auto* element = object->AddComponent<WorldUIComp>();
+        element->keepInsideScreen = true;
+        object->SetActive(true);
+        element->SetWorldTarget(camera->ScreenToWorldPoint({c.screen.x, c.screen.y, 12.0f}));
+        Frames(1);
+        const glm::vec3 at = object->GetTransform()->GetPosition();
+        EXPECT_NEAR(c.expected.x, at.x, 0.5f);
+        EXPECT_NEAR(c.expected.y, at.y, 0.5f);
+        Object::DestroyImmediate(object);
+    }
 }
 
 TEST_F(WorldUITest, DestroyedTargetLeavesTheElementAtItsLastPoint) {

@@ -1,9 +1,9 @@
-#include "src/board/worldpopup/ButtonPressedNotify.h"
+#include "src/ui/widgets/ButtonPressedNotify.h"
 
 #include <boost/describe/enum_to_string.hpp>
 
 #include "platform/core/GameObject.h"
-#include "src/board/elements/BoardStateSource.h"
+#include "src/core/services/GameStateService.h"
 
 namespace DV::ViewController {
 
@@ -22,7 +22,8 @@ void ButtonPressedNotify::ClearValues() {
 }
 
 void ButtonPressedNotify::OnClick() {
-    const Model::GameState* state = BoardStateSource::Game();
+    const Model::GameState* state =
+        ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
     if (state && state->InFTUE) return;
     const char* name = boost::describe::enum_to_string(notificationType, "None");
     notifier->Notify(name, NotificationArgs{});
