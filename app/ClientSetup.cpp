@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/content/Content.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -43,7 +44,10 @@
 #include "src/startup/profile/ProfileUI.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/ui/popups/BackgroundCurtain.h"
 #include "src/ui/popups/PopupsContent.h"
+#include "src/ui/canvas/CanvasContent.h"
+#include "src/ui/canvas/CanvasController.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/capounlock/CapoUnlockContent.h"
@@ -70,14 +74,6 @@ namespace {
 
 using DV::ServerCom::ServerComConstants;
 
-// The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue =
-    R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
-                    "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json", "ui/completion/catalogue.json", "ui/tricksters/catalogue.json",
-                    "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
-
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
 constexpr const char* kMenuBar = "ui/menu/MenuBar";
@@ -86,6 +82,9 @@ constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
 constexpr const char* kProfile = "startup/profile/Profile";
 constexpr const char* kWorldPopUps = "ui/worldpopups/WorldPopUps";
 constexpr const char* kSettings = "startup/settings/Settings";
+constexpr const char* kCanvases = "ui/canvas/Canvases";
+constexpr const char* kCurtainCanvas = "ui/canvas/CurtainCanvas";
+constexpr const char* kBackgroundCurtain = "ui/popups/BackgroundCurtain";
 // How long a signed identity token lasts; the server's refusal of an older one renews it.
 constexpr std::chrono::hours kTokenLifetime{1};
 
@@ -122,6 +121,28 @@ bool InstantiateOnce(bool alive, const char* name, const char* what) {
     return true;
 }
 
+// The curtain behind full-screen windows, on a canvas of its own that the canvas order puts under the
+// board's UI. A bare controller made on demand before it (nothing to show) gives way to it.
+void BringUpBackgroundCurtain() {
+    if (BackgroundCurtainController::IsAlive()) {
+        if (BackgroundCurtainController::Instance()->ui) return;
+        Engine::Object::DestroyImmediate(BackgroundCurtainController::Instance()->GetGameObject());
+    }
+    if (!Engine::Catalogue::HasTemplate(kCurtainCanvas) || !Engine::Catalogue::HasTemplate(kBackgroundCurtain)) {
+        Engine::Debug::LogWarning("The content has no background curtain: the game goes on without it");
+        return;
+    }
+    std::string error;
+    Engine::GameObject* canvas = Engine::Catalogue::Template(kCurtainCanvas, &error);
+    Engine::GameObject* curtain = canvas ? Engine::Catalogue::Template(kBackgroundCurtain, &error) : nullptr;
+    if (!curtain) {
+        Engine::Debug::LogError("The background curtain cannot be built: " + error);
+        return;
+    }
+    Engine::GameObject* holder = Engine::Object::Instantiate(canvas);
+    Engine::Object::Instantiate(curtain, holder->GetTransform());
+}
+
 // At each gameplay start: the board music, the currency HUD following the store, the menu bar with its
 // board button chosen, the dice panel with the turn loop, and the curtain lifted when no board
 // pipeline does it.
@@ -137,6 +158,7 @@ void PresentGameplay() {
         hud->ShowUI();
         hud->Refresh();
     }
+    BringUpBackgroundCurtain();
     using DV::ViewController::MenuController;
     if (InstantiateOnce(MenuController::IsAlive(), kMenuBar, "menu bar")) {
         MenuController::Instance()->Clean();
@@ -160,6 +182,13 @@ void PresentGameplay() {
     if (InstantiateOnce(Object::FindObjectOfType<DV::ViewController::BoardPopUpsController>(true), kWorldPopUps, "world pop-ups"))
         DV::BoardWiring::PlugWorldPopUps();
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
+    // The canvases' drawing order, their visibility by context and the board UI's fade while a window
+    // is open.
+    using DV::ViewController::CanvasController;
+    if (InstantiateOnce(CanvasController::IsAlive(), kCanvases, "canvas order")) {
+        CanvasController::Instance()->CustomAwake();
+        CanvasController::Instance()->CustomStart();
+    }
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -222,11 +251,12 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBankPopupContent();
     DV::ViewController::RegisterTricksterContent();
     DV::UI::RegisterPopupsContent();
+    DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
-    if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))
-        return false;
+    // Every content folder's catalogue, found on disk.
+    if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
     return true;
 }
@@ -260,6 +290,10 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
+    // The addresses the game opens (terms, privacy, the sign-in page) go to the desktop's browser in a
+    // windowed run; a headless run only records them.
+    if (!Engine::Application::IsHeadless())
+        Engine::Application::SetUrlOpener([](const std::string& url) { return Engine::Application::OpenInSystemBrowser(url); });
     InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
     DV::BoardWiring::PlugBoardIntoStartup();
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
@@ -278,6 +312,7 @@ void Clear() {
     DV::Startup::UnplugClientServices();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
+    Engine::Application::SetUrlOpener(nullptr);
     DV::ServerCom::SetTokenIDSource({});
     Engine::Identity::SetDefaultInstance(nullptr);
     g_Identity.reset();

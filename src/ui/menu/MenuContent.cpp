@@ -1,6 +1,7 @@
 #include "src/ui/menu/MenuContent.h"
 
 #include "platform/content/Content.h"
+#include "src/ui/canvas/CanvasContent.h"
 #include "src/ui/menu/MenuController.h"
 #include "src/ui/menu/TabsController.h"
 
@@ -8,6 +9,7 @@ namespace DV::ViewController {
 
 void RegisterMenuContent() {
     Engine::ComponentRegistry::RegisterEngineComponents();
+    DV::UI::RegisterCanvasContent();  // the bar's canvas takes its order from the canvas controller
     if (Engine::ComponentRegistry::IsRegistered("MenuController")) return;
     Engine::ComponentRegistry::Register<MenuController>("MenuController");
     Engine::ComponentRegistry::Register<MenuButton>("MenuButton");
