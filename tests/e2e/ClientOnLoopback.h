@@ -131,7 +131,9 @@ protected:
     }
     void Press(Engine::Button* button) {
         ASSERT_TRUE(button);
-        ASSERT_TRUE(Engine::UITest::Click(button).ReachedTarget()) << button->GetGameObject()->GetName();
+        const Engine::UITest::ClickResult result = Engine::UITest::Click(button);
+        ASSERT_TRUE(result.ReachedTarget()) << button->GetGameObject()->GetName() << " (taken by "
+                                            << (result.hit ? result.hit->GetName() : std::string("nothing")) << ")";
     }
     // Whether each of the four sign-in buttons can be pressed.
     std::vector<bool> SignInButtons() const {

@@ -3,6 +3,9 @@
 // sign-in that did not happen, and the system browser of a windowed run.
 
 #include "platform/ui/Graphic.h"
+#include "src/startup/settings/PopUpSettings.h"
+#include "src/startup/settings/SettingsUI.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/widgets/ButtonDim.h"
 #include "tests/e2e/ClientOnLoopback.h"
 
@@ -156,6 +159,45 @@ TEST_F(ClientSignIn, WindowedRunOpensTheAddressesInTheSystemBrowser) {
     EXPECT_EQ("1|https://legal.example.test/terms", opened[1]);
     EXPECT_EQ("1|https://legal.example.test/privacy", opened[2]);
     EXPECT_TRUE(terms->m_Popup->ActiveInHierarchy()) << "the links leave the consent to be given";
+}
+
+}  // namespace
+
+namespace {
+
+// The settings pop-up of the gameplay scene: its terms button opens the terms page, and its link
+// button joins the guest to a Google account through the browser and the loopback listener; the
+// account section then offers the log-out only.
+TEST_F(ClientSignIn, SettingsOpenTheTermsAndLinkGoogleThroughTheBrowser) {
+    Engine::Settings::ApplyCommandLine({"--set", "legal.termsUrl=https://legal.example.test/terms"});
+    StartGame({.moves = 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    ASSERT_TRUE(Run([] { return !TransitionController::Instance()->CurtainInProgress(); }, "the board"));
+    ASSERT_EQ("authAnon", Engine::Prefs::GetString("authMode"));
+    auto* settings = Engine::Object::FindObjectOfType<DV::Startup::SettingsUI>(true);
+    ASSERT_TRUE(settings);
+    DV::Startup::PopUpSettings* popup = settings->popUpSettings.Get();
+    ASSERT_TRUE(popup);
+    settings->OpenSettings();
+    ASSERT_TRUE(Run([&] { return popup->CanBeClosed(); }, "the settings pop-up"));
+    EXPECT_TRUE(popup->btnLinkWithGoogle->GetGameObject()->ActiveInHierarchy());
+    EXPECT_FALSE(popup->btnLogout->GetGameObject()->ActiveInHierarchy());
+
+    const size_t before = Engine::Application::OpenedURLs().size();
+    Press(popup->btnTermsNConds.Get());
+    ASSERT_EQ(before + 1, Engine::Application::OpenedURLs().size());
+    EXPECT_EQ("https://legal.example.test/terms", Engine::Application::OpenedURLs().back());
+
+    Press(popup->btnLinkWithGoogle.Get());
+    ASSERT_TRUE(Run([&] { return Engine::Application::OpenedURLs().size() == before + 2; }, "the sign-in page"));
+    EXPECT_TRUE(popup->authInProgress->ActiveInHierarchy());
+    const std::string page = Engine::Application::OpenedURLs().back();
+    EXPECT_NE(std::string::npos, page.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A")) << page;
+    EXPECT_EQ(200, Browse(page).status);
+    ASSERT_TRUE(Run([&] { return !popup->authInProgress->ActiveInHierarchy(); }, "the link"));
+    EXPECT_EQ("authGoogle", Engine::Prefs::GetString("authMode"));
+    EXPECT_FALSE(popup->btnLinkWithGoogle->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(popup->btnLogout->GetGameObject()->ActiveInHierarchy());
 }
 
 }  // namespace
