@@ -3,6 +3,7 @@
 // sign-in that did not happen, and the system browser of a windowed run.
 
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "src/startup/settings/PopUpSettings.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -182,6 +183,17 @@ TEST_F(ClientSignIn, SettingsOpenTheTermsAndLinkGoogleThroughTheBrowser) {
     ASSERT_TRUE(Run([&] { return popup->CanBeClosed(); }, "the settings pop-up"));
     EXPECT_TRUE(popup->btnLinkWithGoogle->GetGameObject()->ActiveInHierarchy());
     EXPECT_FALSE(popup->btnLogout->GetGameObject()->ActiveInHierarchy());
+    // The language choices are laid out by the grid: one row of five cells 175 apart across the row.
+    Engine::Transform* languages = popup->GetTransform()->Find("Panel/Languages");
+    ASSERT_TRUE(languages);
+    std::vector<float> lefts;
+    for (const char* name : {"English", "Spanish", "Portuguese", "German", "French"}) {
+        auto* cell = languages->Find(name)->GetGameObject()->GetComponent<Engine::RectTransform>();
+        EXPECT_NEAR(160.0f, cell->GetSize().x, 1e-3f) << name;
+        EXPECT_NEAR(80.0f, cell->GetSize().y, 1e-3f) << name;
+        lefts.push_back(cell->GetOffsetMin().x);
+    }
+    for (size_t i = 1; i < lefts.size(); ++i) EXPECT_NEAR(175.0f, lefts[i] - lefts[i - 1], 1e-3f) << i;
 
     const size_t before = Engine::Application::OpenedURLs().size();
     Press(popup->btnTermsNConds.Get());

@@ -3,6 +3,7 @@
 #include "platform/content/Content.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/ui/popups/PopupsContent.h"
+#include "src/ui/widgets/WidgetsContent.h"
 
 namespace DV::Startup {
 
@@ -11,6 +12,7 @@ void RegisterSettingsContent() {
     if (registered) return;
     registered = true;
     UI::RegisterPopupsContent();
+    UI::RegisterWidgetsContent();  // the language choices' grid
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<SettingsPerformanceView>("SettingsPerformanceView");
     ComponentRegistry::Register<PopUpSettings>("PopUpSettings");
