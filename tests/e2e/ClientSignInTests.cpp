@@ -153,6 +153,7 @@ TEST_F(ClientSignIn, WindowedRunOpensTheAddressesInTheSystemBrowser) {
     ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
     player->RunFor(1.0, kFrame);  // the pop-up's opening
     Press(terms->m_BtnTerms.Get());
+    waitLines(2);  // each launcher in turn: two at once may write in either order
     Press(terms->m_BtnPrivacy.Get());
     const auto opened = waitLines(3);
     setenv("PATH", path.c_str(), 1);
