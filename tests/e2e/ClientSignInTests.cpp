@@ -61,8 +61,8 @@ TEST_F(ClientSignIn, GoogleSignInThroughTheBrowserStartsTheGame) {
 }
 
 // Sign-ins that end without a Google account leave the four buttons usable again: the player comes
-// back to the game without finishing in the browser, refuses at the provider, or has no browser.
-// A guest press then starts the game.
+// back to the game without finishing in the browser, refuses at the provider, or has no browser; so
+// does the Apple button. A guest press then starts the game.
 TEST_F(ClientSignIn, FailedGoogleSignInsGiveTheButtonsBack) {
     StartGame();
     // The buttons show the shared dim material while they cannot be pressed.
@@ -106,6 +106,10 @@ TEST_F(ClientSignIn, FailedGoogleSignInsGiveTheButtonsBack) {
     EXPECT_FALSE(Engine::Prefs::HasKey("authMode"));
     EXPECT_TRUE(ServerPaths().empty()) << "no failed sign-in asked the game server anything";
     EXPECT_FALSE(logs.Sink().ContainsSubstring("Message dialog:")) << "a provider failure shows no dialog";
+
+    // The button with no sign-in path counts as a failed sign-in.
+    Press(screen->m_BtnApple.Get());
+    ASSERT_TRUE(Run([&] { return SignInButtons() == kAllUsable; }, "the buttons after the Apple press"));
 
     Press(screen->m_BtnGuest.Get());
     ASSERT_TRUE(Run([&] { return !screen->m_ViewGo->ActiveInHierarchy(); }, "the guest sign-in"));
