@@ -40,11 +40,12 @@ TEST(ContentCatalogues, EveryContentFolderCatalogueIsRead) {
     const fs::path root = fs::path(DV_SOURCE_DIR) / "content";
     const std::vector<fs::path> roots = Engine::Catalogue::Discover(root);
     std::set<fs::path> read(roots.begin(), roots.end());
-    for (const char* piece : {"ui/animation/catalogue.json", "ui/canvas/catalogue.json", "ui/popups/catalogue.json",
+    for (const char* piece : {"ui/canvas/catalogue.json", "ui/popups/catalogue.json",
                               "startup/catalogue.json", "startup/profile/catalogue.json"})
         EXPECT_TRUE(read.contains(piece)) << piece;
     // Included by the art kit's and the start-up's catalogues, so not read twice.
-    for (const char* included : {"boards/catalogue.json", "capos/catalogue.json", "ui/widgets/catalogue.json"})
+    for (const char* included :
+         {"boards/catalogue.json", "capos/catalogue.json", "ui/widgets/catalogue.json", "ui/animation/catalogue.json"})
         EXPECT_FALSE(read.contains(included)) << included;
     EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
     // Every folder's catalogue is read, as a root or through the one that includes it.

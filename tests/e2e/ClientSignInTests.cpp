@@ -27,6 +27,11 @@ const std::vector<bool> kNoneUsable{false, false, false, false};
 // on to the terms and the gameplay scene.
 TEST_F(ClientSignIn, GoogleSignInThroughTheBrowserStartsTheGame) {
     StartGame();
+    // The screen's entrance: it grows to its full size.
+    Engine::Transform* view = screen->m_ViewGo->GetTransform();
+    EXPECT_LT(view->GetLocalScale().x, 1.0f);
+    player->RunFor(0.5, kFrame);
+    EXPECT_FLOAT_EQ(1.0f, view->GetLocalScale().x);
     EXPECT_EQ(kAllUsable, SignInButtons());
     Press(screen->m_BtnGoogle.Get());
     EXPECT_EQ(kNoneUsable, SignInButtons());
