@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/content/Content.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -44,7 +45,10 @@
 #include "src/startup/profile/ProfileUI.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/ui/popups/BackgroundCurtain.h"
 #include "src/ui/popups/PopupsContent.h"
+#include "src/ui/canvas/CanvasContent.h"
+#include "src/ui/canvas/CanvasController.h"
 #include "src/ui/audio/AudioContent.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/capounlock/CapoUnlockContent.h"
@@ -70,14 +74,6 @@ namespace ClientSetup {
 namespace {
 
 using DV::ServerCom::ServerComConstants;
-
-// The catalogues of the game's libraries, relative to the content root.
-constexpr const char* kRootCatalogue =
-    R"({"include": ["engine/catalogue.json", "rules/catalogue.json", "ui/localization/catalogue.json", "ui/contexts/catalogue.json",
-                    "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
-                    "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
-                    "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json", "ui/completion/catalogue.json", "ui/tricksters/catalogue.json",
-                    "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kRewardReveal = "ui/rewards/RewardReveal";
@@ -204,11 +200,12 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBankPopupContent();
     DV::ViewController::RegisterTricksterContent();
     DV::UI::RegisterPopupsContent();
+    DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
-    if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))
-        return false;
+    // Every content folder's catalogue, found on disk.
+    if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
     return true;
 }
@@ -242,6 +239,10 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
+    // The addresses the game opens (terms, privacy, the sign-in page) go to the desktop's browser in a
+    // windowed run; a headless run only records them.
+    if (!Engine::Application::IsHeadless())
+        Engine::Application::SetUrlOpener([](const std::string& url) { return Engine::Application::OpenInSystemBrowser(url); });
     InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
     DV::BoardWiring::PlugBoardIntoStartup({.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}});
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
@@ -261,6 +262,7 @@ void Clear() {
     DV::ViewController::Neighbours().settings = nullptr;
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
+    Engine::Application::SetUrlOpener(nullptr);
     DV::ServerCom::SetTokenIDSource({});
     Engine::Identity::SetDefaultInstance(nullptr);
     g_Identity.reset();

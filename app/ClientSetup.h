@@ -24,8 +24,8 @@ void ApplyServerSettings(const ClientOptions& options);
 // *error set when the key or token file cannot be used. Tokens are never logged.
 bool InstallIdentity(const ClientOptions& options, std::shared_ptr<Engine::KeyValueStore> device, std::string* error);
 
-// The root content catalogue: every catalogue the game's libraries author, relative to the content
-// root (Engine::ContentLoader::ContentRoot()), with the game's component types that content may name.
+// The content catalogues: every catalogue found in the folders under the content root
+// (Engine::ContentLoader::ContentRoot()), with the game's component types that content may name.
 // False with *error set when one cannot be read.
 bool LoadRootCatalogue(std::string* error);
 
@@ -35,7 +35,8 @@ void InstallDisplayFormatters();
 // Brings the game up: the core services and the sign-in service linked, the client's services plugged
 // into the start-up chain (the automatic player's dialog seam among them), the audio rig, the
 // presentation at each gameplay start (music, HUD, menu bar), the automatic player (kept across scene
-// loads), then the intro scene. Once per run (after the three above).
+// loads), the system browser as the opener of addresses in a windowed run, then the intro scene. Once
+// per run (after the three above).
 AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options);
 
 // Undoes all of the above (tests).

@@ -194,6 +194,47 @@ bool Catalogue::LoadText(std::string_view text, const fs::path& directory, std::
     return false;
 }
 
+std::vector<fs::path> Catalogue::Discover(const fs::path& root) {
+    std::error_code ec;
+    std::set<fs::path> found;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().filename() == "catalogue.json")
+            found.insert(it->path().lexically_relative(root).lexically_normal());
+    }
+    // A catalogue another one includes is read through that one.
+    std::set<fs::path> included;
+    for (const fs::path& file : found) {
+        std::ifstream in(root / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        boost::json::value document;
+        if (!Json::ParseText(text.str(), document) || !document.is_object()) continue;
+        const auto* list = document.get_object().if_contains("include");
+        if (!list || !list->is_array()) continue;
+        for (const auto& item : list->get_array())
+            if (item.is_string())
+                included.insert((file.parent_path() / std::string(item.get_string())).lexically_normal());
+    }
+    std::vector<fs::path> roots;
+    for (const fs::path& file : found)
+        if (!included.contains(file)) roots.push_back(file);
+    return roots;
+}
+
+bool Catalogue::LoadDiscovered(const fs::path& root, std::string* error) {
+    const std::vector<fs::path> files = Discover(root);
+    if (files.empty()) {
+        const std::string why = "no catalogue under " + root.string();
+        Debug::LogError("[CONTENT] " + why);
+        if (error) *error = why;
+        return false;
+    }
+    for (const fs::path& file : files)
+        if (!LoadFile(root / file, error)) return false;
+    return true;
+}
+
 void Catalogue::Clear() {
     auto& c = C();
     for (auto& [name, root] : c.templates) {

@@ -71,6 +71,11 @@ public:
     static bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
     static bool LoadText(std::string_view text, const std::filesystem::path& directory, std::string_view origin,
                          std::string* error = nullptr);
+    // The catalogue files ("catalogue.json") in the folders under `root`, relative to it and sorted,
+    // less those another of them includes: the roots of the content.
+    static std::vector<std::filesystem::path> Discover(const std::filesystem::path& root);
+    // Reads every discovered catalogue of `root`; false with *error at the first one that cannot be read.
+    static bool LoadDiscovered(const std::filesystem::path& root, std::string* error = nullptr);
     // Forgets every entry and loaded asset, and the layer names the catalogues gave (tests).
     static void Clear();
 

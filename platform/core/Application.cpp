@@ -222,10 +222,10 @@ void Application::Quit(int exitCode) {
 bool Application::QuitRequested() { return State().quitRequested; }
 int Application::ExitCode() { return State().exitCode; }
 
-void Application::OpenURL(std::string url) {
+bool Application::OpenURL(std::string url) {
     AppState& state = State();
     state.openedUrls.push_back(url);
-    if (state.opener) state.opener(url);
+    return !state.opener || state.opener(url);
 }
 
 const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }

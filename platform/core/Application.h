@@ -61,9 +61,10 @@ public:
     static int ExitCode();
 
     // Opening a URL is recorded; when an opener is installed (windowed runs) it is also handed to it.
-    static void OpenURL(std::string url);
+    // False when the opener refused it (nothing was opened).
+    static bool OpenURL(std::string url);
     static const std::vector<std::string>& OpenedURLs();
-    using UrlOpener = std::function<void(const std::string& url)>;
+    using UrlOpener = std::function<bool(const std::string& url)>;
     static void SetUrlOpener(UrlOpener opener);
     // Hands an http(s) URL to the desktop's browser launcher (xdg-open, no shell). False if refused.
     static bool OpenInSystemBrowser(const std::string& url);

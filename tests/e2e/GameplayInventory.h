@@ -222,11 +222,11 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"startup/settings", "templates", "startup/settings/Settings"},
         {"tutorial", "data", "tutorial/Steps"},
         // The widget templates (press reactions, timer bars, layout groups) and the UI animation's
-        // AnimSync and UITween settings: reachable once the root catalogue discovers the content
-        // folders' catalogues (the "signin" branch of issue 36).
-        {"ui/widgets", "templates", "ui/widgets/Buttons", "catalogue discovery"},
-        {"ui/animation", "animSyncData", "ui/animation/badge", "catalogue discovery"},
-        {"ui/animation", "tweenSettings", "ui/animation/tweens", "catalogue discovery"},
+        // AnimSync and UITween settings.
+        {"ui/widgets", "templates", "ui/widgets/Buttons"},
+        {"ui/animation", "animSyncData", "ui/animation/badge"},
+        {"ui/animation", "tweenSettings", "ui/animation/tweens"},
+        {"ui/canvas", "templates", "ui/canvas/Canvases"},
     };
     return rows;
 }

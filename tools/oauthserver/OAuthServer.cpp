@@ -147,7 +147,7 @@ void Server::HandleAuthorize(const httplib::Request& req, httplib::Response& res
     std::string problem;
     if (Param(req, "response_type") != "code") problem = "unsupported_response_type";
     else if (Param(req, "client_id") != m_Options.clientId) problem = "invalid_client";
-    else if (redirect != m_Options.redirectUri) problem = "redirect_uri_mismatch";
+    else if (!AcceptsRedirect(redirect)) problem = "redirect_uri_mismatch";
     else if (Param(req, "scope") != "openid email profile") problem = "invalid_scope";
     else if (state.empty()) problem = "missing_state";
     else if (Param(req, "code_challenge_method") != "S256" || Param(req, "code_challenge").size() != 43)
@@ -297,11 +297,42 @@ std::string Server::Authorize(const std::string& authorizationUrl, std::string* 
         return {};
     }
     const std::string location = answer->get_header_value("Location");
-    if (answer->status != 302 || location.rfind(m_Options.redirectUri, 0) != 0) {
+    if (answer->status != 302 || !AcceptsRedirect(location.substr(0, location.find('?')))) {
         if (error) *error = "the provider refused: " + std::to_string(answer->status) + " " + answer->body;
         return {};
     }
     return location;
+}
+
+bool Server::AcceptsRedirect(const std::string& uri) const {
+    if (uri == m_Options.redirectUri) return true;
+    if (!m_Options.loopbackRedirect) return false;
+    // "http://127.0.0.1:<port>/": any port, nothing else.
+    const std::string prefix = "http://127.0.0.1:";
+    if (uri.rfind(prefix, 0) != 0 || uri.back() != '/') return false;
+    const std::string port = uri.substr(prefix.size(), uri.size() - prefix.size() - 1);
+    return !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+}
+
+Server::Page Server::Browse(const std::string& authorizationUrl, std::string* error) const {
+    const std::string location = Authorize(authorizationUrl, error);
+    if (location.empty()) return {};
+    const std::string prefix = "http://127.0.0.1:";
+    if (location.rfind(prefix, 0) != 0) {
+        if (error) *error = "not a loopback redirect: " + location.substr(0, location.find('?'));
+        return {};
+    }
+    const size_t slash = location.find('/', prefix.size());
+    const int port = std::stoi(location.substr(prefix.size(), slash - prefix.size()));
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(10);
+    auto answer = client.Get(location.substr(slash));
+    if (!answer) {
+        if (error) *error = "no answer from the application's loopback listener";
+        return {};
+    }
+    return Page{answer->status, answer->body};
 }
 
 void Server::SetRefuse(bool refuse) {

@@ -1,9 +1,11 @@
 #pragma once
 // The stand-in sign-in provider: an OAuth 2.0 authorisation server with PKCE (S256) on HTTPS at
 // 127.0.0.1, with the three endpoints of an installed application's flow:
-//   GET  /o/oauth2/v2/auth      checks the client id, the redirect address, the scope, the state and
-//                               the S256 challenge, then answers 302 to the redirect with state, code
-//                               and scope (or error=access_denied when the player is set to refuse);
+//   GET  /o/oauth2/v2/auth      checks the client id, the redirect address (the registered one, or a
+//                               loopback one "http://127.0.0.1:<any port>/", whose port an installed
+//                               application picks at each sign-in), the scope, the state and the S256
+//                               challenge, then answers 302 to the redirect with state, code and scope
+//                               (or error=access_denied when the player is set to refuse);
 //   POST /oauth2/v4/token       authorization_code: the code (single-use), client id, redirect address
 //                               and SHA-256(code_verifier) against the challenge; refresh_token: the
 //                               refresh token and client id. Answers access, ID and refresh tokens;
@@ -17,6 +19,7 @@
 //   ASSERT_TRUE(provider.Start(&error)) << error;
 //   settings: google.*Endpoint = provider.Url("/o/oauth2/v2/auth"), ...
 //   link = provider.Authorize(openedUrl);   // what the browser would do; deliver `link` as a deep link
+//   page = provider.Browse(openedUrl);      // or all of it, to the application's loopback listener
 
 #include <atomic>
 #include <cstdint>
@@ -51,6 +54,7 @@ struct Account {
 struct Options {
     std::string clientId = "test-client.apps";
     std::string redirectUri = "google.auth:/oauth2callback";
+    bool loopbackRedirect = true;  // also "http://127.0.0.1:<any port>/"
     Account account;
     int64_t expiresIn = 3600;
 };
@@ -84,6 +88,16 @@ public:
     // Plays the browser: GETs the authorisation address and gives the deep link the provider redirects
     // to (empty, with *error set, when it does not redirect to the registered address).
     std::string Authorize(const std::string& authorizationUrl, std::string* error = nullptr) const;
+    // Plays the whole browser: the authorisation page, then its loopback redirect, whose status and
+    // page it gives (status 0, with *error set, when a step fails). Blocks: call it off the thread
+    // that serves the application's listener.
+    struct Page {
+        int status = 0;
+        std::string body;
+    };
+    Page Browse(const std::string& authorizationUrl, std::string* error = nullptr) const;
+    // Whether `uri` is a redirect this provider accepts.
+    bool AcceptsRedirect(const std::string& uri) const;
 
     // --- Knobs ---
     void SetRefuse(bool refuse);

@@ -8,6 +8,7 @@
 #include "src/board/worldpopup/ButtonComp.h"
 #include "src/ui/animation/UIAnimationContent.h"
 #include "src/ui/localization/LocalizationComponents.h"
+#include "src/ui/canvas/CanvasContent.h"
 #include "src/ui/widgets/WidgetsContent.h"
 
 namespace DV::ViewController {
@@ -20,6 +21,7 @@ void RegisterTasksContent() {
     Engine::ComponentRegistry::RegisterEngineComponents();
     DV::UI::RegisterWidgetsContent();
     DV::UI::RegisterAnimationContent();
+    DV::UI::RegisterCanvasContent();  // the HUD's canvas is ordered and faded by the canvas controller
     RegisterLocalizationComponents();
     if (!Engine::ComponentRegistry::IsRegistered("ButtonComp")) Engine::ComponentRegistry::Register<ButtonComp>("ButtonComp");
     if (Engine::ComponentRegistry::IsRegistered("TaskController")) return;

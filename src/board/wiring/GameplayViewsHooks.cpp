@@ -23,6 +23,7 @@
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/menu/MenuController.h"
+#include "src/ui/popups/BackgroundCurtain.h"
 
 namespace DV::BoardWiring {
 
@@ -37,6 +38,9 @@ constexpr const char* kDicePanel = "ui/dicepanel/DicePanel";
 constexpr const char* kWorldPopUps = "ui/worldpopups/WorldPopUps";
 constexpr const char* kCapoUnlock = "ui/capounlock/CapoUnlock";
 constexpr const char* kProfile = "startup/profile/Profile";
+constexpr const char* kCanvases = "ui/canvas/Canvases";
+constexpr const char* kCurtainCanvas = "ui/canvas/CurtainCanvas";
+constexpr const char* kBackgroundCurtain = "ui/popups/BackgroundCurtain";
 
 // Builds a view's template once; false when the view is not there afterwards. A content without the
 // template is told once per template.
@@ -72,6 +76,32 @@ bool BringUpDicePanel() {
     RegisterDicePanelContent();
     return BringUpSingleton<DiceController>(kDicePanel, "dice panel");
 }
+bool BringUpCanvases() { return BringUpSingleton<CanvasController>(kCanvases, "canvas order"); }
+
+// The curtain behind full-screen windows, on a canvas of its own that the canvas order puts under the
+// board's UI. A bare controller made on demand before it (nothing to show) gives way to it.
+void BringUpBackgroundCurtain() {
+    if (BackgroundCurtainController::IsAlive()) {
+        if (BackgroundCurtainController::Instance()->ui) return;
+        Engine::Object::DestroyImmediate(BackgroundCurtainController::Instance()->GetGameObject());
+    }
+    if (!Engine::Catalogue::HasTemplate(kCurtainCanvas) || !Engine::Catalogue::HasTemplate(kBackgroundCurtain)) {
+        static bool told = false;
+        if (!told) Engine::Debug::LogWarning("The content has no background curtain: the game goes on without it");
+        told = true;
+        return;
+    }
+    std::string error;
+    Engine::GameObject* canvas = Engine::Catalogue::Template(kCurtainCanvas, &error);
+    Engine::GameObject* curtain = canvas ? Engine::Catalogue::Template(kBackgroundCurtain, &error) : nullptr;
+    if (!curtain) {
+        Engine::Debug::LogError("The background curtain cannot be built: " + error);
+        return;
+    }
+    Engine::GameObject* holder = Engine::Object::Instantiate(canvas);
+    Engine::Object::Instantiate(curtain, holder->GetTransform());
+}
+
 BoardPopUpsController* FindWorldPopUps() { return Engine::Object::FindObjectOfType<BoardPopUpsController>(true); }
 bool BringUpWorldPopUps() { return BringUp(FindWorldPopUps() != nullptr, kWorldPopUps, "world pop-ups") && FindWorldPopUps(); }
 bool BringUpCapoUnlock() { return BringUpSingleton<CapoUnlockController>(kCapoUnlock, "new-capo window"); }
@@ -144,6 +174,8 @@ void RegisterHudAndMenu(Pipeline::BoardReset& reset) {
         .controller = &LiveController<CurrencyController>});
     reset.Register("MenuController", {
         .awake = [] {
+            // The menu's windows open over the background curtain.
+            BringUpBackgroundCurtain();
             if (BringUpMenu()) MenuController::Instance()->CustomAwake();
         },
         .start = [] {
@@ -156,10 +188,17 @@ void RegisterHudAndMenu(Pipeline::BoardReset& reset) {
             if (MenuController::IsAlive()) MenuController::Instance()->ShowUI();
         },
         .controller = &LiveController<MenuController>});
-    reset.Register("CanvasController", {.awake = [] { CanvasController::Instance()->CustomAwake(); },
-                                        .start = [] { CanvasController::Instance()->CustomStart(); },
-                                        .clean = [] { CanvasController::Instance()->Clean(); },
-                                        .controller = &LiveController<CanvasController>});
+    reset.Register("CanvasController", {
+        .awake = [] {
+            if (BringUpCanvases()) CanvasController::Instance()->CustomAwake();
+        },
+        .start = [] {
+            if (CanvasController::IsAlive()) CanvasController::Instance()->CustomStart();
+        },
+        .clean = [] {
+            if (CanvasController::IsAlive()) CanvasController::Instance()->Clean();
+        },
+        .controller = &LiveController<CanvasController>});
 }
 
 void RegisterWorldPopUps(Pipeline::BoardReset& reset) {

@@ -1,6 +1,7 @@
 #include "src/startup/screens/FTAuthViewController.h"
 
 #include "platform/core/GameObject.h"
+#include "src/ui/animation/UITween.h"
 
 namespace DV::Startup {
 
@@ -30,7 +31,11 @@ void FTAuthViewController::OnButtonClick() {
 }
 
 void FTAuthViewController::ShowFTAuthScreen() {
-    if (m_ViewGo) m_ViewGo->SetActive(true);
+    if (m_ViewGo) {
+        m_ViewGo->SetActive(true);
+        // The screen's authored entrance, when it has one.
+        if (UITween* tween = m_ViewGo->GetComponent<UITween>()) tween->PopIn();
+    }
     SetInteractable(true);
 }
 

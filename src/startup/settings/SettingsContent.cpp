@@ -1,9 +1,9 @@
 #include "src/startup/settings/SettingsContent.h"
 
 #include "platform/content/Content.h"
-#include "src/ui/widgets/WidgetsContent.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/ui/popups/PopupsContent.h"
+#include "src/ui/widgets/WidgetsContent.h"
 
 namespace DV::Startup {
 
@@ -12,7 +12,7 @@ void RegisterSettingsContent() {
     if (registered) return;
     registered = true;
     UI::RegisterPopupsContent();
-    UI::RegisterWidgetsContent();  // the buttons' press notifications
+    UI::RegisterWidgetsContent();  // the buttons' press notifications and the language choices' grid
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<SettingsPerformanceView>("SettingsPerformanceView");
     ComponentRegistry::Register<PopUpSettings>("PopUpSettings");

@@ -10,6 +10,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/routines/Routine.h"
 #include "platform/routines/Wait.h"
+#include "platform/sdk/browser/LoopbackRedirect.h"
 #include "src/startup/signin/Utils.h"
 
 namespace DV::Auth {
@@ -35,11 +36,33 @@ struct FlowState {
     uint64_t flow = 0;
     std::function<void()> deepLinkObserver;
     std::optional<Engine::EventToken> deepLinkListener;
+    // The desktop's redirect listener while a browser flow waits on it.
+    std::shared_ptr<Engine::Browser::LoopbackRedirect> loopback;
 };
 
 FlowState& Flow() {
     static FlowState state;
     return state;
+}
+
+void StopListening(FlowState& flow) {
+    if (flow.loopback) flow.loopback->Close();
+    flow.loopback.reset();
+}
+
+// Serves the listener every frame until its answer comes, the flow ends or another replaces it.
+Engine::Routine AwaitLoopbackAnswer(std::shared_ptr<Engine::Browser::LoopbackRedirect> listener, uint64_t flowId,
+                                    std::function<void(const std::string&)> answer) {
+    auto query = std::make_shared<std::optional<std::string>>();
+    Engine::Browser::LoopbackRedirect* serving = listener.get();  // `listener` keeps it alive
+    std::optional<std::string>* slot = query.get();
+    co_await Engine::Wait::Until([serving, slot, flowId] {
+        if (flowId != Flow().flow || !serving->IsOpen()) return true;
+        *slot = serving->Poll();
+        return slot->has_value();
+    });
+    if (flowId != Flow().flow || !query->has_value()) co_return;
+    answer(**query);
 }
 
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -139,24 +162,46 @@ std::string GoogleAuth::BuildAuthorizationUrl(const std::string& clientId, const
            "&code_challenge=" + codeChallenge + "&code_challenge_method=S256";
 }
 
+bool GoogleAuth::UsesLoopbackRedirect() { return !Engine::Application::IsMobilePlatform(); }
+
 void GoogleAuth::Auth(const std::string& clientId, const std::string& protocol, Callback callback) {
     FlowState& flow = Flow();
+    StopListening(flow);
     ++flow.flow;
     flow.clientId = clientId;
     flow.clientSecret = ConfiguredClientSecret();
     flow.callback = std::move(callback);
-    flow.redirectUri = protocol + std::string(RedirectPath);
     flow.state = Utils::NewGuid();
     flow.codeVerifier = Utils::NewCodeVerifier();
     if (flow.state.empty() || flow.codeVerifier.empty()) return Fail("no secure random source");
-    Listen();
-    Engine::Application::OpenURL(
-        BuildAuthorizationUrl(clientId, flow.redirectUri, flow.state, Utils::CreateCodeChallenge(flow.codeVerifier)));
+    if (UsesLoopbackRedirect()) {
+        auto listener = std::make_shared<Engine::Browser::LoopbackRedirect>();
+        std::string why;
+        if (!listener->Open(&why)) {
+            Engine::Debug::LogWarning("GoogleAuth: the sign-in answer cannot be awaited on loopback (" + why + ")");
+            return Fail("no loopback listener");
+        }
+        flow.loopback = listener;
+        flow.redirectUri = listener->RedirectUri();
+        Engine::Routines::Start(AwaitLoopbackAnswer(listener, flow.flow, [](const std::string& query) {
+            StopListening(Flow());
+            OnRedirect(query);
+        }));
+    } else {
+        flow.redirectUri = protocol + std::string(RedirectPath);
+        Listen();
+    }
+    if (!Engine::Application::OpenURL(
+            BuildAuthorizationUrl(clientId, flow.redirectUri, flow.state, Utils::CreateCodeChallenge(flow.codeVerifier)))) {
+        Engine::Debug::LogWarning("GoogleAuth: the browser could not be opened");
+        Fail("the browser could not be opened");
+    }
 }
 
 void GoogleAuth::RefreshAuth(const std::string& clientId, const std::string& clientSecret, const std::string& refreshToken,
                              Callback callback) {
     FlowState& flow = Flow();
+    StopListening(flow);
     ++flow.flow;
     flow.clientId = clientId;
     flow.clientSecret = clientSecret;
@@ -172,8 +217,19 @@ void GoogleAuth::SetDeepLinkObserver(std::function<void()> observer) { Flow().de
 
 bool GoogleAuth::AwaitingDeepLink() { return !Flow().state.empty(); }
 
+void GoogleAuth::ServeWaitingAnswer() {
+    FlowState& flow = Flow();
+    if (!flow.loopback) return;
+    std::shared_ptr<Engine::Browser::LoopbackRedirect> listener = flow.loopback;
+    if (std::optional<std::string> query = listener->Poll()) {
+        StopListening(flow);
+        OnRedirect(*query);
+    }
+}
+
 void GoogleAuth::Cancel() {
     FlowState& flow = Flow();
+    StopListening(flow);
     flow.state.clear();
     flow.codeVerifier.clear();
     flow.callback = nullptr;
@@ -183,6 +239,7 @@ void GoogleAuth::Cancel() {
 void GoogleAuth::Reset() {
     FlowState& flow = Flow();
     if (flow.deepLinkListener) Engine::Application::DeepLinkActivated().Remove(*flow.deepLinkListener);
+    StopListening(flow);
     const uint64_t next = flow.flow + 1;
     flow = FlowState{};
     flow.flow = next;
@@ -197,14 +254,22 @@ void GoogleAuth::Listen() {
 
 void GoogleAuth::OnDeepLink(const std::string& link) {
     FlowState& flow = Flow();
-    // Only the redirect of a flow is ours; other links of the application are left alone.
-    if (flow.redirectUri.empty() || link.rfind(flow.redirectUri, 0) != 0) return;
+    // Only the redirect of a flow waiting on its deep link is ours, matched exactly up to its query;
+    // other links of the application are left alone.
+    if (flow.loopback || flow.redirectUri.empty()) return;
+    const size_t query = link.find('?');
+    if (std::string_view(link).substr(0, query) != flow.redirectUri) return;
+    OnRedirect(query == std::string::npos ? std::string() : link.substr(query + 1));
+}
+
+void GoogleAuth::OnRedirect(const std::string& query) {
+    FlowState& flow = Flow();
     if (flow.state.empty()) {
         Engine::Debug::LogWarning("GoogleAuth: a sign-in answer arrived with no sign-in waiting; ignored");
         return;
     }
     if (flow.deepLinkObserver) flow.deepLinkObserver();
-    HandleAuthResponse(Utils::ParseQueryString(std::string_view(link).substr(flow.redirectUri.size())));
+    HandleAuthResponse(Utils::ParseQueryString("?" + query));
 }
 
 void GoogleAuth::HandleAuthResponse(const std::map<std::string, std::string>& parameters) {
@@ -212,14 +277,15 @@ void GoogleAuth::HandleAuthResponse(const std::map<std::string, std::string>& pa
     // The state and the verifier serve one answer only.
     const std::string expectedState = std::exchange(flow.state, {});
     const std::string verifier = std::exchange(flow.codeVerifier, {});
-    if (auto error = parameters.find("error"); error != parameters.end()) return Fail(error->second);
-    const auto state = parameters.find("state"), code = parameters.find("code"), scope = parameters.find("scope");
-    if (state == parameters.end() || code == parameters.end() || scope == parameters.end())
-        return Fail("incomplete sign-in answer");
-    if (state->second != expectedState) {
+    // Nothing of an answer is believed, its error included, before its state is ours.
+    const auto state = parameters.find("state");
+    if (state == parameters.end() || state->second != expectedState) {
         Engine::Debug::LogWarning("Unexpected response.");
         return Fail("Unexpected response.");
     }
+    if (auto error = parameters.find("error"); error != parameters.end()) return Fail(error->second);
+    const auto code = parameters.find("code"), scope = parameters.find("scope");
+    if (code == parameters.end() || scope == parameters.end()) return Fail("incomplete sign-in answer");
     PerformCodeExchange(code->second, verifier);
 }
 
@@ -268,6 +334,7 @@ void GoogleAuth::RequestUserInfo(const TokenExchangeResponse& token, Callback ca
 
 void GoogleAuth::Fail(std::string error) {
     FlowState& flow = Flow();
+    StopListening(flow);
     flow.state.clear();
     flow.codeVerifier.clear();
     ++flow.flow;  // nothing more of this flow may answer

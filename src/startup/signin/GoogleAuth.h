@@ -1,15 +1,20 @@
 #pragma once
 // The OAuth 2.0 authorisation-code client with PKCE (S256) for an installed application: opens the
-// provider's authorisation page in the system browser, takes the answer from the deep link
-// "google.auth:/oauth2callback?...", exchanges the code for tokens with the verifier, refreshes tokens
-// and reads the user information. One flow at a time: a new Auth or RefreshAuth replaces the running
-// one, whose late answers are dropped.
+// provider's authorisation page in the system browser, takes the answer, exchanges the code for tokens
+// with the verifier, refreshes tokens and reads the user information. One flow at a time: a new Auth or
+// RefreshAuth replaces the running one, whose late answers are dropped.
 //
-// Safety: only deep links that begin with the redirect address are read; the state and the verifier
-// come from the secure random source and are used once; a mismatched state, a missing parameter, an
-// unreadable token answer or one without an ID token ends the flow as failed; each provider request
-// has a 30 s time-out; no client secret is sent unless the optional setting holds one. No body, token,
-// code, verifier or header of these requests ever reaches the log.
+// The answer comes back by one of two redirects: on the desktop to "http://127.0.0.1:<port>/", a
+// listener on loopback only at a port the system picks, for this flow and closed after its one answer;
+// on a mobile platform by the deep link "<protocol>:/oauth2callback?...".
+//
+// Safety: only the redirect address itself is read (matched exactly up to the query, never as a
+// prefix); the state and the verifier come from the secure random source and are used once; an answer
+// whose state is missing or not this flow's is refused before anything in it, its error included, is
+// believed; a missing parameter, an unreadable token answer or one without an ID token ends the flow
+// as failed, as does a browser that cannot be opened; each provider request has a 30 s time-out; no
+// client secret is sent unless the optional setting holds one. No body, token, code, verifier or header
+// of these requests ever reaches the log.
 //
 // Static, main thread only.
 
@@ -74,13 +79,18 @@ public:
     static void RefreshAuth(const std::string& clientId, const std::string& clientSecret, const std::string& refreshToken,
                             Callback callback);
 
-    // Told of every accepted deep link before it is handled (the sign-in service clears its flag).
+    // Whether the browser flow's answer comes to the loopback listener (desktop) or by deep link.
+    static bool UsesLoopbackRedirect();
+    // Told of every accepted answer before it is handled (the sign-in service clears its flag).
     static void SetDeepLinkObserver(std::function<void()> observer);
     // The authorisation URL a flow opens; also for tests.
     static std::string BuildAuthorizationUrl(const std::string& clientId, const std::string& redirectUri,
                                              const std::string& state, const std::string& codeChallenge);
     // Whether a flow waits for its deep link.
     static bool AwaitingDeepLink();
+    // Handles an answer the loopback listener holds but has not served yet (the game comes back to the
+    // front in the same moment).
+    static void ServeWaitingAnswer();
     // Drops the running flow without calling it back (an abandoned browser sign-in).
     static void Cancel();
     // Forgets the running flow and the observer (tests, and a sign-in service that goes away).
@@ -89,6 +99,7 @@ public:
 private:
     static void Listen();
     static void OnDeepLink(const std::string& link);
+    static void OnRedirect(const std::string& query);
     static void HandleAuthResponse(const std::map<std::string, std::string>& parameters);
     static void PerformCodeExchange(const std::string& code, const std::string& codeVerifier);
     static void RefreshAccessToken();

@@ -104,6 +104,8 @@ void GoogleAuthController::OnAuthenticationFinished(bool, std::string error, con
 
 void GoogleAuthController::OnApplicationFocus(bool focus) {
     if (!focus || !loginInProgress) return;
+    GoogleAuth::ServeWaitingAnswer();
+    if (!loginInProgress) return;
     // Back in the game with no answer from the browser: the player gave up.
     GoogleAuth::Cancel();
     OnAuthenticationFinished(false, "InternalError", std::nullopt, std::nullopt);

@@ -16,11 +16,37 @@ void CanvasComp::Awake() {
     if (!canvas) canvas = GetComponent<Canvas>();
 }
 
+void CanvasComp::Start() {
+    if (CanvasController::IsAlive()) CanvasController::Instance()->Adopt(this);
+}
+
 void CanvasComp::SortOrderCanvas(int order) {
     if (Canvas* own = canvas.Get()) own->SetSortingOrder(order);
 }
 
+void CanvasController::Adopt(CanvasComp* comp) {
+    if (!comp) return;
+    auto listed = [comp](const std::vector<Ref<CanvasComp>>& list) {
+        return std::any_of(list.begin(), list.end(), [comp](const Ref<CanvasComp>& ref) { return ref.Get() == comp; });
+    };
+    bool placed = false;
+    for (auto& entry : canvasLayerOrder) {
+        if (comp->layer.empty() || entry.layer != comp->layer || listed(entry.canvasComp)) continue;
+        entry.canvasComp.push_back(comp);
+        placed = true;
+    }
+    if (comp->boardUI) {
+        CanvasGroup* group = comp->GetComponent<CanvasGroup>();
+        if (!group) group = comp->GetGameObject()->AddComponent<CanvasGroup>();
+        const bool known = std::any_of(canvasDuringBoard.begin(), canvasDuringBoard.end(),
+                                       [group](const Ref<CanvasGroup>& ref) { return ref.Get() == group; });
+        if (!known) canvasDuringBoard.push_back(group);
+    }
+    if (placed) SortCanvasOrder();
+}
+
 void CanvasController::CustomAwake() {
+    for (CanvasComp* comp : Object::FindObjectsOfType<CanvasComp>(true)) Adopt(comp);
     SortCanvasOrder();
     if (eventsSuscribed) return;
     WindowController* windows = WindowController::Instance();

@@ -13,18 +13,23 @@
 
 namespace DV::ViewController {
 
-// On each managed canvas.
+// On each managed canvas. A canvas built apart from the controller (a template of its own) names the
+// controller's layer it belongs to, and whether it is the board's own UI, faded while a window is open;
+// the controller takes it in when both exist.
 class CanvasComp : public Engine::Component {
 public:
     Engine::Ref<Engine::Canvas> canvas;  // the one on its own object when not set
+    std::string layer;                   // a `canvasLayerOrder` entry's label, or empty
+    bool boardUI = false;
 
     void SortOrderCanvas(int order);
     void HandleChangeContext(bool show) { GetGameObject()->SetActive(show); }
 
 protected:
     void Awake() override;
+    void Start() override;
 };
-DV_RECORD(CanvasComp, canvas)
+DV_RECORD(CanvasComp, canvas, layer, boardUI)
 
 struct CanvasLayerOrder {
     std::string layer;
@@ -56,6 +61,8 @@ public:
     void ShowCanvasBoard();
     void HideCanvasBoard();
     void AvoidShowCanvasBoard() { avoidShowCanvasBoard = true; }
+    // Takes in a canvas that names a layer or is board UI, and orders it.
+    void Adopt(CanvasComp* comp);
     void EnableShowCanvasBoard() { avoidShowCanvasBoard = false; }
 
 private:

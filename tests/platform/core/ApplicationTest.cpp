@@ -69,7 +69,10 @@ TEST(Application, DeviceValuesAreSettableAndResetWithThePlayer) {
 TEST(Application, UrlsAreRecordedAndDeepLinksArriveAsEvents) {
     Player player;
     std::vector<std::string> opened;
-    Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     Application::OpenURL("https://store.example/app");
     EXPECT_THAT(Application::OpenedURLs(), ElementsAre("https://store.example/app"));
     EXPECT_THAT(opened, ElementsAre("https://store.example/app"));

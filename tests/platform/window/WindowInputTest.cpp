@@ -179,3 +179,33 @@ TEST_F(WindowTest, DebugOverlayTogglesAndTakesThePointer) {
     EXPECT_TRUE(Near({0, 0, 0}, At(120, 1800))) << "hidden again";
     overlay.Shutdown();
 }
+
+namespace {
+
+struct FocusProbe : Component {
+    std::vector<bool> seen;
+    void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
+};
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// The window going to the back and coming to the front reaches the components as focus events.
+TEST_F(WindowTest, FocusChangesReachTheComponents) {
+    window.Attach();
+    auto* probe = GameObject::Create("Probe")->AddComponent<FocusProbe>();
+    player.Step();
+    probe->seen.clear();  // the window's own focus when it first shows
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    player.Step();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    player.Step();
+    EXPECT_EQ((std::vector<bool>{false, true}), probe->seen);
+    window.Detach();
+}

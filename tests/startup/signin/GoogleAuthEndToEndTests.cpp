@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <future>
+
 #include "platform/core/Clock.h"
 #include "platform/json/Json.h"
 #include "src/core/model/DateText.h"
@@ -13,6 +15,9 @@
 #include "src/startup/signin/IdentityAuthController.h"
 #include "src/startup/signin/Utils.h"
 #include "tests/startup/signin/SignInLoopback.h"
+
+// Last: it brings the system's MIN and MAX macros.
+#include <httplib.h>
 
 using DV::Auth::GoogleAuthCache;
 using DV::Auth::GoogleAuthController;
@@ -222,6 +227,112 @@ TEST_F(GoogleEndToEnd, RefusedOrAbandonedSignInFails) {
     EXPECT_FALSE(result);
     for (const auto& call : provider.Calls()) EXPECT_NE("POST", call.method) << call.path;  // no code exchange
     EXPECT_FALSE(Engine::Secrets::HasKey(kCacheKey));
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's form: the answer comes back to a listener on loopback, at a port picked for the flow.
+class GoogleDesktopEndToEnd : public GoogleEndToEnd {
+protected:
+    void SetUp() override {
+        GoogleEndToEnd::SetUp();
+        Engine::Application::SetIsMobilePlatform(false);
+    }
+    // The loopback redirect the opened page names.
+    std::string OpenedRedirect() const {
+        const std::string url = Engine::Application::OpenedURLs().back();
+        return DV::Auth::Utils::ParseQueryString(url.substr(url.find('?'))).at("redirect_uri");
+    }
+    // Plays the browser on its own thread while the game's frames serve the listener.
+    OAuthServer::Server::Page BrowseWhileServing(const std::string& url) {
+        auto page = std::async(std::launch::async, [this, url] { return provider.Browse(url); });
+        while (page.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) player->StepFrames(1, SignInTest::kFrame);
+        return page.get();
+    }
+    // A raw request to the listener: its status line, or "" when nothing listens.
+    static std::string Ask(uint16_t port, const std::string& request, Engine::Player& player) {
+        auto answer = std::async(std::launch::async, [port, request] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_connection_timeout(2);
+            client.set_read_timeout(5);
+            auto reply = request == "POST" ? client.Post("/?state=x", "", "text/plain") : client.Get(request);
+            return reply ? std::to_string(reply->status) : std::string();
+        });
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) player.StepFrames(1, SignInTest::kFrame);
+        return answer.get();
+    }
+    static uint16_t PortOf(const std::string& redirect) {
+        return static_cast<uint16_t>(std::stoi(redirect.substr(std::string("http://127.0.0.1:").size())));
+    }
+};
+
+// The whole flow through the listener: the page names "http://127.0.0.1:<port>/", the browser's
+// redirect is answered with the page and closes the listener, the exchange names the same redirect.
+// Another path or method is refused and the flow goes on waiting.
+TEST_F(GoogleDesktopEndToEnd, SignInComesBackToTheLoopbackListener) {
+    SignIn();
+    ASSERT_TRUE(Run([&] { return !Engine::Application::OpenedURLs().empty(); }));
+    const std::string redirect = OpenedRedirect();
+    ASSERT_EQ(0u, redirect.rfind("http://127.0.0.1:", 0)) << redirect;
+    ASSERT_EQ('/', redirect.back());
+    const uint16_t port = PortOf(redirect);
+    EXPECT_EQ("404", Ask(port, "/favicon.ico", *player));
+    EXPECT_EQ("404", Ask(port, "/oauth2callback?state=x&code=y&scope=z", *player));
+    EXPECT_EQ("405", Ask(port, "POST", *player));
+    EXPECT_FALSE(result) << "refused requests end nothing";
+
+    const OAuthServer::Server::Page page = BrowseWhileServing(Engine::Application::OpenedURLs().back());
+    EXPECT_EQ(200, page.status);
+    EXPECT_NE(std::string::npos, page.body.find("back in the game"));
+    ASSERT_TRUE(Run([&] { return result.has_value(); }, "sign-in"));
+    ASSERT_TRUE(result->first) << result->second;
+    EXPECT_EQ(provider.LastIdToken(), result->second);
+    EXPECT_FALSE(controller->LoginInProgress());
+    const auto calls = provider.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(redirect, calls[1].Field("redirect_uri"));
+    EXPECT_EQ(200, calls[1].status);
+    EXPECT_EQ("", Ask(port, "/?state=x&code=y&scope=z", *player)) << "the listener closed after its answer";
+}
+
+// A refusal at the provider, an answer of another flow's state and a return to the game without an
+// answer each end the sign-in as failed and close the listener.
+TEST_F(GoogleDesktopEndToEnd, FailedSignInsCloseTheListener) {
+    provider.SetRefuse(true);
+    SignIn();
+    ASSERT_TRUE(Run([&] { return !Engine::Application::OpenedURLs().empty(); }));
+    EXPECT_EQ(200, BrowseWhileServing(Engine::Application::OpenedURLs().back()).status);
+    ASSERT_TRUE(Run([&] { return result.has_value(); }));
+    EXPECT_EQ(std::make_pair(false, std::string("access_denied")), *result);
+    EXPECT_EQ("", Ask(PortOf(OpenedRedirect()), "/", *player));
+
+    provider.SetRefuse(false);
+    SignIn();
+    ASSERT_TRUE(Run([&] { return Engine::Application::OpenedURLs().size() == 2; }));
+    EXPECT_EQ("200", Ask(PortOf(OpenedRedirect()), "/?state=00000000-0000-4000-8000-000000000000&code=c&scope=s", *player));
+    ASSERT_TRUE(Run([&] { return result.has_value(); }));
+    EXPECT_EQ(std::make_pair(false, std::string("Unexpected response.")), *result);
+    EXPECT_EQ("", Ask(PortOf(OpenedRedirect()), "/", *player));
+
+    SignIn();
+    ASSERT_TRUE(Run([&] { return Engine::Application::OpenedURLs().size() == 3; }));
+    controller->OnApplicationFocus(true);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::make_pair(false, std::string("InternalError")), *result);
+    EXPECT_EQ("", Ask(PortOf(OpenedRedirect()), "/", *player));
+    for (const auto& call : provider.Calls()) EXPECT_NE("POST", call.method) << call.path;  // no code exchange
+}
+
+// A browser that cannot be opened fails the sign-in at once.
+TEST_F(GoogleDesktopEndToEnd, BrowserThatCannotOpenFailsAtOnce) {
+    Engine::Application::SetUrlOpener([](const std::string&) { return false; });
+    SignIn();
+    ASSERT_TRUE(Run([&] { return result.has_value(); }));
+    EXPECT_EQ(std::make_pair(false, std::string("the browser could not be opened")), *result);
+    EXPECT_FALSE(controller->LoginInProgress());
+    EXPECT_EQ("", Ask(PortOf(OpenedRedirect()), "/", *player));
 }
 
 }  // namespace

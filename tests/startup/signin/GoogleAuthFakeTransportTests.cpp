@@ -59,6 +59,7 @@ class GoogleAuthFake : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Application::ResetState();
+        Engine::Application::SetIsMobilePlatform(true);  // the deep-link form of the redirect
         GoogleAuth::Reset();
         GoogleAuth::DeclareSettings();
         Engine::Settings::Override(std::string(GoogleAuth::SETTING_AuthorizationEndpoint), "https://provider.test/auth");
@@ -116,11 +117,17 @@ TEST_F(GoogleAuthFake, BadLinks) {
     const Case cases[] = {
         {"other.app:/oauth2callback?state={state}&code=c&scope=s", std::nullopt},
         {"https://evil.test/google.auth:/oauth2callback?state={state}&code=c&scope=s", std::nullopt},
+        // The redirect is matched exactly, not as a prefix.
+        {"google.auth:/oauth2callbackx?state={state}&code=c&scope=s", std::nullopt},
+        {"google.auth:/oauth2callback/more?state={state}&code=c&scope=s", std::nullopt},
         {"google.auth:/oauth2callback?state={state}&code=c", "incomplete sign-in answer"},
         {"google.auth:/oauth2callback?state={state}&scope=s", "incomplete sign-in answer"},
-        {"google.auth:/oauth2callback?code=c&scope=s", "incomplete sign-in answer"},
+        {"google.auth:/oauth2callback?code=c&scope=s", "Unexpected response."},
         {"google.auth:/oauth2callback?state=00000000-0000-4000-8000-000000000000&code=c&scope=s", "Unexpected response."},
         {"google.auth:/oauth2callback?error=access_denied&state={state}", "access_denied"},
+        // An error is believed only with the flow's own state.
+        {"google.auth:/oauth2callback?error=access_denied", "Unexpected response."},
+        {"google.auth:/oauth2callback?error=access_denied&state=00000000-0000-4000-8000-000000000000", "Unexpected response."},
     };
     for (const auto& c : cases) {
         GoogleAuth::Reset();

@@ -56,6 +56,8 @@ protected:
         Engine::Application::ResetState();
         Engine::Application::SetVersion("1.2.3");
         Engine::Application::SetIdentifier("com.tolmarine.dunvarro");
+        // The deep-link form of the browser sign-in's redirect; the loopback form sets the desktop.
+        Engine::Application::SetIsMobilePlatform(true);
         Engine::Prefs::Use(nullptr);
         Engine::Secrets::Use(nullptr);
         DV::Auth::GoogleAuth::Reset();
