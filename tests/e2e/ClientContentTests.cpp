@@ -101,11 +101,11 @@ TEST_F(ClientContent, CanvasesOrderFadeAndCurtainInTheRunningGame) {
         std::vector<const char*> roots;  // the templates whose canvas it orders
         int order;
     };
-    const Layer layers[] = {{"DicePanel", {"DicePanel"}, 12},
-                            {"Bars", {"MenuBar", "TaskHUD"}, 11},
-                            {"CurrencyHUD", {"CurrencyHUD"}, 10},
-                            {"WorldPopUps", {"WorldPopUps"}, 9},
-                            {"BackgroundCurtain", {"CurtainCanvas"}, 8}};
+    const Layer layers[] = {{"WorldPopUps", {"WorldPopUps"}, 14},
+                            {"DicePanel", {"DicePanel"}, 13},
+                            {"Bars", {"MenuBar", "TaskHUD"}, 12},
+                            {"CurrencyHUD", {"CurrencyHUD"}, 11},
+                            {"BackgroundCurtain", {"CurtainCanvas"}, 10}};
     ASSERT_EQ(std::size(layers), canvases->canvasLayerOrder.size());
     for (size_t i = 0; i < std::size(layers); ++i) {
         const auto& entry = canvases->canvasLayerOrder[i];
