@@ -389,6 +389,7 @@ void AutomaticPlayer::Finish(int exitCode, const std::string& why) {
     if (m_Finished) return;
     m_Finished = true;
     m_ExitCode = exitCode;
+    m_FinishReason = why;
     if (exitCode == 0) Engine::Debug::Log("Session finished: " + why);
     else Engine::Debug::LogError(fmt::format("Session stopped (exit code {}): {}", exitCode, why));
     Engine::Application::Quit(exitCode);

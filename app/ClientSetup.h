@@ -35,8 +35,9 @@ void InstallDisplayFormatters();
 // Brings the game up: the core services and the sign-in service linked, the client's services plugged
 // into the start-up chain (the automatic player's dialog seam among them), the audio rig, the
 // presentation at each gameplay start (music, HUD, menu bar), the automatic player (kept across scene
-// loads), then the intro scene. Once per run (after the three above).
-AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options);
+// loads), then the intro scene. Once per run (after the three above). Null with *error naming the file
+// when the intro scene cannot be built.
+AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string* error = nullptr);
 
 // Undoes all of the above (tests).
 void Clear();
