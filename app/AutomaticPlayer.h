@@ -62,8 +62,9 @@ public:
     Phase CurrentPhase() const;
     bool IsFinished() const { return m_Finished; }
     int ExitCode() const { return m_ExitCode; }
-    // Why the session ended (empty while it runs).
-    const std::string& FinishReason() const { return m_FinishReason; }
+    // The exit code and reason of the last session that ended (kept past the player's teardown).
+    static int LastExitCode();
+    static std::string LastFinishReason();
     int MovesApplied() const { return m_MovesApplied; }
     // Gameplay starts seen (the first, then one after each soft reset in the gameplay scene).
     int GameplayStarts() const { return m_GameplayStarts; }
@@ -95,7 +96,6 @@ private:
     std::unique_ptr<AutomaticDialogs> m_AutomaticDialogs;
     bool m_Finished = false;
     int m_ExitCode = 0;
-    std::string m_FinishReason;
     int m_MovesMade = 0;  // moves asked for (an answer may have made one obsolete)
     int m_MovesApplied = 0;
     int m_GameplayStarts = 0;

@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
             exitCode = player.Run();
             if (screenshotStatus) exitCode = screenshotStatus;
             // A start-up that could not go on says why once more, as the last line.
-            if (exitCode == ExitCodes::StartUpFailed && automatic->ExitCode() == ExitCodes::StartUpFailed)
-                startError = automatic->FinishReason();
+            if (exitCode == ExitCodes::StartUpFailed && AutomaticPlayer::LastExitCode() == ExitCodes::StartUpFailed)
+                startError = AutomaticPlayer::LastFinishReason();
         }
         overlay.Shutdown();
         DV::Startup::DefaultEngineGraphics().AttachWindow(nullptr);

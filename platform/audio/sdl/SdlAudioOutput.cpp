@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
@@ -69,31 +72,59 @@ std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::PcmFor(const AudioCli
     if (it != m_Decoded.end()) return it->second;
     std::shared_ptr<const Pcm> result;
     const std::string path = resolvePath ? resolvePath(clip) : clip.file();
-    SDL_AudioSpec wavFormat{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
     if (path.empty()) {
         Debug::LogWarning("[AUDIO] clip '" + clip.name() + "' has no sound file; it plays silent");
-    } else if (!SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length)) {
-        Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': cannot read " + path + ": " + SDL_GetError());
     } else {
-        SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 2, wavFormat.freq);
-        if (stream && SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-            auto pcm = std::make_shared<Pcm>();
-            pcm->rate = wavFormat.freq;
-            pcm->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
-            const int got = SDL_AudioStreamGet(stream, pcm->samples.data(), static_cast<int>(pcm->samples.size() * sizeof(float)));
-            pcm->samples.resize(static_cast<size_t>(std::max(0, got)) / sizeof(float));
-            pcm->frames = static_cast<int64_t>(pcm->samples.size() / 2);
-            result = std::move(pcm);
+        std::string bytes, why;
+        std::error_code sized;
+        const auto size = std::filesystem::file_size(path, sized);
+        if (sized) {
+            why = "cannot read it: " + sized.message();
+        } else if (size > MaxWavBytes) {
+            why = std::to_string(size) + " bytes, above the sound file limit of " + std::to_string(MaxWavBytes) + " bytes";
         } else {
-            Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': cannot convert " + path + ": " + SDL_GetError());
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            result = DecodeWav(bytes, &why);
         }
-        if (stream) SDL_FreeAudioStream(stream);
-        SDL_FreeWAV(data);
+        if (!result) Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': " + path + ": " + why + "; it plays silent");
     }
     m_Decoded.emplace(&clip, result);
     return result;
+}
+
+std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::DecodeWav(std::string_view bytes, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return std::shared_ptr<const Pcm>();
+    };
+    if (bytes.size() > MaxWavBytes) return fail("larger than " + std::to_string(MaxWavBytes) + " bytes");
+    SDL_AudioSpec wavFormat{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &wavFormat, &data, &length)) return fail(std::string("not a WAV sound: ") + SDL_GetError());
+    std::shared_ptr<const Pcm> result;
+    std::string why;
+    SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 2, wavFormat.freq);
+    // Float stereo at the same rate: 8 bytes a frame out of at least one byte a frame in.
+    const size_t frameBytes = std::max<size_t>(1, static_cast<size_t>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * std::max<Uint8>(1, wavFormat.channels));
+    if (static_cast<size_t>(length) / frameBytes * 2 > MaxDecodedSamples) {
+        why = "more than " + std::to_string(MaxDecodedSamples / 2) + " frames";
+    } else if (stream && SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        auto pcm = std::make_shared<Pcm>();
+        pcm->rate = wavFormat.freq;
+        pcm->samples.resize(static_cast<size_t>(std::max(0, SDL_AudioStreamAvailable(stream))) / sizeof(float));
+        const int got = SDL_AudioStreamGet(stream, pcm->samples.data(), static_cast<int>(pcm->samples.size() * sizeof(float)));
+        pcm->samples.resize(static_cast<size_t>(std::max(0, got)) / sizeof(float));
+        pcm->frames = static_cast<int64_t>(pcm->samples.size() / 2);
+        result = std::move(pcm);
+    } else {
+        why = std::string("cannot convert it: ") + SDL_GetError();
+    }
+    if (stream) SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(data);
+    return result ? result : fail(why);
 }
 
 void SdlAudioOutput::Snapshot() {

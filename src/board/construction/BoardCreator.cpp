@@ -223,6 +223,10 @@ void BoardCreator::RunStep(int step) {
         } else {
             Engine::Debug::LogError("No board configuration for board \"" + boardId + "\"");
         }
+        // A layout without its places (missing members) would lay the board out on a made-up ring.
+        if (!m_LayoutMissing && tileCountFromConfig > 0 && boardLayout->m_TilesPositions.empty())
+            Unusable = "the board layout of board \"" + board + "\" places none of its " + std::to_string(tileCountFromConfig) +
+                       " tiles";
         buildingPosRots = boardLayout->GetBuildingPositions(tileCountFromConfig);
         return;
     }

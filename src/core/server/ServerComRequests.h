@@ -73,7 +73,9 @@ public:
         // This outcome restarts the clock and calls back with null (no raid running, bank full, ...).
         std::optional<ServerECode> nullOutcome;
         // A battle request: installs the about-to-reset hook that calls its caller back with null.
-        bool battle = false;
+        // (No member initialiser: clang takes none in a nested class used by a default argument;
+        // `{}` gives false.)
+        bool battle;
     };
 
     ServerComRequests(ServerComErrorService& errors, const ServerComNeighbours& neighbours)

@@ -109,7 +109,7 @@ std::vector<TranslationPack> TsvTranslationParser::Parse(std::string_view author
     const std::vector<std::string_view> header = Split(lines.front(), '\t');
     std::vector<Language> languages(header.size(), Language::Unknown);
     for (size_t c = 1; c < header.size(); ++c) languages[c] = ParseLanguage(header[c]);
-    if (std::none_of(languages.begin(), languages.end(), [](Language l) { return l != Language::Unknown; }))
+    if (header.size() > 1 && std::none_of(languages.begin(), languages.end(), [](Language l) { return l != Language::Unknown; }))
         Engine::Debug::LogError(fmt::format("[Language] {}: the first row names no language (is the header row missing?); "
                                             "its texts are not shown in any language",
                                             origin));
