@@ -205,11 +205,10 @@ int main(int argc, char** argv) {
             return ExitCodes::StartUpFailed;
         }
 
-        AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = options.moves,
-                                     .movePause = options.movePause,
-                                     .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))},
-                                    &startError);
-        if (!automatic) {
+        const AutomaticPlayer::Options play{.moves = options.moves,
+                                            .movePause = options.movePause,
+                                            .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))};
+        if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {
             Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));

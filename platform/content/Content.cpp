@@ -307,6 +307,15 @@ std::map<std::string, std::shared_ptr<void>>& Catalogue::DataCache(std::type_ind
 
 bool Catalogue::HasData(std::string_view name) { return FindEntry("data", name) != nullptr; }
 
+std::string Catalogue::DataOrigin(std::string_view name) {
+    const Entry* entry = FindEntry("data", name);
+    if (!entry || !entry->value.is_object()) return {};
+    const auto& o = entry->value.get_object();
+    if (const auto* origin = o.if_contains("origin"); origin && origin->is_string()) return std::string(origin->get_string());
+    if (const auto* f = o.if_contains("file"); f && f->is_string()) return (entry->directory / std::string(f->get_string())).string();
+    return {};
+}
+
 const boost::json::value* Catalogue::DataValue(std::string_view name, std::string* error) {
     const Entry* entry = FindEntry("data", name);
     if (!entry) {
@@ -326,7 +335,7 @@ const boost::json::value* Catalogue::DataValue(std::string_view name, std::strin
                 return nullptr;
             }
             auto& mutableEntry = const_cast<Entry&>(*entry);
-            mutableEntry.value = boost::json::object{{"value", std::move(parsed)}};
+            mutableEntry.value = boost::json::object{{"value", std::move(parsed)}, {"origin", path.string()}};
             return mutableEntry.value.get_object().if_contains("value");
         }
     }

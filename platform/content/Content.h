@@ -125,13 +125,16 @@ public:
         auto asset = std::make_shared<T>();
         std::string why;
         if (!Json::FromValue(*value, *asset, &why)) {
-            if (error) *error = "data asset \"" + std::string(name) + "\": " + why;
+            const std::string origin = DataOrigin(name);
+            if (error) *error = "data asset \"" + std::string(name) + "\"" + (origin.empty() ? "" : " (" + origin + ")") + ": " + why;
             return nullptr;
         }
         cache.emplace(std::string(name), asset);
         return asset;
     }
     static bool HasData(std::string_view name);
+    // The file a data asset is read from (empty when it is authored inline or unknown).
+    static std::string DataOrigin(std::string_view name);
     // The raw JSON of a data asset (null when absent).
     static const boost::json::value* DataValue(std::string_view name, std::string* error = nullptr);
 

@@ -40,7 +40,9 @@ void BuildEvery(const char* section) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzAnswers::Quiet();
-    static Engine::Player player{Engine::ClockMode::Manual};
+    // Kept for the whole run and never torn down: the engine's statics may go first at exit.
+    static Engine::Player* player = new Engine::Player(Engine::ClockMode::Manual);
+    (void)player;
     Engine::ComponentRegistry::RegisterEngineComponents();
     const auto [selector, text] = FuzzInput::Select(data, size);
     switch (selector % 8) {

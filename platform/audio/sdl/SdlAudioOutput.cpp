@@ -15,6 +15,43 @@
 
 namespace Engine {
 
+namespace {
+
+uint32_t LittleEndian32(std::string_view bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// Why the bytes are not a plain WAV (empty when they are): RIFF/WAVE chunks that each fit in the file,
+// a format chunk of uncompressed PCM or float samples, and a data chunk. The decoder trusts the sizes
+// it reads (a chunk claiming gigabytes is allocated), so they are checked first.
+std::string CheckWavLayout(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return "not a RIFF/WAVE file";
+    bool format = false, samples = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const uint64_t size = LittleEndian32(bytes, at + 4);
+        if (size > bytes.size() - at - 8)
+            return "the \"" + std::string(id) + "\" chunk claims " + std::to_string(size) + " bytes; the file holds " +
+                   std::to_string(bytes.size() - at - 8) + " after it";
+        if (id == "fmt ") {
+            if (size < 16) return "the format chunk is too short";
+            const unsigned tag = static_cast<unsigned char>(bytes[at + 8]) | (static_cast<unsigned char>(bytes[at + 9]) << 8);
+            // 1: integer PCM, 3: float, 0xFFFE: the extensible header (its sub-format is checked by the decoder).
+            if (tag != 1 && tag != 3 && tag != 0xFFFE) return "the samples are compressed (format " + std::to_string(tag) + ")";
+            format = true;
+        } else if (id == "data") {
+            samples = true;
+        }
+        at += 8 + static_cast<size_t>(size) + static_cast<size_t>(size & 1);
+    }
+    if (!format || !samples) return "no format or no data chunk";
+    return {};
+}
+
+}  // namespace
+
 SdlAudioOutput::SdlAudioOutput() = default;
 
 SdlAudioOutput::~SdlAudioOutput() { Close(); }
@@ -99,6 +136,7 @@ std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::DecodeWav(std::string
         return std::shared_ptr<const Pcm>();
     };
     if (bytes.size() > MaxWavBytes) return fail("larger than " + std::to_string(MaxWavBytes) + " bytes");
+    if (std::string why = CheckWavLayout(bytes); !why.empty()) return fail(why);
     SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
