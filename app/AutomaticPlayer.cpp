@@ -385,10 +385,21 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
                                         state->PlayerAtTile, WalletText(*state)));
 }
 
+namespace {
+std::pair<int, std::string>& LastEnd() {
+    static std::pair<int, std::string> last{0, {}};
+    return last;
+}
+}  // namespace
+
+int AutomaticPlayer::LastExitCode() { return LastEnd().first; }
+std::string AutomaticPlayer::LastFinishReason() { return LastEnd().second; }
+
 void AutomaticPlayer::Finish(int exitCode, const std::string& why) {
     if (m_Finished) return;
     m_Finished = true;
     m_ExitCode = exitCode;
+    LastEnd() = {exitCode, why};
     if (exitCode == 0) Engine::Debug::Log("Session finished: " + why);
     else Engine::Debug::LogError(fmt::format("Session stopped (exit code {}): {}", exitCode, why));
     Engine::Application::Quit(exitCode);

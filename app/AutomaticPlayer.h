@@ -62,6 +62,9 @@ public:
     Phase CurrentPhase() const;
     bool IsFinished() const { return m_Finished; }
     int ExitCode() const { return m_ExitCode; }
+    // The exit code and reason of the last session that ended (kept past the player's teardown).
+    static int LastExitCode();
+    static std::string LastFinishReason();
     int MovesApplied() const { return m_MovesApplied; }
     // Gameplay starts seen (the first, then one after each soft reset in the gameplay scene).
     int GameplayStarts() const { return m_GameplayStarts; }

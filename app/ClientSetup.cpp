@@ -216,7 +216,7 @@ void InstallDisplayFormatters() {
     });
 }
 
-AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
+AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string* error) {
     using DV::ServerCom::ServerComService;
     using DV::ServerMediation::ConfigMediationService;
     using DV::ServerMediation::GameStateService;
@@ -247,8 +247,17 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
     DV::BoardWiring::PlugBoardIntoStartup({.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}});
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);
-    if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName))
-        Engine::Debug::LogError("The intro scene \"" + std::string(DV::Startup::IntroSceneName) + "\" is not in the content");
+    if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName)) {
+        const std::string intro(DV::Startup::IntroSceneName);
+        const std::string why = Engine::Catalogue::ScenePath(intro).empty()
+                                    ? "no catalogue under " + Engine::ContentLoader::ContentRoot().string() +
+                                          " names the intro scene \"" + intro + "\""
+                                    : "the intro scene \"" + intro + "\" cannot be built: " +
+                                          Engine::ContentLoader::SceneLoadError(intro);
+        Engine::Debug::LogError("start-up cannot go on: " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
     return player;
 }
 

@@ -36,8 +36,8 @@ void InstallDisplayFormatters();
 // into the start-up chain (the automatic player's dialog seam among them), the audio rig, the
 // presentation at each gameplay start (music, HUD, menu bar), the automatic player (kept across scene
 // loads), the system browser as the opener of addresses in a windowed run, then the intro scene. Once
-// per run (after the three above).
-AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options);
+// per run (after the three above). Null with *error naming the file when the intro scene cannot be built.
+AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string* error = nullptr);
 
 // Undoes all of the above (tests).
 void Clear();

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     // How much the log shows: the flag, else the setting.
     const Engine::Setting<std::string> logLevelSetting("log.level", "info");
     const Engine::Setting<int64_t> retriesSetting("autoplayer.retries", 5);
+    // The settings file lives under the program's own identifier.
+    Engine::Application::SetVersion(BuildInfo::Version);
+    Engine::Application::SetIdentifier(BuildInfo::Identifier);
     Engine::Settings::LoadDefaultConfigFile();
     std::optional<Engine::LogLevel> logLevel = ParseLogLevel(options.logLevel.empty() ? logLevelSetting.Get() : options.logLevel);
     if (!logLevel) {
@@ -104,8 +107,6 @@ int main(int argc, char** argv) {
     Engine::Debug::SetMinimumLevel(*logLevel);
     Engine::Debug::SetConsoleMinimumLevel(*logLevel);
 
-    Engine::Application::SetVersion(BuildInfo::Version);
-    Engine::Application::SetIdentifier(BuildInfo::Identifier);
     // The device's files (under the application's data folder): preferences (sign-in mode, terms
     // consent), secrets, and the identity stand-in's accounts (owner-only: they hold tokens).
     Engine::Prefs::UseDefaultFile();
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     Engine::Net::ScopedTransport installed(transport);
 
     int exitCode = 0;
+    std::string startError;
     {
         Engine::Player player(Engine::ClockMode::Real);
         player.AddExternalWork(&transport);
@@ -203,13 +205,19 @@ int main(int argc, char** argv) {
             return ExitCodes::StartUpFailed;
         }
 
-        ClientSetup::StartGame({.moves = options.moves,
-                                .movePause = options.movePause,
-                                .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))});
-
-        Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
-        exitCode = player.Run();
-        if (screenshotStatus) exitCode = screenshotStatus;
+        const AutomaticPlayer::Options play{.moves = options.moves,
+                                            .movePause = options.movePause,
+                                            .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))};
+        if (!ClientSetup::StartGame(play, &startError)) {
+            exitCode = ExitCodes::StartUpFailed;
+        } else {
+            Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
+            exitCode = player.Run();
+            if (screenshotStatus) exitCode = screenshotStatus;
+            // A start-up that could not go on says why once more, as the last line.
+            if (exitCode == ExitCodes::StartUpFailed && AutomaticPlayer::LastExitCode() == ExitCodes::StartUpFailed)
+                startError = AutomaticPlayer::LastFinishReason();
+        }
         overlay.Shutdown();
         DV::Startup::DefaultEngineGraphics().AttachWindow(nullptr);
         window.Detach();
@@ -218,5 +226,7 @@ int main(int argc, char** argv) {
         player.RemoveExternalWork(&transport);
     }
     window.Close();
+    // The reason comes last, after the teardown's own lines.
+    if (!startError.empty()) std::cerr << "dvclient: start-up cannot go on: " << startError << "\n";
     return exitCode;
 }

@@ -33,6 +33,7 @@ struct CatalogueState {
     std::map<std::string, Ref<GameObject>, std::less<>> templates;  // read null once destroyed
     std::set<std::string> loadingTemplates;
     fs::path contentRoot;
+    std::map<std::string, std::string, std::less<>> sceneErrors;  // scene -> why its last load failed
 };
 
 CatalogueState& C() {
@@ -40,9 +41,20 @@ CatalogueState& C() {
     return state;
 }
 
-bool ReadFileText(const fs::path& file, std::string& text) {
+// Reads an authored file whole; false with `why` ("cannot read the file", or too large to be content).
+bool ReadFileText(const fs::path& file, std::string& text, std::string* why = nullptr) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        if (why) *why = "cannot read the file";
+        return false;
+    }
+    std::error_code sized;
+    const auto size = fs::file_size(file, sized);
+    if (!sized && size > ContentLoader::MaxFileBytes) {
+        if (why) *why = std::to_string(size) + " bytes, above the content file limit of " +
+                        std::to_string(ContentLoader::MaxFileBytes) + " bytes";
+        return false;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
@@ -59,9 +71,9 @@ bool LoadCatalogueFile(const fs::path& file, std::string& error, int depth) {
         error = file.string() + ": catalogue includes nest too deep";
         return false;
     }
-    std::string text;
-    if (!ReadFileText(file, text)) {
-        error = file.string() + ": cannot read the catalogue";
+    std::string text, unread;
+    if (!ReadFileText(file, text, &unread)) {
+        error = file.string() + ": " + (unread == "cannot read the file" ? "cannot read the catalogue" : unread);
         return false;
     }
     boost::json::value root;
@@ -118,17 +130,25 @@ bool AddSections(const boost::json::object& root, const fs::path& directory, std
     auto& c = C();
     for (const auto& [key, value] : root) {
         const std::string section(key);
-        if (section == "include") {
+        if (section == "include" || section == "includeOptional") {
+            // An optional catalogue (data the game plays without) that cannot be read is logged and left out.
+            const bool optional = section == "includeOptional";
             if (!value.is_array()) {
-                error = std::string(origin) + ": \"include\" is a list of files";
+                error = std::string(origin) + ": \"" + section + "\" is a list of files";
                 return false;
             }
             for (const auto& item : value.get_array()) {
                 if (!item.is_string()) {
-                    error = std::string(origin) + ": \"include\" is a list of files";
+                    error = std::string(origin) + ": \"" + section + "\" is a list of files";
                     return false;
                 }
-                if (!LoadCatalogueFile(directory / std::string(item.get_string()), error, depth + 1)) return false;
+                std::string why;
+                if (LoadCatalogueFile(directory / std::string(item.get_string()), why, depth + 1)) continue;
+                if (!optional) {
+                    error = why;
+                    return false;
+                }
+                Debug::LogError("[CONTENT] " + why + "; the game goes on without this optional catalogue");
             }
             continue;
         }
@@ -328,6 +348,15 @@ std::map<std::string, std::shared_ptr<void>>& Catalogue::DataCache(std::type_ind
 
 bool Catalogue::HasData(std::string_view name) { return FindEntry("data", name) != nullptr; }
 
+std::string Catalogue::DataOrigin(std::string_view name) {
+    const Entry* entry = FindEntry("data", name);
+    if (!entry || !entry->value.is_object()) return {};
+    const auto& o = entry->value.get_object();
+    if (const auto* origin = o.if_contains("origin"); origin && origin->is_string()) return std::string(origin->get_string());
+    if (const auto* f = o.if_contains("file"); f && f->is_string()) return (entry->directory / std::string(f->get_string())).string();
+    return {};
+}
+
 const boost::json::value* Catalogue::DataValue(std::string_view name, std::string* error) {
     const Entry* entry = FindEntry("data", name);
     if (!entry) {
@@ -342,12 +371,12 @@ const boost::json::value* Catalogue::DataValue(std::string_view name, std::strin
             const fs::path path = entry->directory / std::string(f->get_string());
             std::string text, why;
             boost::json::value parsed;
-            if (!ReadFileText(path, text) || !Json::ParseText(text, parsed, &why)) {
-                if (error) *error = path.string() + ": " + (why.empty() ? "cannot read the file" : why);
+            if (!ReadFileText(path, text, &why) || !Json::ParseText(text, parsed, &why)) {
+                if (error) *error = path.string() + ": " + why;
                 return nullptr;
             }
             auto& mutableEntry = const_cast<Entry&>(*entry);
-            mutableEntry.value = boost::json::object{{"value", std::move(parsed)}};
+            mutableEntry.value = boost::json::object{{"value", std::move(parsed)}, {"origin", path.string()}};
             return mutableEntry.value.get_object().if_contains("value");
         }
     }
@@ -667,10 +696,10 @@ LoadResult BuildDocument(std::string_view text, std::string_view origin, bool as
 }
 
 LoadResult LoadFromFile(const fs::path& file, bool asTemplate) {
-    std::string text;
-    if (!ReadFileText(file, text)) {
+    std::string text, why;
+    if (!ReadFileText(file, text, &why)) {
         LoadResult result;
-        result.error = file.string() + ": cannot read the document";
+        result.error = file.string() + ": " + (why == "cannot read the file" ? "cannot read the document" : why);
         Debug::LogError("[CONTENT] " + result.error);
         return result;
     }
@@ -690,8 +719,17 @@ LoadResult ContentLoader::LoadTemplateText(std::string_view text, std::string_vi
 
 void ContentLoader::RegisterScene(std::string name, fs::path file, int buildIndex) {
     if (buildIndex >= 0) SceneManager::SetBuildIndex(name, buildIndex);
-    SceneManager::RegisterBuilder(std::move(name),
-                                  SceneManager::Builder([file](Scene&) { return ContentLoader::LoadScene(file).ok; }));
+    SceneManager::RegisterBuilder(name, SceneManager::Builder([file, name](Scene&) {
+                                      LoadResult result = ContentLoader::LoadScene(file);
+                                      if (result.ok) C().sceneErrors.erase(name);
+                                      else C().sceneErrors[name] = result.error;
+                                      return result.ok;
+                                  }));
+}
+
+std::string ContentLoader::SceneLoadError(std::string_view name) {
+    auto found = C().sceneErrors.find(name);
+    return found == C().sceneErrors.end() ? std::string() : found->second;
 }
 
 void ContentLoader::RegisterCatalogueScenes() {

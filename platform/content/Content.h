@@ -2,7 +2,8 @@
 // Authored content: catalogues of named assets, and scenes and templates described as JSON.
 //
 // Catalogue files (JSON, under content/) name the assets by kind:
-//   { "include": ["demo/catalogue.json"],
+//   { "include": ["demo/catalogue.json"],  "includeOptional": ["demo/sounds.json"],  (logged and left out
+//                                                                              when it cannot be read)
 //     "sprites":   { "coin": {"width": 64, "height": 64, "pivot": [0.5, 0.5]} },
 //     "texts":     { "Localisation": {"file": "loc/table.tsv"} },              (or {"text": "..."})
 //     "curves":    { "pop": {"keys": [...]} },  "clips": { ... },  "sounds": { ... },
@@ -60,6 +61,7 @@ class Scene;
 struct TextAsset {
     std::string name;
     std::string text;
+    std::string file;  // the file it was read from (empty for an inline text)
 };
 
 class Catalogue {
@@ -128,13 +130,16 @@ public:
         auto asset = std::make_shared<T>();
         std::string why;
         if (!Json::FromValue(*value, *asset, &why)) {
-            if (error) *error = "data asset \"" + std::string(name) + "\": " + why;
+            const std::string origin = DataOrigin(name);
+            if (error) *error = "data asset \"" + std::string(name) + "\"" + (origin.empty() ? "" : " (" + origin + ")") + ": " + why;
             return nullptr;
         }
         cache.emplace(std::string(name), asset);
         return asset;
     }
     static bool HasData(std::string_view name);
+    // The file a data asset is read from (empty when it is authored inline or unknown).
+    static std::string DataOrigin(std::string_view name);
     // The raw JSON of a data asset (null when absent).
     static const boost::json::value* DataValue(std::string_view name, std::string* error = nullptr);
 
@@ -449,6 +454,10 @@ public:
     static void RegisterScene(std::string name, std::filesystem::path file, int buildIndex = -1);
     // Registers every scene the catalogue names.
     static void RegisterCatalogueScenes();
+    // Why the last load of a registered scene failed (naming its file); empty after a success.
+    static std::string SceneLoadError(std::string_view name);
+    // Authored files above this size are refused unread.
+    static constexpr uintmax_t MaxFileBytes = 16u << 20;
 
     // The content folder of the repository or installation (the "content" setting), and a file in it.
     static std::filesystem::path ContentRoot();

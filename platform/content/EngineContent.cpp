@@ -1,5 +1,7 @@
 // The engine's component types and asset kinds, known to content by name.
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +37,10 @@
 
 namespace Engine {
 namespace {
+
+// Bounds of authored sizes: a picture's side, and a UI rectangle's size and place.
+constexpr int kMaxImageSide = 16384;
+constexpr float kMaxUiExtent = 100000.0f;
 
 // A sprite entry: {"width": w, "height": h, "pivot": [x, y], "pixelsPerUnit": p, "border": [l, b, r, t]}.
 struct SpriteEntry {
@@ -210,7 +216,22 @@ void ComponentRegistry::RegisterEngineComponents() {
     if (done) return;
     done = true;
 
-    Register<RectTransform>("RectTransform");
+    // A rectangle's size and place are finite and within kMaxUiExtent pixels.
+    const auto uiVector = [](glm::vec2 RectTransform::* member) {
+        return [member](RectTransform& rect, const boost::json::value& value, ContentDetail::ReadState& state) {
+            glm::vec2 v;
+            std::string why;
+            if (!Json::FromValue(value, v, &why)) return state.Fail(why);
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kMaxUiExtent || std::fabs(v.y) > kMaxUiExtent)
+                return state.Fail(Json::Serialize(value) + " is not a finite size within " +
+                                  std::to_string(static_cast<int>(kMaxUiExtent)) + " pixels");
+            rect.*member = v;
+            return true;
+        };
+    };
+    ComponentRegistry::RegisterWithFields<RectTransform>(
+        "RectTransform", {{"m_SizeDelta", uiVector(&RectTransform::m_SizeDelta)},
+                          {"m_AnchoredPosition", uiVector(&RectTransform::m_AnchoredPosition)}});
     Register<Canvas>("Canvas");
     Register<CanvasGroup>("CanvasGroup");
     Register<Image>("Image");
@@ -271,6 +292,18 @@ void ComponentRegistry::RegisterEngineComponents() {
                                                        const std::filesystem::path& dir, std::string& e) {
         SpriteEntry entry;
         if (!Json::FromValue(v, entry, &e)) return std::shared_ptr<Sprite>();
+        const auto size = [](float pixels) { return std::isfinite(pixels) && pixels >= 0.0f && pixels <= kMaxImageSide; };
+        if (!size(entry.width) || !size(entry.height)) {
+            e = "sprite \"" + std::string(name) + "\": its size " + Json::Write(entry.width) + " x " + Json::Write(entry.height) +
+                " is not 0.." + std::to_string(kMaxImageSide) + " pixels";
+            return std::shared_ptr<Sprite>();
+        }
+        if (!std::isfinite(entry.pixelsPerUnit) || entry.pixelsPerUnit <= 0.0f || !std::isfinite(entry.pivot.x) ||
+            !std::isfinite(entry.pivot.y) || !std::isfinite(entry.border.x) || !std::isfinite(entry.border.y) ||
+            !std::isfinite(entry.border.z) || !std::isfinite(entry.border.w)) {
+            e = "sprite \"" + std::string(name) + "\": its pivot, border and pixels per unit are finite (pixels per unit above 0)";
+            return std::shared_ptr<Sprite>();
+        }
         std::shared_ptr<Sprite> sprite;
         if (!entry.file.empty()) {
             auto texture = TextureFromFile(name, dir, entry.file, static_cast<int>(entry.width), static_cast<int>(entry.height));
@@ -293,12 +326,20 @@ void ComponentRegistry::RegisterEngineComponents() {
                 return asset;
             }
             if (const auto* f = o.if_contains("file"); f && f->is_string()) {
-                std::ifstream in(dir / std::string(f->get_string()), std::ios::binary);
+                const std::filesystem::path path = dir / std::string(f->get_string());
+                std::error_code sized;
+                if (const auto bytes = std::filesystem::file_size(path, sized); !sized && bytes > ContentLoader::MaxFileBytes) {
+                    e = path.string() + ": " + std::to_string(bytes) + " bytes, above the content file limit of " +
+                        std::to_string(ContentLoader::MaxFileBytes) + " bytes";
+                    return std::shared_ptr<TextAsset>();
+                }
+                std::ifstream in(path, std::ios::binary);
                 if (!in) {
                     e = (dir / std::string(f->get_string())).string() + ": cannot read the file";
                     return std::shared_ptr<TextAsset>();
                 }
                 asset->text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                asset->file = path.string();
                 return asset;
             }
         }
@@ -310,6 +351,10 @@ void ComponentRegistry::RegisterEngineComponents() {
         TextureEntry entry;
         if (!Json::FromValue(v, entry, &e)) return std::shared_ptr<Texture2D>();
         if (!entry.file.empty()) return TextureFromFile(name, dir, entry.file, entry.width, entry.height);
+        if (entry.width > kMaxImageSide || entry.height > kMaxImageSide) {
+            e = "texture \"" + std::string(name) + "\": its size is at most " + std::to_string(kMaxImageSide) + " pixels a side";
+            return std::shared_ptr<Texture2D>();
+        }
         if (entry.width <= 0 || entry.height <= 0) {
             e = "a texture needs a width and a height above 0";
             return std::shared_ptr<Texture2D>();

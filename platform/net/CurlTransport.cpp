@@ -385,8 +385,10 @@ void CurlTransport::Finish(CURL* easy, int resultCode) {
         std::string error;
         if (t.resendRefused)
             error = "The connection closed before the answer (the request is not sent twice)";
-        else if (t.tooLarge)
+        else if (t.tooLarge) {
             error = "The answer is larger than " + std::to_string(t.request->Spec().maxResponseBytes) + " bytes";
+            t.request->MarkAnswerTooLarge();
+        }
         else {
             error = curl_easy_strerror(result);
             if (t.errorBuffer[0] != '\0' && error != t.errorBuffer) error += std::string(": ") + t.errorBuffer;

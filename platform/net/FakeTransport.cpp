@@ -103,6 +103,15 @@ void FakeTransport::Poll() {
             switch (reply.kind) {
                 case FakeReply::Kind::Answer:
                     if (m_Frame >= it->dueFrame) {
+                        // The size cap as the real transport keeps it: what came up to the cap, failed.
+                        const size_t cap = request.Spec().maxResponseBytes;
+                        if (cap != 0 && reply.body.size() > cap) {
+                            request.MarkAnswerTooLarge();
+                            request.Complete(reply.status, reply.body.substr(0, cap), reply.headers, true,
+                                             "The answer is larger than " + std::to_string(cap) + " bytes");
+                            finished = true;
+                            break;
+                        }
                         const bool failed = reply.status >= 400 || reply.status == 0;
                         request.Complete(reply.status, reply.body, reply.headers, failed,
                                          failed ? "HTTP " + std::to_string(reply.status) : std::string());

@@ -61,6 +61,8 @@ public:
     // Why the transfer failed ("HTTP 404", "Timeout was reached", ...); empty on success.
     const std::string& Error() const { return m_Error; }
     bool Succeeded() const { return m_Done && !m_Failed; }
+    // The answer was cut off at the spec's maxResponseBytes (a failed transfer, Body() holds what came).
+    bool AnswerTooLarge() const { return m_TooLarge; }
     const std::vector<HttpHeader>& ResponseHeaders() const { return m_ResponseHeaders; }
     std::optional<std::string> ResponseHeader(std::string_view name) const;
     // The exact request bytes that went out (request line, headers in order, body), every hop.
@@ -74,6 +76,8 @@ public:
     void Complete(long status, std::string body, std::vector<HttpHeader> responseHeaders, bool failed,
                   std::string error);
     void AppendSent(std::string_view bytes) { m_Sent.append(bytes); }
+    // Before Complete: the answer went beyond the cap.
+    void MarkAnswerTooLarge() { m_TooLarge = true; }
 
 private:
     HttpRequestSpec m_Spec;
@@ -82,6 +86,7 @@ private:
     long m_Status = 0;
     std::string m_Body;
     bool m_Failed = false;
+    bool m_TooLarge = false;
     std::string m_Error;
     std::vector<HttpHeader> m_ResponseHeaders;
     std::string m_Sent;

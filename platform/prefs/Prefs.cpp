@@ -287,6 +287,7 @@ void FileStore::Load() {
     const bool read = ReadStoreFile(m_Path, m_OwnerOnly, text, error, refused);
     if (refused) {
         // Left where it is: the next save replaces it with an owner-only file of this user.
+        m_LoadProblem = m_Path.string() + " is not read: " + error;
         Debug::LogError("Secrets file " + m_Path.string() + " is not read: " + error + "; the store starts empty");
         std::lock_guard lock(m_Mutex);
         m_Values.clear();
@@ -308,6 +309,7 @@ void FileStore::Load() {
     backup += ".corrupt";
     std::error_code renamed;
     std::filesystem::rename(m_Path, backup, renamed);
+    m_LoadProblem = m_Path.string() + " is unreadable (" + error + "); kept as " + backup.string();
     Debug::LogError("Preferences file " + m_Path.string() + " is unreadable (" + error + "); kept as " +
                     backup.string() + " and replaced by an empty store" +
                     (renamed ? " (the backup could not be made: " + renamed.message() + ")" : ""));

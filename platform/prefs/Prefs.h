@@ -47,6 +47,11 @@ public:
 
     // Writes the store to its backing (nothing to do in memory). False (error logged) on failure.
     virtual bool Save() { return true; }
+    // Why the store started empty although its backing held something (naming the file and where
+    // it was kept); empty when it read whole.
+    virtual std::string LoadProblem() const { return {}; }
+    // Where the store is kept, for log lines ("memory" in memory).
+    virtual std::string Where() const { return "memory"; }
 
 protected:
     void Set(std::string_view key, Value value);
@@ -63,6 +68,8 @@ public:
     FileStore(std::filesystem::path path, bool ownerOnly);
     const std::filesystem::path& Path() const { return m_Path; }
     bool Save() override;
+    std::string LoadProblem() const override { return m_LoadProblem; }
+    std::string Where() const override { return m_Path.string(); }
 
     // Called after the temporary file is written and flushed, before the rename (crash tests).
     static void SetFaultHookForTests(std::function<void()> hook);
@@ -77,6 +84,7 @@ private:
     std::mutex m_SaveMutex;
     std::filesystem::path m_Path;
     bool m_OwnerOnly;
+    std::string m_LoadProblem;
 };
 
 // The typed accessors of a store facade; `Facade::Store()` names the store behind it.

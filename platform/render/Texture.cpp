@@ -1,6 +1,10 @@
 #include "platform/render/Texture.h"
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 // Decoder kept private to this file (no symbols shared with other users of the library).
 #define STB_IMAGE_STATIC
@@ -29,12 +33,42 @@ bool Texture2D::LoadRawRGBA(int w, int h, std::vector<uint8_t> rgba) {
 }
 
 bool Texture2D::LoadImageFile(const std::string& path, std::string* error) {
-    int w = 0, h = 0, channels = 0;
     file = path;  // a texture whose file cannot be decoded counts as missing
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        if (error) *error = "cannot decode the image " + path + ": " + stbi_failure_reason();
+    std::error_code sized;
+    const auto size = std::filesystem::file_size(path, sized);
+    if (sized || size > MaxImageFileBytes) {
+        if (error)
+            *error = "cannot decode the image " + path + ": " +
+                     (sized ? sized.message() : std::to_string(size) + " bytes, above " + std::to_string(MaxImageFileBytes));
         return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    if (!LoadImageBytes(bytes, &why)) {
+        if (error) *error = "cannot decode the image " + path + ": " + why;
+        return false;
+    }
+    file = path;
+    return true;
+}
+
+bool Texture2D::LoadImageBytes(std::string_view bytes, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (bytes.size() > MaxImageFileBytes || bytes.size() > static_cast<size_t>(INT_MAX))
+        return fail(std::to_string(bytes.size()) + " bytes, above " + std::to_string(MaxImageFileBytes));
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (stbi_info_from_memory(encoded, length, &w, &h, &channels) != 1) return fail("not a PNG or JPEG picture");
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MaxImagePixels)
+        return fail(std::to_string(w) + "x" + std::to_string(h) + " is more than " + std::to_string(MaxImagePixels) + " pixels");
+    stbi_uc* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
+    if (!data) return fail(stbi_failure_reason());
+    {
     }
     std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);

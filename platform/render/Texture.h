@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/Color.h"
@@ -33,6 +34,11 @@ public:
     // Decodes a PNG or JPEG file into the pixels (RGBA8) and remembers the file. On failure the
     // texture keeps its pixels and `error` says why.
     bool LoadImageFile(const std::string& path, std::string* error = nullptr);
+    // The same from the file's bytes. Files above MaxImageFileBytes and pictures above MaxImagePixels
+    // are refused before decoding.
+    bool LoadImageBytes(std::string_view bytes, std::string* error = nullptr);
+    static constexpr size_t MaxImageFileBytes = 32u << 20;
+    static constexpr int64_t MaxImagePixels = int64_t{8192} * 8192;
 
     // Counts changes of size or pixels, so a drawing back end uploads the texture again only when it
     // changed. LoadRawRGBA and LoadImageFile count themselves; code that writes `pixels` directly

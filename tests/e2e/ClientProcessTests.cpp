@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 extern char** environ;
@@ -355,6 +357,217 @@ TEST_F(ClientProcess, ScreenshotWritesTheFrameAsPng) {
     };
     EXPECT_EQ(540u, be32(16));
     EXPECT_EQ(960u, be32(20));
+}
+
+// --- Damaged content and device files ---
+
+enum class Damage { Truncated, BadUtf8, WrongTypes, HugeNumbers, MissingMembers, Oversized, UnknownComponent, NoHeader };
+
+const char* DamageName(Damage damage) {
+    switch (damage) {
+        case Damage::Truncated: return "truncated";
+        case Damage::BadUtf8: return "bad UTF-8";
+        case Damage::WrongTypes: return "wrong types";
+        case Damage::HugeNumbers: return "huge numbers";
+        case Damage::MissingMembers: return "missing members";
+        case Damage::Oversized: return "100 MB";
+        case Damage::UnknownComponent: return "unknown component";
+        case Damage::NoHeader: return "no header row";
+    }
+    return "?";
+}
+
+boost::json::value EveryNumberHuge(const boost::json::value& value) {
+    if (value.is_object()) {
+        boost::json::object out;
+        for (const auto& [key, item] : value.get_object()) out[key] = EveryNumberHuge(item);
+        return out;
+    }
+    if (value.is_array()) {
+        boost::json::array out;
+        for (const auto& item : value.get_array()) out.push_back(EveryNumberHuge(item));
+        return out;
+    }
+    return value.is_number() ? boost::json::value(1e300) : value;
+}
+
+// Damages a copy of an authored file in place.
+void DamageFile(const std::filesystem::path& file, Damage damage) {
+    std::string text = ReadFile(file);
+    switch (damage) {
+        case Damage::Truncated: text.resize(text.size() / 2); break;
+        case Damage::BadUtf8: {
+            // Inside the first text (JSON) or the first translated text (the table's second line).
+            const size_t at = file.extension() == ".tsv" ? text.find('\t', text.find('\n')) : text.find('"');
+            text.insert(at + 1, "\xC3\x28\xFF");
+            break;
+        }
+        case Damage::WrongTypes: {
+            boost::json::object document = boost::json::parse(text).as_object();
+            auto& first = document.begin()->value();
+            first = first.is_number() ? boost::json::value("wrong") : boost::json::value(12345);
+            text = boost::json::serialize(document);
+            break;
+        }
+        case Damage::HugeNumbers: text = boost::json::serialize(EveryNumberHuge(boost::json::parse(text))); break;
+        case Damage::MissingMembers: text = "{}"; break;
+        case Damage::Oversized: text.append(100u << 20, ' '); break;
+        case Damage::UnknownComponent: {
+            const std::string type = "\"type\": \"";
+            const size_t at = text.find(type);
+            text.replace(at + type.size(), text.find('"', at + type.size()) - at - type.size(), "NoSuchComponent");
+            break;
+        }
+        case Damage::NoHeader: text.erase(0, text.find('\n') + 1); break;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The last line of the output that is not empty.
+std::string LastLine(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
+// The client on a damaged copy of its content: data it cannot play without ends the run within seconds
+// with exit code 1 and a last line that names the file (or, for what the damage left out, the asset it
+// missed); data it can play without is named in one log line and the moves are made.
+class ClientOnDamagedContent : public ClientProcess {
+protected:
+    struct Case {
+        const char* file;  // under content/
+        Damage damage;
+        bool fatal;
+        const char* named;  // the text the last line (fatal) or a log line names
+    };
+
+    void Check(const Case& c) {
+        const std::filesystem::path content = dir / "content";
+        std::filesystem::remove_all(content);
+        std::filesystem::copy(std::string(DV_SOURCE_DIR) + "/content", content, std::filesystem::copy_options::recursive);
+        DamageFile(content / c.file, c.damage);
+        std::vector<std::string> environment = Environment();
+        environment.front() = "DV_CONTENT_DIR=" + content.string();
+        std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:" + port, "--ca-file",
+                                           (dir / "ca.pem").string(), "--identity-key-file", (dir / "identity.key").string(),
+                                           "--moves", "1", "--move-pause", "0", "--seconds", "60"};
+        const std::string what = std::string(c.file) + " " + DamageName(c.damage);
+        const auto started = Clock::now();
+        Child client(arguments, environment);
+        ASSERT_TRUE(client.Started()) << what;
+        const bool ended = client.ReadUntil("", Clock::now() + std::chrono::seconds(90));
+        if (!ended) client.Signal(SIGKILL);
+        ASSERT_TRUE(ended) << what << "\n" << client.Output();
+        const int status = client.Wait();
+        const std::string& output = client.Output();
+        if (c.fatal) {
+            EXPECT_EQ(1, status) << what << "\n" << output;
+            EXPECT_LT(Clock::now() - started, std::chrono::seconds(30)) << what;
+            EXPECT_NE(std::string::npos, LastLine(output).find(c.named)) << what << ": " << LastLine(output);
+            EXPECT_EQ(std::string::npos, output.find("Session finished")) << what;
+        } else {
+            EXPECT_EQ(0, status) << what << "\n" << output;
+            EXPECT_NE(std::string::npos, output.find("Session finished: 1 of 1 moves applied")) << what << "\n" << output;
+            bool logged = false;
+            for (size_t at = 0, end; at < output.size(); at = end + 1) {
+                end = output.find('\n', at);
+                if (end == std::string::npos) end = output.size();
+                const std::string line = output.substr(at, end - at);
+                if (line.find("[error]") != std::string::npos && line.find(c.named) != std::string::npos) logged = true;
+            }
+            EXPECT_TRUE(logged) << what << ": no error line names " << c.named << "\n" << output;
+        }
+        std::filesystem::remove_all(content);
+    }
+};
+
+TEST_F(ClientOnDamagedContent, DataTheGameCannotPlayWithoutEndsTheRunNamingTheFile) {
+    const char* intro = "startup/intro.scene.json";
+    const char* gameplay = "startup/gameplay.scene.json";
+    const char* layout = "boards/layouts/board_04.json";
+    const char* art = "art/catalogue.json";
+    const Case cases[] = {
+        {intro, Damage::Truncated, true, intro},
+        {intro, Damage::BadUtf8, true, intro},
+        {intro, Damage::WrongTypes, true, intro},
+        {intro, Damage::HugeNumbers, true, intro},
+        {intro, Damage::MissingMembers, true, intro},
+        {intro, Damage::Oversized, true, intro},
+        {intro, Damage::UnknownComponent, true, intro},
+        {gameplay, Damage::Truncated, true, gameplay},
+        {gameplay, Damage::BadUtf8, true, gameplay},
+        {gameplay, Damage::WrongTypes, true, gameplay},
+        {gameplay, Damage::MissingMembers, true, gameplay},
+        {gameplay, Damage::Oversized, true, gameplay},
+        {gameplay, Damage::UnknownComponent, true, gameplay},
+        {layout, Damage::Truncated, true, layout},
+        {layout, Damage::BadUtf8, true, layout},
+        {layout, Damage::WrongTypes, true, layout},
+        {layout, Damage::HugeNumbers, true, layout},
+        {layout, Damage::MissingMembers, true, "board_04"},
+        {layout, Damage::Oversized, true, layout},
+        {art, Damage::Truncated, true, art},
+        {art, Damage::BadUtf8, true, art},
+        {art, Damage::WrongTypes, true, art},
+        {art, Damage::HugeNumbers, true, "board_04"},
+        {art, Damage::MissingMembers, true, "board_04"},
+        {art, Damage::Oversized, true, art},
+        // The catalogue that names the start-up scenes and the start-up art.
+        {"startup/catalogue.json", Damage::HugeNumbers, true, "startup/intro.scene.json"},
+        {"startup/catalogue.json", Damage::MissingMembers, true, "\"Intro\""},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(ClientOnDamagedContent, DataTheGameCanPlayWithoutIsNamedAndTheGamePlaysOn) {
+    const char* table = "ui/localization/Translations.tsv";
+    const char* sounds = "ui/audio/sounds.json";
+    const char* profile = "startup/profile/profile.template.json";
+    const Case cases[] = {
+        {table, Damage::BadUtf8, false, table},
+        {table, Damage::NoHeader, false, table},
+        {table, Damage::Oversized, false, table},
+        {sounds, Damage::Truncated, false, sounds},
+        {sounds, Damage::BadUtf8, false, sounds},
+        {sounds, Damage::WrongTypes, false, sounds},
+        {sounds, Damage::Oversized, false, sounds},
+        {profile, Damage::Truncated, false, profile},
+        {profile, Damage::WrongTypes, false, profile},
+        {profile, Damage::HugeNumbers, false, profile},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// A damaged identity store (the identity stand-in's accounts) never signs a new player in unseen: the
+// file is kept aside, a line names it and says the guest account is lost, and the sign-in screen shows.
+TEST_F(ClientProcess, DamagedIdentityStoreShowsTheSignInScreen) {
+    std::string output;
+    ASSERT_EQ(0, RunClient({"--moves", "1", "--move-pause", "0"}, output)) << output;
+    std::filesystem::path store;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "data"))
+        if (entry.path().filename() == "identity.json") store = entry.path();
+    ASSERT_FALSE(store.empty()) << "the first run kept its accounts";
+    struct Case { const char* what; std::function<void()> damage; const char* named; };
+    const Case cases[] = {
+        {"a cut-off file", [&] { std::filesystem::resize_file(store, std::filesystem::file_size(store) / 2); }, ".corrupt"},
+        {"unreadable accounts", [&] {
+             std::ofstream(store, std::ios::trunc) << R"({"identity.standin.state": {"s": "{\"accounts\": 7"}})";
+         }, "identity.standin.state.unreadable"},
+    };
+    for (const Case& c : cases) {
+        // The run before made a sound store again.
+        std::string again;
+        c.damage();
+        ASSERT_EQ(0, RunClient({"--moves", "1", "--move-pause", "0"}, again)) << c.what << "\n" << again;
+        EXPECT_NE(std::string::npos, again.find("this device's guest account is lost (" )) << c.what << "\n" << again;
+        EXPECT_NE(std::string::npos, again.find(store.string())) << c.what << "\n" << again;
+        EXPECT_NE(std::string::npos, again.find(c.named)) << c.what << "\n" << again;
+        EXPECT_NE(std::string::npos, again.find("Sign-in screen: the automatic player plays as a guest")) << c.what << "\n" << again;
+        EXPECT_NE(std::string::npos, again.find("Session finished: 1 of 1 moves applied")) << c.what << "\n" << again;
+    }
+    EXPECT_TRUE(std::filesystem::exists(store.string() + ".corrupt")) << "the cut-off file is kept aside";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
@@ -11,6 +14,43 @@
 #include "platform/core/Player.h"
 
 namespace Engine {
+
+namespace {
+
+uint32_t LittleEndian32(std::string_view bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// Why the bytes are not a plain WAV (empty when they are): RIFF/WAVE chunks that each fit in the file,
+// a format chunk of uncompressed PCM or float samples, and a data chunk. The decoder trusts the sizes
+// it reads (a chunk claiming gigabytes is allocated), so they are checked first.
+std::string CheckWavLayout(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return "not a RIFF/WAVE file";
+    bool format = false, samples = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const uint64_t size = LittleEndian32(bytes, at + 4);
+        if (size > bytes.size() - at - 8)
+            return "the \"" + std::string(id) + "\" chunk claims " + std::to_string(size) + " bytes; the file holds " +
+                   std::to_string(bytes.size() - at - 8) + " after it";
+        if (id == "fmt ") {
+            if (size < 16) return "the format chunk is too short";
+            const unsigned tag = static_cast<unsigned char>(bytes[at + 8]) | (static_cast<unsigned char>(bytes[at + 9]) << 8);
+            // 1: integer PCM, 3: float, 0xFFFE: the extensible header (its sub-format is checked by the decoder).
+            if (tag != 1 && tag != 3 && tag != 0xFFFE) return "the samples are compressed (format " + std::to_string(tag) + ")";
+            format = true;
+        } else if (id == "data") {
+            samples = true;
+        }
+        at += 8 + static_cast<size_t>(size) + static_cast<size_t>(size & 1);
+    }
+    if (!format || !samples) return "no format or no data chunk";
+    return {};
+}
+
+}  // namespace
 
 SdlAudioOutput::SdlAudioOutput() = default;
 
@@ -69,31 +109,60 @@ std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::PcmFor(const AudioCli
     if (it != m_Decoded.end()) return it->second;
     std::shared_ptr<const Pcm> result;
     const std::string path = resolvePath ? resolvePath(clip) : clip.file();
-    SDL_AudioSpec wavFormat{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
     if (path.empty()) {
         Debug::LogWarning("[AUDIO] clip '" + clip.name() + "' has no sound file; it plays silent");
-    } else if (!SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length)) {
-        Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': cannot read " + path + ": " + SDL_GetError());
     } else {
-        SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 2, wavFormat.freq);
-        if (stream && SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-            auto pcm = std::make_shared<Pcm>();
-            pcm->rate = wavFormat.freq;
-            pcm->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
-            const int got = SDL_AudioStreamGet(stream, pcm->samples.data(), static_cast<int>(pcm->samples.size() * sizeof(float)));
-            pcm->samples.resize(static_cast<size_t>(std::max(0, got)) / sizeof(float));
-            pcm->frames = static_cast<int64_t>(pcm->samples.size() / 2);
-            result = std::move(pcm);
+        std::string bytes, why;
+        std::error_code sized;
+        const auto size = std::filesystem::file_size(path, sized);
+        if (sized) {
+            why = "cannot read it: " + sized.message();
+        } else if (size > MaxWavBytes) {
+            why = std::to_string(size) + " bytes, above the sound file limit of " + std::to_string(MaxWavBytes) + " bytes";
         } else {
-            Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': cannot convert " + path + ": " + SDL_GetError());
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            result = DecodeWav(bytes, &why);
         }
-        if (stream) SDL_FreeAudioStream(stream);
-        SDL_FreeWAV(data);
+        if (!result) Debug::LogWarning("[AUDIO] clip '" + clip.name() + "': " + path + ": " + why + "; it plays silent");
     }
     m_Decoded.emplace(&clip, result);
     return result;
+}
+
+std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::DecodeWav(std::string_view bytes, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return std::shared_ptr<const Pcm>();
+    };
+    if (bytes.size() > MaxWavBytes) return fail("larger than " + std::to_string(MaxWavBytes) + " bytes");
+    if (std::string why = CheckWavLayout(bytes); !why.empty()) return fail(why);
+    SDL_AudioSpec wavFormat{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &wavFormat, &data, &length)) return fail(std::string("not a WAV sound: ") + SDL_GetError());
+    std::shared_ptr<const Pcm> result;
+    std::string why;
+    SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 2, wavFormat.freq);
+    // Float stereo at the same rate: 8 bytes a frame out of at least one byte a frame in.
+    const size_t frameBytes = std::max<size_t>(1, static_cast<size_t>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * std::max<Uint8>(1, wavFormat.channels));
+    if (static_cast<size_t>(length) / frameBytes * 2 > MaxDecodedSamples) {
+        why = "more than " + std::to_string(MaxDecodedSamples / 2) + " frames";
+    } else if (stream && SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        auto pcm = std::make_shared<Pcm>();
+        pcm->rate = wavFormat.freq;
+        pcm->samples.resize(static_cast<size_t>(std::max(0, SDL_AudioStreamAvailable(stream))) / sizeof(float));
+        const int got = SDL_AudioStreamGet(stream, pcm->samples.data(), static_cast<int>(pcm->samples.size() * sizeof(float)));
+        pcm->samples.resize(static_cast<size_t>(std::max(0, got)) / sizeof(float));
+        pcm->frames = static_cast<int64_t>(pcm->samples.size() / 2);
+        result = std::move(pcm);
+    } else {
+        why = std::string("cannot convert it: ") + SDL_GetError();
+    }
+    if (stream) SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(data);
+    return result ? result : fail(why);
 }
 
 void SdlAudioOutput::Snapshot() {

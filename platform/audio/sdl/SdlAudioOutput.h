@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,12 +53,18 @@ public:
     // Holds or resumes the device's callback; once held, the callback no longer runs.
     void SetDeviceHeld(bool held);
 
-private:
     struct Pcm {
         std::vector<float> samples;  // interleaved stereo at the clip's rate
         int64_t frames = 0;
         int rate = 0;
     };
+    // A sound file's bytes (WAV) decoded to float stereo; null with *error when they are not a WAV this
+    // device plays, or are larger than the caps below.
+    static constexpr size_t MaxWavBytes = 32u << 20;
+    static constexpr size_t MaxDecodedSamples = 64u << 20;
+    static std::shared_ptr<const Pcm> DecodeWav(std::string_view bytes, std::string* error);
+
+private:
     struct VoiceState {
         const void* voice = nullptr;
         std::shared_ptr<const Pcm> pcm;

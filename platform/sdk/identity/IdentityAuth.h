@@ -110,6 +110,9 @@ public:
     // A fresh ID token of the user; `forceRefresh` always mints a new one.
     virtual void GetIdToken(const std::string& userId, bool forceRefresh, Continuation<std::string> continuation) = 0;
     virtual void SignOut() = 0;
+    // Why the accounts kept on this device were lost at start (the device store was unreadable);
+    // empty when they were read whole.
+    virtual std::string StoreProblem() const { return {}; }
 };
 
 // The default instance: the one installed, else the process's in-memory stand-in.

@@ -265,11 +265,20 @@ User IdentityStandIn::Snapshot(const std::string& userId) const {
 }
 
 void IdentityStandIn::Load() {
-    if (!m_Store || !m_Store->HasKey(StoreKey)) return;
+    if (!m_Store) return;
+    m_StoreProblem = m_Store->LoadProblem();
+    if (!m_Store->HasKey(StoreKey)) return;
     StoredState state;
     std::string error;
-    if (!Json::Read(m_Store->GetString(StoreKey), state, &error)) {
-        Debug::LogError("identity stand-in: stored state unreadable, starting empty: " + error);
+    const std::string stored = m_Store->GetString(StoreKey);
+    if (!Json::Read(stored, state, &error)) {
+        // Kept aside, never overwritten by the next save.
+        const std::string aside = std::string(StoreKey) + ".unreadable";
+        m_StoreProblem = "the accounts in " + m_Store->Where() + " are unreadable (" + error + "); kept as \"" + aside + "\"";
+        Debug::LogError("identity stand-in: " + m_StoreProblem + "; starting with no accounts");
+        m_Store->SetString(aside, stored);
+        m_Store->DeleteKey(StoreKey);
+        m_Store->Save();
         return;
     }
     for (auto& user : state.accounts) {

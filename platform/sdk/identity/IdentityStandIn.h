@@ -45,6 +45,7 @@ public:
     void LinkWithCredential(const Credential& credential, Continuation<User> continuation) override;
     void GetIdToken(const std::string& userId, bool forceRefresh, Continuation<std::string> continuation) override;
     void SignOut() override;
+    std::string StoreProblem() const override { return m_StoreProblem; }
 
     // --- Knobs ---
     void SetTokenIssuer(TokenIssuer issuer) { m_Issuer = std::move(issuer); }
@@ -82,6 +83,7 @@ private:
     std::map<std::string, ProviderEntry> m_FacebookProfiles;
     std::map<std::string, std::string> m_Tokens;    // user id → last token
     std::string m_Current;
+    std::string m_StoreProblem;
     std::map<Operation, Scripted> m_Next;
     std::vector<std::string> m_Calls;
 };

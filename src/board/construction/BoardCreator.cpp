@@ -123,6 +123,10 @@ Engine::Routine BoardCreator::_RequestAdressables(BoardCreator* self) {
 Engine::Routine BoardCreator::_CreateBoard(BoardCreator* self) {
     for (int step = 0; step < kBuildSteps - 1; ++step) {
         self->RunStep(step);
+        if (!self->Unusable.empty()) {
+            Engine::Debug::LogError("The board cannot be built: " + self->Unusable);
+            co_return;
+        }
         self->buildStep = step;
         co_await Engine::Wait::Frame();
     }
@@ -192,9 +196,20 @@ void BoardCreator::RunStep(int step) {
     auto& screens = Screens();
     if (step == 0) {
         screens.CompleteActivity("Load Addressables");
-        boardSkin = Containers::BoardSkinContainer::Instance()->Skin();
-        boardLayout = Containers::BoardLayoutContainer::Instance()->Layout();
-        // Content that failed to load (the content system has said why) leaves an empty board.
+        auto* skins = Containers::BoardSkinContainer::Instance();
+        auto* layouts = Containers::BoardLayoutContainer::Instance();
+        boardSkin = skins->Skin();
+        boardLayout = layouts->Layout();
+        Unusable.clear();
+        // A board without its layout or skin cannot be played: the build stops, saying which failed.
+        const std::string board = BoardStateSource::CurrentBoardID().value_or("?");
+        if (!boardLayout)
+            Unusable = layouts->LastFailure().empty() ? "no board layout was delivered for board \"" + board + "\""
+                                                      : layouts->LastFailure();
+        else if (!boardSkin)
+            Unusable = skins->LastFailure().empty() ? "no board skin was delivered for board \"" + board + "\""
+                                                    : skins->LastFailure();
+        if (!Unusable.empty()) return;
         if (!boardSkin) boardSkin = std::make_shared<Data::BoardSkinData>();
         m_LayoutMissing = !boardLayout;
         if (!boardLayout) boardLayout = std::make_shared<Data::BoardLayoutData>();
@@ -208,6 +223,10 @@ void BoardCreator::RunStep(int step) {
         } else {
             Engine::Debug::LogError("No board configuration for board \"" + boardId + "\"");
         }
+        // A layout without its places (missing members) would lay the board out on a made-up ring.
+        if (!m_LayoutMissing && tileCountFromConfig > 0 && boardLayout->m_TilesPositions.empty())
+            Unusable = "the board layout of board \"" + board + "\" places none of its " + std::to_string(tileCountFromConfig) +
+                       " tiles";
         buildingPosRots = boardLayout->GetBuildingPositions(tileCountFromConfig);
         return;
     }

@@ -58,6 +58,8 @@ public:
     static constexpr int kBuildSteps = 22;
     Engine::Event<> OnBoardCreated;
     bool Ready = false;
+    // Why the running build stopped: the board's layout or skin could not be loaded (empty otherwise).
+    std::string Unusable;
     float thresholdColliders = 3.0f;
     int tileInfoLayer = -1;
 

@@ -6,6 +6,7 @@
 #include "platform/routines/Wait.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/startup/coordinators/StartupSeams.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/localization/LanguageService.h"
 
@@ -134,7 +135,14 @@ Engine::Routine BoardReset::_LoadingBoardPipeline(BoardReset* self) {
 }
 
 Engine::Routine BoardReset::_CurtainQuitAndPresent(BoardReset* self) {
-    co_await Engine::Wait::Until([] { return Construction::BoardCreator::Instance()->Ready; });
+    co_await Engine::Wait::Until([] {
+        auto* creator = Construction::BoardCreator::Instance();
+        return creator->Ready || !creator->Unusable.empty();
+    });
+    if (const std::string& why = Construction::BoardCreator::Instance()->Unusable; !why.empty()) {
+        Startup::FailStartup("the player's board cannot be built: " + why);
+        co_return;
+    }
     auto* transitions = TransitionController::Instance();
     transitions->OverrideWaitExpression([] { return true; });
     const bool inFTUE = self->neighbours.inFTUE && self->neighbours.inFTUE();

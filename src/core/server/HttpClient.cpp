@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
 #include "src/core/server/JsonSerializationOption.h"
+#include "src/core/server/ServerComConstants.h"
 
 namespace DV::Utils {
 
@@ -57,6 +58,7 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
     try {
         outgoing.headers.insert(outgoing.headers.begin(), Engine::Net::HttpHeader{"Content-Type", "application/json"});
         outgoing.sensitive = m_Sensitivity == Sensitivity::Sensitive;
+        outgoing.maxResponseBytes = ServerCom::ServerComConstants::MaxAnswerBytes();
         Engine::Net::HttpTransport* transport = Engine::Net::CurrentTransport();
         if (transport != nullptr) request = transport->Send(std::move(outgoing));
     } catch (const std::exception& e) {
@@ -76,6 +78,13 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
     co_await done;
 
     m_Error.status = request->Status();
+    if (request->AnswerTooLarge()) {
+        // Read no further: the answer is unreadable, whatever its status said.
+        Engine::Debug::LogError("HttpClient: the answer from " + std::string(HostOf(request->Spec().url)) + " is larger than " +
+                                std::to_string(request->Spec().maxResponseBytes) + " bytes (" +
+                                std::string(ServerCom::ServerComConstants::SETTING_MaxAnswerBytes) + "); it is unreadable");
+        co_return;
+    }
     if (request->Status() == 0) {
         // The error record only says 0; the log says why and where.
         const std::string reason = request->Error().empty() ? std::string("no answer") : request->Error();

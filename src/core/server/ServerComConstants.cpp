@@ -16,6 +16,8 @@ void EnsureDeclared() {
                                   std::string(kDefaultEnvironment));
         Engine::Settings::Declare(std::string(ServerComConstants::SETTING_GameServicesHost), Engine::SettingType::String,
                                   std::string());
+        Engine::Settings::Declare(std::string(ServerComConstants::SETTING_MaxAnswerBytes), Engine::SettingType::Int,
+                                  std::to_string(ServerComConstants::DEFAULT_MaxAnswerBytes));
         return true;
     }();
     (void)declared;
@@ -42,6 +44,19 @@ std::string ServerComConstants::CurrentEnvironment() {
                                 " must be prod, stag or dev; using prod");
     }
     return std::string(kDefaultEnvironment);
+}
+
+size_t ServerComConstants::MaxAnswerBytes() {
+    EnsureDeclared();
+    const int64_t cap = Engine::Settings::GetInt(SETTING_MaxAnswerBytes);
+    if (cap > 0) return static_cast<size_t>(cap);
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        Engine::Debug::LogError("The setting " + std::string(SETTING_MaxAnswerBytes) + " must be above 0; using " +
+                                std::to_string(DEFAULT_MaxAnswerBytes));
+    }
+    return static_cast<size_t>(DEFAULT_MaxAnswerBytes);
 }
 
 std::string ServerComConstants::GameServicesHost() {

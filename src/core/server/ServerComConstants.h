@@ -2,6 +2,8 @@
 // Names and tags shared by every game-server request: the game headers, the environment tags and
 // the environment tests, and the two build settings the addresses are made of.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,12 +29,17 @@ public:
     // game-services host that follows it in every address ("localhost:PORT" for the stand-in server).
     static constexpr std::string_view SETTING_Environment = "server.environment";
     static constexpr std::string_view SETTING_GameServicesHost = "server.host";
+    // The largest game answer read, in bytes; a larger one is unreadable.
+    static constexpr std::string_view SETTING_MaxAnswerBytes = "server.maxAnswerBytes";
+    static constexpr int64_t DEFAULT_MaxAnswerBytes = 32 << 20;
 
     // The current environment tag. A setting that is not one of the three tags is logged as an error
     // and read as "prod".
     static std::string CurrentEnvironment();
     // The game-services host; empty when the build sets none.
     static std::string GameServicesHost();
+    // The server.maxAnswerBytes setting (its default when it is not above 0).
+    static size_t MaxAnswerBytes();
 
     // The first label of the game-server address, of the user-id service address, and the value of
     // the environment header: all the current tag.

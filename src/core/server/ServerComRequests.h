@@ -74,9 +74,11 @@ public:
         // This outcome restarts the clock and calls back with null (no raid running, bank full, ...).
         std::optional<ServerECode> nullOutcome;
         // A battle request: installs the about-to-reset hook that calls its caller back with null.
-        bool battle = false;
+        // (No member initialisers: clang takes none in a nested class used by a default argument;
+        // `{}` gives false and 0.)
+        bool battle;
         // The token renewal this request was sent for (0: none); its failures are the renewal's.
-        uint64_t renewal = 0;
+        uint64_t renewal;
     };
 
     ServerComRequests(ServerComErrorService& errors, const ServerComNeighbours& neighbours)

@@ -6,9 +6,10 @@ namespace DV::Containers {
 
 using ContentDelivery::AddressablesCollection;
 
-void Detail::LogFailedLoad(const std::string& what, const Engine::AsyncOperationState* state) {
+std::string Detail::LogFailedLoad(const std::string& what, const Engine::AsyncOperationState* state) {
     const std::string reason = state && !state->error.empty() ? state->error : "no asset";
     Engine::Debug::LogError("[ADDRESSABLE] -> load of " + what + " failed: " + reason);
+    return what + ": " + reason;
 }
 
 BoardLayoutContainer::Event& BoardLayoutContainer::CatalogueEvent() { return AddressablesCollection::Instance()->OnBoardLayout; }

@@ -26,7 +26,8 @@ template <class Self, class Data>
 void EnqueueForContainer(Self* container, const ContentDelivery::AssetReference& asset);
 
 namespace Detail {
-void LogFailedLoad(const std::string& what, const Engine::AsyncOperationState* state);
+// Logs the failure and gives its text ("board layout \"x\": <why>").
+std::string LogFailedLoad(const std::string& what, const Engine::AsyncOperationState* state);
 }
 
 // --- One asset at a time ---
@@ -35,6 +36,8 @@ template <class Self, class Data>
 class SingleAssetContainer : public SingletonAsComponent<Self> {
 public:
     bool HasContent() const { return m_HasContent; }
+    // Why the last load failed (what and why, naming the file); empty once a load succeeded.
+    const std::string& LastFailure() const { return m_LastFailure; }
 
 protected:
     using Event = Engine::Event<const ContentDelivery::AssetReference&>;
@@ -59,11 +62,12 @@ private:
     void Loaded(const ContentDelivery::AssetReference& asset, Engine::AsyncOperationHandle<Data> handle) {
         Release();
         if (!handle.Result()) {
-            Detail::LogFailedLoad(std::string(What()) + " \"" + asset + "\"", handle.State().get());
+            m_LastFailure = Detail::LogFailedLoad(std::string(What()) + " \"" + asset + "\"", handle.State().get());
             Engine::Addressables::Release(handle);
             Forget(asset);
             return;
         }
+        m_LastFailure.clear();
         m_Handle = handle;
         m_Held = handle.SharedResult();
         m_HasContent = true;
@@ -78,6 +82,7 @@ private:
     Engine::AsyncOperationHandle<Data> m_Handle;
     std::shared_ptr<Data> m_Held;
     bool m_HasContent = false;
+    std::string m_LastFailure;
 };
 
 class BoardLayoutContainer : public SingleAssetContainer<BoardLayoutContainer, Data::BoardLayoutData> {

@@ -138,7 +138,10 @@ struct Neighbours {
 Neighbours& StartupNeighbours();
 
 // Raised with the reason when the chain cannot go on: the configuration package could not be read, no
-// player state could be loaded, or the player's board is not in the package. The chain stops there.
+// player state could be loaded, the player's board is not in the package or cannot be built, or a
+// start-up scene cannot be built. The chain stops there.
 Engine::Event<std::string>& OnStartupFailed();
+// Logs "start-up cannot go on: <why>" and raises OnStartupFailed.
+void FailStartup(const std::string& why);
 
 }  // namespace DV::Startup

@@ -25,12 +25,14 @@ Engine::Event<std::string>& OnStartupFailed() {
     return event;
 }
 
-namespace {
-
-void Fail(const std::string& why) {
+void FailStartup(const std::string& why) {
     Engine::Debug::LogError("start-up cannot go on: " + why);
     OnStartupFailed().Invoke(why);
 }
+
+namespace {
+
+void Fail(const std::string& why) { FailStartup(why); }
 
 }  // namespace
 

@@ -122,6 +122,15 @@ void AuthMediationService::InitializeService(ServiceReadyCallback ready) {
     } else {
         m_AuthMode = AuthMode::none;
     }
+    // A guest whose account the device lost is not replaced unseen: the player chooses again.
+    if (m_AuthMode == AuthMode::authAnon && !m_AuthController->Auth().CurrentUser()) {
+        const std::string lost = m_AuthController->Auth().StoreProblem();
+        if (!lost.empty()) {
+            Engine::Debug::LogError("AuthMediationService: this device's guest account is lost (" + lost +
+                                    "); the sign-in screen is shown");
+            m_AuthMode = AuthMode::none;
+        }
+    }
     if (ready) ready();
 }
 

@@ -15,7 +15,6 @@
 
 namespace DV::Auth {
 
-DV_RECORD(GoogleAuth::TokenExchangeResponse, access_token, expires_in, refresh_token, scope, token_type, id_token)
 
 namespace {
 

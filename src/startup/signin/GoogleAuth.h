@@ -106,5 +106,6 @@ private:
     static void RequestUserInfo(const TokenExchangeResponse& token, Callback callback);
     static void Fail(std::string error);
 };
+DV_RECORD(GoogleAuth::TokenExchangeResponse, access_token, expires_in, refresh_token, scope, token_type, id_token)
 
 }  // namespace DV::Auth

@@ -1,5 +1,6 @@
 #include "src/startup/wiring/ClientServices.h"
 
+#include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneManager.h"
 #include "src/core/server/ServerComService.h"
@@ -25,9 +26,18 @@ public:
 // The gameplay scene, loaded over the following frames (never inside the chain's own call).
 class GameplayLoader final : public ISceneLoader {
 public:
+    // A gameplay scene that cannot be built ends the start-up, naming its file.
     void LoadScene() override {
-        if (!Engine::SceneManager::LoadSceneAsync(GameplaySceneName))
-            Engine::Debug::LogError("start-up: the gameplay scene \"" + std::string(GameplaySceneName) + "\" is not known");
+        Engine::SceneManager::LoadSceneAsync(GameplaySceneName)->OnCompleted([](Engine::SceneOperation& operation) {
+            if (operation.Succeeded()) return;
+            const std::string name(GameplaySceneName);
+            const std::string why = Engine::Catalogue::ScenePath(name).empty()
+                                        ? "no catalogue under " + Engine::ContentLoader::ContentRoot().string() +
+                                              " names the gameplay scene \"" + name + "\""
+                                        : "the gameplay scene \"" + name + "\" cannot be built: " +
+                                              Engine::ContentLoader::SceneLoadError(name);
+            FailStartup(why);
+        });
     }
 };
 

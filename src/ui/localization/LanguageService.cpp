@@ -27,7 +27,9 @@ void LanguageService::Awake() {
 
     if (parserMode == ParserMode::TSV) {
         if (File_TSV_Translations) {
-            const std::string origin = File_TSV_Translations->name.empty() ? "the translations" : File_TSV_Translations->name;
+            const std::string origin = !File_TSV_Translations->file.empty() ? File_TSV_Translations->file
+                                       : File_TSV_Translations->name.empty() ? "the translations"
+                                                                             : File_TSV_Translations->name;
             InstallTable(TsvTranslationParser::Parse(File_TSV_Translations->text, origin));
         } else {
             Engine::Debug::LogError("[Language] no tab-separated table is authored; texts come from the built-in table");

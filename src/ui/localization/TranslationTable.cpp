@@ -25,6 +25,51 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+// The length of the valid UTF-8 sequence at `at` (0: not valid there).
+size_t ValidSequence(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// `text` with each byte that is not part of valid UTF-8 replaced by U+FFFD; the count replaced.
+size_t MendUtf8(std::string_view text, std::string& mended) {
+    mended.clear();
+    mended.reserve(text.size());
+    size_t replaced = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = ValidSequence(text, at);
+        if (length == 0) {
+            mended += "\xEF\xBF\xBD";
+            ++replaced;
+            ++at;
+            continue;
+        }
+        mended.append(text.substr(at, length));
+        at += length;
+    }
+    return replaced;
+}
+
 }  // namespace
 
 TranslationTable::TranslationTable(std::vector<TranslationPack> entries) : m_Entries(std::move(entries)) {
@@ -38,7 +83,23 @@ const TranslationPack* TranslationTable::Find(std::string_view key) const {
     return &*found;
 }
 
-std::vector<TranslationPack> TsvTranslationParser::Parse(std::string_view text, std::string_view origin) {
+std::vector<TranslationPack> TsvTranslationParser::Parse(std::string_view authored, std::string_view origin) {
+    // Bytes that are not UTF-8 show as U+FFFD, said once with the first line that has one.
+    std::string mended;
+    const size_t replaced = MendUtf8(authored, mended);
+    if (replaced > 0) {
+        const size_t firstBad = [&] {
+            for (size_t at = 0; at < authored.size();) {
+                const size_t length = ValidSequence(authored, at);
+                if (length == 0) return static_cast<size_t>(std::count(authored.begin(), authored.begin() + at, '\n')) + 1;
+                at += length;
+            }
+            return size_t{0};
+        }();
+        Engine::Debug::LogError(fmt::format("[Language] {}: {} byte(s) that are not UTF-8 (the first on line {}); shown as U+FFFD",
+                                            origin, replaced, firstBad));
+    }
+    const std::string_view text = replaced > 0 ? std::string_view(mended) : authored;
     std::vector<std::string_view> lines = Split(text, '\n');
     for (std::string_view& line : lines) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -48,6 +109,10 @@ std::vector<TranslationPack> TsvTranslationParser::Parse(std::string_view text, 
     const std::vector<std::string_view> header = Split(lines.front(), '\t');
     std::vector<Language> languages(header.size(), Language::Unknown);
     for (size_t c = 1; c < header.size(); ++c) languages[c] = ParseLanguage(header[c]);
+    if (header.size() > 1 && std::none_of(languages.begin(), languages.end(), [](Language l) { return l != Language::Unknown; }))
+        Engine::Debug::LogError(fmt::format("[Language] {}: the first row names no language (is the header row missing?); "
+                                            "its texts are not shown in any language",
+                                            origin));
 
     std::vector<TranslationPack> entries;
     entries.reserve(lines.size() - 1);

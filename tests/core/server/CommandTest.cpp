@@ -246,6 +246,31 @@ TEST_F(Commands, NoAnswerLogsTheReasonAndTheHost) {
     EXPECT_FALSE(log.Sink().ContainsSubstring("no answer from"));
 }
 
+// An answer beyond the server.maxAnswerBytes cap (32 MB by default) is read no further: the status
+// stays, no answer reaches the caller (so an action that needs one is settled as unreadable) and the
+// log says so; an answer within the cap is read as usual.
+TEST_F(Commands, AnswerBeyondTheSizeCapIsUnreadable) {
+    EXPECT_EQ(size_t{32} << 20, ServerComConstants::MaxAnswerBytes());
+    Engine::Settings::Override(std::string(ServerComConstants::SETTING_MaxAnswerBytes), "40");
+    const std::string within = R"({"turn":5,"diceAmount":3})";
+    const std::string beyond = R"({"turn":5,"diceAmount":3,"playerAtTile":12,"x":1})";
+    ASSERT_LE(within.size(), 40u);
+    ASSERT_GT(beyond.size(), 40u);
+    struct Case { std::string body; bool answered; };
+    for (const Case& c : {Case{within, true}, Case{beyond, false}}) {
+        Engine::ScopedLogCapture log;
+        fake.Enqueue(FakeReply::Status(200, c.body));
+        Outcome out;
+        Make<PlayerNextMoveCommand>(out, 4)->Execute();
+        ASSERT_TRUE(RunUntilCalled(out));
+        EXPECT_EQ(c.answered, out.hasAnswer) << c.body;
+        EXPECT_EQ(200, out.error.status);
+        EXPECT_EQ(!c.answered, log.Sink().ContainsSubstring("HttpClient: the answer from prod.game.test is larger than 40 bytes "
+                                                            "(server.maxAnswerBytes); it is unreadable"));
+    }
+    Engine::Settings::ClearOverride(std::string(ServerComConstants::SETTING_MaxAnswerBytes));
+}
+
 // Each run is a complete, independent send: two runs in flight at once call back once each, and
 // each reads the token at its own start.
 TEST_F(Commands, OverlappingRunsAreIndependent) {

@@ -172,3 +172,37 @@ TEST_F(SdlAudioTest, MissingFileIsSilentAndTheDeviceGetsTheMix) {
         if (std::abs(s - 0.5f) < 1e-3f) ++mixed;
     EXPECT_GT(mixed, 500) << "the flat clip's samples reached the device";
 }
+
+// A WAV whose chunk claims more bytes than the file holds (the decoder would allocate what it claims),
+// or whose samples are compressed, is refused before decoding; a plain PCM file decodes to stereo.
+TEST(SdlAudioOutputDecode, ChunkSizesAreCheckedBeforeDecoding) {
+    auto wav = [](uint32_t dataClaim, uint16_t format, size_t dataBytes) {
+        auto le = [](std::string& out, uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        std::string out = "RIFF";
+        le(out, static_cast<uint32_t>(36 + dataBytes), 4);
+        out += "WAVEfmt ";
+        le(out, 16, 4);
+        le(out, format, 2);
+        le(out, 1, 2);       // mono
+        le(out, 8000, 4);    // rate
+        le(out, 16000, 4);   // bytes per second
+        le(out, 2, 2);       // block
+        le(out, 16, 2);      // bits
+        out += "data";
+        le(out, dataClaim, 4);
+        out.append(dataBytes, '\x10');
+        return out;
+    };
+    std::string error;
+    const auto plain = Engine::SdlAudioOutput::DecodeWav(wav(64, 1, 64), &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(32, plain->frames);
+    EXPECT_EQ(8000, plain->rate);
+    EXPECT_FALSE(Engine::SdlAudioOutput::DecodeWav(wav(0xC9C9C907u, 1, 64), &error));
+    EXPECT_NE(std::string::npos, error.find("the \"data\" chunk claims 3385444615 bytes; the file holds 64 after it")) << error;
+    EXPECT_FALSE(Engine::SdlAudioOutput::DecodeWav(wav(64, 2, 64), &error));
+    EXPECT_NE(std::string::npos, error.find("compressed (format 2)")) << error;
+    EXPECT_FALSE(Engine::SdlAudioOutput::DecodeWav("RIFF", &error));
+}

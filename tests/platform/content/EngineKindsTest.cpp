@@ -1,6 +1,11 @@
 // Catalogue kinds and component types of the animation, camera, rendering, physics and audio
 // systems, as content authors them.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
@@ -127,6 +132,65 @@ TEST_F(EngineKinds, LoadErrorsNameTheFaultyPiece) {
         EXPECT_FALSE(result.ok) << c.object;
         EXPECT_EQ(0u, result.error.find(c.expected)) << result.error;
     }
+}
+
+// Authored sizes that are not finite or absurd are refused, naming the piece: a sprite above 16384
+// pixels a side, a rectangle beyond 100000 pixels, a NaN; sizes within the bounds read.
+TEST_F(EngineKinds, AuthoredSizesAreFiniteAndBounded) {
+    ASSERT_TRUE(Catalogue::LoadText(R"({"sprites": {
+        "t/huge": {"width": 1e23, "height": 10}, "t/nan": {"width": "NaN", "height": 10},
+        "t/negative": {"width": -4, "height": 10}, "t/ppu": {"width": 4, "height": 4, "pixelsPerUnit": 0},
+        "t/fine": {"width": 16384, "height": 1}},
+      "textures": {"t/wide": {"width": 20000, "height": 2}}})", ".", "sizes.json"));
+    std::string error;
+    EXPECT_EQ(nullptr, Catalogue::Get<Sprite>("t/huge", &error));
+    EXPECT_NE(std::string::npos, error.find("sprite \"t/huge\": its size 1e+23 x 10.0 is not 0..16384 pixels")) << error;
+    for (const char* name : {"t/nan", "t/negative", "t/ppu"}) EXPECT_EQ(nullptr, Catalogue::Get<Sprite>(name)) << name;
+    EXPECT_NE(nullptr, Catalogue::Get<Sprite>("t/fine"));
+    EXPECT_EQ(nullptr, Catalogue::Get<Texture2D>("t/wide", &error));
+    EXPECT_NE(std::string::npos, error.find("at most 16384 pixels a side")) << error;
+
+    struct Case { const char* rect; bool ok; };
+    const Case cases[] = {{R"("m_SizeDelta": [540, -960])", true}, {R"("m_AnchoredPosition": [-100000, 5])", true},
+                          {R"("m_SizeDelta": [1e23, 50])", false}, {R"("m_SizeDelta": [50, -2e5])", false},
+                          {R"("m_SizeDelta": ["NaN", 50])", false},
+                          {R"("m_AnchoredPosition": [0, "Infinity"])", false}};
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"objects": [{"name": "Root", "components": [{"type": "RectTransform", )") +
+                                 c.rect + "}]}]}";
+        ScopedLogCapture capture;
+        const LoadResult result = ContentLoader::LoadSceneText(text, "rect.json");
+        EXPECT_EQ(c.ok, result.ok) << c.rect << ": " << result.error;
+        EXPECT_EQ(!c.ok, result.error.find("rect.json: Root RectTransform.m_") == 0) << result.error;
+        for (GameObject* root : result.roots) Object::DestroyImmediate(root);
+    }
+}
+
+// An optional catalogue (sounds) that cannot be read is logged, naming it, and left out; the rest of
+// the catalogue is read. A required one fails the whole load. Files above the content limit are
+// refused unread.
+TEST_F(EngineKinds, OptionalCataloguesAndOversizedFiles) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dv-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "broken.json") << R"({"sounds": {"s": )";
+    {
+        std::ofstream big(folder / "big.json");
+        big << "{}";
+        big << std::string(ContentLoader::MaxFileBytes, ' ');
+    }
+    ScopedLogCapture capture;
+    std::string error;
+    EXPECT_TRUE(Catalogue::LoadText(R"({"includeOptional": ["broken.json", "big.json"], "texts": {"t/kept": {"text": "x"}}})",
+                                    folder, "main.json", &error)) << error;
+    EXPECT_NE(nullptr, Catalogue::Get<TextAsset>("t/kept"));
+    EXPECT_TRUE(capture.Sink().ContainsSubstring((folder / "broken.json").string() + ": unreadable JSON"));
+    EXPECT_TRUE(capture.Sink().ContainsSubstring((folder / "big.json").string() + ": " +
+                                                 std::to_string(ContentLoader::MaxFileBytes + 2) +
+                                                 " bytes, above the content file limit of "));
+    EXPECT_TRUE(capture.Sink().ContainsSubstring("the game goes on without this optional catalogue"));
+    EXPECT_FALSE(Catalogue::LoadText(R"({"include": ["broken.json"]})", folder, "main.json", &error));
+    EXPECT_NE(std::string::npos, error.find("broken.json")) << error;
+    std::filesystem::remove_all(folder);
 }
 
 // Unloading unused assets drops what only the catalogue holds, one frame later, chains included;

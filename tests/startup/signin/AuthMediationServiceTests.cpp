@@ -93,6 +93,25 @@ TEST_F(SignInService, GuestSignInStoresTheModeAndServesTheToken) {
     EXPECT_FALSE(service->GetSocialProfile());
 }
 
+// A stored guest whose account the device lost (the identity store was unreadable) is not replaced
+// unseen: the mode is none, so the sign-in screen shows, and the log says why; with the store whole, a
+// stored guest stays a guest.
+TEST_F(SignInService, AGuestTheDeviceLostChoosesAgain) {
+    auto damagedDevice = std::make_shared<Engine::MemoryStore>();
+    damagedDevice->SetString(IdentityStandIn::StoreKey, "{cut");
+    IdentityStandIn damaged{damagedDevice};
+    Engine::Identity::SetDefaultInstance(&damaged);
+    Engine::Prefs::SetString("authMode", "authAnon");
+    Initialize();
+    EXPECT_EQ(AuthMode::none, service->Mode());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("AuthMediationService: this device's guest account is lost (the accounts in memory "
+                                              "are unreadable ("));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("); the sign-in screen is shown"));
+    Engine::Identity::SetDefaultInstance(&sdk);
+    Initialize();
+    EXPECT_EQ(AuthMode::authAnon, service->Mode());
+}
+
 // The SDK fails: the sign-in error dialog, and the answer only once the player closed it.
 TEST_F(SignInService, FailedGuestSignInShowsTheErrorDialog) {
     Initialize();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/Player.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
@@ -59,6 +62,29 @@ TEST_F(IdentityStandInTest, CurrentUserPersistsAcrossRuns) {
     nextRun.SignOut();
     IdentityStandIn afterSignOut{store};
     EXPECT_FALSE(afterSignOut.CurrentUser());
+}
+
+// Accounts that cannot be read are kept aside under their own key (never overwritten by the next
+// save) and reported as the store's problem; a device file that could not be read is reported too.
+TEST_F(IdentityStandInTest, UnreadableAccountsAreKeptAsideAndReported) {
+    store->SetString(IdentityStandIn::StoreKey, R"({"accounts": 7})");
+    IdentityStandIn damaged{store};
+    EXPECT_FALSE(damaged.CurrentUser());
+    EXPECT_EQ(0u, damaged.AccountCount());
+    EXPECT_NE(std::string::npos, damaged.StoreProblem().find("the accounts in memory are unreadable (")) << damaged.StoreProblem();
+    EXPECT_EQ(R"({"accounts": 7})", store->GetString(std::string(IdentityStandIn::StoreKey) + ".unreadable"));
+    damaged.SignOut();  // a save
+    EXPECT_EQ(R"({"accounts": 7})", store->GetString(std::string(IdentityStandIn::StoreKey) + ".unreadable"));
+    EXPECT_TRUE(IdentityStandIn{store}.StoreProblem().empty()) << "read whole the next time";
+
+    const auto file = std::filesystem::temp_directory_path() / ("dv-identity-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << "{\"identity.standin.state\": {\"s\": ";
+    IdentityStandIn fromFile{std::make_shared<Engine::FileStore>(file, true)};
+    EXPECT_NE(std::string::npos, fromFile.StoreProblem().find(file.string() + " is unreadable (")) << fromFile.StoreProblem();
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt"));
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + ".corrupt");
+    EXPECT_TRUE(sdk.StoreProblem().empty());
 }
 
 TEST_F(IdentityStandInTest, TokensAreFreshOnForcedRefresh) {

@@ -67,6 +67,25 @@ TEST(TsvTranslationParser, ASkippedRowIsNamedInTheLog) {
     EXPECT_TRUE(logs.Sink().Contains("[Language] Translations: 1 of 2 row(s) skipped"));
 }
 
+// A byte that is not UTF-8 shows as U+FFFD and is said once with the line of the first; a first row
+// that names no language (the header row is missing) is said too.
+TEST(TsvTranslationParser, BadBytesAndAMissingHeaderAreReported) {
+    {
+        Engine::ScopedLogCapture logs;
+        const auto entries = TsvTranslationParser::Parse("key\tEnglish\nK\tHel\xFFlo\nL\t\xC3\x28\xED\xA0\x80ok\n", "t.tsv");
+        EXPECT_EQ("K:English=Hel\xEF\xBF\xBDlo; L:English=\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDok", Describe(entries));
+        EXPECT_EQ(1u, logs.Sink().Count(Engine::LogLevel::Error));
+        EXPECT_TRUE(logs.Sink().Contains("[Language] t.tsv: 5 byte(s) that are not UTF-8 (the first on line 2); shown as U+FFFD"));
+    }
+    {
+        Engine::ScopedLogCapture logs;
+        const auto entries = TsvTranslationParser::Parse("K\tHello\tHola\nL\tBye\tAdios\n", "t.tsv");
+        EXPECT_EQ("L:Unknown=Bye", Describe(entries));  // the leftmost of two unknown columns
+        EXPECT_TRUE(logs.Sink().Contains(
+            "[Language] t.tsv: the first row names no language (is the header row missing?); its texts are not shown in any language"));
+    }
+}
+
 TEST(ConfigTranslationParser, ValueIndexIsTheLanguageNumberMinusOne) {
     using DV::Model::TranslationConfig;
     auto item = [](DV::Model::Text key, DV::Model::List<std::string> values) {
