@@ -122,6 +122,13 @@ struct GLRenderer::Detail {
     void PrepareCamera(const Camera& camera, CameraFrame& frame);
     void DrawCamera(CameraFrame& frame);
     uint64_t Fingerprint(int targetWidth, int targetHeight);
+    // GL state of the mesh pass of one camera, so that what is already set is not set again.
+    struct MeshState {
+        GLuint vao = 0, program = 0, texture = 0;
+        bool textureBound = false;
+        std::array<bool, static_cast<size_t>(ProgramKind::Count)> viewProjSet{}, lightsSet{}, colorSet{};
+        std::array<Color, static_cast<size_t>(ProgramKind::Count)> color{};
+    } meshState;
     void DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj);
     void ApplyLighting(Program& p);
     void CollectStream(const Camera& camera, const glm::mat4& viewProj);
@@ -181,10 +188,18 @@ void GLRenderer::Detail::ApplyLighting(Program& p) {
 }
 
 void GLRenderer::Detail::DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj) {
+    MeshState& state = meshState;
+    const size_t uploads = resources.Uploads();
     const GpuMesh& gpu = resources.MeshFor(draw.mesh);
+    if (resources.Uploads() != uploads) state = MeshState{};  // an upload binds buffers of its own
     const glm::mat4 model = draw.renderer->GetTransform()->LocalToWorldMatrix();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glBindVertexArray(gpu.vao);
+    if (state.vao != gpu.vao) {
+        glBindVertexArray(gpu.vao);
+        state.vao = gpu.vao;
+    }
+    bool modelSet = false;
+    GLuint modelProgram = 0;
     const auto& slots = draw.renderer->m_Materials;
     for (size_t s = 0; s < gpu.submeshes.size(); ++s) {
         if (gpu.submeshes[s].count == 0) continue;
@@ -194,17 +209,43 @@ void GLRenderer::Detail::DrawMesh(const MeshDraw& draw, const glm::mat4& viewPro
         if (transparent != draw.transparent) continue;
         const std::string_view shaderName =
             material && material->shader() ? std::string_view(material->shader()->name) : std::string_view("Standard");
-        Program& p = shaders.Get(ShaderLibrary::KindFor(shaderName, false));
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-        if (p.normalMatrix >= 0) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        ApplyLighting(p);
+        const ProgramKind kind = ShaderLibrary::KindFor(shaderName, false);
+        const size_t k = static_cast<size_t>(kind);
+        Program& p = shaders.Get(kind);
+        if (state.program != p.id) {
+            glUseProgram(p.id);
+            state.program = p.id;
+        }
+        // Camera and lights once per program and camera; the object's matrices once per object.
+        if (!state.viewProjSet[k]) {
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            state.viewProjSet[k] = true;
+        }
+        if (!state.lightsSet[k]) {
+            ApplyLighting(p);
+            state.lightsSet[k] = true;
+        }
+        if (!modelSet || modelProgram != p.id) {
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+            if (p.normalMatrix >= 0) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            modelSet = true;
+            modelProgram = p.id;
+        }
         const Color color = material && material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1};
-        glUniform4f(p.color, color.r, color.g, color.b, color.a);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, material && material->mainTexture() ? resources.TextureFor(material->mainTexture())
-                                                                         : resources.White());
+        if (!state.colorSet[k] || !(state.color[k] == color)) {
+            glUniform4f(p.color, color.r, color.g, color.b, color.a);
+            state.colorSet[k] = true;
+            state.color[k] = color;
+        }
+        const std::shared_ptr<Texture2D> mainTexture = material ? material->mainTexture() : nullptr;
+        const size_t before = resources.Uploads();
+        const GLuint texture = mainTexture ? resources.TextureFor(mainTexture) : resources.White();
+        if (resources.Uploads() != before) state.textureBound = false;
+        if (!state.textureBound || state.texture != texture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            state.texture = texture;
+            state.textureBound = true;
+        }
         glDrawElements(GL_TRIANGLES, gpu.submeshes[s].count, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(gpu.submeshes[s].first) * sizeof(GLuint)));
         ++stats->drawCalls;
@@ -416,8 +457,12 @@ void GLRenderer::Detail::DrawCamera(CameraFrame& frame) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    meshState = MeshState{};
+    bool blending = false;
     for (const MeshDraw& d : frame.meshes) {
-        if (d.transparent) {
+        if (d.transparent && !blending) {
+            blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
