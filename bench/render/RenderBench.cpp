@@ -1,9 +1,11 @@
 // A frame of the showcase scene plus 2,000 UI widgets (200 of them text labels) and 200 lit meshes
 // through the OpenGL back end (on software GL under Xvfb, or SDL's off-screen driver without a
-// display): time per frame with the GPU work finished, and draw calls per frame.
+// display): time per frame with the GPU work finished, and draw calls per frame; beside it the cost
+// of a frame that changes nothing (not drawn).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,10 +78,20 @@ void BM_ShowcaseFrameWith2000WidgetsAnd200Meshes(benchmark::State& state) {
     }
     window.Renderer().Attach();
     player.StepFrames(3);
+    // A frame drawn in full every time (the attached renderer skips frames that change nothing).
     for (auto _ : state) {
-        player.Step();
+        window.Renderer().RenderNow();
         glFinish();
     }
+    // Beside it: the cost of a whole frame of the loop when nothing changed (built, found unchanged,
+    // not drawn).
+    const int64_t drawnBefore = window.Renderer().FramesDrawn();
+    const auto started = std::chrono::steady_clock::now();
+    constexpr int kUnchanged = 50;
+    player.StepFrames(kUnchanged);
+    state.counters["unchanged_frame_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() / kUnchanged;
+    state.counters["unchanged_frames_drawn"] = static_cast<double>(window.Renderer().FramesDrawn() - drawnBefore);
     state.counters["draw_calls"] = window.Renderer().LastStats().drawCalls;
     state.counters["ui_quads"] = window.Renderer().LastStats().uiQuads;
     window.Renderer().Detach();

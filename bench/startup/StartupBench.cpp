@@ -1,12 +1,13 @@
 // Start-up to the first move, on the shipped binary: the client is started headless against the
 // stand-in server on loopback with one move and no pause before it, and timed from its start to the
 // lines it prints: configuration loaded, game state loaded, the first move applied. Medians of the
-// runs, in milliseconds.
+// runs, in milliseconds. Beside it, the gameplay scene's idle CPU per second, headless and windowed.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,5 +126,107 @@ void BM_StartUpToFirstMove(benchmark::State& state) {
     std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_StartUpToFirstMove)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The process's CPU time in milliseconds: the run time of all its threads, in nanoseconds, from /proc.
+double ProcessCpuMs(pid_t pid) {
+    double ns = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double running = 0.0;
+        if (stat >> running) ns += running;
+    }
+    return ns / 1e6;
+}
+
+// The real gameplay scene idle: the client reaches the board, its automatic player waits a minute
+// before its move (a timer pending), and its CPU time is read over five seconds once it has settled.
+// Headless (0) and windowed (1, needs a display: scripts/bench gives it a virtual one).
+void BM_GameplaySceneIdle(benchmark::State& state) {
+    const bool windowed = state.range(0) != 0;
+    const char* display = std::getenv("DISPLAY");
+    if (windowed && (!display || !*display)) {
+        state.SkipWithError("no display for the windowed run");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("dv-idle-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
+    std::string error;
+    if (!server.Start(&error)) {
+        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
+        return;
+    }
+    std::ofstream(dir / "token") << server.MintToken();
+    std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(), "--ca-file",
+                                          server.CaFile(), "--token-file", (dir / "token").string(), "--moves", "1",
+                                          "--move-pause", "60", "--seconds", "30", "--log-level", "info"};
+    if (!windowed) arguments.insert(arguments.begin() + 1, "--headless");
+    std::vector<std::string> environment = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
+                                            "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    double cpuPerSecond = 0.0;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        if (spawned != 0) {
+            close(pipeFds[0]);
+            state.SkipWithError("the client could not be started");
+            break;
+        }
+        // Reads (and drops) the client's output, noting when the gameplay scene has started.
+        std::string pending;
+        bool onBoard = false;
+        auto drain = [&](Clock::time_point until) {
+            char buffer[4096];
+            while (Clock::now() < until) {
+                pollfd fd{pipeFds[0], POLLIN, 0};
+                if (poll(&fd, 1, 50) <= 0) continue;
+                const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+                if (got <= 0) return;
+                pending.append(buffer, static_cast<size_t>(got));
+                if (pending.find("GameplayCoodinator: OnGameplayStart") != std::string::npos) onBoard = true;
+                if (pending.size() > 65536) pending.erase(0, pending.size() - 256);
+            }
+        };
+        const auto started = Clock::now();
+        while (!onBoard && Clock::now() - started < std::chrono::seconds(20)) drain(Clock::now() + std::chrono::milliseconds(100));
+        if (!onBoard) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            close(pipeFds[0]);
+            state.SkipWithError("the client never reached the gameplay scene");
+            break;
+        }
+        drain(Clock::now() + std::chrono::seconds(4));  // the board built, the curtain gone
+        const double before = ProcessCpuMs(pid);
+        const auto from = Clock::now();
+        drain(from + std::chrono::seconds(5));
+        const double after = ProcessCpuMs(pid);
+        cpuPerSecond = (after - before) / std::chrono::duration<double>(Clock::now() - from).count();
+        kill(pid, SIGTERM);
+        drain(Clock::now() + std::chrono::seconds(2));
+        waitpid(pid, nullptr, 0);
+        close(pipeFds[0]);
+    }
+    state.counters["cpu_ms_per_s"] = cpuPerSecond;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_GameplaySceneIdle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

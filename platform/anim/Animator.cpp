@@ -341,6 +341,20 @@ void Animator::Advance(double dt) {
 
 void Animator::OnEnable() { m_LastTick = Now(); }
 
+std::optional<double> Animator::UpdateDueIn() const {
+    if (controller != m_Controller) return 0.0;
+    if (!m_Controller || m_State < 0) return std::nullopt;
+    const auto& state = m_Controller->states()[static_cast<size_t>(m_State)];
+    if (speed * state.data.speed == 0.0f && !m_IncludeStart) return std::nullopt;
+    const double len = state.length();
+    if (state.data.loop || m_IncludeStart || m_Time < len) return 0.0;
+    for (const auto& t : m_Controller->transitions()) {
+        if (t.from != -1 && t.from != m_State) continue;
+        if (t.data.hasExitTime && len > 0.0 && m_Time < t.data.exitTime * len) return 0.0;
+    }
+    return std::nullopt;
+}
+
 void Animator::LateUpdate() {
     const double now = Now();
     const double dt = now - m_LastTick;

@@ -172,6 +172,9 @@ public:
 
     // Advances the current state by `dt` seconds (the frame loop does this; timing tests can too).
     void Advance(double dt);
+    // Due every frame while its state plays a looping clip, has not reached its clip's end or waits
+    // for an exit time; a state held at its end waits for a parameter, set in some frame.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void OnEnable() override;

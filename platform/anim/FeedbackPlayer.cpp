@@ -143,6 +143,11 @@ void FeedbackPlayer::Start() {
 
 void FeedbackPlayer::OnEnable() { m_LastTick = Now(); }
 
+std::optional<double> FeedbackPlayer::UpdateDueIn() const {
+    if (m_Playing) return 0.0;
+    return std::nullopt;
+}
+
 void FeedbackPlayer::LateUpdate() {
     const double now = Now();
     const double dt = now - m_LastTick;

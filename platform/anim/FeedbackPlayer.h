@@ -204,6 +204,8 @@ public:
 
     // Advances a play by `dt` seconds (the frame loop does this; timing tests can too).
     void Advance(double dt);
+    // Due every frame while playing.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void Start() override;

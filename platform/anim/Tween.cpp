@@ -346,6 +346,13 @@ void TweenManager::EnsureDriven() {
     auto guard = std::make_shared<DriverGuard>();
     m_Hooked = token;
     player->AddInputHook([token, guard] { TweenManager::Get().Tick(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    player->AddDueSource([token]() -> std::optional<double> {
+        const TweenManager& manager = TweenManager::Get();
+        if (!manager.m_Added.empty()) return 0.0;
+        for (const auto& t : manager.m_Tweens)
+            if (!t->m_Killed && !t->m_Paused) return 0.0;
+        return std::nullopt;
+    });
 }
 
 void TweenManager::Add(TweenHandle tween) {

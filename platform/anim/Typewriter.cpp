@@ -108,6 +108,11 @@ void Typewriter::Advance(double dt) {
 
 void Typewriter::OnEnable() { m_LastTick = Now(); }
 
+std::optional<double> Typewriter::UpdateDueIn() const {
+    if (m_Showing) return 0.0;
+    return std::nullopt;
+}
+
 void Typewriter::Update() {
     const double now = Now();
     const double dt = now - m_LastTick;

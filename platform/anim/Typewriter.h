@@ -64,6 +64,8 @@ public:
 
     // Advances the typing by `dt` seconds (the frame loop does this; timing tests can too).
     void Advance(double dt);
+    // Due every frame while typing.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void OnEnable() override;

@@ -201,6 +201,17 @@ void CameraSystem::EnsureDriven() {
     auto token = std::make_shared<int>(0);
     g_Hooked = token;
     player->AddRenderHook([token] { CameraSystem::RenderPhase(); }, Player::RenderStage::CameraBrains);
+    // A blend, or a live camera's noise, moves the camera every frame.
+    player->AddDueSource([token]() -> std::optional<double> {
+        for (const CameraBrain* brain : Brains()) {
+            if (!brain->IsActiveAndEnabled()) continue;
+            if (brain->IsBlending()) return 0.0;
+            const VirtualCamera* live = brain->ActiveVirtualCamera();
+            const CameraNoise* noise = live ? live->GetNoise() : nullptr;
+            if (noise && noise->IsActiveAndEnabled() && noise->amplitudeGain != 0.0f) return 0.0;
+        }
+        return std::nullopt;
+    });
 }
 
 // ---- CameraZoomFeedback ----

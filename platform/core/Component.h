@@ -80,9 +80,11 @@ public:
     bool IsInvoking() const;
 
     // For the idle frame loop: unscaled seconds until this component's Update or LateUpdate next has
-    // something to do. 0 (the default): every frame. None: nothing until its state changes, which
-    // happens in a frame (a call on it, input read in a frame) or comes with a wake-up of the loop.
-    virtual std::optional<double> UpdateDueIn() const { return 0.0; }
+    // something to do; 0: the next frame. None (the default): nothing until its state changes, which
+    // happens in a frame (a call on it, input read in a frame) or comes with a wake-up of the loop. A
+    // component that moves something on its own from frame to frame (an animation, a smoothing, a
+    // state that polls the clock) says so here, or the loop may sleep through its motion.
+    virtual std::optional<double> UpdateDueIn() const { return std::nullopt; }
 
     // The copy used by Instantiate; null when the type cannot be copied (the copy then lacks it).
     virtual std::unique_ptr<Component> Clone() const;

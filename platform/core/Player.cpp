@@ -286,6 +286,12 @@ std::optional<double> Player::IdleTimeUntilDue() const {
     std::optional<double> until;
     auto consider = [&until](double seconds) { until = until ? std::min(*until, seconds) : seconds; };
     if (components) consider(*components);
+    for (const auto& [token, source] : m_DueSources) {
+        const std::optional<double> in = source();
+        if (!in) continue;
+        if (*in <= 0.0) return 0.0;
+        consider(*in);
+    }
     if (routines.unscaledDue) consider(*routines.unscaledDue - Time::UnscaledTime());
     // Scaled waits move with the time scale; a scale of 0 holds them.
     std::optional<double> scaledDue = routines.scaledDue;
@@ -333,8 +339,14 @@ int Player::AddRenderHook(Hook hook, RenderStage stage) {
     return m_NextHook;
 }
 
+int Player::AddDueSource(DueSource source) {
+    m_DueSources.emplace_back(++m_NextHook, std::move(source));
+    return m_NextHook;
+}
+
 void Player::RemoveHook(int token) {
     std::erase_if(m_InputHooks, [token](const auto& entry) { return entry.first == token; });
+    std::erase_if(m_DueSources, [token](const auto& entry) { return entry.first == token; });
     for (size_t i = 0; i < m_RenderHooks.size(); ++i) {
         if (m_RenderHooks[i].first != token) continue;
         m_RenderHooks.erase(m_RenderHooks.begin() + static_cast<std::ptrdiff_t>(i));

@@ -26,8 +26,8 @@
 // Real (runs): Run() loops at the target frame rate with measured dt until a quit request.
 //
 // Idle (real clock, on by default in headless runs): after a frame with nothing to do in the next
-// one — no updating component with work (Component::UpdateDueIn), no routine waiting on frames or
-// conditions, no start or destruction pending — Run sleeps until the next due time instead of running empty frames: the earliest timed
+// one — no updating component with work (Component::UpdateDueIn) or other due source (AddDueSource),
+// no routine waiting on frames or conditions, no start or destruction pending — Run sleeps until the next due time instead of running empty frames: the earliest timed
 // routine wait or delayed call, at most the idle cap (so checks made by input hooks, such as a stop
 // request, still run now and then). A transfer in flight is waited on until then (its answer ends the
 // wait), and Wake (any thread; the dispatcher calls it when work is posted) ends it at once. The
@@ -113,6 +113,10 @@ public:
     enum class RenderStage { CanvasUpdate = 0, CameraBrains = 1, Draw = 2, Present = 3 };
     int AddInputHook(Hook hook);
     int AddRenderHook(Hook hook, RenderStage stage = RenderStage::Draw);
+    // Work driven by a hook rather than a component (tweens, camera blends) tells the idle loop when
+    // it is next due, like Component::UpdateDueIn. Removed with RemoveHook.
+    using DueSource = std::function<std::optional<double>()>;
+    int AddDueSource(DueSource source);
     void RemoveHook(int token);
 
     // Work run in the dispatch phase before the external work is polled (the main-thread dispatcher
@@ -148,6 +152,7 @@ private:
     std::vector<std::pair<int, Hook>> m_InputHooks;
     std::vector<std::pair<int, Hook>> m_RenderHooks;  // kept sorted by stage, then by addition
     std::vector<RenderStage> m_RenderStages;          // the stage of each render hook
+    std::vector<std::pair<int, DueSource>> m_DueSources;
 };
 
 }  // namespace Engine

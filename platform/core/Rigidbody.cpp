@@ -25,6 +25,11 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
     m_Sleeping = false;
 }
 
+std::optional<double> Rigidbody::UpdateDueIn() const {
+    if (isKinematic || m_Sleeping) return std::nullopt;
+    return 0.0;
+}
+
 void Rigidbody::Update() {
     const float dt = Time::DeltaTime();
     if (isKinematic || m_Sleeping || dt <= 0.0f) {

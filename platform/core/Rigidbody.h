@@ -27,6 +27,9 @@ public:
     void WakeUp() { m_Sleeping = false; }
     bool IsSleeping() const { return m_Sleeping; }
 
+    // Due every frame while it moves.
+    std::optional<double> UpdateDueIn() const override;
+
 protected:
     void Update() override;
 

@@ -24,6 +24,14 @@ void TrailRenderer::OnEnable() {
     m_Points.clear();
 }
 
+std::optional<double> TrailRenderer::UpdateDueIn() const {
+    if (m_Points.empty()) return std::nullopt;
+    const double left = m_Points.front().born + static_cast<double>(time) - Time::ScaledTime();
+    const float scale = Time::TimeScale();
+    if (scale <= 0.0f) return std::nullopt;
+    return std::max(0.0, left / scale);
+}
+
 void TrailRenderer::LateUpdate() {
     const double now = Time::ScaledTime();
     std::erase_if(m_Points, [&](const Point& p) { return now - p.born > static_cast<double>(time); });

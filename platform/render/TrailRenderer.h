@@ -35,6 +35,8 @@ public:
     // A trail of fewer than two points draws nothing.
     std::string DrawnAssetName() const override { return m_Points.size() >= 2 ? "trail" : std::string(); }
     const char* Kind() const override { return "trail"; }
+    // Due when its oldest point fades out.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     Bounds LocalBounds() const override;

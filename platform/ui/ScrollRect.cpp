@@ -189,6 +189,12 @@ void ScrollRect::OnDisable() {
     m_Velocity = glm::vec2(0.0f);
 }
 
+std::optional<double> ScrollRect::UpdateDueIn() const {
+    if (!content()) return std::nullopt;
+    if (m_Dragging || m_Velocity != glm::vec2(0.0f) || CalculateOffset(glm::vec2(0.0f)) != glm::vec2(0.0f)) return 0.0;
+    return std::nullopt;
+}
+
 void ScrollRect::LateUpdate() {
     RectTransform* c = content();
     if (!c) return;
@@ -407,6 +413,11 @@ void ScrollSnap::OnEndDrag(PointerEventData& e) {
     GoToScreen(target);
 }
 
+std::optional<double> ScrollSnap::UpdateDueIn() const {
+    if (m_Moving) return 0.0;
+    return std::nullopt;
+}
+
 void ScrollSnap::LateUpdate() {
     ScrollRect* scroll = Scroll();
     if (!scroll || !scroll->content()) return;
@@ -519,6 +530,11 @@ void VerticalSnapScroller::OnScroll(PointerEventData& e) {
     SetOffset(m_Offset - e.scrollDelta.y);
     m_Target = std::round(m_Offset);
     m_Snapping = true;
+}
+
+std::optional<double> VerticalSnapScroller::UpdateDueIn() const {
+    if (m_Snapping && !m_Dragging) return 0.0;
+    return std::nullopt;
 }
 
 void VerticalSnapScroller::LateUpdate() {

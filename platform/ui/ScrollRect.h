@@ -70,6 +70,8 @@ public:
     // Content and view bounds in the viewport's space.
     Rect ContentBounds() const;
     Rect ViewBounds() const;
+    // Due while dragged, gliding or springing back inside its bounds.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void LateUpdate() override;
@@ -133,6 +135,8 @@ public:
 
     void OnBeginDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    // Due while moving to a page.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void Start() override;
@@ -189,6 +193,8 @@ public:
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
     void OnScroll(PointerEventData& e) override;
+    // Due while snapping.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void LateUpdate() override;

@@ -54,15 +54,24 @@ bool DebugOverlay::Initialise(Window& window) {
     }
     m_Started = true;
     window.eventFilter = [this](const SDL_Event& e) { return Filter(e); };
-    if (Player* player = Player::Current()) m_Hook = player->AddRenderHook([this] { Draw(); }, Player::RenderStage::Draw);
+    if (Player* player = Player::Current()) {
+        m_Hook = player->AddRenderHook([this] { Draw(); }, Player::RenderStage::Draw);
+        // Its figures change every frame: the loop keeps its frame rate while it shows.
+        m_DueHook = player->AddDueSource([this]() -> std::optional<double> {
+            if (visible) return 0.0;
+            return std::nullopt;
+        });
+    }
     return true;
 }
 
 void DebugOverlay::Shutdown() {
     if (!m_Started) return;
-    if (m_Hook)
-        if (Player* player = Player::Current()) player->RemoveHook(m_Hook);
-    m_Hook = 0;
+    if (Player* player = Player::Current()) {
+        if (m_Hook) player->RemoveHook(m_Hook);
+        if (m_DueHook) player->RemoveHook(m_DueHook);
+    }
+    m_Hook = m_DueHook = 0;
     if (m_Window) m_Window->eventFilter = nullptr;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -74,6 +83,7 @@ bool DebugOverlay::Filter(const SDL_Event& event) {
     if (!m_Started) return false;
     if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_F1) {
         visible = !visible;
+        m_Window->Renderer().Invalidate();  // the game's picture is drawn again, with or without it
         return true;
     }
     if (!visible) return false;
@@ -128,7 +138,12 @@ void DebugOverlay::DrawSceneTree() {
 }
 
 void DebugOverlay::Draw() {
-    if (!m_Started || !visible) return;
+    if (!m_Started) return;
+    if (visible != m_WasVisible) m_Window->Renderer().Invalidate();
+    m_WasVisible = visible;
+    if (!visible) return;
+    // Drawn over the game's picture, which must then be drawn again next frame.
+    m_Window->Renderer().Invalidate();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     if (m_HasMouse) ImGui::GetIO().MousePos = ImVec2(m_Mouse.x, m_Mouse.y);

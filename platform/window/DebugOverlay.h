@@ -43,6 +43,8 @@ private:
     Window* m_Window = nullptr;
     bool m_Started = false;
     int m_Hook = 0;
+    int m_DueHook = 0;
+    bool m_WasVisible = false;
     int m_FramesShown = 0;
     float m_FrameMs = 0.0f;
     struct { float x = 0.0f, y = 0.0f; } m_Mouse;

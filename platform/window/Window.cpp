@@ -204,7 +204,7 @@ void Window::EventSleeper::Notify() {
 void Window::SetAway(bool away) {
     if (m_Away == away) return;
     m_Away = away;
-    if (Player* player = Player::Current()) player->SetIdleSleep(away ? std::optional<bool>(true) : std::nullopt);
+    if (!away && m_Renderer) m_Renderer->Invalidate();
 }
 
 void Window::Attach() {
@@ -215,6 +215,8 @@ void Window::Attach() {
         if (registered != static_cast<Uint32>(-1)) m_Sleeper.wakeEvent = registered;
     }
     player->SetSleeper(&m_Sleeper);
+    // Frames that change nothing are neither drawn nor shown, so the loop may sleep between them.
+    player->SetIdleSleep(true);
     // Events are polled ahead of the input model's own frame, so they count in this frame.
     m_Hooks.push_back(player->AddInputHook([this] { PollEvents(); }));
     Input::EnsureInstalled();
@@ -226,8 +228,10 @@ void Window::Detach() {
     if (m_Renderer) m_Renderer->Detach();
     if (Player* player = Player::Current()) {
         for (int token : m_Hooks) player->RemoveHook(token);
-        if (!m_Hooks.empty()) player->SetSleeper(nullptr);
-        if (m_Away) player->SetIdleSleep(std::nullopt);
+        if (!m_Hooks.empty()) {
+            player->SetSleeper(nullptr);
+            player->SetIdleSleep(std::nullopt);
+        }
     }
     m_Away = false;
     m_Hooks.clear();
@@ -250,6 +254,7 @@ void Window::Handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit(0);
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateSize();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && m_Renderer) m_Renderer->Invalidate();
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) SetAway(true);
             if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
@@ -308,7 +313,8 @@ void Window::Handle(const SDL_Event& event) {
 
 void Window::Present() {
     if (!m_Window) return;
-    SDL_GL_SwapWindow(m_Window);
+    // A frame that was not drawn shows the same picture: no swap (nor a wait for the display).
+    if (!m_Renderer || !m_Renderer->IsAttached() || m_Renderer->DrewLastFrame()) SDL_GL_SwapWindow(m_Window);
     if (onFramePresented) onFramePresented();
 }
 

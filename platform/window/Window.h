@@ -13,8 +13,9 @@
 // present stage, after which the optional frame listener runs (the screenshot).
 //
 // While attached the window is also how the loop waits between frames: an idle sleep ends when an
-// SDL event arrives (input, the window shown again) as well as on Player::Wake. A minimised or hidden
-// window lets the loop sleep through idle frames; shown again, it keeps the frame rate.
+// SDL event arrives (input, the window shown again) as well as on Player::Wake. The loop sleeps
+// through idle frames (nothing due), and a frame whose picture is unchanged is neither drawn nor
+// swapped, so an idle window costs next to nothing; an exposed or restored window is drawn again.
 
 #include <cstdint>
 #include <functional>

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -94,11 +96,39 @@ struct GLRenderer::Detail {
     std::vector<UIRun> runs;
     TextLayoutResult layout;
 
+    // What one camera draws, built before anything is drawn (so an unchanged frame can be skipped).
+    struct CameraFrame {
+        const Camera* camera = nullptr;
+        glm::ivec4 px{0};
+        GLbitfield clear = 0;
+        Color background{0.0f};
+        glm::mat4 viewProj{1.0f};
+        std::vector<MeshDraw> meshes;
+        std::vector<Vertex> stream;
+        std::vector<StreamDraw> streamDraws;
+        std::vector<Vertex> ui;
+        std::vector<UIRun> runs;
+    };
+    std::vector<CameraFrame> frames;
+    size_t framesUsed = 0;
+    std::vector<Vertex> screenUi;
+    std::vector<UIRun> screenRuns;
+    glm::mat4 screenProj{1.0f};
+
     GLFrameStats* stats = nullptr;
     int width = 1, height = 1;
 
     void Upload(const std::vector<Vertex>& vertices);
-    void DrawCamera(const Camera& camera);
+    void PrepareCamera(const Camera& camera, CameraFrame& frame);
+    void DrawCamera(CameraFrame& frame);
+    uint64_t Fingerprint(int targetWidth, int targetHeight);
+    // GL state of the mesh pass of one camera, so that what is already set is not set again.
+    struct MeshState {
+        GLuint vao = 0, program = 0, texture = 0;
+        bool textureBound = false;
+        std::array<bool, static_cast<size_t>(ProgramKind::Count)> viewProjSet{}, lightsSet{}, colorSet{};
+        std::array<Color, static_cast<size_t>(ProgramKind::Count)> color{};
+    } meshState;
     void DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj);
     void ApplyLighting(Program& p);
     void CollectStream(const Camera& camera, const glm::mat4& viewProj);
@@ -158,10 +188,18 @@ void GLRenderer::Detail::ApplyLighting(Program& p) {
 }
 
 void GLRenderer::Detail::DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj) {
+    MeshState& state = meshState;
+    const size_t uploads = resources.Uploads();
     const GpuMesh& gpu = resources.MeshFor(draw.mesh);
+    if (resources.Uploads() != uploads) state = MeshState{};  // an upload binds buffers of its own
     const glm::mat4 model = draw.renderer->GetTransform()->LocalToWorldMatrix();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glBindVertexArray(gpu.vao);
+    if (state.vao != gpu.vao) {
+        glBindVertexArray(gpu.vao);
+        state.vao = gpu.vao;
+    }
+    bool modelSet = false;
+    GLuint modelProgram = 0;
     const auto& slots = draw.renderer->m_Materials;
     for (size_t s = 0; s < gpu.submeshes.size(); ++s) {
         if (gpu.submeshes[s].count == 0) continue;
@@ -171,17 +209,43 @@ void GLRenderer::Detail::DrawMesh(const MeshDraw& draw, const glm::mat4& viewPro
         if (transparent != draw.transparent) continue;
         const std::string_view shaderName =
             material && material->shader() ? std::string_view(material->shader()->name) : std::string_view("Standard");
-        Program& p = shaders.Get(ShaderLibrary::KindFor(shaderName, false));
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-        if (p.normalMatrix >= 0) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        ApplyLighting(p);
+        const ProgramKind kind = ShaderLibrary::KindFor(shaderName, false);
+        const size_t k = static_cast<size_t>(kind);
+        Program& p = shaders.Get(kind);
+        if (state.program != p.id) {
+            glUseProgram(p.id);
+            state.program = p.id;
+        }
+        // Camera and lights once per program and camera; the object's matrices once per object.
+        if (!state.viewProjSet[k]) {
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            state.viewProjSet[k] = true;
+        }
+        if (!state.lightsSet[k]) {
+            ApplyLighting(p);
+            state.lightsSet[k] = true;
+        }
+        if (!modelSet || modelProgram != p.id) {
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+            if (p.normalMatrix >= 0) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            modelSet = true;
+            modelProgram = p.id;
+        }
         const Color color = material && material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1};
-        glUniform4f(p.color, color.r, color.g, color.b, color.a);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, material && material->mainTexture() ? resources.TextureFor(material->mainTexture())
-                                                                         : resources.White());
+        if (!state.colorSet[k] || !(state.color[k] == color)) {
+            glUniform4f(p.color, color.r, color.g, color.b, color.a);
+            state.colorSet[k] = true;
+            state.color[k] = color;
+        }
+        const std::shared_ptr<Texture2D> mainTexture = material ? material->mainTexture() : nullptr;
+        const size_t before = resources.Uploads();
+        const GLuint texture = mainTexture ? resources.TextureFor(mainTexture) : resources.White();
+        if (resources.Uploads() != before) state.textureBound = false;
+        if (!state.textureBound || state.texture != texture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            state.texture = texture;
+            state.textureBound = true;
+        }
         glDrawElements(GL_TRIANGLES, gpu.submeshes[s].count, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(gpu.submeshes[s].first) * sizeof(GLuint)));
         ++stats->drawCalls;
@@ -309,28 +373,26 @@ void GLRenderer::Detail::DrawStream(const glm::mat4& viewProj) {
     }
 }
 
-void GLRenderer::Detail::DrawCamera(const Camera& camera) {
-    const glm::ivec4 px = camera.PixelRect(width, height);
-    if (px.z <= 0 || px.w <= 0) return;
-    glViewport(px.x, px.y, px.z, px.w);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(px.x, px.y, px.z, px.w);
-    GLbitfield clear = 0;
+void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame) {
+    frame.camera = &camera;
+    frame.px = camera.PixelRect(width, height);
+    frame.meshes.clear();
+    frame.stream.clear();
+    frame.streamDraws.clear();
+    frame.ui.clear();
+    frame.runs.clear();
+    if (frame.px.z <= 0 || frame.px.w <= 0) return;
+    frame.clear = 0;
     if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox) {
-        const Color& bg = camera.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        frame.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else if (camera.clearFlags == CameraClearFlags::Depth) {
-        clear = GL_DEPTH_BUFFER_BIT;
+        frame.clear = GL_DEPTH_BUFFER_BIT;
     }
-    if (clear) {
-        glDepthMask(GL_TRUE);
-        glClear(clear);
-    }
-    glDisable(GL_SCISSOR_TEST);
-
-    const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    frame.background = camera.backgroundColor;
+    frame.viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     const glm::vec3 eye = camera.Position();
+    // The lists are built in the frame's own buffers (swapped in and out, so each keeps its capacity).
+    std::swap(frame.meshes, meshes);
     meshes.clear();
     for (Renderer* r : Renderer::Registered()) {
         auto* renderer = dynamic_cast<MeshRenderer*>(r);
@@ -354,7 +416,39 @@ void GLRenderer::Detail::DrawCamera(const Camera& camera) {
         if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
         return a.index < b.index;
     });
+    std::swap(frame.meshes, meshes);
 
+    std::swap(frame.stream, stream);
+    std::swap(frame.streamDraws, streamDraws);
+    CollectStream(camera, frame.viewProj);
+    std::swap(frame.stream, stream);
+    std::swap(frame.streamDraws, streamDraws);
+
+    // World-space canvases on this camera's layers, depth-tested against the scene.
+    CollectUI(true, &camera);
+    std::swap(frame.ui, ui);
+    std::swap(frame.runs, runs);
+    ui.clear();
+    runs.clear();
+    if (!items.empty()) BuildUI(frame.viewProj, false);
+    std::swap(frame.ui, ui);
+    std::swap(frame.runs, runs);
+}
+
+void GLRenderer::Detail::DrawCamera(CameraFrame& frame) {
+    const glm::ivec4 px = frame.px;
+    if (px.z <= 0 || px.w <= 0) return;
+    glViewport(px.x, px.y, px.z, px.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(px.x, px.y, px.z, px.w);
+    if (frame.clear & GL_COLOR_BUFFER_BIT) glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
+    if (frame.clear) {
+        glDepthMask(GL_TRUE);
+        glClear(frame.clear);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    const glm::mat4& viewProj = frame.viewProj;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise as seen by the camera (the mesh builders' convention).
@@ -363,8 +457,12 @@ void GLRenderer::Detail::DrawCamera(const Camera& camera) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const MeshDraw& d : meshes) {
-        if (d.transparent) {
+    glActiveTexture(GL_TEXTURE0);
+    meshState = MeshState{};
+    bool blending = false;
+    for (const MeshDraw& d : frame.meshes) {
+        if (d.transparent && !blending) {
+            blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -375,15 +473,17 @@ void GLRenderer::Detail::DrawCamera(const Camera& camera) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    CollectStream(camera, viewProj);
+    std::swap(frame.stream, stream);
+    std::swap(frame.streamDraws, streamDraws);
     DrawStream(viewProj);
+    std::swap(frame.stream, stream);
+    std::swap(frame.streamDraws, streamDraws);
 
-    // World-space canvases on this camera's layers, depth-tested against the scene.
-    CollectUI(true, &camera);
-    if (!items.empty()) {
-        BuildUI(viewProj, false);
-        DrawUI(viewProj);
-    }
+    std::swap(frame.ui, ui);
+    std::swap(frame.runs, runs);
+    DrawUI(viewProj);
+    std::swap(frame.ui, ui);
+    std::swap(frame.runs, runs);
     glDepthMask(GL_TRUE);
 }
 
@@ -762,7 +862,7 @@ bool GLRenderer::Initialise(std::string* error) {
 
 void GLRenderer::Attach() {
     if (m_Stage) return;
-    m_Stage = CameraSystem::AddAfterCameras([this] { RenderNow(); });
+    m_Stage = CameraSystem::AddAfterCameras([this] { RenderIfChanged(); });
 }
 
 void GLRenderer::Detach() {
@@ -794,8 +894,153 @@ void GLRenderer::ReleaseScaledTarget() {
     m_ScaledWidth = m_ScaledHeight = 0;
 }
 
-void GLRenderer::RenderNow() {
+namespace {
+
+// Folds bytes into a 64-bit fingerprint, eight at a time.
+struct Fingerprinter {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Mix(uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+    }
+    void Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            Mix(v);
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, p + i, size - i);
+        Mix(tail ^ (static_cast<uint64_t>(size) << 56));
+    }
+    template <class T>
+    void Value(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof(T));
+    }
+    template <class T>
+    void Vector(const std::vector<T>& v) {
+        Mix(v.size());
+        if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+    }
+};
+
+}  // namespace
+
+uint64_t GLRenderer::Detail::Fingerprint(int targetWidth, int targetHeight) {
+    Fingerprinter f;
+    f.Value(targetWidth);
+    f.Value(targetHeight);
+    f.Value(width);
+    f.Value(height);
+    f.Value(Screen::Width());
+    f.Value(Screen::Height());
+    f.Value(RenderSettings::ambientLight());
+    f.Value(RenderSettings::ambientIntensity());
+    for (const Light* light : Light::Registered()) {
+        if (!light->IsActiveAndEnabled() || light->type != LightType::Directional) continue;
+        f.Value(light->Direction());
+        f.Value(light->color);
+        f.Value(light->intensity);
+    }
+    auto run = [&f](const UIRun& r) {
+        f.Value(r.first);
+        f.Value(r.count);
+        f.Value(r.texture);
+        f.Value(r.alphaTexture);
+        f.Value(r.program);
+        f.Value(r.clip.scissor);
+        f.Value(r.clip.rect);
+        f.Value(r.clip.maskCount);
+        for (int i = 0; i < r.clip.maskCount; ++i) {
+            const RectTransform* rt = r.clip.masks[static_cast<size_t>(i)]->ExistingRectTransform();
+            if (!rt) continue;
+            f.Value(rt->LocalToWorld());
+            f.Value(rt->GetRect());
+        }
+    };
+    for (size_t c = 0; c < framesUsed; ++c) {
+        const CameraFrame& frame = frames[c];
+        f.Value(frame.px);
+        f.Value(frame.clear);
+        f.Value(frame.background);
+        f.Value(frame.viewProj);
+        for (const MeshDraw& d : frame.meshes) {
+            f.Value(d.renderer);
+            f.Value(d.mesh.get());
+            f.Value(d.transparent);
+            resources.MeshFor(d.mesh);  // an edited mesh is uploaded (and counted) now
+            f.Value(d.renderer->GetTransform()->LocalToWorldMatrix());
+            for (const auto& material : d.renderer->m_Materials) {
+                f.Value(material.get());
+                if (!material) continue;
+                f.Value(material->shader().get());
+                f.Value(material->renderQueue);
+                f.Value(material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1});
+                const auto texture = material->mainTexture();
+                f.Value(texture ? resources.TextureFor(texture) : 0u);
+            }
+        }
+        f.Vector(frame.stream);
+        for (const StreamDraw& d : frame.streamDraws) {
+            f.Value(d.first);
+            f.Value(d.count);
+            f.Value(d.texture);
+        }
+        f.Vector(frame.ui);
+        for (const UIRun& r : frame.runs) run(r);
+    }
+    f.Vector(screenUi);
+    for (const UIRun& r : screenRuns) run(r);
+    // Textures, atlases or meshes uploaded while this frame was built.
+    f.Value(resources.Uploads());
+    return f.h;
+}
+
+bool GLRenderer::RenderIfChanged() { return Render(false); }
+
+void GLRenderer::RenderNow() { Render(true); }
+
+bool GLRenderer::Render(bool always) {
     const int width = DrawWidth(), height = DrawHeight();
+    m->width = width;
+    m->height = height;
+    m_Stats = {};
+    m->stats = &m_Stats;
+
+    // Everything is built first; an unchanged frame is not drawn again.
+    m->cameras.clear();
+    for (const Camera* c : Camera::Registered())
+        if (c->IsActiveAndEnabled()) m->cameras.push_back(c);
+    // By depth; cameras of one depth in enabling order (insertion sort: a handful, and no allocation).
+    for (size_t i = 1; i < m->cameras.size(); ++i)
+        for (size_t j = i; j > 0 && m->cameras[j]->depth < m->cameras[j - 1]->depth; --j)
+            std::swap(m->cameras[j], m->cameras[j - 1]);
+    if (m->frames.size() < m->cameras.size()) m->frames.resize(m->cameras.size());
+    m->framesUsed = m->cameras.size();
+    for (size_t i = 0; i < m->cameras.size(); ++i) m->PrepareCamera(*m->cameras[i], m->frames[i]);
+    // Screen-space canvases over everything, in screen units mapped onto the whole target.
+    m->CollectUI(false, nullptr);
+    m->screenProj = glm::ortho(0.0f, static_cast<float>(Screen::Width()), 0.0f, static_cast<float>(Screen::Height()),
+                               -1000.0f, 1000.0f);
+    std::swap(m->screenUi, m->ui);
+    std::swap(m->screenRuns, m->runs);
+    m->BuildUI(m->screenProj, true);
+    std::swap(m->screenUi, m->ui);
+    std::swap(m->screenRuns, m->runs);
+    const uint64_t fingerprint = m->Fingerprint(m_Width, m_Height);
+    const bool changed = !m_HasDrawn || fingerprint != m_LastFingerprint;
+    m_LastFingerprint = fingerprint;
+    m_DrewLastFrame = always || changed;
+    if (!m_DrewLastFrame) {
+        m_Stats = m_DrawnStats;
+        return false;
+    }
+    m_HasDrawn = true;
+
     const bool scaled = width != m_Width || height != m_Height;
     if (!scaled && m_ScaledFramebuffer) ReleaseScaledTarget();
     if (scaled && (width != m_ScaledWidth || height != m_ScaledHeight)) {
@@ -815,36 +1060,24 @@ void GLRenderer::RenderNow() {
         m_ScaledHeight = height;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_ScaledFramebuffer : 0);
-    m_Stats = {};
-    m->stats = &m_Stats;
-    m->width = width;
-    m->height = height;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    m->cameras.clear();
-    for (const Camera* c : Camera::Registered())
-        if (c->IsActiveAndEnabled()) m->cameras.push_back(c);
-    // By depth; cameras of one depth in enabling order (insertion sort: a handful, and no allocation).
-    for (size_t i = 1; i < m->cameras.size(); ++i)
-        for (size_t j = i; j > 0 && m->cameras[j]->depth < m->cameras[j - 1]->depth; --j)
-            std::swap(m->cameras[j], m->cameras[j - 1]);
-    for (const Camera* camera : m->cameras) m->DrawCamera(*camera);
+    for (size_t i = 0; i < m->framesUsed; ++i) m->DrawCamera(m->frames[i]);
 
-    // Screen-space canvases over everything, in screen units mapped onto the whole target.
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m->CollectUI(false, nullptr);
-    const glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(Screen::Width()), 0.0f,
-                                        static_cast<float>(Screen::Height()), -1000.0f, 1000.0f);
-    m->BuildUI(screen, true);
-    m->DrawUI(screen);
+    std::swap(m->screenUi, m->ui);
+    std::swap(m->screenRuns, m->runs);
+    m->DrawUI(m->screenProj);
+    std::swap(m->screenUi, m->ui);
+    std::swap(m->screenRuns, m->runs);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     if (scaled) {
@@ -854,7 +1087,9 @@ void GLRenderer::RenderNow() {
         glBlitFramebuffer(0, 0, width, height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    m_DrawnStats = m_Stats;
     if (++m_Frames % 300 == 0) m->resources.Collect();
+    return true;
 }
 
 void GLRenderer::ReadPixels(std::vector<uint8_t>& rgba) const {

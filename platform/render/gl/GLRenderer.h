@@ -9,6 +9,9 @@
 // blending, then the world-space canvases on its layers. Last, the screen-space canvases over
 // everything, in the UI draw order (see platform/ui/DrawOrder.h).
 //
+// Each frame everything is collected first; a frame that would draw the same as the last drawn one
+// is not drawn again (see RenderIfChanged).
+//
 // UI quads are collected into one vertex stream and drawn in runs that share program, texture and
 // clip (RectMask2D as scissor, Mask as stencil). Steady frames reuse their buffers.
 //
@@ -59,6 +62,15 @@ public:
 
     // Draws the scene as it is now.
     void RenderNow();
+    // Draws the scene only when what it would draw differs from the last drawn frame (objects, their
+    // places, colours, textures, cameras, lights, the UI, the target size) or Invalidate was called;
+    // true when it drew. The attached renderer draws each frame this way.
+    bool RenderIfChanged();
+    // The next RenderIfChanged draws (the window's content was lost, say).
+    void Invalidate() { m_HasDrawn = false; }
+    // Whether the last RenderNow or RenderIfChanged drew (a frame not drawn need not be presented).
+    bool DrewLastFrame() const { return m_DrewLastFrame; }
+    // The counts of the last frame drawn.
     const GLFrameStats& LastStats() const { return m_Stats; }
     int64_t FramesDrawn() const { return m_Frames; }
     // The framebuffer's pixels, RGBA rows from the top.
@@ -73,8 +85,12 @@ private:
     unsigned m_ScaledFramebuffer = 0, m_ScaledColour = 0, m_ScaledDepth = 0;
     int m_ScaledWidth = 0, m_ScaledHeight = 0;
     void ReleaseScaledTarget();
-    GLFrameStats m_Stats;
+    bool Render(bool always);
+    GLFrameStats m_Stats, m_DrawnStats;
     int64_t m_Frames = 0;
+    uint64_t m_LastFingerprint = 0;
+    bool m_HasDrawn = false;
+    bool m_DrewLastFrame = false;
 };
 
 }  // namespace Engine

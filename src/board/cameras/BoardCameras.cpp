@@ -44,6 +44,15 @@ void CameraBoard::Step(float dt) {
     firstExec = false;
 }
 
+std::optional<double> CameraBoard::UpdateDueIn() const {
+    if (!container || !tilter) return std::nullopt;
+    const bool settled = glm::length(currPanningPosition - targPanningPosition) < 1e-3f &&
+                         std::abs(currRotateAngle - targRotateAngle) < 1e-2f &&
+                         std::abs(currTiltLerpT - targTiltLerpT) < 1e-4f && std::abs(currZoomLerpT - targZoomLerpT) < 1e-4f;
+    if (firstExec || !settled) return 0.0;
+    return std::nullopt;
+}
+
 void CameraBoard::Panning(float dt, glm::vec3 drag) {
     targPanningPosition += drag.x * container->Right() + drag.z * container->Forward();
     targPanningPosition = ClampToSphere(targPanningPosition, settings.boundingRadius);
@@ -99,6 +108,12 @@ void CameraBoard::Match(const Engine::Transform* match, float fov) {
 void CameraFocus::FocusAt(const Engine::Transform* from, Engine::Transform* to) {
     if (from) GetTransform()->SetPositionAndRotation(from->GetPosition(), from->GetRotation());
     focusTarget = to;
+    m_Turning = true;
+}
+
+std::optional<double> CameraFocus::UpdateDueIn() const {
+    if (m_Turning && focusTarget.Get()) return 0.0;
+    return std::nullopt;
 }
 
 bool CameraFocus::IsTargetInFrontOfPoint(glm::vec3 point) const {
@@ -127,10 +142,12 @@ void CameraFocus::Step(float dt) {
         if (_focusIsActive) m_HandBack.Run(this, WaitFocusEnd(this), Engine::RoutineMode::Replace);
         else CameraController::Instance()->EnableCamBoard(GetTransform());
     }
+    m_Turning = false;
     Engine::Transform* target = focusTarget.Get();
     if (!target || !IsTargetInFrontOfPoint(GetTransform()->GetPosition())) return;
     const glm::vec3 toTarget = target->GetPosition() - GetTransform()->GetPosition();
     if (glm::length(toTarget) < 1e-6f) return;
+    const glm::quat before = GetTransform()->GetRotation();
     const glm::quat look = Engine::Math::LookRotation(glm::normalize(toTarget));
     const glm::quat turned = glm::slerp(GetTransform()->GetRotation(), look, std::clamp(dt * static_cast<float>(speed_cam), 0.0f, 1.0f));
     GetTransform()->SetRotation(turned);
@@ -139,6 +156,7 @@ void CameraFocus::Step(float dt) {
     float pitch = euler.x > 180.0f ? euler.x - 360.0f : euler.x;
     pitch = std::clamp(pitch, std::min(settings.tiltAngleDown, settings.tiltAngleUp), std::max(settings.tiltAngleDown, settings.tiltAngleUp));
     GetTransform()->SetLocalEulerAngles({pitch, euler.y, 0.0f});
+    m_Turning = std::abs(glm::dot(before, GetTransform()->GetRotation())) < 0.9999999f;
 }
 
 }  // namespace DV::Cameras

@@ -42,6 +42,8 @@ public:
     void Handle_GameContextChange(GameContext context);
     // One late-frame step with the frame time (the late update calls it).
     void Step(float dt);
+    // Due while a value is still approaching its target.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void Awake() override;
@@ -67,6 +69,8 @@ public:
     bool IsTargetInFrontOfPoint(glm::vec3 point) const;
     glm::vec3 GetGroundPointOfView() const;
     void Step(float dt);
+    // Due while it is still turning towards its target.
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void LateUpdate() override;
@@ -74,6 +78,7 @@ protected:
 private:
     static Engine::Routine WaitFocusEnd(CameraFocus* self);
     Engine::RoutineHandle m_HandBack;
+    bool m_Turning = false;
 };
 
 }  // namespace DV::Cameras

@@ -1,5 +1,7 @@
 #include "src/board/construction/BoardCreator.h"
 
+#include <chrono>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/camera/Camera.h"
@@ -121,6 +123,11 @@ Engine::Routine BoardCreator::_RequestAdressables(BoardCreator* self) {
 }
 
 Engine::Routine BoardCreator::_CreateBoard(BoardCreator* self) {
+    // As many steps per frame as fit in a few milliseconds of real time, so the board is not held to
+    // one step per frame at the frame cap; the announcing step comes a frame later, once the new
+    // objects have started.
+    constexpr std::chrono::milliseconds kFrameBudget{12};
+    auto frameStart = std::chrono::steady_clock::now();
     for (int step = 0; step < kBuildSteps - 1; ++step) {
         self->RunStep(step);
         if (!self->Unusable.empty()) {
@@ -128,7 +135,10 @@ Engine::Routine BoardCreator::_CreateBoard(BoardCreator* self) {
             co_return;
         }
         self->buildStep = step;
-        co_await Engine::Wait::Frame();
+        if (step == kBuildSteps - 2 || std::chrono::steady_clock::now() - frameStart >= kFrameBudget) {
+            co_await Engine::Wait::Frame();
+            frameStart = std::chrono::steady_clock::now();
+        }
     }
     self->RunStep(kBuildSteps - 1);
     self->buildStep = kBuildSteps - 1;

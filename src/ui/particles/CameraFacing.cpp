@@ -15,6 +15,11 @@ using namespace Engine;
 
 void Billboard::Awake() { m_Camera = Camera::main(); }
 
+std::optional<double> Billboard::UpdateDueIn() const {
+    if (!m_Facing && m_Camera.Get()) return 0.0;
+    return std::nullopt;
+}
+
 void Billboard::LateUpdate() {
     const Camera* camera = m_Camera.Get();
     if (!camera) return;
@@ -28,8 +33,10 @@ void Billboard::LateUpdate() {
     // Close enough: take the target exactly instead of creeping toward it.
     if (std::abs(glm::dot(current, target)) > 0.999999f) {
         transform->SetRotation(target);
+        m_Facing = true;
         return;
     }
+    m_Facing = false;
     transform->SetRotation(Math::Slerp(current, target, std::min(1.0f, 5.0f * Time::DeltaTime())));
 }
 

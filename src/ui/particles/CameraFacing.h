@@ -13,10 +13,16 @@ class Billboard : public Engine::Component {
 public:
     Engine::Ref<Engine::Camera> m_Camera;
 
+    // Due while it is still turning towards the camera.
+    std::optional<double> UpdateDueIn() const override;
+
 protected:
     void Awake() override;
     void LateUpdate() override;
     void OnDisable() override;
+
+private:
+    bool m_Facing = false;  // the last step reached the camera's direction
 };
 DV_RECORD(Billboard)
 

@@ -4,6 +4,12 @@
 
 using namespace Engine;
 
+std::optional<double> VAT_Manager::UpdateDueIn() const {
+    for (const auto& material : m_VATMaterials)
+        if (material && m_TimeSpeed != 0.0f) return 0.0;
+    return std::nullopt;
+}
+
 void VAT_Manager::Update() {
     m_eta += Time::DeltaTime() * m_TimeSpeed;
     for (auto& material : m_VATMaterials) {

@@ -18,6 +18,9 @@ public:
 
     static constexpr float WrapAfter = 20.0f;
 
+    // Due every frame while it drives a material.
+    std::optional<double> UpdateDueIn() const override;
+
 protected:
     void Update() override;
     void OnApplicationQuit() override;

@@ -121,7 +121,9 @@ TEST_F(BuildTest, TheBoardIsBuiltOverFramesAndAnnounced) {
     ASSERT_EQ(4u, screens.calls.size());
     const int64_t startedAt = std::stoll(screens.calls[0].substr(screens.calls[0].find('@') + 1));
     EXPECT_EQ("Load Addressables", screens.calls[0].substr(0, screens.calls[0].find('@')));
-    EXPECT_EQ(21, createdAt - startedAt);
+    // several steps a frame within a time budget; the announcement at least a frame after the start
+    EXPECT_GE(createdAt - startedAt, 1);
+    EXPECT_LE(createdAt - startedAt, 21);
     EXPECT_EQ("Create Board@" + std::to_string(createdAt), screens.calls[1]);
     EXPECT_EQ("currencies", screens.calls[2]);
     EXPECT_EQ("music board", screens.calls[3]);

@@ -70,10 +70,11 @@ TEST(PlayerIdle, TimedWaitsAloneLetTheLoopSleepUntilTheyAreDue) {
     }
 }
 
-// Anything that must be looked at every frame keeps the frame rate: an updating component, a
-// routine waiting on a condition.
+// Anything that must be looked at every frame keeps the frame rate: a component that says it is due
+// every frame, a routine waiting on a condition.
 TEST(PlayerIdle, FrameWorkKeepsTheTargetFrameRate) {
     struct Counter : Component {
+        std::optional<double> UpdateDueIn() const override { return 0.0; }
         void Update() override {
             if (Time::UnscaledTime() >= 1.0) Application::Quit(0);
         }
@@ -170,6 +171,11 @@ TEST(PlayerIdle, IdleTimeFollowsTheEarliestDueWork) {
     struct Updater : Component {
         void Update() override {}
     };
+    struct Animating : Component {
+        std::optional<double> dueIn;
+        std::optional<double> UpdateDueIn() const override { return dueIn; }
+        void Update() override {}
+    };
     struct Waits {
         static Routine Scaled(double s) { co_await Wait::Seconds(s); }
         static Routine Real(double s) { co_await Wait::Realtime(s); }
@@ -206,12 +212,25 @@ TEST(PlayerIdle, IdleTimeFollowsTheEarliestDueWork) {
         {"frame wait", 1.0f, [] { Routines::Start(Waits::Frame()); }, 0.0},
         {"condition", 1.0f, [] { Routines::Start(Waits::Condition()); }, 0.0},
         {"end of frame", 1.0f, [] { Routines::Start(Waits::EndOfFrame()); }, 0.0},
-        {"updating component", 1.0f,
+        {"updating component that says nothing", 1.0f,
          [] {
              GameObject::Create("u")->AddComponent<Updater>();
              Player::Current()->Step();
          },
+         std::nullopt},
+        {"animating component", 1.0f,
+         [] {
+             GameObject::Create("a")->AddComponent<Animating>()->dueIn = 0.0;
+             Player::Current()->Step();
+         },
          0.0},
+        {"component due later, with a sooner wait", 1.0f,
+         [] {
+             GameObject::Create("a")->AddComponent<Animating>()->dueIn = 0.4;
+             Routines::Start(Waits::Scaled(2.0));
+             Player::Current()->Step();
+         },
+         0.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

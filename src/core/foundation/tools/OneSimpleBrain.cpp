@@ -25,6 +25,11 @@ void OneSimpleBrain::Start() {
     if (usingEventListener && eventListener) eventListener->OnEnterState(currentStateID);
 }
 
+std::optional<double> OneSimpleBrain::UpdateDueIn() const {
+    if (aiActive && currentState != nullptr && aiData.Get() != nullptr) return 0.0;
+    return std::nullopt;
+}
+
 void OneSimpleBrain::Update() {
     if (!aiActive) return;
     OneSimpleAIData* data = aiData.Get();

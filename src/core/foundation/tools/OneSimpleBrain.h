@@ -37,6 +37,8 @@ public:
     void ActivateEnemy();
 
     virtual void OnExitState();
+    // Due every frame while a state runs (states poll their conditions).
+    std::optional<double> UpdateDueIn() const override;
 
 protected:
     void Awake() override;
