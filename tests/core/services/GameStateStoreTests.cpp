@@ -1146,8 +1146,8 @@ TEST_F(GameStateStore, SocialModeSendsTheSocialIdentityOnce) {
     EXPECT_TRUE(sent.displaySocialData);
     EXPECT_EQ("Dario F.", sent.socialName);
     EXPECT_EQ("https://pics.example.invalid/u/1", sent.pictureUri);
-    EXPECT_EQ("capo_vinnie_knuckles", sent.avatar);
-    EXPECT_EQ("title_docks", sent.title3);
+    EXPECT_EQ("capo_02", sent.avatar);
+    EXPECT_EQ("Title3_24", sent.title3);
     EXPECT_EQ("", State().PlayerProfile->pictureUri);  // the state changes with the answer, not before
 
     Engine::ScopedLogCapture logs;

@@ -64,12 +64,15 @@ NamedKeys FindNamedKeys() {
     const fs::path root(DV_SOURCE_DIR);
     const std::regex contentKey(R"re("(search|sentenceKey|baseTranslationKey)"\s*:\s*"([^"]+)")re");
     const std::regex taskKey(R"re("(Task_[A-Za-z0-9_]+)")re");
+    const std::regex titleKey(R"re("(Title[123]_[0-9]+)")re");  // the profile's title lists
     for (const auto& entry : fs::recursive_directory_iterator(root / "content")) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         const std::string text = ReadFile(entry.path());
         const std::string where = fs::relative(entry.path(), root).string();
         for (std::sregex_iterator it(text.begin(), text.end(), contentKey), end; it != end; ++it)
             ((*it)[1] == "baseTranslationKey" ? named.prefixes : named.keys).emplace((*it)[2], where);
+        for (std::sregex_iterator it(text.begin(), text.end(), titleKey), end; it != end; ++it)
+            named.keys.emplace((*it)[1], where);
         if (entry.path().filename() == "TaskKeys.json")
             for (std::sregex_iterator it(text.begin(), text.end(), taskKey), end; it != end; ++it)
                 named.keys.emplace((*it)[1], where);
@@ -120,6 +123,7 @@ TEST_F(LocalizationContentTest, EveryKeyTheContentAndTheCodeNameHasItsThreeTexts
     ASSERT_GT(named.keys.size(), 100u) << "the scan found the keys";
     EXPECT_TRUE(named.keys.contains("TileDesc_RAID"));
     EXPECT_TRUE(named.keys.contains("Popup_PlayerProfile_SocialMode"));
+    EXPECT_TRUE(named.keys.contains("Title3_24"));
     for (Language language : {Language::English, Language::Spanish, Language::German}) {
         service->SetLanguage(language);
         for (const auto& [key, where] : named.keys) {
