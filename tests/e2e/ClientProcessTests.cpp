@@ -326,6 +326,16 @@ TEST_F(ClientProcess, LogLevelQuietsOrWidensTheLog) {
     EXPECT_NE(std::string::npos, loud.find("Start-up: configuration loaded")) << loud;
     EXPECT_NE(std::string::npos, loud.find("Success: {")) << loud;
     ExpectNoSecrets(loud);
+    // The default level: what a person needs (sign-in, the state, each move); the system's debug lines
+    // only in the verbose log, in the same words.
+    std::string normal;
+    EXPECT_EQ(0, RunClient({"--moves", "1"}, normal)) << normal;
+    for (const char* needed : {"Start-up: configuration loaded", "Start-up: game state loaded", "Move 1/1: dice "})
+        EXPECT_NE(std::string::npos, normal.find(needed)) << needed << "\n" << normal;
+    for (const char* debug : {"### CODE: -1 STATUS: 200", "CAM: ", "Set Mesh Level", "#####"}) {
+        EXPECT_EQ(std::string::npos, normal.find(debug)) << debug << "\n" << normal;
+        EXPECT_NE(std::string::npos, loud.find(debug)) << debug << "\n" << loud;
+    }
     EXPECT_EQ(2, RunClient({"--log-level", "loud"}, quiet)) << quiet;
     EXPECT_NE(std::string::npos, quiet.find("--log-level needs verbose, info, warning or error")) << quiet;
 }
