@@ -336,6 +336,15 @@ UI_PICTURES = {
          ("ui/worldpopups/reward_raid", ("R", "#B03A2E", "round")), ("ui/worldpopups/reward_club", ("EV", "#E84393", "round")),
          ("ui/worldpopups/reward_empty", ("$", "#F1C40F", "round")), ("ui/worldpopups/close", ("X", "#C0392B", "round"))]),
     "ui/tasks": {"ui/tasks/icon": ("?", "#5D6D7E", "round")},
+    "rules": dict([("rules/task_" + task, (label, colour, "round")) for task, label, colour in (
+        ("upgradeHousing", "H", "#27AE60"), ("collectSc", "$", "#F1C40F"), ("makeDiceRoll", "6", "#95A5A6"),
+        ("completeRaid", "R", "#B03A2E"), ("openCapoChest", "CH", "#A0522D"), ("triggerClubEvent", "EV", "#E84393"),
+        ("ownedBusiness", "$", "#2F80ED"), ("collectShard", "S", "#5DADE2"), ("collectHc", "+", "#5DADE2"),
+        ("upgradeCapoLevel", "C", "#C06CF0"), ("upgradeBank", "BK", "#D4AC0D"), ("unlockBank", "BK", "#7F8C8D"),
+        ("upgradeBusiness", "B", "#2F80ED"))] +
+        [("rules/icon_default", ("?", "#7F8C8D", "round")), ("rules/icon_sc", ("$", "#F1C40F", "round")),
+         ("rules/icon_hc", ("+", "#5DADE2", "diamond")), ("rules/icon_shard", ("S", "#5DADE2", "diamond")),
+         ("rules/icon_dice", ("6", "#ECF0F1", "square"))]),
     "ui/widgets": {"ui/widgets/currency_hc": ("+", "#5DADE2", "diamond")},
     "ui/rewards": {"ui/rewards/icon": ("?", "#F1C40F", "round")},
     "ui/capounlock": {"ui/capounlock/keyshot": ("?", "#7F8C8D", "square")},
