@@ -334,7 +334,8 @@ UI_PICTURES = {
          for role, shape in (("button", "round"), ("info", "square")) for kind in ("HQ", "Pub", "Raid", "Club", "Empty")] +
         [("ui/worldpopups/reward_hq", ("+", "#5DADE2", "diamond")), ("ui/worldpopups/reward_pub", ("PK", "#E67E22", "square")),
          ("ui/worldpopups/reward_raid", ("R", "#B03A2E", "round")), ("ui/worldpopups/reward_club", ("EV", "#E84393", "round")),
-         ("ui/worldpopups/reward_empty", ("$", "#F1C40F", "round")), ("ui/worldpopups/close", ("X", "#C0392B", "round"))]),
+         ("ui/worldpopups/reward_empty", ("$", "#F1C40F", "round")), ("ui/worldpopups/close", ("X", "#C0392B", "round")),
+         ("ui/worldpopups/coin", ("$", "#F1C40F", "round"))]),
     "ui/tasks": {"ui/tasks/icon": ("?", "#5D6D7E", "round")},
     "rules": dict([("rules/task_" + task, (label, colour, "round")) for task, label, colour in (
         ("upgradeHousing", "H", "#27AE60"), ("collectSc", "$", "#F1C40F"), ("makeDiceRoll", "6", "#95A5A6"),

@@ -8,6 +8,7 @@
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/worldpopup/ButtonPressedNotify.h"
 #include "src/ui/canvas/CanvasContent.h"
+#include "src/ui/localization/LocalizationComponents.h"
 #include "src/ui/widgets/WidgetsContent.h"
 
 namespace DV::ViewController {
@@ -17,6 +18,7 @@ void RegisterBoardPopupsContent() {
     ComponentRegistry::RegisterEngineComponents();
     DV::UI::RegisterWidgetsContent();
     DV::UI::RegisterCanvasContent();
+    RegisterLocalizationComponents();  // the grids' row labels
     if (ComponentRegistry::IsRegistered("WorldPopUp")) return;
     ComponentRegistry::Register<WorldPopUp>("WorldPopUp");
     ComponentRegistry::Register<BoardPopUpsController>("BoardPopUpsController");
