@@ -2,6 +2,7 @@
 
 #include "platform/content/Content.h"
 #include "src/startup/settings/SettingsUI.h"
+#include "src/ui/localization/LocalizationComponents.h"
 #include "src/ui/popups/PopupsContent.h"
 
 namespace DV::Startup {
@@ -11,6 +12,7 @@ void RegisterSettingsContent() {
     if (registered) return;
     registered = true;
     UI::RegisterPopupsContent();
+    RegisterLocalizationComponents();  // the authored texts' keys
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<SettingsPerformanceView>("SettingsPerformanceView");
     ComponentRegistry::Register<PopUpSettings>("PopUpSettings");
