@@ -75,7 +75,7 @@ void BossFightUIController::SetStatus(Model::BossStatus status) {
     m_bossStatus = status;
     if (status == Model::BossStatus::notready) {
         StatusClean();
-        Engine::Debug::LogVerbose(fmt::format("BOSSFIGHT: SetStatus -> {0}", Model::EnumName(status)));
+        Engine::Debug::Log(fmt::format("BOSSFIGHT: SetStatus -> {0}", Model::EnumName(status)));
         return;
     }
     totalCost = ServerMediation::FormulaService::GetRepairAllCost();
@@ -85,7 +85,7 @@ void BossFightUIController::SetStatus(Model::BossStatus status) {
         if (btnRepairAll) btnRepairAll->SetAmount(totalCost, true);
         StatusRepair();
         if (btnRepairAll && btnRepairAll->button) btnRepairAll->button->SetInteractable(SoftCurrency() >= totalCost);
-        Engine::Debug::LogVerbose(fmt::format("BOSSFIGHT: SetStatus -> {0} cost{1}", Model::EnumName(status), totalCost));
+        Engine::Debug::Log(fmt::format("BOSSFIGHT: SetStatus -> {0} cost{1}", Model::EnumName(status), totalCost));
     }
     switch (choice.view) {
         case BossPanelView::Repair: return;

@@ -38,7 +38,7 @@ void FakeBossBattle::ShowCombatView_BossBattle(const Model::CombatTileConfig& co
         return;
     }
     auto combatants = BossCombatants(*state, config);
-    Engine::Debug::LogVerbose(fmt::format("BOSSFIGHT: boss battle {0} with {1} capos", config.ID.value_or(""), combatants->size()));
+    Engine::Debug::Log(fmt::format("BOSSFIGHT: boss battle {0} with {1} capos", config.ID.value_or(""), combatants->size()));
     m_InCombat = true;
     ButtonProtectorController::Instance()->Protect();
     ServerMediation::ClientAPIService::Instance()->Combat().StartBossCombat(

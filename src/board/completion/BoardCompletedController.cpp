@@ -131,17 +131,17 @@ void BoardCompletedController::Handle_OnChangeGameContext(GameContext context) {
 
 void BoardCompletedController::ShowCompletedBoardUI() {
     using Model::BossStatus;
-    Engine::Debug::LogVerbose("BOSSFIGHT: ShowCompletedBoardUI ....");
+    Engine::Debug::Log("BOSSFIGHT: ShowCompletedBoardUI ....");
     const Model::GameState* state = State();
     BossFightUIController* panel = m_BossFightUI.Get();
     if (!state || !state->AreAllTasksCompleted()) {
         if (panel) panel->SetStatus(BossStatus::notready);
         return;
     }
-    Engine::Debug::LogVerbose("BOSSFIGHT: ShowCompletedBoardUI -> AreAllTasksCompleted");
+    Engine::Debug::Log("BOSSFIGHT: ShowCompletedBoardUI -> AreAllTasksCompleted");
     const auto& boards = ConfigMediationService::Instance()->BoardConfig();
     const bool lastBoard = boards && state->CurrentBoardID && IsLastBoard(*state->CurrentBoardID, *boards);
-    Engine::Debug::LogVerbose(fmt::format("BOSSFIGHT: ShowCompletedBoardUI -> Is Last Board = {0}", lastBoard ? "True" : "False"));
+    Engine::Debug::Log(fmt::format("BOSSFIGHT: ShowCompletedBoardUI -> Is Last Board = {0}", lastBoard ? "True" : "False"));
     currentBossStatus = ParseBossStatus(state->BossStatus ? std::string_view(*state->BossStatus) : std::string_view());
     if (panel) panel->SetStatus(currentBossStatus);
     switch (currentBossStatus) {
@@ -226,7 +226,7 @@ void BoardCompletedController::OnDequeue(std::function<void()> done) {
 
 Engine::Routine BoardCompletedController::BossAttack() {
     co_await Engine::Wait::Until([this] { return endTokenMove; });
-    Engine::Debug::LogVerbose("BOSSFIGHT: boss attack after the landing");
+    Engine::Debug::Log("BOSSFIGHT: boss attack after the landing");
     // At the routine's own scope: a shared local of a nested block was destroyed twice by the compiler's
     // coroutine frame (seen under the address sanitizer).
     auto attacked = std::make_shared<bool>(true);
@@ -236,7 +236,7 @@ Engine::Routine BoardCompletedController::BossAttack() {
     }
     auto attackPlayed = Engine::Wait::Until([attacked] { return *attacked; });
     co_await attackPlayed;
-    Engine::Debug::LogVerbose("BOSSFIGHT: boss attack: the buildings break");
+    Engine::Debug::Log("BOSSFIGHT: boss attack: the buildings break");
     BoardBossController::Instance()->BuildingDestroy();
     co_await Engine::Wait::Seconds(0.5f);
     std::function<void()> done = std::exchange(OnFinishVisuals, nullptr);
