@@ -103,7 +103,8 @@ public:
         m_Dialog = fmt::format("{} | {} [{}]", data.header, data.context, data.buttonLabel);
         Engine::Debug::LogWarning("Message dialog: " + m_Dialog);
         Target().ShowError(data, std::move(btnCallback));
-        if (m_Owner.m_Options.dialogs) return;  // the given dialogs are answered by whoever gave them
+        // The given dialogs are answered by whoever gave them; by hand, the person answers.
+        if (m_Owner.m_Options.dialogs || m_Owner.m_Options.byHand) return;
         if (m_PressId >= 0) m_Owner.CancelInvoke(m_PressId);
         m_PressId = m_Owner.Invoke([this] { Press(); }, static_cast<float>(m_Owner.m_Options.dialogPause));
     }
@@ -191,7 +192,7 @@ void AutomaticPlayer::OnDestroy() {
 }
 
 void AutomaticPlayer::Update() {
-    if (!m_Finished) PressWhenShown();
+    if (!m_Finished && !m_Options.byHand) PressWhenShown();
 }
 
 namespace {
@@ -304,7 +305,7 @@ void AutomaticPlayer::PressOnceShown(int& pending, Engine::Button* (*find)(), co
 }
 
 std::optional<double> AutomaticPlayer::UpdateDueIn() const {
-    if (m_Finished) return std::nullopt;
+    if (m_Finished || m_Options.byHand) return std::nullopt;
     const bool unanswered = (m_ChoiceId < 0 && GuestButton()) || (m_ConsentId < 0 && TermsButton()) ||
                             (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton()) ||
                             (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
@@ -334,6 +335,10 @@ void AutomaticPlayer::OnGameplayStart() {
                                    board->TileCount(), state->PlayerAtTile, state->CurrentTurn, WalletText(*state),
                                    state->DiceAmount));
     StopRoutine(m_Moves);
+    if (m_Options.byHand) {
+        Engine::Debug::Log("Playing by hand: press the dice button to throw the dice; close the window or press Esc to quit");
+        return;
+    }
     m_Moves = StartRoutine(PlayMoves());
 }
 

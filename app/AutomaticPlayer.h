@@ -19,6 +19,8 @@
 // in a row (a move applied starts the count again); one more dialog ends the run with a last line
 // saying what failed, where and why.
 //
+// By hand (`Options::byHand`) it presses nothing and leaves the end of the run to the person.
+//
 // Put it on a game object kept across scene loads; it starts with the object. Main thread only.
 
 #include <cstdint>
@@ -42,6 +44,9 @@ public:
         double dialogPause = 2.0;    // game seconds before a dialog's button is pressed
         double choicePause = 0.5;    // game seconds before the sign-in choice and the terms consent
         int retryLimit = 5;          // dialog presses in a row before giving up
+        // Play by hand: the person presses every button (sign-in, terms, dialogs, dice); the automatic
+        // player only logs where the run is and never ends it.
+        bool byHand = false;
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

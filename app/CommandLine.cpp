@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,12 +17,24 @@ bool ValidHost(const std::string& host) {
     return true;
 }
 
+// An IPv6 address (more than one colon), or a dotted IPv4 address before the port: all digits and
+// dots, digits first.
+bool IsIpAddress(const std::string& hostAndPort) {
+    if (std::count(hostAndPort.begin(), hostAndPort.end(), ':') > 1) return true;
+    const std::string host = hostAndPort.substr(0, hostAndPort.find(':'));
+    if (host.empty() || host.front() < '0' || host.front() > '9') return false;
+    for (unsigned char c : host)
+        if (!((c >= '0' && c <= '9') || c == '.')) return false;
+    return true;
+}
+
 }  // namespace
 
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
-           "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S]\n"
-           "                [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
+           "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play]\n"
+           "                [--move-pause S]"
+           " [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
            "  --headless          no window (also chosen when no display is available)\n"
            "  --frames N          stop after N frames\n"
@@ -33,10 +46,17 @@ const char* CommandLineUsage() {
            "                      stand-in game server (a file of this user, mode 0600)\n"
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
            "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
-           "  --moves N           dice moves of the automatic player (default 3)\n"
+           "  --moves N           dice moves of the automatic player (default 3); 0 with a window: as --play\n"
+           "  --play              play by hand in the window: no automatic player; the run lasts until the\n"
+           "                      window is closed (or Esc)\n"
+           "  --move-pause S      game seconds the automatic player waits before each move (default 1; 0 for\n"
+           "                      measurements)\n"
            "  --log-level LEVEL   verbose, info, warning or error (default: the log.level setting, info);\n"
            "                      verbose also shows every request and answer body\n"
+           "  --screenshot PATH   writes frame N (--frames N, default 60) of the window as a PNG and quits;\n"
+           "                      works without a display\n"
            "  --set NAME=VALUE    any setting, e.g. autoplayer.retries=5 (Retry presses before giving up)\n"
+           "  --help              these lines\n"
            "\n"
            "exit codes:\n"
            "  0  the moves were made, or a frame or time limit or a stop signal ended the run\n"
@@ -88,6 +108,10 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
         } else if (arg == "--server-host") {
             if (!value(options.serverHost) || !ValidHost(options.serverHost))
                 return fail("--server-host needs a host name with an optional port");
+            if (IsIpAddress(options.serverHost))
+                return fail("--server-host needs a host name, not an IP address (\"" + options.serverHost +
+                            "\"): the environment tag is put in front of it (prod.HOST) and the server's certificate must "
+                            "name that host; for this machine use localhost");
         } else if (arg == "--ca-file") {
             if (!value(options.caFile) || options.caFile.empty()) return fail("--ca-file needs a path");
         } else if (arg == "--identity-key-file") {
@@ -106,6 +130,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (errno != 0 || end == text.c_str() || *end != '\0' || moves < 0 || moves > 1000000)
                 return fail("--moves needs a whole number from 0 to 1000000, not \"" + text + "\"");
             options.moves = static_cast<int>(moves);
+        } else if (arg == "--play") {
+            options.play = true;
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty()) return fail("--screenshot needs a path");
         } else if (arg == "--move-pause") {
@@ -127,6 +153,7 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
         }
     }
     if (options.frames && options.seconds) return fail("--frames and --seconds cannot be combined");
+    if (options.play && options.headless) return fail("--play needs the window, not --headless");
     if (!options.screenshot.empty() && options.headless) return fail("--screenshot needs the window, not --headless");
     if (!options.screenshot.empty() && options.seconds) return fail("--screenshot takes --frames, not --seconds");
     return true;

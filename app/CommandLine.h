@@ -2,7 +2,7 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]
+//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play] [--move-pause S] [--log-level LEVEL]
 //            [--screenshot PATH] [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
@@ -17,6 +17,8 @@
 //                (a token the server minted for its kept player)
 // --env          the environment tag (default: the "server.environment" setting, prod)
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
+// --play         play by hand in the window: no automatic player, the run lasts until the window
+//                closes (also --moves 0 with a window)
 // --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
 //                start-up and moves without pauses)
 // --log-level    verbose, info, warning or error (default: the "log.level" setting)
@@ -42,6 +44,7 @@ struct ClientOptions {
     std::string identityKeyFile;
     std::string environment;  // empty: not given
     int moves = 3;
+    bool play = false;  // by hand
     std::string screenshot;  // empty: none
     double movePause = 1.0;
     std::string logLevel;  // empty: not given

@@ -4,6 +4,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "app/ExitCodes.h"
 #include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
@@ -107,6 +108,12 @@ int main(int argc, char** argv) {
     Engine::Debug::SetMinimumLevel(*logLevel);
     Engine::Debug::SetConsoleMinimumLevel(*logLevel);
 
+    // One client per data folder: a second one would play the same device and player.
+    DataFolderLock folderLock;
+    if (!folderLock.Acquire(Engine::FileStore::DataPath("client.lock"), &error)) {
+        std::cerr << "dvclient: " << error << "\n";
+        return ExitCodes::BadCommandLine;
+    }
     // The device's files (under the application's data folder): preferences (sign-in mode, terms
     // consent), secrets, and the identity stand-in's accounts (owner-only: they hold tokens).
     Engine::Prefs::UseDefaultFile();
@@ -205,9 +212,12 @@ int main(int argc, char** argv) {
             return ExitCodes::StartUpFailed;
         }
 
+        // By hand: --play, or no moves with a window.
+        const bool byHand = options.play || (options.moves == 0 && window.IsOpen() && !screenshot);
         const AutomaticPlayer::Options play{.moves = options.moves,
                                             .movePause = options.movePause,
-                                            .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))};
+                                            .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000)),
+                                            .byHand = byHand};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

@@ -29,6 +29,12 @@ namespace {
 
 constexpr float kBakeSize = 48.0f;
 constexpr int kAtlasSide = 1024;
+// Smaller levels of the atlas, and the empty texels between two glyphs: a sample of the last
+// level reads at most 2^kLevels texels around its point, which stays inside this gap.
+constexpr int kLevels = 4;
+constexpr int kPadding = 20;
+// Texels of the empty gap each glyph's quad takes in on every side.
+constexpr float kQuadMargin = 2.0f;
 
 std::shared_ptr<Font>& DefaultSlot() {
     static std::shared_ptr<Font> font;
@@ -160,29 +166,50 @@ float Font::LineHeight(float size) const {
 const FontAtlas& Font::Atlas() const {
     if (m_Atlas) return *m_Atlas;
     auto atlas = std::make_unique<FontAtlas>();
-    atlas->width = atlas->height = kAtlasSide;
     atlas->bakeSize = kBakeSize;
-    atlas->alpha.assign(static_cast<size_t>(kAtlasSide) * kAtlasSide, 0);
     std::vector<stbtt_packedchar> packed(224 + 1);
-    stbtt_pack_context pack;
-    if (stbtt_PackBegin(&pack, atlas->alpha.data(), kAtlasSide, kAtlasSide, 0, 1, nullptr)) {
-        stbtt_PackSetOversampling(&pack, 2, 2);
+    // Taller atlases until every glyph fits (the first fits the default font).
+    for (int height = kAtlasSide; height <= 4 * kAtlasSide; height *= 2) {
+        atlas->width = kAtlasSide;
+        atlas->height = height;
+        atlas->alpha.assign(static_cast<size_t>(atlas->width) * static_cast<size_t>(height), 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, atlas->alpha.data(), atlas->width, height, 0, kPadding, nullptr)) break;
         const float em = -kBakeSize;  // negative: the size is an em size, as the metrics use
-        stbtt_PackFontRange(&pack, m_Detail->bytes.data(), 0, em, 32, 224, packed.data());
+        bool fits = stbtt_PackFontRange(&pack, m_Detail->bytes.data(), 0, em, 32, 224, packed.data()) != 0;
         // The missing glyph: a code point no font maps, drawn as the font's box.
-        stbtt_PackFontRange(&pack, m_Detail->bytes.data(), 0, em, 0x10FFFD, 1, packed.data() + 224);
+        fits = stbtt_PackFontRange(&pack, m_Detail->bytes.data(), 0, em, 0x10FFFD, 1, packed.data() + 224) != 0 && fits;
         stbtt_PackEnd(&pack);
+        if (fits) break;
     }
+    // The smaller levels: each texel the average of the 2 x 2 texels under it.
+    int w = atlas->width, h = atlas->height;
+    const std::vector<uint8_t>* above = &atlas->alpha;
+    for (int level = 1; level <= kLevels; ++level) {
+        const int lw = w / 2, lh = h / 2;
+        std::vector<uint8_t> next(static_cast<size_t>(lw) * static_cast<size_t>(lh));
+        for (int y = 0; y < lh; ++y)
+            for (int x = 0; x < lw; ++x) {
+                const auto at = [&](int xx, int yy) { return static_cast<int>((*above)[static_cast<size_t>(yy) * w + xx]); };
+                const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                next[static_cast<size_t>(y) * lw + x] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        atlas->levels.push_back(std::move(next));
+        above = &atlas->levels.back();
+        w = lw;
+        h = lh;
+    }
+    const float aw = static_cast<float>(atlas->width), ah = static_cast<float>(atlas->height);
     const auto toGlyph = [&](const stbtt_packedchar& p) {
         AtlasGlyph g;
-        g.u0 = p.x0 / static_cast<float>(kAtlasSide);
-        g.v0 = p.y0 / static_cast<float>(kAtlasSide);
-        g.u1 = p.x1 / static_cast<float>(kAtlasSide);
-        g.v1 = p.y1 / static_cast<float>(kAtlasSide);
-        g.x0 = p.xoff;
-        g.y0 = p.yoff;
-        g.x1 = p.xoff2;
-        g.y1 = p.yoff2;
+        g.u0 = (p.x0 - kQuadMargin) / aw;
+        g.v0 = (p.y0 - kQuadMargin) / ah;
+        g.u1 = (p.x1 + kQuadMargin) / aw;
+        g.v1 = (p.y1 + kQuadMargin) / ah;
+        g.x0 = p.xoff - kQuadMargin;
+        g.y0 = p.yoff - kQuadMargin;
+        g.x1 = p.xoff2 + kQuadMargin;
+        g.y1 = p.yoff2 + kQuadMargin;
         return g;
     };
     atlas->latin.reserve(224);

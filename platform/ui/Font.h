@@ -28,12 +28,17 @@ struct AtlasGlyph {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad at bake size
 };
 
-// Coverage pixels (one byte per pixel, rows from the top) of the glyphs baked at one size.
+// Coverage pixels (one byte per pixel, rows from the top) of the glyphs baked at one size, with
+// its smaller levels (each half the size of the one before, a 2 x 2 average) so that a glyph drawn
+// much smaller than the bake size is sampled from a level near its own size and thin strokes keep
+// their ink. Glyphs lie far enough apart that no level mixes two of them, and each glyph's quad
+// reaches a little into the empty space around it, so a glyph narrower than a pixel still covers one.
 struct FontAtlas {
     int width = 0;
     int height = 0;
     float bakeSize = 0.0f;
     std::vector<uint8_t> alpha;
+    std::vector<std::vector<uint8_t>> levels;  // level 1, 2, ...: (width >> n) x (height >> n)
     // The glyph of a code point, or the missing-glyph entry.
     const AtlasGlyph& Glyph(uint32_t codePoint) const;
 

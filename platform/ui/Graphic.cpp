@@ -138,14 +138,36 @@ std::string TextGraphic::GetVisibleText() const {
 
 const Font* TextGraphic::EffectiveFont() const { return m_Font ? m_Font.get() : Font::Default().get(); }
 
+TextLayoutInput TextGraphic::LayoutInput(const Rect& rect) const {
+    TextLayoutInput input;
+    input.text = m_Text;
+    input.rich = m_RichText;
+    input.size = m_FontSize;
+    input.color = m_Color;
+    input.alignment = m_Alignment;
+    input.maxVisible = m_MaxVisibleCharacters;
+    input.rect = rect;
+    input.wrap = m_HorizontalOverflow == HorizontalWrapMode::Wrap;
+    input.truncate = m_VerticalOverflow == VerticalWrapMode::Truncate;
+    input.bestFit = m_ResizeTextForBestFit;
+    input.minSize = m_ResizeTextMinSize;
+    return input;
+}
+
 namespace {
 
-const TextLayoutResult& Measure(const TextGraphic& text, const Font& font) {
+// The text's own extent: one line per line feed; a wrapping text's height at its rectangle's width.
+const TextLayoutResult& Measure(const TextGraphic& text, const Font& font, bool atWidth) {
     static thread_local TextLayoutResult result;
     TextLayoutInput input;
     input.text = text.m_Text;
     input.rich = text.m_RichText;
     input.size = text.m_FontSize;
+    const RectTransform* rect = atWidth ? text.ExistingRectTransform() : nullptr;
+    if (rect && text.m_HorizontalOverflow == HorizontalWrapMode::Wrap) {
+        input.rect.width = rect->GetRect().width;
+        input.wrap = true;
+    }
     LayoutText(font, input, result);
     return result;
 }
@@ -153,7 +175,7 @@ const TextLayoutResult& Measure(const TextGraphic& text, const Font& font) {
 }  // namespace
 
 float TextGraphic::preferredWidth() const {
-    if (const Font* font = EffectiveFont()) return Measure(*this, *font).width;
+    if (const Font* font = EffectiveFont()) return Measure(*this, *font, false).width;
     const std::string parsed = GetParsedText();
     int longest = 0;
     size_t start = 0;
@@ -167,7 +189,7 @@ float TextGraphic::preferredWidth() const {
 
 float TextGraphic::preferredHeight() const {
     if (m_Text.empty()) return 0.0f;
-    if (const Font* font = EffectiveFont()) return Measure(*this, *font).height;
+    if (const Font* font = EffectiveFont()) return Measure(*this, *font, true).height;
     const std::string parsed = GetParsedText();
     const auto lines = 1 + std::count(parsed.begin(), parsed.end(), '\n');
     return static_cast<float>(lines) * m_FontSize * 1.2f;

@@ -14,6 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/TextLayout.h"
 
 namespace Engine {
 
@@ -89,6 +90,12 @@ DV_ENUM(Image::FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
 DV_RECORD(Image, m_Color, m_Material, m_RaycastTarget, m_Sprite, m_Type, m_FillMethod, m_FillAmount, m_FillClockwise,
           m_FillOrigin, m_PreserveAspect)
 
+// What a text does with lines wider than its rectangle, and with lines below it.
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+DV_ENUM(HorizontalWrapMode, Wrap, Overflow)
+DV_ENUM(VerticalWrapMode, Truncate, Overflow)
+
 // A line-based text. Rich text tags (<b>, <color=#f00>, ...; RichTextMarkup.h) are kept in the string and left out of
 // the parsed text when rich text is on. Metrics come from the text's font (m_Font, else the default
 // font; see Font.h), the same headless and in a window; with no font at all each character is half
@@ -101,6 +108,10 @@ public:
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
     bool m_RichText = true;
     int m_MaxVisibleCharacters = -1;  // -1 shows every character
+    HorizontalWrapMode m_HorizontalOverflow = HorizontalWrapMode::Overflow;
+    VerticalWrapMode m_VerticalOverflow = VerticalWrapMode::Overflow;
+    bool m_ResizeTextForBestFit = false;  // shrinks, down to the minimum size, until it fits its rectangle
+    float m_ResizeTextMinSize = 10.0f;
 
     const std::string& GetText() const { return m_Text; }
     void SetText(std::string text);
@@ -121,6 +132,8 @@ public:
     void SetFont(std::shared_ptr<Font> font) { m_Font = std::move(font); SetLayoutDirty(); }
     // The font it measures and draws with (null when neither it nor the default has one).
     const Font* EffectiveFont() const;
+    // Its text, sizes and overflow settings as a layout in `rect` (the colour is the graphic's).
+    TextLayoutInput LayoutInput(const Rect& rect) const;
 
     float preferredWidth() const override;
     float preferredHeight() const override;
@@ -134,7 +147,7 @@ public:
     Text() { m_RichText = false; }
 };
 DV_RECORD(Text, m_Color, m_Material, m_RaycastTarget, m_Text, m_FontSize, m_Alignment, m_RichText,
-          m_MaxVisibleCharacters)
+          m_MaxVisibleCharacters, m_HorizontalOverflow, m_VerticalOverflow, m_ResizeTextForBestFit, m_ResizeTextMinSize)
 
 // Rich UI text (tags on by default, a larger default size).
 class RichText : public TextGraphic {
@@ -142,7 +155,7 @@ public:
     RichText() { m_FontSize = 36.0f; }
 };
 DV_RECORD(RichText, m_Color, m_Material, m_RaycastTarget, m_Text, m_FontSize, m_Alignment, m_RichText,
-          m_MaxVisibleCharacters)
+          m_MaxVisibleCharacters, m_HorizontalOverflow, m_VerticalOverflow, m_ResizeTextForBestFit, m_ResizeTextMinSize)
 
 // Clips its children to its rectangle: outside it they are not drawn and receive no pointer events.
 class RectMask2D : public Component {};

@@ -4,6 +4,7 @@
 // text tags <color=#RRGGBB[AA]> (or a few colour names), <size=N>, <b> and <i> (kept as runs; the
 // one face draws them plain) and their closing tags set the runs. Both the layout's preferred sizes
 // and the window's drawing come from here, so a text measures the same in tests and on screen.
+// A text may wrap at its rectangle's width, drop the lines below it, or shrink until it fits.
 
 #include <cstdint>
 #include <string_view>
@@ -27,6 +28,7 @@ struct LaidGlyph {
 
 struct TextLayoutResult {
     std::vector<LaidGlyph> glyphs;
+    float size = 0.0f;    // the size used (below the input's when best fit shrank it)
     float width = 0.0f;   // the longest line
     float height = 0.0f;  // lines x line height
     int lines = 0;
@@ -40,6 +42,10 @@ struct TextLayoutInput {
     TextAnchor alignment = TextAnchor::UpperLeft;
     int maxVisible = -1;         // characters of the parsed text to place; -1 all
     Rect rect;                   // where to place it; an empty rect places from the origin
+    bool wrap = false;           // break lines at the rect's width, at spaces (a longer word where it must)
+    bool truncate = false;       // leave out the lines below the rect's bottom
+    bool bestFit = false;        // shrink the size, down to minSize, until the text fits the rect
+    float minSize = 1.0f;
 };
 
 // Fills `out` (its glyph vector is reused, so a steady layout allocates nothing).

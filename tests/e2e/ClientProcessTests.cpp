@@ -225,6 +225,40 @@ TEST_F(ClientProcess, FrameLimitAndBadArguments) {
     EXPECT_NE(std::string::npos, output.find("--moves needs a whole number")) << output;
     EXPECT_EQ(2, RunClient({"--move-pause", "-0.5"}, output)) << output;
     EXPECT_NE(std::string::npos, output.find("--move-pause needs seconds")) << output;
+    // An IP address cannot take the environment tag: refused with the reason, before the run.
+    for (const char* host : {"127.0.0.1:" , "::1"}) {
+        EXPECT_EQ(2, RunClient({"--server-host", std::string(host) + (std::string(host).back() == ':' ? port : "")}, output))
+            << output;
+        EXPECT_NE(std::string::npos, output.find("needs a host name, not an IP address")) << output;
+        EXPECT_EQ(std::string::npos, output.find("IntroCoodinator")) << "nothing started";
+    }
+    EXPECT_EQ(2, RunClient({"--play"}, output)) << "headless: " << output;
+    // Every flag has its help line.
+    EXPECT_EQ(0, RunClient({"--help"}, output)) << output;
+    for (const char* flag : {"--headless", "--frames N", "--seconds S", "--server-host HOST", "--ca-file PATH",
+                             "--identity-key-file PATH", "--token-file PATH", "--env TAG", "--moves N", "--play",
+                             "--move-pause S", "--log-level LEVEL", "--screenshot PATH", "--set NAME=VALUE", "--help"})
+        EXPECT_NE(std::string::npos, output.find("\n  " + std::string(flag))) << flag << "\n" << output;
+}
+
+// While a client runs on a data folder, a second one on the same folder refuses to start with 2 and
+// says why; once the first has ended, the folder is free again.
+TEST_F(ClientProcess, ASecondClientOnTheSameDataFolderRefusesToStart) {
+    std::vector<std::string> arguments{DVCLIENT_PATH, "--headless", "--server-host", "localhost:" + port, "--ca-file",
+                                       (dir / "ca.pem").string(), "--identity-key-file", (dir / "identity.key").string(),
+                                       "--moves", "1000", "--move-pause", "5"};
+    Child first(arguments, Environment());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.ReadUntil("IntroCoodinator", Clock::now() + std::chrono::seconds(60))) << first.Output();
+    std::string output;
+    EXPECT_EQ(2, RunClient({"--moves", "1"}, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("another client is running on the data folder")) << output;
+    EXPECT_EQ(std::string::npos, output.find("IntroCoodinator")) << "the second one started nothing";
+    first.Signal(SIGTERM);
+    first.ReadUntil("", Clock::now() + std::chrono::seconds(30));
+    EXPECT_EQ(0, first.Wait()) << first.Output();
+    EXPECT_NE(std::string::npos, first.Output().find("Session stopped by a stop signal (exit code 0)")) << first.Output();
+    EXPECT_EQ(0, RunClient({"--moves", "1", "--move-pause", "0"}, output)) << output;
 }
 
 // The identity stand-in can hand out one token the server minted (--token-file) instead of signing its
@@ -323,6 +357,16 @@ TEST_F(ClientProcess, LogLevelQuietsOrWidensTheLog) {
     EXPECT_NE(std::string::npos, loud.find("Start-up: configuration loaded")) << loud;
     EXPECT_NE(std::string::npos, loud.find("Success: {")) << loud;
     ExpectNoSecrets(loud);
+    // The default level: what a person needs (sign-in, the state, each move); the system's debug lines
+    // only in the verbose log, in the same words.
+    std::string normal;
+    EXPECT_EQ(0, RunClient({"--moves", "1"}, normal)) << normal;
+    for (const char* needed : {"Start-up: configuration loaded", "Start-up: game state loaded", "Move 1/1: dice "})
+        EXPECT_NE(std::string::npos, normal.find(needed)) << needed << "\n" << normal;
+    for (const char* debug : {"### CODE: -1 STATUS: 200", "CAM: ", "Set Mesh Level", "#####"}) {
+        EXPECT_EQ(std::string::npos, normal.find(debug)) << debug << "\n" << normal;
+        EXPECT_NE(std::string::npos, loud.find(debug)) << debug << "\n" << loud;
+    }
     EXPECT_EQ(2, RunClient({"--log-level", "loud"}, quiet)) << quiet;
     EXPECT_NE(std::string::npos, quiet.find("--log-level needs verbose, info, warning or error")) << quiet;
 }

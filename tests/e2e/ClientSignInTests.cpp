@@ -193,17 +193,22 @@ TEST_F(ClientSignIn, SettingsOpenTheTermsAndLinkGoogleThroughTheBrowser) {
     ASSERT_TRUE(Run([&] { return popup->CanBeClosed(); }, "the settings pop-up"));
     EXPECT_TRUE(popup->btnLinkWithGoogle->GetGameObject()->ActiveInHierarchy());
     EXPECT_FALSE(popup->btnLogout->GetGameObject()->ActiveInHierarchy());
-    // The language choices are laid out by the grid: one row of five cells 175 apart across the row.
+    // The language choices are laid out by the grid: one row of equal cells, evenly spaced.
     Engine::Transform* languages = popup->GetTransform()->Find("Panel/Languages");
     ASSERT_TRUE(languages);
-    std::vector<float> lefts;
-    for (const char* name : {"English", "Spanish", "Portuguese", "German", "French"}) {
+    std::vector<float> lefts, widths;
+    for (const char* name : {"English", "Spanish", "German"}) {
         auto* cell = languages->Find(name)->GetGameObject()->GetComponent<Engine::RectTransform>();
-        EXPECT_NEAR(160.0f, cell->GetSize().x, 1e-3f) << name;
+        widths.push_back(cell->GetSize().x);
         EXPECT_NEAR(80.0f, cell->GetSize().y, 1e-3f) << name;
         lefts.push_back(cell->GetOffsetMin().x);
     }
-    for (size_t i = 1; i < lefts.size(); ++i) EXPECT_NEAR(175.0f, lefts[i] - lefts[i - 1], 1e-3f) << i;
+    EXPECT_GT(widths[0], 0.0f);
+    for (size_t i = 1; i < lefts.size(); ++i) {
+        EXPECT_NEAR(widths[0], widths[i], 1e-3f) << i;
+        EXPECT_GT(lefts[i] - lefts[i - 1], widths[0]) << i;
+        EXPECT_NEAR(lefts[1] - lefts[0], lefts[i] - lefts[i - 1], 1e-3f) << i;
+    }
 
     const size_t before = Engine::Application::OpenedURLs().size();
     Press(popup->btnTermsNConds.Get());

@@ -8,6 +8,7 @@ what it writes:  python3 tools/art/make_art.py
 """
 
 import json
+import re
 import math
 import os
 import shutil
@@ -312,6 +313,70 @@ BANK_LANDING_EFFECT = obj("LandingEffect", [
      "emission": {"rateOverTime": 20, "burstCount": 6}}], position=[0, 1.2, 0], active=False)
 
 
+# The pictures of the UI catalogues (currencies, dice, menu tabs, the world pop-ups' pictures per
+# building kind, the task and social placeholders): sprite name -> (label, colour, shape). Each is
+# written beside its catalogue (png/<name>.png) and its catalogue entry names the file.
+UI_PICTURES = {
+    "ui/hud": {
+        "ui/hud/coin": ("$", "#F1C40F", "round"), "ui/hud/diamond": ("+", "#5DADE2", "diamond"),
+        "ui/hud/dice": ("6", "#ECF0F1", "square"), "ui/hud/plus": ("+", "#27AE60", "round"),
+        "ui/hud/settings": ("S", "#7F8C8D", "round"),
+    },
+    "ui/menu": {
+        "ui/menu/icon_store": ("$", "#F2C230", "square"), "ui/menu/icon_capos": ("C", "#C06CF0", "round"),
+        "ui/menu/icon_board": ("B", "#5BC95B", "diamond"), "ui/menu/icon_events": ("EV", "#F06C6C", "round"),
+    },
+    "ui/worldpopups": dict(
+        [("ui/worldpopups/building_l%d" % level, ("L%d" % level, "#7F8C8D", "square")) for level in (1, 2, 3)] +
+        [("ui/worldpopups/%s_l%d" % (kind.lower(), level), ("%s%d" % (KIND_LABELS[kind], level), KIND_COLOURS[kind], "square"))
+         for kind in ("Business", "Housing", "Bank") for level in (1, 2, 3)] +
+        [("ui/worldpopups/%s_%s" % (role, kind.lower()), (KIND_LABELS[kind], KIND_COLOURS[kind], shape))
+         for role, shape in (("button", "round"), ("info", "square")) for kind in ("HQ", "Pub", "Raid", "Club", "Empty")] +
+        [("ui/worldpopups/reward_hq", ("+", "#5DADE2", "diamond")), ("ui/worldpopups/reward_pub", ("PK", "#E67E22", "square")),
+         ("ui/worldpopups/reward_raid", ("R", "#B03A2E", "round")), ("ui/worldpopups/reward_club", ("EV", "#E84393", "round")),
+         ("ui/worldpopups/reward_empty", ("$", "#F1C40F", "round")), ("ui/worldpopups/close", ("X", "#C0392B", "round")),
+         ("ui/worldpopups/coin", ("$", "#F1C40F", "round"))]),
+    "ui/tasks": {"ui/tasks/icon": ("?", "#5D6D7E", "round")},
+    "rules": dict([("rules/task_" + task, (label, colour, "round")) for task, label, colour in (
+        ("upgradeHousing", "H", "#27AE60"), ("collectSc", "$", "#F1C40F"), ("makeDiceRoll", "6", "#95A5A6"),
+        ("completeRaid", "R", "#B03A2E"), ("openCapoChest", "CH", "#A0522D"), ("triggerClubEvent", "EV", "#E84393"),
+        ("ownedBusiness", "$", "#2F80ED"), ("collectShard", "S", "#5DADE2"), ("collectHc", "+", "#5DADE2"),
+        ("upgradeCapoLevel", "C", "#C06CF0"), ("upgradeBank", "BK", "#D4AC0D"), ("unlockBank", "BK", "#7F8C8D"),
+        ("upgradeBusiness", "B", "#2F80ED"))] +
+        [("rules/icon_default", ("?", "#7F8C8D", "round")), ("rules/icon_sc", ("$", "#F1C40F", "round")),
+         ("rules/icon_hc", ("+", "#5DADE2", "diamond")), ("rules/icon_shard", ("S", "#5DADE2", "diamond")),
+         ("rules/icon_dice", ("6", "#ECF0F1", "square"))]),
+    "ui/widgets": {"ui/widgets/currency_hc": ("+", "#5DADE2", "diamond")},
+    "ui/rewards": {"ui/rewards/icon": ("?", "#F1C40F", "round")},
+    "ui/capounlock": {"ui/capounlock/keyshot": ("?", "#7F8C8D", "square")},
+    "startup/profile": {"startup/pictures/fbImageNoLoaded": ("?", "#7F8C8D", "square")},
+}
+
+
+def ui_pictures(kit):
+    """Writes the UI catalogues' pictures and names their files in those catalogues; the rest of each
+    catalogue (the flat panels and bars drawn in their colour) is kept as authored, text and all."""
+    for folder, pictures in UI_PICTURES.items():
+        path = os.path.join(CONTENT, folder, "catalogue.json")
+        text = open(path, encoding="utf-8").read()
+        sprites = json.loads(text).get("sprites", {})
+        for name, (label, colour, shape) in pictures.items():
+            entry = dict(sprites.get(name, {"width": 96, "height": 96}))
+            size = max(32, min(128, int(max(entry["width"], entry["height"]))))
+            base = name.split("/")[-1]
+            kit.picture("%s/png/%s.png" % (folder, base), icon(label, colour, size, shape))
+            entry.update({"width": size, "height": size, "file": "png/%s.png" % base})
+            written = json.dumps(entry)
+            found = re.search(r'"%s"\s*:\s*\{[^{}]*\}' % re.escape(name), text)
+            if found:
+                text = text[:found.start()] + '"%s": %s' % (name, written) + text[found.end():]
+            else:
+                opening = re.search(r'"sprites"\s*:\s*\{(\s*)', text)
+                text = text[:opening.end()] + '"%s": %s,%s' % (name, written, opening.group(1)) + text[opening.end():]
+        json.loads(text)  # still a catalogue
+        kit.files["%s/catalogue.json" % folder] = text
+
+
 def main():
     configs = json.load(open(CONFIGS, encoding="utf-8"))
     boards = configs["board"]
@@ -607,6 +672,7 @@ def main():
         ",\n".join('  "%s": %s' % (k, json.dumps(v, separators=(",", ":"))) for k, v in sorted(meshes.items())) + "\n}\n}\n")
     kit.json("boards/catalogue.json", board_cat)
     kit.json("capos/catalogue.json", capo_cat)
+    ui_pictures(kit)
     kit.write()
     print("art kit: %d files, %d pictures" % (len(kit.files), len(kit.pictures)))
 

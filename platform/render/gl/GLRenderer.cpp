@@ -613,14 +613,8 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
     if (auto* text = dynamic_cast<TextGraphic*>(g)) {
         const Font* font = text->EffectiveFont();
         if (!font || text->m_Text.empty()) return;
-        TextLayoutInput input;
-        input.text = text->m_Text;
-        input.rich = text->m_RichText;
-        input.size = text->m_FontSize;
+        TextLayoutInput input = text->LayoutInput(r);
         input.color = color;
-        input.alignment = text->m_Alignment;
-        input.maxVisible = text->m_MaxVisibleCharacters;
-        input.rect = r;
         LayoutText(*font, input, layout);
         BeginRun(resources.AtlasFor(*font), true, program, clip);
         const FontAtlas& atlas = font->Atlas();

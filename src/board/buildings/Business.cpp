@@ -25,15 +25,15 @@ void Business::Awake() {
 
 void Business::SetMeshLvl(int level) {
     const int index = GetMeshIndexAtLevel(level);
-    Engine::Debug::Log("Set Mesh Level " + std::to_string(level));
-    Engine::Debug::Log("SetMeshLvl index: " + std::to_string(index));
+    Engine::Debug::LogVerbose("Set Mesh Level " + std::to_string(level));
+    Engine::Debug::LogVerbose("SetMeshLvl index: " + std::to_string(index));
     ShowLevelMesh(index);
 }
 
 void Business::SaveMeshUsed(int level) {
     const int index = GetMeshIndexAtLevel(level);
-    Engine::Debug::Log("SaveMeshUsed " + std::to_string(level));
-    Engine::Debug::Log("SaveMeshUsed index: " + std::to_string(index));
+    Engine::Debug::LogVerbose("SaveMeshUsed " + std::to_string(level));
+    Engine::Debug::LogVerbose("SaveMeshUsed index: " + std::to_string(index));
     if (index < static_cast<int>(levelMeshes.size())) materialController->ChangeMeshRenderer(levelMeshes[static_cast<size_t>(index)]);
     for (auto* mesh : levelMeshes) ChangeMaterials_Controller::Instance()->SetColorsAndValuesAll(mesh);
 }
@@ -46,7 +46,7 @@ bool Business::OnAnimationEvent(const std::string& name) {
 }
 
 void Business::Action_Broken() {
-    Engine::Debug::Log("ANIM->Action_Broken " + std::to_string(businessState ? businessState->Index : -1));
+    Engine::Debug::LogVerbose("ANIM->Action_Broken " + std::to_string(businessState ? businessState->Index : -1));
     if (status == OperationalStatus::Broken) return;
     status = OperationalStatus::Broken;
     if (!PlayClip("clipBusinessDestroy")) AnimEvent_AnimMaterial_Damage();

@@ -22,7 +22,7 @@ void Housing::Awake() {
 }
 
 void Housing::Action_SetLevel(int newLevel, bool withUpgradeAnimation) {
-    Engine::Debug::Log("HOUSE: Action_SetLevel LVL:" + std::to_string(newLevel) + " WithAnim:" +
+    Engine::Debug::LogVerbose("HOUSE: Action_SetLevel LVL:" + std::to_string(newLevel) + " WithAnim:" +
                        (withUpgradeAnimation ? "True" : "False"));
     if (newLevel == level) return;
     level = newLevel;
@@ -34,9 +34,9 @@ void Housing::Action_SetLevel(int newLevel, bool withUpgradeAnimation) {
 }
 
 void Housing::AnimEvent_SetAppropiateMeshForLevel() {
-    Engine::Debug::Log("HOUSE: AnimEvent_SetAppropiateMeshForLevel -> " + std::to_string(level) + ", " + std::to_string(meshIndex));
+    Engine::Debug::LogVerbose("HOUSE: AnimEvent_SetAppropiateMeshForLevel -> " + std::to_string(level) + ", " + std::to_string(meshIndex));
     if (containerOfPivots) containerOfPivots->SetLocalPosition(glm::vec3(0.0f, 0.6f * static_cast<float>(level), 0.0f));
-    Engine::Debug::Log("Change Housing Materials " + GetGameObject()->GetName());
+    Engine::Debug::LogVerbose("Change Housing Materials " + GetGameObject()->GetName());
     ShowLevelMesh(meshIndex);
 }
 

@@ -42,7 +42,7 @@ bool CameraController::IsOn(const Engine::Component* camera) const {
 }
 
 void CameraController::EnableCamBoard(const Engine::Transform* match) {
-    Engine::Debug::Log("##### Enable Cam Board A");
+    Engine::Debug::LogVerbose("##### Enable Cam Board A");
     if (IsOn(cameraBoard) && initialized) return;
     SetCameraBlend(defaultBlendTime);
     EnableCamera(CamType::Board);
@@ -94,7 +94,7 @@ void CameraController::EnableCamFTUE(CamType type, int housingIndex) {
 }
 
 void CameraController::EnableCamera(CamType type) {
-    Engine::Debug::Log("CAM: EnableCamera -> camType: [" + Name(type) + "]");
+    Engine::Debug::LogVerbose("CAM: EnableCamera -> camType: [" + Name(type) + "]");
     SetActiveGO(cameraBoard ? cameraBoard->GetGameObject() : nullptr, type == CamType::Board);
     SetActiveGO(cameraFocus ? cameraFocus->GetGameObject() : nullptr, type == CamType::Focus);
     SetActiveGO(vCamBattleExecution, type == CamType::BattleAction);
@@ -103,19 +103,19 @@ void CameraController::EnableCamera(CamType type) {
 }
 
 void CameraController::EnableCamera_FTUE(CamType type, int index) {
-    Engine::Debug::Log("CAM: EnableCamera_FTUE -> camType: [" + Name(type) + "], houseIndex: [" + std::to_string(index) + "]");
+    Engine::Debug::LogVerbose("CAM: EnableCamera_FTUE -> camType: [" + Name(type) + "], houseIndex: [" + std::to_string(index) + "]");
     SetActiveGO(cameraFTUE_FocusAllBoard, type == CamType::FTUE_FocusAllBoard);
     for (size_t i = 0; i < cameraFTUE_Housings.size(); ++i)
         SetActiveGO(cameraFTUE_Housings[i], type == CamType::FTUE_FocusHousing && static_cast<int>(i) == index);
 }
 
 void CameraController::SetCameraBlend(float blendTime) {
-    Engine::Debug::Log("CAM: SetCameraBlend ->  blendTime: [" + std::to_string(blendTime) + "]");
+    Engine::Debug::LogVerbose("CAM: SetCameraBlend ->  blendTime: [" + std::to_string(blendTime) + "]");
     if (cineBrain) cineBrain->defaultBlendTime = blendTime;
 }
 
 void CameraController::SetCameraOutliner(bool on) {
-    Engine::Debug::Log("CAM: SetCameraOutliner -> outliner: [" + Bool(on) + "]");
+    Engine::Debug::LogVerbose("CAM: SetCameraOutliner -> outliner: [" + Bool(on) + "]");
     if (m_OutlinerMain) m_OutlinerMain->SetEnabled(on);
 }
 

@@ -112,7 +112,7 @@ void BoardCompletedController::Clean() {
 
 void BoardCompletedController::Handle_OnGameStateChanged() {
     const GameContext context = CurrentContext();
-    Engine::Debug::Log(fmt::format("BOSS Handle_OnGameStateChanged: {0}", GameContextName(context)));
+    Engine::Debug::LogVerbose(fmt::format("BOSS Handle_OnGameStateChanged: {0}", GameContextName(context)));
     if (context != GameContext::board) {
         if (BossFightUIController* panel = m_BossFightUI.Get()) panel->Hide();
         return;
@@ -121,7 +121,7 @@ void BoardCompletedController::Handle_OnGameStateChanged() {
 }
 
 void BoardCompletedController::Handle_OnChangeGameContext(GameContext context) {
-    Engine::Debug::Log(fmt::format("BOSS Handle_OnChangeGameContext: {0}", GameContextName(context)));
+    Engine::Debug::LogVerbose(fmt::format("BOSS Handle_OnChangeGameContext: {0}", GameContextName(context)));
     if (context != GameContext::board) {
         if (BossFightUIController* panel = m_BossFightUI.Get()) panel->Hide();
         return;

@@ -91,7 +91,7 @@ void BoardCreator::CustomStart() { StartRoutine(_RequestAdressables(this)); }
 
 Engine::Routine BoardCreator::_UpdateCatalogs() {
     ICatalogueUpdates* catalogues = CreatorNeighbours().catalogues;
-    Engine::Debug::Log(">>>>>>>> Update catalogs");
+    Engine::Debug::LogVerbose(">>>>>>>> Update catalogs");
     if (!catalogues) co_return;
     auto ids = std::make_shared<std::vector<std::string>>();
     auto checked = std::make_shared<bool>(false);
@@ -110,7 +110,7 @@ Engine::Routine BoardCreator::_UpdateCatalogs() {
 Engine::Routine BoardCreator::_RequestAdressables(BoardCreator* self) {
     self->Ready = false;
     co_await _UpdateCatalogs();
-    Engine::Debug::Log(">>>>>>>>> RequestAdressables");
+    Engine::Debug::LogVerbose(">>>>>>>>> RequestAdressables");
     auto* content = AddressableSystem::AddressableSystem::Instance();
     Engine::Ref<BoardCreator> creator(self);
     auto ready = [creator] {

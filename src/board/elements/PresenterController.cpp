@@ -68,7 +68,7 @@ void PresenterController::GetBoardsElements() {
 }
 
 void PresenterController::CheckForNewElements() {
-    Engine::Debug::Log("CheckForNewElements");
+    Engine::Debug::LogVerbose("CheckForNewElements");
     DV::Model::List<int32_t>* unlocked = BoardStateSource::UnlockedTiles();
     if (BoardStateSource::InRaidMode() && unlocked && !tileRaidRevealedInRaid) {
         for (auto& [index, item] : presenterItems) {
@@ -88,7 +88,7 @@ void PresenterController::CheckForNewElements() {
         if (std::find(currElementsRevealed.begin(), currElementsRevealed.end(), index) != currElementsRevealed.end()) continue;
         if (std::find(handled.begin(), handled.end(), index) != handled.end()) continue;
         handled.push_back(index);
-        Engine::Debug::Log("Revealing Index> [" + std::to_string(index) + "]");
+        Engine::Debug::LogVerbose("Revealing Index> [" + std::to_string(index) + "]");
         auto found = presenterItems.find(index);
         if (found != presenterItems.end()) found->second.RevealAll();
     }

@@ -13,7 +13,7 @@ void BoardTileMaterialController::UpdateMaterialByBuildingType(std::shared_ptr<E
 }
 
 void BoardTileMaterialController::TileAsBroken() {
-    Engine::Debug::Log(">>>>>>>> TileAsBroken");
+    Engine::Debug::LogVerbose(">>>>>>>> TileAsBroken");
     if (m_Renderer && m_Renderer->sharedMaterial()) m_Renderer->material()->SetFloat(Clean, 0.0f);
 }
 
@@ -69,7 +69,7 @@ Engine::Routine BoardBuildingMaterialController::Playback(float time, Engine::Co
 
 void BoardBuildingMaterialController::OnBusinessRescued() { Start(m_BusinessEffectTime, m_BusinessEffectColor, m_BusinessColorCurve); }
 void BoardBuildingMaterialController::OnBusinessDamaged() {
-    Engine::Debug::Log("Business-vfx damaged");
+    Engine::Debug::LogVerbose("Business-vfx damaged");
     Start(m_HousingDamageTime, m_HousingDamageColor, m_HousingDamageColorCurve);
 }
 void BoardBuildingMaterialController::OnHousingUpgrade() { Start(m_HousingUpgradeTime, m_HousingUpgradeColor, m_HousingUpgradeColorCurve); }

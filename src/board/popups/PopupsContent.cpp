@@ -7,6 +7,7 @@
 #include "src/board/tapinfo/WorldPopUpTileInfo.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/ui/canvas/CanvasContent.h"
+#include "src/ui/localization/LocalizationComponents.h"
 #include "src/ui/widgets/WidgetsContent.h"
 
 namespace DV::ViewController {
@@ -16,6 +17,7 @@ void RegisterBoardPopupsContent() {
     ComponentRegistry::RegisterEngineComponents();
     DV::UI::RegisterWidgetsContent();
     DV::UI::RegisterCanvasContent();
+    RegisterLocalizationComponents();  // the grids' row labels
     if (ComponentRegistry::IsRegistered("WorldPopUp")) return;
     ComponentRegistry::Register<WorldPopUp>("WorldPopUp");
     ComponentRegistry::Register<BoardPopUpsController>("BoardPopUpsController");

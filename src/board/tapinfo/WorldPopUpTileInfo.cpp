@@ -46,7 +46,7 @@ WorldPopUpTileInfo::BoardPopUpVisualsData WorldPopUpTileInfo::GetPopUpVisuals(Ti
     const std::string upper = TextCase::ToUpper(name);
     data.txInfoMessage = Localised(PREFIX_KEY_DESCRIPTION + upper);
     data.txTitle = Localised(PREFIX_KEY_TITLE + upper);
-    Engine::Debug::Log("*---" + name);
+    Engine::Debug::LogVerbose("*---" + name);
     auto sprite = [type](const Engine::Ref<TypeTileImageDictionary>& table) -> SpriteRef {
         if (!table) return nullptr;
         return table->Get(type).value_or(nullptr);

@@ -41,7 +41,7 @@ void TaskUnique::RefreshData(Model::Ref<Model::Task> task, Model::Ref<Model::Tas
 }
 
 Engine::Routine TaskUnique::_RefreshData(Model::Ref<Model::Task> task, Model::Ref<Model::TaskLayerState> state, std::string name) {
-    Engine::Debug::Log("TASK - _RefreshData");
+    Engine::Debug::LogVerbose("TASK - _RefreshData");
     GetTransform()->SetLocalScale(glm::vec3(1.0f));
     currTask = task;
     currTaskLayerState = state;

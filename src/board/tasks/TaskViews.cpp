@@ -91,7 +91,7 @@ void TaskViewClaim::Play() {
 }
 
 void TaskViewClaim::ResetAnimators() {
-    Engine::Debug::Log("TASKS - Reset anim");
+    Engine::Debug::LogVerbose("TASKS - Reset anim");
     if (DV::ViewController::UIAnimatorAlpha* alpha = alphaAnimator.Get()) {
         alpha->Stop();
         alpha->ResetAlpha();

@@ -21,7 +21,7 @@ void HollowComp::Awake() {
 
 void HollowComp::SelectHollow(int idxMesh) {
     m_IdxMesh = idxMesh;
-    Engine::Debug::Log("Change Hollow Materials " + GetGameObject()->GetName());
+    Engine::Debug::LogVerbose("Change Hollow Materials " + GetGameObject()->GetName());
     for (size_t i = 0; i < m_MeshesHollow.size(); ++i) {
         Engine::GameObject* variant = m_MeshesHollow[i];
         if (!variant) continue;

@@ -170,7 +170,7 @@ void BoardPopUpsController::OpenPanel(BoardElementBase* element, TileInfoType ty
 
 void BoardPopUpsController::OpenPopUp(WorldPopUp* popUp, Engine::Transform* anchor, const PopUpArgs& args) {
     if (!popUp) return;
-    Engine::Debug::Log("WPP -> OpenPopUp");
+    Engine::Debug::LogVerbose("WPP -> OpenPopUp");
     popUp->EnsureStarted();
     popUp->SetWorldTarget(anchor);
     if (popUp->IsABump(args)) {

@@ -23,7 +23,7 @@ void ButtonComp::FTUE_Interactible(bool interactable) {
 }
 
 void ButtonComp::SetAmount(int value, bool convertToFormat) {
-    Engine::Debug::Log(fmt::format("Parse: {} -- convert? {}", value, convertToFormat ? "True" : "False"));
+    Engine::Debug::LogVerbose(fmt::format("Parse: {} -- convert? {}", value, convertToFormat ? "True" : "False"));
     if (!txtAmount) return;
     txtAmount->SetText(convertToFormat ? Utils::Formulas::ToAbbreviationFormatFraction(static_cast<float>(value)) : std::to_string(value));
     amount = value;

@@ -56,7 +56,7 @@ void WorldPopUp::ApplyPending() {
 bool WorldPopUp::IsABump(const PopUpArgs& args) const { return worldPopUpComponent && worldPopUpComponent->CompareData(args); }
 
 void WorldPopUp::OpenBoardPopUp() {
-    Engine::Debug::Log(fmt::format("WPP -> OpenBoardPopUp {}", UseBump ? "True" : "False"));
+    Engine::Debug::LogVerbose(fmt::format("WPP -> OpenBoardPopUp {}", UseBump ? "True" : "False"));
     if (UseBump) {
         BumpPopUp();
         return;
@@ -84,7 +84,7 @@ void WorldPopUp::CloseBoardPopUp() {
         Engine::Debug::Log("LOCK CLOSE BY SUBSTEP: FTUE");
         return;
     }
-    Engine::Debug::Log("WPP -> CloseBoardPopUp");
+    Engine::Debug::LogVerbose("WPP -> CloseBoardPopUp");
     if (!isOpened || m_Closing) return;
     m_Closing = true;
     Engine::Routines::Start(CloseRoutine(Engine::Ref<WorldPopUp>(this)));
@@ -104,7 +104,7 @@ Engine::Routine WorldPopUp::CloseRoutine(Engine::Ref<WorldPopUp> self) {
 }
 
 void WorldPopUp::BumpPopUp() {
-    Engine::Debug::Log("WPP -> BumpPopUp");
+    Engine::Debug::LogVerbose("WPP -> BumpPopUp");
     if (animator && !clipBump.empty()) animator->Play(clipBump);
 }
 

@@ -40,7 +40,7 @@ void TricksterItem::Hide(bool instantly) {
 }
 
 void TricksterItem::Waste() {
-    Engine::Debug::Log("*---------------- WASTE");
+    Engine::Debug::LogVerbose("*---------------- WASTE");
     if (image) image->SetEnabled(true);
     if (mmfWaste) mmfWaste->PlayFeedbacks();
 }

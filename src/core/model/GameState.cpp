@@ -50,7 +50,7 @@ void GameState::DecodeDateTime() {
         StrServerTime = FormatRoundTrip(ServerTime);
     } else if (const auto parsed = ReadDateText(*StrServerTime, ZonelessDate::Local, zone)) {
         ServerTime = *parsed;
-        Engine::Debug::Log("UTC -> DecodeDateTime " + *StrServerTime + " -> " + FormatRoundTrip(ServerTime) + " (Utc)");
+        Engine::Debug::LogVerbose("UTC -> DecodeDateTime " + *StrServerTime + " -> " + FormatRoundTrip(ServerTime) + " (Utc)");
     } else {
         // An unreadable server time must not stop the load: now stands in for it.
         ServerTime = DateNow();

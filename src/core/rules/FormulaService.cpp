@@ -573,7 +573,7 @@ Model::Text FormulaService::AddExtraTimeInSeconds(std::string_view dateOrigin, i
     const Model::DateTime reading = parsed->zone == Model::DateZone::Offset ? Model::UtcToLocal(instant, local) : parsed->wall;
     const Model::DateTime sum = Model::AddSaturated(reading, extra);
     const std::string_view kind = KindOf(parsed->zone);
-    Engine::Debug::Log(fmt::format("UTC -> AddExtraTimeInSeconds {} -> {} ({}) + {}(s) = {} ({})", dateOrigin, WallText(reading), kind,
+    Engine::Debug::LogVerbose(fmt::format("UTC -> AddExtraTimeInSeconds {} -> {} ({}) + {}(s) = {} ({})", dateOrigin, WallText(reading), kind,
                                    extraSeconds, WallText(sum), kind));
     if (parsed->zone == Model::DateZone::Utc) return Model::FormatServerDate(sum);
     if (isUTC) {
@@ -583,7 +583,7 @@ Model::Text FormulaService::AddExtraTimeInSeconds(std::string_view dateOrigin, i
     }
     const Model::DateTime converted =
         parsed->zone == Model::DateZone::Offset ? Model::AddSaturated(instant, extra) : Model::LocalToUtc(sum, local);
-    Engine::Debug::Log(fmt::format("UTC -> AddExtraTimeInSeconds {} ({}) to utc {} ({})", WallText(sum), kind, WallText(converted), "Utc"));
+    Engine::Debug::LogVerbose(fmt::format("UTC -> AddExtraTimeInSeconds {} ({}) to utc {} ({})", WallText(sum), kind, WallText(converted), "Utc"));
     return Model::FormatServerDate(converted);
 }
 

@@ -13,8 +13,10 @@ ServerECode BaseECode(const ServerError& error) {
         if (switches.DEBUG_Forced_CommError) return ServerECode::CommunicationError;
     }
 
-    // Every outcome is logged with its code and status.
-    Engine::Debug::Log("### CODE: " + std::to_string(error.code) + " STATUS: " + std::to_string(error.status));
+    // Every outcome is logged with its code and status (a success only in the verbose log).
+    const std::string codeLine = "### CODE: " + std::to_string(error.code) + " STATUS: " + std::to_string(error.status);
+    if (error.status == ServerError::STATUS_SUCCESS || error.status == ServerError::STATUS_SUCCESS_AUX) Engine::Debug::LogVerbose(codeLine);
+    else Engine::Debug::Log(codeLine);
 
     // No answer.
     if (error.status == ServerError::STATUS_NOCONNECTION) return ServerECode::CommunicationError;

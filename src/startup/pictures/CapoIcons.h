@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/render/Texture.h"
 
@@ -15,12 +16,13 @@ public:
     virtual ~ICapoIconProvider() = default;
     // The picture of a social face that could not be loaded; never null.
     virtual std::shared_ptr<Engine::Sprite> fbImageNoLoaded() const = 0;
-    // The portrait of the capo; null when there is none.
+    // The portrait of the capo; a capo the content has no portrait for shows the missing picture.
     virtual std::shared_ptr<Engine::Sprite> CapoIcon(const std::string& capoId) const = 0;
 };
 
 // From the catalogue: "capos/<id>/icon" and "startup/pictures/fbImageNoLoaded" (a blank sprite of
-// the picture's size when the catalogue lacks it).
+// the picture's size when the catalogue lacks it). A capo without a portrait gets a picture the
+// window draws as missing, and its name is logged once.
 class CatalogueCapoIcons final : public ICapoIconProvider {
 public:
     static constexpr const char* NotLoadedSprite = "startup/pictures/fbImageNoLoaded";
@@ -29,6 +31,7 @@ public:
 
 private:
     mutable std::shared_ptr<Engine::Sprite> m_NotLoaded;
+    mutable std::unordered_map<std::string, std::shared_ptr<Engine::Sprite>> m_Missing;
 };
 
 // The provider in use: the plugged one, else a shared catalogue one. Plugging null unplugs.

@@ -1,5 +1,7 @@
 #include "src/startup/settings/PopUpSettings.h"
 
+#include "src/ui/localization/LanguageService.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -15,6 +17,18 @@
 #include "src/startup/signin/AuthMediationService.h"
 
 namespace DV::Startup {
+
+namespace {
+
+// "<switch's word>: on" or ": off", in the current language.
+void ShowSwitchState(const Engine::Ref<Engine::Text>& label, std::string_view key, bool muted) {
+    Engine::Text* text = label.Get();
+    if (!text || !LanguageService::IsAlive()) return;
+    LanguageService* texts = LanguageService::Instance();
+    text->SetText(texts->GetMessageByKey(key) + ": " + texts->GetMessageByKey(muted ? "txt_Off" : "txt_On"));
+}
+
+}  // namespace
 
 namespace {
 Auth::AuthMediationService* Auth() { return Auth::AuthMediationService::Instance(); }
@@ -47,6 +61,12 @@ void PopUpSettings::Awake() {
         });
     }
     if (Engine::Button* close = btnClose.Get()) close->onClick.Add(this, [this] { Close(); });
+    // The switches' words follow the language.
+    if (LanguageService::IsAlive())
+        LanguageService::Instance()->OnRefreshLanguage.Add(this, [this] {
+            ShowSwitchState(txtSFX, "Txt_Sounds", SettingsController::Instance()->AreSoundsMuted());
+            ShowSwitchState(txtMusic, "Txt_Music", SettingsController::Instance()->IsMusicMuted());
+        });
     if (Engine::Toggle* sfx = toggleSFX.Get()) sfx->onValueChanged.Add(this, [this](bool on) { SetStateSounds(on); });
     if (Engine::Toggle* music = toggleMusic.Get()) music->onValueChanged.Add(this, [this](bool on) { SetStateMusic(on); });
     if (Engine::Button* terms = btnTermsNConds.Get())
@@ -60,14 +80,17 @@ void PopUpSettings::Awake() {
     ShowProgress(false);
 }
 
+
 void PopUpSettings::SetStateSounds(bool muted) {
     SettingsController::Instance()->SetStateSounds(muted);
     if (Engine::Image* mark = imgOffSFX.Get()) mark->GetGameObject()->SetActive(muted);
+    ShowSwitchState(txtSFX, "Txt_Sounds", muted);
 }
 
 void PopUpSettings::SetStateMusic(bool muted) {
     SettingsController::Instance()->SetStateMusic(muted);
     if (Engine::Image* mark = imgOffMusic.Get()) mark->GetGameObject()->SetActive(muted);
+    ShowSwitchState(txtMusic, "Txt_Music", muted);
 }
 
 void PopUpSettings::PopInVisuals() {

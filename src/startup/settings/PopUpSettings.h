@@ -25,6 +25,8 @@ class PopUpSettings : public AnimatedPopUp {
 public:
     Engine::Ref<Engine::Toggle> toggleSFX, toggleMusic;
     Engine::Ref<Engine::Image> imgOffSFX, imgOffMusic;
+    // The switches' labels, which say the state in words ("Sounds: on"); optional.
+    Engine::Ref<Engine::Text> txtSFX, txtMusic;
     Engine::Ref<Engine::Button> btnClose, btnTermsNConds, btnTest;
     Engine::Ref<SettingsPerformanceView> performanceView;
     Engine::Ref<Engine::Button> btnLinkWithFacebook, btnLinkWithGoogle, btnLogout;
@@ -58,6 +60,6 @@ private:
 };
 DV_RECORD(PopUpSettings, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, player,
           toggleSFX, toggleMusic, imgOffSFX, imgOffMusic, btnClose, btnTermsNConds, btnTest, performanceView,
-          btnLinkWithFacebook, btnLinkWithGoogle, btnLogout, authInProgress)
+          btnLinkWithFacebook, btnLinkWithGoogle, btnLogout, authInProgress, txtSFX, txtMusic)
 
 }  // namespace DV::Startup

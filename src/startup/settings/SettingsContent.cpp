@@ -2,6 +2,7 @@
 
 #include "platform/content/Content.h"
 #include "src/startup/settings/SettingsUI.h"
+#include "src/ui/localization/LocalizationComponents.h"
 #include "src/ui/popups/PopupsContent.h"
 #include "src/ui/widgets/WidgetsContent.h"
 
@@ -13,6 +14,7 @@ void RegisterSettingsContent() {
     registered = true;
     UI::RegisterPopupsContent();
     UI::RegisterWidgetsContent();  // the buttons' press notifications and the language choices' grid
+    RegisterLocalizationComponents();  // the authored texts' keys
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<SettingsPerformanceView>("SettingsPerformanceView");
     ComponentRegistry::Register<PopUpSettings>("PopUpSettings");

@@ -73,6 +73,10 @@ void ChangeLanguage::Awake() {
                            if (language && *language == m_language)
                                if (Engine::Toggle* own = toggle.Get()) own->SetIsOn(true);
                        }));
+    // The pop-up's content may wake after the default-language notice went out (a queued opening):
+    // the toggle of the language in use is on from the start all the same.
+    if (LanguageService::IsAlive() && LanguageService::Instance()->CurrentLanguage() == m_language)
+        if (Engine::Toggle* own = toggle.Get()) own->SetIsOn(true);
 }
 
 void ChangeLanguage::OnToggle(bool isOn) {

@@ -65,7 +65,7 @@ void TransitionController::LoadAuthoredCurtains() {
 
 void TransitionController::GameContextTransition(GameContext context, TransitionStyle style, Action doOnCovered,
                                                  Predicate waitOnCovered, PhaseTransition phase) {
-    Engine::Debug::Log(fmt::format("##### GameContext Transition {} {}", GameContextName(context), TransitionStyleName(style)));
+    Engine::Debug::LogVerbose(fmt::format("##### GameContext Transition {} {}", GameContextName(context), TransitionStyleName(style)));
     m_CurrentGameContext = context;
     m_CurrentPhase = phase;
     Action wrapper = [this, covered = std::move(doOnCovered)] {
@@ -108,7 +108,7 @@ TransitionCurtain* TransitionController::CurtainFor(TransitionStyle style) const
 }
 
 void TransitionController::SimpleTransition(TransitionStyle style, Action doOnCovered, Predicate waitOnCovered) {
-    Engine::Debug::Log("##### Simple Transition  " + TransitionStyleName(style));
+    Engine::Debug::LogVerbose("##### Simple Transition  " + TransitionStyleName(style));
     StopAllRoutines();
     TransitionCurtain* curtain = CurtainFor(style);
     if (!curtain && style != TransitionStyle::Loading) {
@@ -159,7 +159,7 @@ Engine::Routine TransitionController::Sequence() {
     // new one's curtain.
     const uint64_t sequence = ++m_Sequence;
     const auto superseded = [this, sequence] { return m_Sequence != sequence; };
-    Engine::Debug::Log("#####  Transition Perform ");
+    Engine::Debug::LogVerbose("#####  Transition Perform ");
     if (m_RaycastBlocker) m_RaycastBlocker->SetActive(true);
     m_CurtainInProgress = true;
     if (m_CurrentTransition) {
@@ -168,7 +168,7 @@ Engine::Routine TransitionController::Sequence() {
     }
     CloseSuperseded();
 
-    Engine::Debug::Log("#####  Transition Perform 2");
+    Engine::Debug::LogVerbose("#####  Transition Perform 2");
     OnTransition.Invoke();
     if (superseded()) co_return;
     if (Action covered = m_DoOnCovered) covered();
@@ -186,12 +186,12 @@ Engine::Routine TransitionController::Sequence() {
         if (m_LastTransition) m_LastTransition->Close();
         m_LastTransition = nullptr;
         co_await Engine::Wait::Until([this] { return !m_CurrentTransition || m_CurrentTransition->CompletelyGone(); });
-        Engine::Debug::Log("[Battle] #####  Transition Perform 3 - !manual mode");
+        Engine::Debug::LogVerbose("[Battle] #####  Transition Perform 3 - !manual mode");
         FinishSequence();
         co_return;
     }
 
-    Engine::Debug::Log("[Battle] #####  Transition Perform 3- manual mode");
+    Engine::Debug::LogVerbose("[Battle] #####  Transition Perform 3- manual mode");
     m_LastTransition = m_CurrentTransition;
     m_DoManualMode = false;
     Engine::Debug::Log(fmt::format("[Battle]  noTransition {}", Flag(m_NoTransition)));

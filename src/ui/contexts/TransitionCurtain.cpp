@@ -10,7 +10,7 @@ void TransitionCurtain::Start() {
 }
 
 void TransitionCurtain::Open() {
-    Engine::Debug::Log("#####  Transition CURTAIN Open ");
+    Engine::Debug::LogVerbose("#####  Transition CURTAIN Open ");
     GetGameObject()->SetActive(true);
     if (m_IntroFeedback) m_IntroFeedback->Initialization();
     if (m_OutFeedback) m_OutFeedback->Initialization();

@@ -12,7 +12,7 @@ void UIParticlesImage::Play() {
 }
 
 void UIParticlesImage::Stop() {
-    Debug::Log("Stop New Particle!!");
+    Debug::LogVerbose("Stop New Particle!!");
     if (UIParticle* live = particle.Get()) live->Stop();
     GetGameObject()->SetActive(false);
 }

@@ -477,7 +477,7 @@ TEST_F(GameStateStore, MoveWithRaidBossAttackBankAndTasks) {
     EXPECT_EQ("Task2_Layer2_board_04", Layer(2)->UID);
     EXPECT_TRUE(Layer(2)->NewlyActivated);
     EXPECT_TRUE(Layer(2)->StartCompleted);
-    EXPECT_EQ("upgradeCapoLevel/6/", Layer(2)->Requirement);
+    EXPECT_EQ("upgradeCapoLevel/6/4", Layer(2)->Requirement);
     EXPECT_FALSE(Layer(0)->NewlyActivated);
     EXPECT_FALSE(Layer(1)->StartCompleted);
     EXPECT_EQ(13, State().BoardTasksState->TasksCompleted);
@@ -722,7 +722,7 @@ TEST_F(GameStateStore, TasksPatchMarksNewTasksAndCountsUnlistedLayersAsDone) {
     EXPECT_TRUE(Layer(0)->NewlyActivated);
     EXPECT_TRUE(Layer(0)->StartCompleted);
     EXPECT_EQ("Task3_Layer0_board_04", Layer(0)->UID);
-    EXPECT_EQ("upgradeBank/15/business", Layer(0)->Requirement);
+    EXPECT_EQ("upgradeBank/15/2", Layer(0)->Requirement);
 
     // The same task again: not new; a layer the state did not have keeps the flag it came with.
     analytics.calls.clear();
@@ -1146,8 +1146,8 @@ TEST_F(GameStateStore, SocialModeSendsTheSocialIdentityOnce) {
     EXPECT_TRUE(sent.displaySocialData);
     EXPECT_EQ("Dario F.", sent.socialName);
     EXPECT_EQ("https://pics.example.invalid/u/1", sent.pictureUri);
-    EXPECT_EQ("capo_vinnie_knuckles", sent.avatar);
-    EXPECT_EQ("title_docks", sent.title3);
+    EXPECT_EQ("capo_02", sent.avatar);
+    EXPECT_EQ("Title3_24", sent.title3);
     EXPECT_EQ("", State().PlayerProfile->pictureUri);  // the state changes with the answer, not before
 
     Engine::ScopedLogCapture logs;

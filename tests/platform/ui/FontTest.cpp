@@ -117,3 +117,97 @@ TEST(FontMetrics, BadInputIsRefusedOrReplaced) {
     EXPECT_EQ(0x20ACu, NextCodePoint("\xE2\x82\xAC", i));
     EXPECT_EQ(3u, i);
 }
+
+namespace {
+
+// The text of each laid line, in order (lines told apart by their baselines).
+std::vector<std::string> LaidLines(const TextLayoutResult& out) {
+    std::vector<std::string> lines;
+    float baseline = 1e9f;
+    for (const LaidGlyph& g : out.glyphs) {
+        if (g.y != baseline) {
+            lines.emplace_back();
+            baseline = g.y;
+        }
+        lines.back() += static_cast<char>(g.codePoint);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Wrapping breaks at the last space that keeps a line inside the width (a word wider than the line
+// breaks where it must); truncation drops the lines below the rectangle; best fit shrinks the size
+// until the text fits, never below its minimum.
+TEST(FontMetrics, TextsWrapTruncateAndShrinkInsideTheirRectangle) {
+    auto font = LoadDejaVu();
+    ASSERT_TRUE(font);
+    const float size = 20.0f;
+    const float oneWord = font->LineWidth("business", size);
+    TextLayoutResult out;
+    TextLayoutInput input;
+    input.size = size;
+    input.wrap = true;
+    input.text = "This business belongs to a rival.";
+    input.rect = Rect{0, 0, font->LineWidth("This business", size) + 1, 500};
+    LayoutText(*font, input, out);
+    EXPECT_EQ((std::vector<std::string>{"This business", "belongs to a", "rival."}), LaidLines(out));
+    EXPECT_EQ(3, out.lines);
+    for (const LaidGlyph& g : out.glyphs) EXPECT_LE(g.x + font->Advance(g.codePoint, size), input.rect.width + 1e-3f);
+
+    input.text = "abusinessbusiness x";
+    input.rect = Rect{0, 0, oneWord + 1, 500};
+    LayoutText(*font, input, out);
+    const std::vector<std::string> lines = LaidLines(out);
+    ASSERT_EQ(3u, lines.size()) << "a long word breaks";
+    EXPECT_EQ("abusinessbusiness x", lines[0] + lines[1] + lines[2]);
+    for (const LaidGlyph& g : out.glyphs) EXPECT_LE(g.x + font->Advance(g.codePoint, size), input.rect.width + 1e-3f);
+
+    input.text = "This business belongs to a rival.";
+    input.rect = Rect{0, 0, font->LineWidth("This business", size) + 1, font->LineHeight(size) * 2.5f};
+    input.truncate = true;
+    LayoutText(*font, input, out);
+    EXPECT_EQ((std::vector<std::string>{"This business", "belongs to a"}), LaidLines(out)) << "the third line is cut";
+    input.truncate = false;
+
+    // Best fit on one line: the largest whole size whose line fits.
+    input.wrap = false;
+    input.bestFit = true;
+    input.minSize = 8;
+    input.text = "Upgrade 24 housings to level 5";
+    input.rect = Rect{0, 0, 200, 100};
+    LayoutText(*font, input, out);
+    EXPECT_LT(out.size, size);
+    EXPECT_LE(out.width, 200.0f);
+    EXPECT_GT(font->LineWidth(input.text, out.size + 1), 200.0f);
+    EXPECT_EQ(1, out.lines);
+    // Wrapping and best fit: lines at the width, shrunk until they fit the height.
+    input.wrap = true;
+    input.rect = Rect{0, 0, 200, font->LineHeight(size) * 1.5f};
+    LayoutText(*font, input, out);
+    EXPECT_LE(out.height, input.rect.height);
+    EXPECT_LT(out.size, size);
+    // Never below the minimum, even when nothing fits; a text that fits keeps its size.
+    input.rect = Rect{0, 0, 20, 5};
+    LayoutText(*font, input, out);
+    EXPECT_EQ(8.0f, out.size);
+    input.text = "OK";
+    input.rect = Rect{0, 0, 200, 100};
+    LayoutText(*font, input, out);
+    EXPECT_EQ(size, out.size);
+}
+
+// A wrapping text's preferred height is its lines at its own width.
+TEST(FontMetrics, AWrappingTextMeasuresItsLinesAtItsWidth) {
+    Player player;
+    auto font = LoadDejaVu();
+    ASSERT_TRUE(font);
+    auto* text = GameObject::Create("Label")->AddComponent<Text>();
+    text->SetFont(font);
+    text->SetFontSize(20);
+    text->SetText("This business belongs to a rival.");
+    text->rectTransform()->SetSizeDelta({font->LineWidth("This business", 20) + 1, 40});
+    EXPECT_FLOAT_EQ(font->LineHeight(20), text->preferredHeight());
+    text->m_HorizontalOverflow = HorizontalWrapMode::Wrap;
+    EXPECT_FLOAT_EQ(3 * font->LineHeight(20), text->preferredHeight());
+}

@@ -117,19 +117,19 @@ TEST_F(Profile, SameAvatarSendsNothingAndANewOneSendsOnePut) {
 
     // A new avatar: one PUT carrying it, the profile shows it, the picker returns to the profile.
     ASSERT_NO_FATAL_FAILURE(Press(scene.profile->btnEditAvatar));
-    scene.avatars->avatarKeySelected = "capo_02";
+    scene.avatars->avatarKeySelected = "capo_03";
     ASSERT_NO_FATAL_FAILURE(Press(scene.avatars->btnSaveAvatar));
     ASSERT_TRUE(Run([&] { return ProfilePuts() == 1 && ProfileUI::IsOpen(scene.profile) && !scene.ui->IsSwitching(); },
                     "saved"));
     const auto puts = RequestsTo(kProfilePath);
     ASSERT_EQ(1u, puts.size());
     EXPECT_EQ("PUT", puts[0].method);
-    EXPECT_NE(std::string::npos, puts[0].body.find("\"avatar\":\"capo_02\"")) << puts[0].body;
-    EXPECT_EQ("capo_02", *scene.controller->CachedProfile->avatar);
-    EXPECT_EQ("capo_02", scene.profile->imgAvatar->key);
-    EXPECT_EQ("capo_02", *GameStateService::Instance()->GameState()->PlayerProfile->avatar);
+    EXPECT_NE(std::string::npos, puts[0].body.find("\"avatar\":\"capo_03\"")) << puts[0].body;
+    EXPECT_EQ("capo_03", *scene.controller->CachedProfile->avatar);
+    EXPECT_EQ("capo_03", scene.profile->imgAvatar->key);
+    EXPECT_EQ("capo_03", *GameStateService::Instance()->GameState()->PlayerProfile->avatar);
     EXPECT_FALSE(ProfileUI::IsOpen(scene.avatars));
-    EXPECT_EQ("capo_02", scene.avatars->avatarOldKey);
+    EXPECT_EQ("capo_03", scene.avatars->avatarOldKey);
 }
 
 // The title picker starts from the cached titles: saving without moving a column keeps them and

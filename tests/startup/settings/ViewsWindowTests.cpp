@@ -72,7 +72,7 @@ TEST(AuthoredViews, TemplatesLinkEveryReference) {
     EXPECT_TRUE(popUp->toggleSFX && popUp->imgOffMusic && popUp->btnLogout && popUp->authInProgress && popUp->btnTest);
     ASSERT_TRUE(popUp->performanceView);
     EXPECT_TRUE(popUp->performanceView->btnDynamicResolution3 && popUp->performanceView->btnFpsMax);
-    EXPECT_EQ(5u, popUp->GetGameObject()->GetComponentsInChildren<ChangeLanguage>(true).size());
+    EXPECT_EQ(3u, popUp->GetGameObject()->GetComponentsInChildren<ChangeLanguage>(true).size()) << "the languages of the table";
     EXPECT_FALSE(settings->btnSettingsRaid->GetGameObject()->ActiveSelf()) << "the raid button waits for the raid bar";
 }
 

@@ -1,15 +1,25 @@
 // The authored localisation content: the table reads without a skipped row and holds every key the
 // built screens and services use, in English and Spanish; services created on demand find it.
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <boost/describe/enum.hpp>
+#include <boost/mp11/algorithm.hpp>
 #include <gtest/gtest.h>
 
 #include "platform/content/Content.h"
 #include "src/core/server/ClientConstants.h"
 #include "src/ui/localization/LanguageDynamicService.h"
 #include "src/ui/localization/LanguageService.h"
+#include "src/ui/localization/TextCase.h"
+#include "src/ui/widgets/LookupKeys.h"
 #include "tests/ui/localization/LocalizationTestSupport.h"
 
 using DV::Utils::ClientConstants;
@@ -32,7 +42,115 @@ protected:
     }
 };
 
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every localisation key the authored content and the code name, with where it was seen. Content
+// names keys in its key fields; the code in string literals of the key families, outside comments.
+// A literal ending in "_", or a loading text's base key, is a prefix the code completes: the tile information's keys are completed
+// here with every tile kind, the others (capo names, rarities) must start some key of the table.
+struct NamedKeys {
+    std::map<std::string, std::string> keys;
+    std::map<std::string, std::string> prefixes;
+};
+
+NamedKeys FindNamedKeys() {
+    namespace fs = std::filesystem;
+    NamedKeys named;
+    const fs::path root(DV_SOURCE_DIR);
+    const std::regex contentKey(R"re("(search|sentenceKey|baseTranslationKey)"\s*:\s*"([^"]+)")re");
+    const std::regex taskKey(R"re("(Task_[A-Za-z0-9_]+)")re");
+    const std::regex titleKey(R"re("(Title[123]_[0-9]+)")re");  // the profile's title lists
+    for (const auto& entry : fs::recursive_directory_iterator(root / "content")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string text = ReadFile(entry.path());
+        const std::string where = fs::relative(entry.path(), root).string();
+        for (std::sregex_iterator it(text.begin(), text.end(), contentKey), end; it != end; ++it)
+            ((*it)[1] == "baseTranslationKey" ? named.prefixes : named.keys).emplace((*it)[2], where);
+        for (std::sregex_iterator it(text.begin(), text.end(), titleKey), end; it != end; ++it)
+            named.keys.emplace((*it)[1], where);
+        if (entry.path().filename() == "TaskKeys.json")
+            for (std::sregex_iterator it(text.begin(), text.end(), taskKey), end; it != end; ++it)
+                named.keys.emplace((*it)[1], where);
+    }
+    const std::regex codeKey(
+        R"re("((?:Btn|Txt|Tx|txt|TileDesc|TileTitle|Popup|ERR|WAR|Task|Tab|Battle|Cons|Desc|Loading|PlayerProfile|Dices|Capo|CapoRarity|CatchPhrase)_[A-Za-z0-9_{}]*)")re");
+    for (const char* folder : {"src", "app"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const auto extension = entry.path().extension();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+            if (entry.path().stem() == "AudioIDs") continue;  // sound names, not keys
+            std::istringstream lines(ReadFile(entry.path()));
+            const std::string where = fs::relative(entry.path(), root).string();
+            for (std::string line; std::getline(lines, line);) {
+                const size_t comment = line.find("//");
+                if (comment != std::string::npos) line.resize(comment);
+                for (std::sregex_iterator it(line.begin(), line.end(), codeKey), end; it != end; ++it) {
+                    std::string key = (*it)[1];
+                    if (key.ends_with("_")) {
+                        named.prefixes.emplace(key, where);
+                    } else if (const size_t slot = key.find("{0}"); slot != std::string::npos) {
+                        named.keys.emplace(key.substr(0, slot) + "0", where);  // a format: its first key
+                    } else {
+                        named.keys.emplace(key, where);
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [prefix, where] : named.prefixes) named.keys.erase(prefix);  // a base key's default in the code
+    for (const std::string prefix : {"TileDesc_", "TileTitle_"}) {
+        if (!named.prefixes.erase(prefix)) continue;
+        boost::mp11::mp_for_each<boost::describe::describe_enumerators<TileInfoType>>([&](auto d) {
+            named.keys.emplace(prefix + TextCase::ToUpper(d.name), "the tile information pop-up");
+        });
+    }
+    return named;
+}
+
 }  // namespace
+
+// The content and the code name no key the table lacks, in any of the three languages, and no key
+// family whose keys are all missing.
+TEST_F(LocalizationContentTest, EveryKeyTheContentAndTheCodeNameHasItsThreeTexts) {
+    LanguageService* service = LanguageService::Instance();
+    ASSERT_TRUE(service->serviceReady());
+    const NamedKeys named = FindNamedKeys();
+    ASSERT_GT(named.keys.size(), 100u) << "the scan found the keys";
+    EXPECT_TRUE(named.keys.contains("TileDesc_RAID"));
+    EXPECT_TRUE(named.keys.contains("Popup_PlayerProfile_SocialMode"));
+    EXPECT_TRUE(named.keys.contains("Title3_24"));
+    for (Language language : {Language::English, Language::Spanish, Language::German}) {
+        service->SetLanguage(language);
+        for (const auto& [key, where] : named.keys) {
+            const std::string text = service->GetMessageByKey(key);
+            EXPECT_FALSE(text.empty() || text.starts_with("E:")) << key << " (" << where << ") in " << LanguageName(language)
+                                                                 << ": " << text;
+        }
+    }
+    const std::string table = ReadFile(std::string(DV_SOURCE_DIR) + "/content/ui/localization/Translations.tsv");
+    for (const auto& [prefix, where] : named.prefixes)
+        EXPECT_NE(std::string::npos, table.find("\n" + prefix)) << "no key starts with " << prefix << " (" << where << ")";
+}
+
+// The settings' language toggles offer exactly the languages of the table's header.
+TEST_F(LocalizationContentTest, TheSettingsOfferTheTablesLanguages) {
+    const std::string table = ReadFile(std::string(DV_SOURCE_DIR) + "/content/ui/localization/Translations.tsv");
+    std::set<std::string> header;
+    std::istringstream cells(table.substr(0, table.find('\n')));
+    for (std::string cell; std::getline(cells, cell, '\t');) header.insert(cell);
+    header.erase("Key");
+    const std::string settings = ReadFile(std::string(DV_SOURCE_DIR) + "/content/startup/settings/settings.template.json");
+    const std::regex toggle(R"re("m_language"\s*:\s*"([^"]+)")re");
+    std::set<std::string> offered;
+    for (std::sregex_iterator it(settings.begin(), settings.end(), toggle), end; it != end; ++it) offered.insert((*it)[1]);
+    EXPECT_EQ(header, offered);
+    EXPECT_NE(std::string::npos, settings.find("\"ToggleGroup\"")) << "one language marked at a time";
+}
 
 TEST_F(LocalizationContentTest, TheTableHoldsEveryKeyInEnglishAndSpanish) {
     LanguageService* service = LanguageService::Instance();

@@ -1,0 +1,306 @@
+// A tour of the main screens: the whole client in-process, played by hand (no automatic player) in a
+// phone-sized window on software OpenGL, against the stand-in server on loopback. The test presses
+// what a person would (the guest choice, the terms, the settings, the profile, a task, a tap on each
+// kind of tile) and at each screen writes a PNG for a person to look at (into $DV_SHOTS_DIR, else a
+// temporary folder) and checks what a program can see: no localisation marker on any drawn text, no
+// glyph of a drawn text outside its rectangle, no drawn picture without its image.
+
+#include <gtest/gtest.h>
+
+#include <boost/describe/enum_to_string.hpp>
+#include <iostream>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AutomaticPlayer.h"
+#include "app/BuildInfo.h"
+#include "app/ClientSetup.h"
+#include "app/CommandLine.h"
+#include "platform/content/Content.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Player.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/GLRenderer.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UITest.h"
+#include "platform/window/Window.h"
+#include "src/board/construction/BoardCreator.h"
+#include "src/board/elements/PresenterController.h"
+#include "src/board/elements/TileInfoComp.h"
+#include "src/board/tasks/TaskController.h"
+#include "src/board/tasks/TaskUnique.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
+#include "src/core/services/GameStateService.h"
+#include "src/startup/profile/ProfileUI.h"
+#include "src/startup/screens/FTAuthViewController.h"
+#include "src/startup/screens/TermsNConditionsViewController.h"
+#include "src/startup/settings/SettingsUI.h"
+#include "src/ui/hud/CurrencyController.h"
+#include "src/startup/wiring/ClientServices.h"
+#include "src/ui/contexts/TransitionController.h"
+#include "src/ui/localization/LanguageService.h"
+#include "tools/devserver/Server.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+
+// Where a drawn element breaks what a person reads, one line each.
+std::vector<std::string> ScreenFaults() {
+    std::vector<std::string> faults;
+    const auto path = [](const Engine::Component* c) {
+        std::string p;
+        for (const Engine::Transform* t = c->GetGameObject()->GetTransform(); t; t = t->GetParent())
+            p = "/" + t->GetGameObject()->GetName() + p;
+        return p;
+    };
+    for (Engine::TextGraphic* text : Engine::Object::FindObjectsOfType<Engine::TextGraphic>()) {
+        if (!text->IsDrawn() || text->EffectiveAlpha() <= 0.01f || text->m_Text.empty()) continue;
+        const std::string shown = text->GetParsedText();
+        if (shown.find("E: KNF") != std::string::npos || shown.find("E:TNF!") != std::string::npos)
+            faults.push_back(path(text) + ": a localisation marker \"" + shown + "\"");
+        const Engine::Font* font = text->EffectiveFont();
+        const Engine::RectTransform* rect = text->ExistingRectTransform();
+        if (!font || !rect) continue;
+        const Engine::Rect r = rect->GetRect();
+        if (r.width <= 0.0f || r.height <= 0.0f) continue;
+        Engine::TextLayoutResult laid;
+        Engine::LayoutText(*font, text->LayoutInput(r), laid);
+        const float slack = 0.5f;
+        for (const Engine::LaidGlyph& g : laid.glyphs) {
+            if (g.codePoint == ' ') continue;
+            const float right = g.x + font->Advance(g.codePoint, g.size);
+            const float top = g.y + font->Ascent(g.size) * 0.8f, bottom = g.y - font->Descent(g.size) * 0.5f;
+            if (g.x < r.x - slack || right > r.x + r.width + slack || bottom < r.y - slack || top > r.y + r.height + slack) {
+                faults.push_back(path(text) + ": \"" + shown + "\" runs past its rectangle (" + std::to_string(int(r.width)) +
+                                 " x " + std::to_string(int(r.height)) + ")");
+                break;
+            }
+        }
+    }
+    for (Engine::Image* image : Engine::Object::FindObjectsOfType<Engine::Image>()) {
+        if (!image->IsDrawn() || image->EffectiveAlpha() <= 0.01f) continue;
+        // A flat panel is coloured; a picture without its image shows as a plain white square.
+        const Engine::Sprite* sprite = image->GetSprite().get();
+        const Engine::Color& c = image->GetColor();
+        if ((!sprite || !sprite->texture || sprite->texture->pixels.empty()) && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f)
+            faults.push_back(path(image) + ": a white square where a picture belongs");
+    }
+    return faults;
+}
+
+class ScreensTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Engine::Input::Reset();
+        std::string error;
+        Engine::WindowOptions windowOptions;
+        windowOptions.hidden = true;
+        windowOptions.vsync = false;
+        ASSERT_TRUE(window.Open(windowOptions, &error)) << error;
+        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
+        ASSERT_TRUE(font) << error;
+        Engine::Font::SetDefault(font);
+
+        char pattern[] = "/tmp/dv-tour-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
+            .contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"});
+        ASSERT_TRUE(server->Start(&error)) << error;
+        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
+        Engine::Net::SetCurrentTransport(curl.get());
+
+        Engine::Application::ResetState();
+        Engine::Application::SetVersion(BuildInfo::Version);
+        Engine::Application::SetIdentifier(BuildInfo::Identifier);
+        Engine::Application::SetHeadless(false);
+        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
+        Engine::Prefs::Use(nullptr);
+        Engine::Secrets::Use(nullptr);
+        ClientOptions options;
+        options.serverHost = server->HostSetting();
+        options.environment = "prod";
+        options.identityKeyFile = dir + "/identity.key";
+        ClientSetup::ApplyServerSettings(options);
+        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
+        ClientSetup::InstallDisplayFormatters();
+        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
+        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
+        player->AddExternalWork(curl.get());
+        window.Renderer().Attach();
+
+        const char* shots = std::getenv("DV_SHOTS_DIR");
+        shotsDir = shots && *shots ? std::filesystem::path(shots) : std::filesystem::temp_directory_path() / "dv-shots";
+        std::filesystem::create_directories(shotsDir);
+    }
+
+    void TearDown() override {
+        ClientSetup::Clear();
+        if (player) {
+            player->RemoveExternalWork(curl.get());
+            player.reset();
+        }
+        window.Renderer().Detach();
+        window.Close();
+        Engine::Net::SetCurrentTransport(nullptr);
+        curl.reset();
+        server.reset();
+        Engine::Application::ResetState();
+        Engine::Screen::Reset();
+        Engine::Input::Reset();
+        Engine::Font::SetDefault(nullptr);
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+
+    bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
+        return player->RunUntil(condition, limit, what, kFrame);
+    }
+    void Settle(double seconds = 1.5) { player->RunFor(seconds, kFrame); }
+
+    // Writes the screen as NAME.png and records what is wrong on it.
+    void Shot(const std::string& name) {
+        std::vector<uint8_t> pixels;
+        window.Renderer().ReadPixels(pixels);
+        std::string error;
+        const auto file = shotsDir / (name + ".png");
+        EXPECT_TRUE(Engine::WritePng(file.string(), window.DrawableWidth(), window.DrawableHeight(), pixels, &error)) << error;
+        for (const std::string& fault : ScreenFaults()) faults[name].insert(fault);
+        shots.push_back(file);
+    }
+
+    Engine::Window window;
+    std::string dir;
+    std::unique_ptr<DevServer::Server> server;
+    std::unique_ptr<Engine::Net::CurlTransport> curl;
+    std::unique_ptr<Engine::Player> player;
+    std::filesystem::path shotsDir;
+    std::vector<std::filesystem::path> shots;
+    std::map<std::string, std::set<std::string>> faults;
+};
+
+TEST_F(ScreensTour, TheMainScreensReadWhole) {
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 3, .byHand = true});
+    ASSERT_TRUE(automatic);
+
+    // By hand, the sign-in screen waits for the person.
+    auto* signIn = dynamic_cast<DV::Startup::FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
+    ASSERT_TRUE(signIn);
+    ASSERT_TRUE(Run([&] { return signIn->m_ViewGo->ActiveInHierarchy(); }, "the sign-in screen"));
+    Settle(3.0);
+    EXPECT_TRUE(signIn->m_ViewGo->ActiveInHierarchy()) << "nobody pressed for the person";
+    EXPECT_TRUE(server->Requests().empty());
+    Shot("01-sign-in");
+    ASSERT_TRUE(Engine::UITest::Click(signIn->m_BtnGuest.Get()).ReachedTarget());
+
+    auto* terms = dynamic_cast<DV::Startup::TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
+    ASSERT_TRUE(terms);
+    ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
+    Settle();
+    Shot("02-terms");
+    ASSERT_TRUE(Engine::UITest::Click(terms->m_BtnContinue.Get()).ReachedTarget());
+
+    ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    ASSERT_TRUE(Run([&] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+    Settle(3.0);
+    EXPECT_EQ(0, automatic->MovesApplied()) << "by hand: no automatic moves";
+    EXPECT_FALSE(Engine::Application::QuitRequested()) << "by hand the run lasts until the person ends it";
+    Shot("03-board");
+
+    // A tap on one tile of each kind that has a pop-up.
+    using DV::ViewController::BoardPopUpsController;
+    const auto* state = DV::ServerMediation::GameStateService::Instance()->GameState();
+    ASSERT_TRUE(state);
+    std::set<TileInfoType> seen;
+    for (int tile = 0; tile < 64; ++tile) {
+        auto* element = PresenterController::Instance()->GetBuilding(tile);
+        if (!element || !element->isRevealed) continue;
+        const TileInfoType kind = DV::ViewController::TileInfoTypeOf(element->TileType);
+        if (kind == TileInfoType::none || !seen.insert(kind).second) continue;
+        // The tile's own tap box, as a tap on it hands it over.
+        DV::ViewController::TileInfoComp* box = nullptr;
+        for (const auto& ref : DV::Construction::BoardCreator::Instance()->tapBoxes)
+            if (ref.Get() && ref->TileIndex == tile) box = ref.Get();
+        if (!box) continue;
+        BoardPopUpsController::Instance()->ColliderOpenPanelHandler(box);
+        Settle();
+        if (!BoardPopUpsController::Instance()->lastPopUpOpened) continue;
+        Shot("04-pop-up-" + std::string(boost::describe::enum_to_string(kind, "kind")));
+        BoardPopUpsController::Instance()->CloseAll();
+        Settle(1.0);
+    }
+    EXPECT_GE(seen.size(), 4u) << "the board has several kinds of tile";
+
+    auto* settings = Engine::Object::FindObjectOfType<DV::Startup::SettingsUI>();
+    ASSERT_TRUE(settings);
+    // The HUD's settings button opens them.
+    auto* hud = DV::ViewController::CurrencyController::Instance();
+    ASSERT_TRUE(hud->currencyUI && hud->currencyUI->btnSettings);
+    ASSERT_TRUE(Engine::UITest::Click(hud->currencyUI->btnSettings.Get()).ReachedTarget());
+    Settle();
+    // Exactly one language is marked: the saved one.
+    const auto marked = [] {
+        std::vector<Language> on;
+        for (auto* choice : Engine::Object::FindObjectsOfType<DV::Startup::ChangeLanguage>(true))
+            if (choice->toggle && choice->toggle->GetIsOn()) on.push_back(choice->m_language);
+        return on;
+    };
+    EXPECT_EQ(std::vector<Language>{Language::English}, marked());
+    Shot("05-settings");
+    // Choosing Spanish changes the language at once and moves the mark; English again, back.
+    const auto choice = [](Language language) -> Engine::Toggle* {
+        for (auto* item : Engine::Object::FindObjectsOfType<DV::Startup::ChangeLanguage>(true))
+            if (item->m_language == language) return item->toggle.Get();
+        return nullptr;
+    };
+    ASSERT_TRUE(choice(Language::Spanish) && choice(Language::English));
+    ASSERT_TRUE(Engine::UITest::Click(choice(Language::Spanish)).ReachedTarget());
+    Settle(0.5);
+    EXPECT_EQ(Language::Spanish, LanguageService::Instance()->CurrentLanguage());
+    EXPECT_EQ(std::vector<Language>{Language::Spanish}, marked());
+    Shot("05-settings-spanish");
+    ASSERT_TRUE(Engine::UITest::Click(choice(Language::English)).ReachedTarget());
+    Settle(0.5);
+    EXPECT_EQ(std::vector<Language>{Language::English}, marked());
+    settings->CloseSettings();
+    Settle(1.0);
+
+    auto* profile = Engine::Object::FindObjectOfType<DV::Startup::ProfileUI>();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(Engine::UITest::Click(profile->btnPlayerProfile.Get()).ReachedTarget());
+    Settle();
+    Shot("06-profile");
+    profile->CloseProfile();
+    Settle(1.0);
+
+    auto* task = Engine::Object::FindObjectOfType<DV::ViewController::TaskUnique>();
+    ASSERT_TRUE(task);
+    DV::ViewController::TaskController::Instance()->ShowTaskInfo(task);
+    Settle();
+    Shot("07-task");
+
+    for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
+    for (const auto& [screen, list] : faults)
+        for (const std::string& fault : list) ADD_FAILURE() << screen << ": " << fault;
+}
+
+}  // namespace
