@@ -14,6 +14,7 @@
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
 #include "src/board/wiring/BoardScene.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/wiring/TapPlugs.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/rules/Formulas.h"
@@ -106,23 +107,6 @@ bool ReadToken(const std::string& path, std::string& token, std::string* error) 
     return true;
 }
 
-// Builds an authored template once; false (logged) when the content lacks it or it cannot be built.
-bool InstantiateOnce(bool alive, const char* name, const char* what) {
-    if (alive) return true;
-    if (!Engine::Catalogue::HasTemplate(name)) {
-        Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the game goes on without it");
-        return false;
-    }
-    std::string error;
-    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
-    if (!original) {
-        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
-        return false;
-    }
-    Engine::Object::Instantiate(original);
-    return true;
-}
-
 // At each gameplay start, once the board's first run has set up its controllers and views: the board
 // music, the trickster row, the reward reveal, the settings, the bank pop-up's landings, and the
 // curtain lifted when no board pipeline does it.
@@ -133,9 +117,9 @@ void PresentGameplay() {
     DV::ViewController::BringUpTricksterView();
     // The reward reveal, ready for whoever opens it.
     using DV::ViewController::ObtainRewardsController;
-    InstantiateOnce(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
+    DV::BoardWiring::BringUpTemplate(ObtainRewardsController::IsAlive(), kRewardReveal, "reward reveal");
     using Engine::Object;
-    if (InstantiateOnce(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings"))
+    if (DV::BoardWiring::BringUpTemplate(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings"))
         DV::ViewController::Neighbours().settings = &g_HudSettings;
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
     DV::Startup::LiftCurtainWithoutBoard();
@@ -243,7 +227,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     // windowed run; a headless run only records them.
     if (!Engine::Application::IsHeadless())
         Engine::Application::SetUrlOpener([](const std::string& url) { return Engine::Application::OpenInSystemBrowser(url); });
-    InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
+    DV::BoardWiring::BringUpTemplate(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
     DV::BoardWiring::PlugBoardIntoStartup({.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}});
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);

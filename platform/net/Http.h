@@ -61,7 +61,7 @@ public:
     // Why the transfer failed ("HTTP 404", "Timeout was reached", ...); empty on success.
     const std::string& Error() const { return m_Error; }
     bool Succeeded() const { return m_Done && !m_Failed; }
-    // The answer was cut off at the spec's maxResponseBytes (a failed transfer, Body() holds what came).
+    // The answer was cut off at the request's maxResponseBytes (a failed transfer, Body() holds what came).
     bool AnswerTooLarge() const { return m_TooLarge; }
     const std::vector<HttpHeader>& ResponseHeaders() const { return m_ResponseHeaders; }
     std::optional<std::string> ResponseHeader(std::string_view name) const;

@@ -42,30 +42,10 @@ constexpr const char* kCanvases = "ui/canvas/Canvases";
 constexpr const char* kCurtainCanvas = "ui/canvas/CurtainCanvas";
 constexpr const char* kBackgroundCurtain = "ui/popups/BackgroundCurtain";
 
-// Builds a view's template once; false when the view is not there afterwards. A content without the
-// template is told once per template.
-bool BringUp(bool alive, const char* name, const char* what) {
-    if (alive) return true;
-    static std::set<std::string> told;
-    if (!Engine::Catalogue::HasTemplate(name)) {
-        if (told.insert(name).second)
-            Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the game goes on without it");
-        return false;
-    }
-    std::string error;
-    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
-    if (!original) {
-        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
-        return false;
-    }
-    Engine::Object::Instantiate(original);
-    return true;
-}
-
 // A view whose controller is the scene singleton T: built once, then the singleton is the built one.
 template <class T>
 bool BringUpSingleton(const char* name, const char* what) {
-    if (!BringUp(T::IsAlive() || Engine::Object::FindObjectOfType<T>(true), name, what)) return false;
+    if (!BringUpTemplate(T::IsAlive() || Engine::Object::FindObjectOfType<T>(true), name, what)) return false;
     T::Instance();
     return T::IsAlive();
 }
@@ -103,10 +83,10 @@ void BringUpBackgroundCurtain() {
 }
 
 BoardPopUpsController* FindWorldPopUps() { return Engine::Object::FindObjectOfType<BoardPopUpsController>(true); }
-bool BringUpWorldPopUps() { return BringUp(FindWorldPopUps() != nullptr, kWorldPopUps, "world pop-ups") && FindWorldPopUps(); }
+bool BringUpWorldPopUps() { return BringUpTemplate(FindWorldPopUps() != nullptr, kWorldPopUps, "world pop-ups") && FindWorldPopUps(); }
 bool BringUpCapoUnlock() { return BringUpSingleton<CapoUnlockController>(kCapoUnlock, "new-capo window"); }
 bool BringUpProfile() {
-    return BringUp(Engine::Object::FindObjectOfType<Startup::ProfileUI>(true) != nullptr, kProfile, "player profile");
+    return BringUpTemplate(Engine::Object::FindObjectOfType<Startup::ProfileUI>(true) != nullptr, kProfile, "player profile");
 }
 
 Engine::Component* LiveWorldPopUps() { return FindWorldPopUps(); }
@@ -241,6 +221,24 @@ void RegisterGameplayViewsHooks(Pipeline::BoardReset& reset, DiceRoller::DieThro
     RegisterHudAndMenu(reset);
     RegisterWorldPopUps(reset);
     RegisterScreens(reset);
+}
+
+bool BringUpTemplate(bool alive, const char* name, const char* what) {
+    if (alive) return true;
+    static std::set<std::string> told;
+    if (!Engine::Catalogue::HasTemplate(name)) {
+        if (told.insert(name).second)
+            Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the game goes on without it");
+        return false;
+    }
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
+    if (!original) {
+        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
+        return false;
+    }
+    Engine::Object::Instantiate(original);
+    return true;
 }
 
 }  // namespace DV::BoardWiring

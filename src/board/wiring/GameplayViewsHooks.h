@@ -13,6 +13,10 @@ class DieThrower;
 
 namespace DV::BoardWiring {
 
+// Builds an authored template once: true when `alive` or once built; false when the content lacks the
+// template (told once per template) or it cannot be built (logged).
+bool BringUpTemplate(bool alive, const char* name, const char* what);
+
 // `dice`: the scene's 3D dice, given the built board's landing spots (null: none).
 void RegisterGameplayViewsHooks(Pipeline::BoardReset& reset, DiceRoller::DieThrower* (*dice)());
 
