@@ -177,8 +177,12 @@ TEST(WindowIdleDraw, InputAndAnAnimationAreDrawnAtOnceAndIdleFramesAreNot) {
             stop = true;
             Player::Wake();
         });
+        // The run's end destroys the scene: the cube's place is read before it.
+        float cubeX = 0.0f;
         player.AddInputHook([&] {
-            if (stop) Application::Quit(0);
+            if (!stop) return;
+            cubeX = scene.cube->GetTransform()->GetPosition().x;
+            Application::Quit(0);
         });
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(0, player.Run());
@@ -192,7 +196,7 @@ TEST(WindowIdleDraw, InputAndAnAnimationAreDrawnAtOnceAndIdleFramesAreNot) {
         ASSERT_GE(drawnAfterSlide, 0);
         EXPECT_GE(drawnAfterSlide - drawnBeforePress, 5) << "the slide's frames were drawn";
         EXPECT_LE(Time::FrameCount() - framesAfterSlide, 6) << "idle again after the slide";
-        EXPECT_GT(scene.cube->GetTransform()->GetPosition().x, 0.2f);
+        EXPECT_GT(cubeX, 0.2f);
         window.Detach();
     }
     window.Close();
