@@ -25,6 +25,8 @@
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/board/completion/BoardCompletedController.h"
+#include "src/board/popups/BuildingPopUps.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
@@ -44,6 +46,8 @@ using DV::ViewController::ObtainRewardsUI;
 using DV::ViewController::ObtainRewardsUI_PubGacha;
 
 namespace {
+
+bool g_UpgradeBuildings = false;  // the housing upgrades are pressed (the option of the running player)
 
 // "184590 sc, 312 hc" (absent wallet: "no wallet").
 std::string WalletText(const DV::Model::GameState& state) {
@@ -168,7 +172,10 @@ AutomaticPlayer::Phase AutomaticPlayer::CurrentPhase() const {
 
 DV::ServerCom::IErrorDialogs* AutomaticPlayer::Dialogs() const { return m_AutomaticDialogs.get(); }
 
-void AutomaticPlayer::Configure(Options options) { m_Options = options; }
+void AutomaticPlayer::Configure(Options options) {
+    m_Options = options;
+    g_UpgradeBuildings = options.upgradeBuildings;
+}
 
 void AutomaticPlayer::Start() {
     // The presses go through the screen: the event system routes them.
@@ -232,11 +239,17 @@ Engine::Button* CapoWindowButton() {
     return phrase ? Usable(phrase->btnPassToCapoStats.Get()) : nullptr;
 }
 
+// A message dialog covers the board: it is answered before any board button.
+bool DialogOnScreen() {
+    return CustomMessageService::IsAlive() && (CustomMessageService::IsErrorOpen() || CustomMessageService::IsAnyOpen());
+}
+
 // The board end's buttons: the boss fight, the repair of all, the go-to-next-board button; none while
-// a curtain covers the board or the input blocker is on.
+// a curtain covers the board, a message dialog is open or the input blocker is on.
 DV::ViewController::BoardCompletedController* BoardEnd() {
     using DV::ViewController::BoardCompletedController;
     if (!TransitionController::IsAlive() || TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    if (DialogOnScreen()) return nullptr;
     using DV::ViewController::ButtonProtectorController;
     if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
     return BoardCompletedController::IsAlive() ? BoardCompletedController::Instance() : nullptr;
@@ -260,6 +273,21 @@ Engine::Button* NextBoardButton() {
     return button ? Usable(button->btnAffordable.Get()) : nullptr;
 }
 
+// The upgrade button of the housing pop-up open on the player's tile, when it can be paid.
+Engine::Button* HousingUpgradeButton() {
+    using DV::ViewController::BoardPopUpsController;
+    using DV::ViewController::ButtonProtectorController;
+    if (!g_UpgradeBuildings || !BoardPopUpsController::IsAlive() || DialogOnScreen()) return nullptr;
+    if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
+    DV::ViewController::WorldPopUp* popUp = BoardPopUpsController::Instance()->popUpHousing.Get();
+    if (!popUp || !popUp->IsOpened() || !popUp->GetGameObject()->ActiveInHierarchy()) return nullptr;
+    auto* housing = dynamic_cast<DV::ViewController::WorldPopUpHousing*>(popUp->worldPopUpComponent.Get());
+    if (!housing || !housing->CanUpgradeReapirInCurrentTile()) return nullptr;
+    auto* module = housing->upgradeModule.Get();
+    if (!module || !module->GetGameObject()->ActiveInHierarchy() || !module->actionButton) return nullptr;
+    return Usable(module->actionButton->button.Get());
+}
+
 }  // namespace
 
 // The screens the automatic player answers, each once each time it shows: the sign-in screen's guest
@@ -280,6 +308,7 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_RepairAllId, RepairAllButton, "Boss panel: the automatic player repairs every building", "the repair-all button");
     PressOnceShown(m_BossFightId, BossFightButton, "Boss panel: the automatic player fights the boss", "the boss fight button");
     PressOnceShown(m_NextBoardId, NextBoardButton, "Board complete: the automatic player goes to the next board", "the go-to-next-board button");
+    PressOnceShown(m_UpgradeId, HousingUpgradeButton, "Housing: the automatic player upgrades it", "the housing's upgrade button");
 }
 
 // Presses `find`'s button `choicePause` seconds after it shows, if it is still there then and `before`
@@ -308,7 +337,7 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
     const bool unanswered = (m_ChoiceId < 0 && GuestButton()) || (m_ConsentId < 0 && TermsButton()) ||
                             (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton()) ||
                             (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
-                            (m_NextBoardId < 0 && NextBoardButton());
+                            (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 

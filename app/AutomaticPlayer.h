@@ -7,7 +7,9 @@
 // dice moves at a human pace through its move step (a press on the dice panel's button), logging the
 // tile reached and the wallet after
 // each, and claiming the tasks each move completed through the task HUD (app/TaskClaimStep.h: the
-// slot's claim button, then the info pop-up's collect button); after a soft reset it goes on with the
+// slot's claim button, then the info pop-up's collect button); when told to, it also presses the
+// upgrade button of the housing pop-up a landing opens. No button behind a message dialog is pressed:
+// the dialog is answered first. After a soft reset it goes on with the
 // moves left once gameplay starts again. It ends the run
 // by asking the application to quit with its exit code (app/ExitCodes.h): 0 once the moves are made
 // (or no dice are left), 1 when the start-up chain reports that it cannot go on or a start-up screen
@@ -42,6 +44,7 @@ public:
         double dialogPause = 2.0;    // game seconds before a dialog's button is pressed
         double choicePause = 0.5;    // game seconds before the sign-in choice and the terms consent
         int retryLimit = 5;          // dialog presses in a row before giving up
+        bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };
@@ -101,6 +104,7 @@ private:
     DV::Model::Ref<DV::Model::BoardMoveInfo> m_LastMove;
     int m_ChoiceId = -1, m_ConsentId = -1, m_RevealId = -1, m_CapoWindowId = -1;  // pending presses
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses
+    int m_UpgradeId = -1;                                                        // the housing upgrade
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
     int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)

@@ -21,7 +21,7 @@ bool ValidHost(const std::string& host) {
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
            "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S]\n"
-           "                [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
+           "                [--upgrade-buildings] [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
            "  --headless          no window (also chosen when no display is available)\n"
            "  --frames N          stop after N frames\n"
@@ -34,6 +34,8 @@ const char* CommandLineUsage() {
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
            "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
            "  --moves N           dice moves of the automatic player (default 3)\n"
+           "  --move-pause S      game seconds the automatic player waits before each move (default 1)\n"
+           "  --upgrade-buildings the automatic player also upgrades the housing it lands on when it can pay\n"
            "  --log-level LEVEL   verbose, info, warning or error (default: the log.level setting, info);\n"
            "                      verbose also shows every request and answer body\n"
            "  --set NAME=VALUE    any setting, e.g. autoplayer.retries=5 (Retry presses before giving up)\n"
@@ -116,6 +118,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (errno != 0 || end == text.c_str() || *end != '\0' || !(pause >= 0 && pause <= 3600))
                 return fail("--move-pause needs seconds from 0 to 3600, not \"" + text + "\"");
             options.movePause = pause;
+        } else if (arg == "--upgrade-buildings") {
+            options.upgradeBuildings = true;
         } else if (arg == "--log-level") {
             if (!value(options.logLevel) || !ParseLogLevel(options.logLevel))
                 return fail("--log-level needs verbose, info, warning or error");

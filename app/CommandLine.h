@@ -2,7 +2,7 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--log-level LEVEL]
+//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N] [--move-pause S] [--upgrade-buildings] [--log-level LEVEL]
 //            [--screenshot PATH] [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
@@ -19,6 +19,8 @@
 // --moves N      dice moves the automatic player makes once the game state is loaded (default 3)
 // --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
 //                start-up and moves without pauses)
+// --upgrade-buildings  the automatic player also upgrades the housing it lands on (its pop-up's
+//                upgrade button) whenever it can pay
 // --log-level    verbose, info, warning or error (default: the "log.level" setting)
 // --set          any other setting (read before the other arguments; see platform/prefs/Settings.h)
 //
@@ -44,6 +46,7 @@ struct ClientOptions {
     int moves = 3;
     std::string screenshot;  // empty: none
     double movePause = 1.0;
+    bool upgradeBuildings = false;  // the automatic player upgrades the housings it lands on
     std::string logLevel;  // empty: not given
 };
 

@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
 
         ClientSetup::StartGame({.moves = options.moves,
                                 .movePause = options.movePause,
-                                .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000))});
+                                .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000)),
+                                .upgradeBuildings = options.upgradeBuildings});
 
         Engine::Debug::Log(std::string("dvclient ") + BuildInfo::Version + (headless ? " (headless)" : ""));
         exitCode = player.Run();

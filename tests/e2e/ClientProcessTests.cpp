@@ -115,7 +115,9 @@ protected:
         dir = pattern;
         std::vector<std::string> serverArguments{DEVSERVER_PATH, "--root", DV_SOURCE_DIR, "--state-file", (dir / "player.json").string(),
                                                  "--ca-file", (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
-                                                 "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string()};
+                                                 "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string(),
+                                                 // the fixed dice, so that the moves can be told
+                                                 "--dice-seed", "1"};
         for (const std::string& argument : ExtraServerArguments()) serverArguments.push_back(argument);
         server = std::make_unique<Child>(serverArguments, std::vector<std::string>{});
         ASSERT_TRUE(server->Started());

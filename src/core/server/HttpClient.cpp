@@ -95,6 +95,7 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
         successBody.reset();
         Engine::Debug::LogError(std::string("HttpClient could not read the answer. ") + e.what());
     }
+    if (request->Status() == 0) m_Error.answerLost = request->LeftClient();
 }
 
 }  // namespace DV::Utils

@@ -113,6 +113,9 @@ public:
     void UpgradeCapo(const Model::CapoState& capo, int32_t desiredLevel, Callback<Model::UpgradeCapoResponse> callback);  // tutorial
     // In the tutorial: restarts the clock, clears the tutorial flag and creates the state instead.
     void NextBoard(Callback<Model::GameStateResponse> callback);
+    // From the tutorial's next-board request until its caller has the created state (or a reset):
+    // nothing may be played on the tutorial's state meanwhile.
+    bool TutorialHandOverUnderWay() const { return m_HandingOver; }
     void UseCard(Model::Text cardId, Callback<Model::UseCardResponse> callback);  // tutorial
     void SetDefense(Model::RefList<Model::LayoutCapo> defense, Model::PlaceType place, Callback<Model::SetDefenseResponse> callback);
     void PlayerCombat(Model::RefList<Model::CombatantData> combatantsData, Callback<Model::CombatResponse> callback);     // tutorial
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<ServerComModule_Buildings> m_ModuleBuildings;
     std::unique_ptr<ServerComModule_Events> m_ModuleEvents;
     bool m_IsReady = false;
+    bool m_HandingOver = false;
     std::shared_ptr<bool> m_LifeToken = std::make_shared<bool>(true);
 };
 
