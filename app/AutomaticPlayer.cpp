@@ -363,6 +363,10 @@ void AutomaticPlayer::OnGameplayStart() {
                                    board->TileCount(), state->PlayerAtTile, state->CurrentTurn, WalletText(*state),
                                    state->DiceAmount));
     StopRoutine(m_Moves);
+    m_MoveStep->Cancel();
+    // A move the reset cut short is made again on the reloaded board.
+    if (m_MoveInFlight) --m_MovesMade;
+    m_MoveInFlight = false;
     m_Moves = StartRoutine(PlayMoves());
 }
 
@@ -383,6 +387,7 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         const int number = ++m_MovesMade;
         m_LastMove = nullptr;
         m_MoveAnswered = false;
+        m_MoveInFlight = true;
         if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::DICE_THROW, 1.0f);
         m_MoveStep->MakeMove([this, life = std::weak_ptr<int>(m_Life), run = m_Run](DV::Model::Ref<DV::Model::BoardMoveInfo> info) {
             if (life.expired() || run != m_Run) return;
@@ -391,12 +396,19 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         });
         auto answered = Engine::Wait::Until([this] { return m_MoveAnswered; });
         co_await answered;
+        m_MoveInFlight = false;
         const DV::Model::Ref<DV::Model::BoardMoveInfo> move = std::move(m_LastMove);
         if (!move) {
-            Engine::Debug::LogWarning(fmt::format("Move {}/{}: made obsolete by a resynchronisation; nothing moved", number,
-                                                  m_Options.moves));
+            // Made obsolete, or its answer was lost and the state reloaded: the move is made again (a
+            // bounded number of times in a row).
+            const bool again = ++m_NullMoves <= m_Options.retryLimit;
+            if (again) --m_MovesMade;
+            Engine::Debug::LogWarning(fmt::format("Move {}/{}: no move came back (made obsolete, or its answer was lost); "
+                                                  "nothing moved{}",
+                                                  number, m_Options.moves, again ? "; it is made again" : ""));
             continue;
         }
+        m_NullMoves = 0;
         ++m_MovesApplied;
         // The turn loop plays the landing and sends the coins flying; the dice roller is not built yet.
         m_AutomaticDialogs->ResetPresses();

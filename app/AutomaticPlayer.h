@@ -98,9 +98,11 @@ private:
     int m_ExitCode = 0;
     int m_MovesMade = 0;  // moves asked for (an answer may have made one obsolete)
     int m_MovesApplied = 0;
+    int m_NullMoves = 0;  // moves in a row that came back without a move
     int m_GameplayStarts = 0;
     uint64_t m_Run = 0;  // bumped by each gameplay start; answers of an earlier run are dropped
     bool m_MoveAnswered = false;
+    bool m_MoveInFlight = false;  // asked for and not answered yet
     DV::Model::Ref<DV::Model::BoardMoveInfo> m_LastMove;
     int m_ChoiceId = -1, m_ConsentId = -1, m_RevealId = -1, m_CapoWindowId = -1;  // pending presses
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses

@@ -89,6 +89,13 @@ protected:
         const char* fixture = start == Start::BossReady ? "gamestate_boss_ready.json" : "gamestate.json";
         boost::json::value state;
         EXPECT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture(fixture), state));
+        if (start == Start::MidBoard) {
+            // The first task of layer 0 done: its claim is the automatic player's after the first move.
+            boost::json::object& layer = state.as_object()["boardTasks"].as_object()["taskLayersProgression"].as_array()[0].as_object();
+            layer["taskIndex"] = 0;
+            layer["goal"] = 4;
+            layer["progress"] = 4;
+        }
         if (start == Start::OnAHousing) {
             std::string error;
             const auto config = DevServer::PlayConfig::Parse(CoreTestSupport::ReadFixture("configs.json"), &error);

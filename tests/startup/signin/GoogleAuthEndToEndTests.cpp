@@ -240,7 +240,7 @@ TEST_F(GoogleEndToEnd, ProviderWithAWrongCertificateIsRefused) {
     EXPECT_FALSE(result->first);
     for (const auto& call : provider.Calls()) EXPECT_NE("POST", call.method) << "the code reached an untrusted host: " << call.path;
     EXPECT_FALSE(Engine::Secrets::HasKey(kCacheKey));
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("certificate")) << "the log says why";
+    EXPECT_NE(std::string::npos, result->second.find("certificate")) << "the failure says why: " << result->second;
 }
 
 }  // namespace
