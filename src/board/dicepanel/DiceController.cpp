@@ -79,6 +79,10 @@ void DiceController::CustomAwake() {
             auto& loaded = GameStateService::Instance()->Container()->OnGameStateLoaded;
             m_Subscriptions.emplace_back(&loaded, loaded.Add(this, [this] { ReleaseHandOverHold(); }));
         }
+        if (ServerCom::ServerComService::IsAlive()) {
+            auto& handOver = ServerCom::ServerComService::Instance()->OnTutorialHandOverStarted;
+            m_Subscriptions.emplace_back(&handOver, handOver.Add(this, [this] { HoldForHandOver(); }));
+        }
         BoardController* board = BoardController::Instance();
         m_Subscriptions.emplace_back(&board->OnMoveBegin, board->OnMoveBegin.Add(this, [this] { Handle_OnMoveBegin(); }));
         m_Subscriptions.emplace_back(&board->OnMoveEnd, board->OnMoveEnd.Add(this, [this] { Handle_OnMoveEnd(); }));

@@ -221,6 +221,7 @@ void ServerComService::NextBoard(Callback<Model::GameStateResponse> callback) {
             m_HandingOver = false;
             if (callback) callback(std::move(answer));
         });
+        OnTutorialHandOverStarted.Invoke();
         return;
     }
     m_Requests->SendOrdinary(nextBoardCommand, std::make_shared<NextBoardCommand>(nullptr), std::move(callback), AfterResync::Sent());

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Event.h"
 #include "src/core/foundation/IMediationService.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/core/model/Answers.h"
@@ -116,6 +117,8 @@ public:
     // From the tutorial's next-board request until its caller has the created state (or a reset):
     // nothing may be played on the tutorial's state meanwhile.
     bool TutorialHandOverUnderWay() const { return m_HandingOver; }
+    // Raised when that hand-over starts.
+    Engine::Event<> OnTutorialHandOverStarted;
     void UseCard(Model::Text cardId, Callback<Model::UseCardResponse> callback);  // tutorial
     void SetDefense(Model::RefList<Model::LayoutCapo> defense, Model::PlaceType place, Callback<Model::SetDefenseResponse> callback);
     void PlayerCombat(Model::RefList<Model::CombatantData> combatantsData, Callback<Model::CombatResponse> callback);     // tutorial

@@ -28,7 +28,12 @@
 #include "platform/json/JsonText.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Prefs.h"
+#include "src/board/dicepanel/DiceController.h"
+#include "src/board/dicepanel/DiceUI.h"
+#include "src/board/dicepanel/TurnLoopDriver.h"
+#include "src/board/turn/BoardController.h"
 #include "src/core/server/HttpClient.h"
+#include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
@@ -66,7 +71,8 @@ struct Fault {
     bool answerLost;   // the client's Retry must not send it again
 };
 
-class Recovery : public ::testing::TestWithParam<std::tuple<Route, Fault>> {
+// The whole client against the stand-in server, on a fresh device.
+class StandInClient : public ::testing::Test {
 protected:
     void TearDown() override {
         ClientSetup::Clear();
@@ -126,12 +132,23 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
         std::ofstream(dir + "/state.json") << StartState(route.start);
+        ASSERT_NO_FATAL_FAILURE(StartServer(false, std::string(route.request) + "#1=" + fault.rule));
+    }
+
+    // `fault`: one planned fault in its command-line form.
+    void StartServer(bool newPlayer, const std::string& fault) {
+        if (dir.empty()) {
+            char pattern[] = "/tmp/dv-recovery-XXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(pattern));
+            dir = pattern;
+        }
         server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
-                                                                             .gameStateFile = dir + "/state.json",
+                                                                             .gameStateFile = newPlayer ? std::string() : dir + "/state.json",
+                                                                             .newPlayer = newPlayer,
                                                                              .diceSeed = kDiceSeed,
                                                                              .identityKeyFile = dir + "/identity.key"});
         std::string error;
-        const auto rule = DevServer::FaultRule::Parse(std::string(route.request) + "#1=" + fault.rule, &error);
+        const auto rule = DevServer::FaultRule::Parse(fault, &error);
         ASSERT_TRUE(rule) << error;
         server->Faults().Add(*rule);
         ASSERT_TRUE(server->Start(&error)) << error;
@@ -178,6 +195,8 @@ protected:
     std::unique_ptr<Engine::Net::CurlTransport> curl;
     std::unique_ptr<Engine::Player> player;
 };
+
+class Recovery : public StandInClient, public ::testing::WithParamInterface<std::tuple<Route, Fault>> {};
 
 TEST_P(Recovery, TheBoardPlaysOnAndBothSidesAgree) {
     const auto& [route, fault] = GetParam();
@@ -244,5 +263,41 @@ INSTANTIATE_TEST_SUITE_P(RouteByFault, Recovery, ::testing::Combine(::testing::V
                          [](const ::testing::TestParamInfo<std::tuple<Route, Fault>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// The tutorial's end hands over to the server, which creates the player's state (here late): until the
+// created state is applied the dice button stays blocked and no move goes out with the tutorial's turn;
+// the first server move carries the created state's turn.
+TEST_F(StandInClient, TheDiceWaitForTheStateTheTutorialsEndCreates) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(true, "POST player/game-state#1=slow:1500"));
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 3, .movePause = 0.5, .dialogPause = 0.5, .choicePause = 0.3});
+    auto* facade = DV::ServerCom::ServerComService::Instance();
+    ASSERT_TRUE(Run([&] { return facade->TutorialHandOverUnderWay(); }, "the tutorial's end", 300.0));
+    ASSERT_TRUE(Run([&] { return !DV::ViewController::BoardController::Instance()->IsPresenting() || !facade->TutorialHandOverUnderWay(); },
+                    "the last tutorial move's presentation", 60.0));
+    ASSERT_TRUE(facade->TutorialHandOverUnderWay()) << "the creation answers late";
+    auto* dice = DV::ViewController::DiceController::Instance();
+    EXPECT_FALSE(dice->diceUI->btnDiceRoll->GetInteractable()) << "blocked while the state is created";
+    DV::ViewController::TurnLoopDriver::PressDiceButton();
+    player->StepFrames(5, kFrame);
+    for (const std::string& line : Lines()) EXPECT_EQ(std::string::npos, line.find("next-move")) << "a move with the tutorial's turn";
+
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 300.0));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(3, automatic->MovesApplied());
+    const std::vector<std::string> lines = Lines();
+    const auto created = std::find(lines.begin(), lines.end(), "POST player/game-state");
+    ASSERT_NE(lines.end(), created);
+    ASSERT_NE(lines.end(), created + 1);
+    EXPECT_EQ("GET player/next-move", *(created + 1));
+    const auto requests = server->Requests();
+    const auto firstMove = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path.ends_with("next-move"); });
+    ASSERT_NE(requests.end(), firstMove);
+    EXPECT_EQ("currentTurn=0", firstMove->query) << "the created state's turn";
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("Unexpected error"));
+    const DV::Model::GameState& client = *DV::ServerMediation::GameStateService::Instance()->GameState();
+    const boost::json::object held = *server->Player().Get().gameState;
+    EXPECT_EQ(Int(held, "turn"), client.CurrentTurn);
+    EXPECT_EQ(Int(held, "playerAtTile"), client.PlayerAtTile);
+}
 
 }  // namespace
