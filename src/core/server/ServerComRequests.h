@@ -5,8 +5,9 @@
 // answer; a failure goes to the error service with a retry that sends this request's own command again.
 //
 // Each request keeps its own command and callback: overlapping requests of one action each reach their
-// own caller once, while the action's slot records the latest command. Every caller waits in the error
-// service's list until it is answered, so that a reset releases it with null.
+// own caller once, while the action's slot records the latest command. The caller of every action
+// (not of a reading request: the reset's start-up chain reads again) waits in the error service's list
+// until it is answered, so that a reset releases it with null.
 //
 // An action whose request went out and whose answer was lost (the connection closed after sending, the
 // time-out ran out) is never sent again: the server may have applied it. The communication dialog's
@@ -96,7 +97,7 @@ public:
                       AfterResync afterResync, Options options = {}) {
         std::shared_ptr<Settlement> settlement = std::make_shared<Settlement>();
         if (options.battle) InstallAboutToReset(settlement, callback);
-        Wait(settlement, callback);
+        if (!command->IsReading()) Wait(settlement, callback);
         Arm(command, callback, settlement, options.nullOutcome);
         slot = command;
 
@@ -119,7 +120,7 @@ public:
     void SendAtOnce(std::shared_ptr<Cmd>& slot, std::shared_ptr<Cmd> command, AnswerCallback<typename Cmd::AnswerType> callback,
                     Options options = {}) {
         std::shared_ptr<Settlement> settlement = std::make_shared<Settlement>();
-        Wait(settlement, callback);
+        if (!command->IsReading()) Wait(settlement, callback);
         Arm(command, std::move(callback), std::move(settlement), options.nullOutcome);
         slot = command;
         command->Execute();
