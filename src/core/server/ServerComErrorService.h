@@ -14,6 +14,9 @@
 // - One state reload at a time: actions that find a resynchronisation due while a reload is in flight
 //   wait for that reload and run in the order they came once it has been applied.
 // - Expired tokens are renewed once for all the requests refused meanwhile.
+// - Every caller of an action waiting for its answer is listed; the fatal and resynchronisation dialogs
+//   (and the soft reset) release them all with null, behind the dialog.
+// - The Retry of an action whose answer was lost reloads the state (ReloadGameState) instead of sending it.
 // - The outcomes an action expects (no raid running, bank full, receipt used) reaching this service
 //   come from an action that does not expect them, and are settled like an internal error.
 //

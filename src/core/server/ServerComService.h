@@ -6,7 +6,9 @@
 // network, and the next-board request at the tutorial's end creates the player's state on the server.
 // Every failure goes to the error service; callers are called back only with an answer, or with null
 // when a resynchronisation made the action obsolete, for the outcomes an action expects (receipt
-// already used, no raid running, bank already full), and for a battle when the game is about to reset.
+// already used, no raid running, bank already full), when the game is about to reset (every action
+// still waiting, so that what it blocked or opened is given back), and once the state is reloaded after
+// an action's answer was lost (it is never sent twice).
 // Apart from clearing the tutorial flag at the tutorial's end, the facade applies nothing to the state.
 //
 // Each request keeps its own command and callback (its retry sends its own command and answers its own
