@@ -1,7 +1,8 @@
 // The recovery table: the whole client in-process, headless on the manual clock, against the stand-in
 // server in play mode with one planned fault, route by route (task claim, next board, repair of all,
 // boss fight, housing upgrade, profile) and fault by fault (500 before applying, the connection dropped,
-// the answer later than the client waits, the answer cut off, 500 after applying). The automatic player plays on through
+// the answer later than the client waits, the answer cut off, an empty success after applying, 500
+// after applying). The automatic player plays on through
 // the dialogs; after each row the board still plays (the moves after the fault are made through the
 // dice button), no action was sent again after its answer was lost, and the client's state is the
 // server's.
@@ -256,6 +257,7 @@ const Fault kFaults[] = {
     {"dropped", "drop", true},
     {"late", "slow:3000", true},
     {"cut", "cut", true},
+    {"emptyAfterApplying", "empty", false},
     {"status500AfterApplying", "status:500,applied", false},
 };
 
