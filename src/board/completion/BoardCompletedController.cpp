@@ -13,6 +13,7 @@
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/board/token/TokenController.h"
+#include "src/core/server/ServerComService.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -38,7 +39,11 @@ void PlaySfx(QRV::Audio::P_SfxID sound) {
     if (QRV::Audio::AudioManager::IsAlive()) QRV::Audio::AudioManager::Instance()->PlaySFX(sound, 1.0f);
 }
 
-bool ResetUnderWay() { return Startup::ResetManager::IsAlive() && Startup::ResetManager::Instance()->Waiting(); }
+bool ResetUnderWay() {
+    if (Startup::ResetManager::IsAlive() && Startup::ResetManager::Instance()->Waiting()) return true;
+    // A fatal dialog is open: its button resets the game.
+    return ServerCom::ServerComService::IsAlive() && ServerCom::ServerComService::Instance()->ErrorService().GameAboutToReset();
+}
 
 }  // namespace
 
