@@ -57,7 +57,7 @@ std::string Line(const DevServer::RecordedRequest& request) {
     return request.method + " " + path;
 }
 
-enum class Start { MidBoard, BossReady, OnAHousing };
+enum class Start { MidBoard, BossReady, BossReadyBroken, OnAHousing };
 
 struct Route {
     const char* name;
@@ -90,10 +90,12 @@ protected:
         if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
     }
 
-    // The fixture player for `start`; OnAHousing stands where the first roll of the fixed dice lands on
+    // The fixture player for `start`; BossReadyBroken has its first housing broken by the boss, so the
+    // boss panel asks for the repair of all before the fight; OnAHousing stands where the first roll of the fixed dice lands on
     // a housing that can be upgraded.
     std::string StartState(Start start) {
-        const char* fixture = start == Start::BossReady ? "gamestate_boss_ready.json" : "gamestate.json";
+        const bool bossReady = start == Start::BossReady || start == Start::BossReadyBroken;
+        const char* fixture = bossReady ? "gamestate_boss_ready.json" : "gamestate.json";
         boost::json::value state;
         EXPECT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture(fixture), state));
         if (start == Start::MidBoard) {
@@ -103,6 +105,8 @@ protected:
             layer["goal"] = 4;
             layer["progress"] = 4;
         }
+        if (start == Start::BossReadyBroken)
+            state.as_object()["housing"].as_array()[0].as_object()["status"] = static_cast<int>(DevServer::BuildingStatus::Broken);
         if (start == Start::OnAHousing) {
             std::string error;
             const auto config = DevServer::PlayConfig::Parse(CoreTestSupport::ReadFixture("configs.json"), &error);
@@ -246,7 +250,7 @@ TEST_P(Recovery, TheBoardPlaysOnAndBothSidesAgree) {
 const Route kRoutes[] = {
     {"task_reward", "POST player/task-reward", Start::MidBoard, 2},
     {"next_board", "GET player/next-board", Start::BossReady, 4},
-    {"repair_all", "POST player/repair-all", Start::BossReady, 4},
+    {"repair_all", "POST player/repair-all", Start::BossReadyBroken, 4},
     {"boss_fight", "POST player/boss-fight", Start::BossReady, 4},
     {"upgrade", "PUT player/upgrade-house", Start::OnAHousing, 2},
     {"profile", "PUT player/profile", Start::MidBoard, 2},
