@@ -25,6 +25,8 @@
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/board/completion/BoardCompletedController.h"
+#include "src/board/popups/BuildingPopUps.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
@@ -44,6 +46,8 @@ using DV::ViewController::ObtainRewardsUI;
 using DV::ViewController::ObtainRewardsUI_PubGacha;
 
 namespace {
+
+bool g_UpgradeBuildings = false;  // the housing upgrades are pressed (the option of the running player)
 
 // "184590 sc, 312 hc" (absent wallet: "no wallet").
 std::string WalletText(const DV::Model::GameState& state) {
@@ -169,7 +173,10 @@ AutomaticPlayer::Phase AutomaticPlayer::CurrentPhase() const {
 
 DV::ServerCom::IErrorDialogs* AutomaticPlayer::Dialogs() const { return m_AutomaticDialogs.get(); }
 
-void AutomaticPlayer::Configure(Options options) { m_Options = options; }
+void AutomaticPlayer::Configure(Options options) {
+    m_Options = options;
+    g_UpgradeBuildings = options.upgradeBuildings;
+}
 
 void AutomaticPlayer::Start() {
     // The presses go through the screen: the event system routes them.
@@ -233,11 +240,17 @@ Engine::Button* CapoWindowButton() {
     return phrase ? Usable(phrase->btnPassToCapoStats.Get()) : nullptr;
 }
 
+// A message dialog covers the board: it is answered before any board button.
+bool DialogOnScreen() {
+    return CustomMessageService::IsAlive() && (CustomMessageService::IsErrorOpen() || CustomMessageService::IsAnyOpen());
+}
+
 // The board end's buttons: the boss fight, the repair of all, the go-to-next-board button; none while
-// a curtain covers the board or the input blocker is on.
+// a curtain covers the board, a message dialog is open or the input blocker is on.
 DV::ViewController::BoardCompletedController* BoardEnd() {
     using DV::ViewController::BoardCompletedController;
     if (!TransitionController::IsAlive() || TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    if (DialogOnScreen()) return nullptr;
     using DV::ViewController::ButtonProtectorController;
     if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
     return BoardCompletedController::IsAlive() ? BoardCompletedController::Instance() : nullptr;
@@ -261,6 +274,21 @@ Engine::Button* NextBoardButton() {
     return button ? Usable(button->btnAffordable.Get()) : nullptr;
 }
 
+// The upgrade button of the housing pop-up open on the player's tile, when it can be paid.
+Engine::Button* HousingUpgradeButton() {
+    using DV::ViewController::BoardPopUpsController;
+    using DV::ViewController::ButtonProtectorController;
+    if (!g_UpgradeBuildings || !BoardPopUpsController::IsAlive() || DialogOnScreen()) return nullptr;
+    if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
+    DV::ViewController::WorldPopUp* popUp = BoardPopUpsController::Instance()->popUpHousing.Get();
+    if (!popUp || !popUp->IsOpened() || !popUp->GetGameObject()->ActiveInHierarchy()) return nullptr;
+    auto* housing = dynamic_cast<DV::ViewController::WorldPopUpHousing*>(popUp->worldPopUpComponent.Get());
+    if (!housing || !housing->CanUpgradeReapirInCurrentTile()) return nullptr;
+    auto* module = housing->upgradeModule.Get();
+    if (!module || !module->GetGameObject()->ActiveInHierarchy() || !module->actionButton) return nullptr;
+    return Usable(module->actionButton->button.Get());
+}
+
 }  // namespace
 
 // The screens the automatic player answers, each once each time it shows: the sign-in screen's guest
@@ -281,6 +309,7 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_RepairAllId, RepairAllButton, "Boss panel: the automatic player repairs every building", "the repair-all button");
     PressOnceShown(m_BossFightId, BossFightButton, "Boss panel: the automatic player fights the boss", "the boss fight button");
     PressOnceShown(m_NextBoardId, NextBoardButton, "Board complete: the automatic player goes to the next board", "the go-to-next-board button");
+    PressOnceShown(m_UpgradeId, HousingUpgradeButton, "Housing: the automatic player upgrades it", "the housing's upgrade button");
 }
 
 // Presses `find`'s button `choicePause` seconds after it shows, if it is still there then and `before`
@@ -309,7 +338,7 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
     const bool unanswered = (m_ChoiceId < 0 && GuestButton()) || (m_ConsentId < 0 && TermsButton()) ||
                             (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton()) ||
                             (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
-                            (m_NextBoardId < 0 && NextBoardButton());
+                            (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 
@@ -335,6 +364,10 @@ void AutomaticPlayer::OnGameplayStart() {
                                    board->TileCount(), state->PlayerAtTile, state->CurrentTurn, WalletText(*state),
                                    state->DiceAmount));
     StopRoutine(m_Moves);
+    m_MoveStep->Cancel();
+    // A move the reset cut short is made again on the reloaded board.
+    if (m_MoveInFlight) --m_MovesMade;
+    m_MoveInFlight = false;
     if (m_Options.byHand) {
         Engine::Debug::Log("Playing by hand: press the dice button to throw the dice; close the window or press Esc to quit");
         return;
@@ -359,6 +392,7 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         const int number = ++m_MovesMade;
         m_LastMove = nullptr;
         m_MoveAnswered = false;
+        m_MoveInFlight = true;
         if (auto* audio = Audio()) audio->PlaySFX(QRV::Audio::P_SfxID::DICE_THROW, 1.0f);
         m_MoveStep->MakeMove([this, life = std::weak_ptr<int>(m_Life), run = m_Run](DV::Model::Ref<DV::Model::BoardMoveInfo> info) {
             if (life.expired() || run != m_Run) return;
@@ -367,12 +401,19 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         });
         auto answered = Engine::Wait::Until([this] { return m_MoveAnswered; });
         co_await answered;
+        m_MoveInFlight = false;
         const DV::Model::Ref<DV::Model::BoardMoveInfo> move = std::move(m_LastMove);
         if (!move) {
-            Engine::Debug::LogWarning(fmt::format("Move {}/{}: made obsolete by a resynchronisation; nothing moved", number,
-                                                  m_Options.moves));
+            // Made obsolete, or its answer was lost and the state reloaded: the move is made again (a
+            // bounded number of times in a row).
+            const bool again = ++m_NullMoves <= m_Options.retryLimit;
+            if (again) --m_MovesMade;
+            Engine::Debug::LogWarning(fmt::format("Move {}/{}: no move came back (made obsolete, or its answer was lost); "
+                                                  "nothing moved{}",
+                                                  number, m_Options.moves, again ? "; it is made again" : ""));
             continue;
         }
+        m_NullMoves = 0;
         ++m_MovesApplied;
         // The turn loop plays the landing and sends the coins flying; the dice roller is not built yet.
         m_AutomaticDialogs->ResetPresses();

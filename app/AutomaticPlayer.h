@@ -7,7 +7,9 @@
 // dice moves at a human pace through its move step (a press on the dice panel's button), logging the
 // tile reached and the wallet after
 // each, and claiming the tasks each move completed through the task HUD (app/TaskClaimStep.h: the
-// slot's claim button, then the info pop-up's collect button); after a soft reset it goes on with the
+// slot's claim button, then the info pop-up's collect button); when told to, it also presses the
+// upgrade button of the housing pop-up a landing opens. No button behind a message dialog is pressed:
+// the dialog is answered first. After a soft reset it goes on with the
 // moves left once gameplay starts again. It ends the run
 // by asking the application to quit with its exit code (app/ExitCodes.h): 0 once the moves are made
 // (or no dice are left), 1 when the start-up chain reports that it cannot go on or a start-up screen
@@ -47,6 +49,7 @@ public:
         // Play by hand: the person presses every button (sign-in, terms, dialogs, dice); the automatic
         // player only logs where the run is and never ends it.
         bool byHand = false;
+        bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };
@@ -103,12 +106,15 @@ private:
     int m_ExitCode = 0;
     int m_MovesMade = 0;  // moves asked for (an answer may have made one obsolete)
     int m_MovesApplied = 0;
+    int m_NullMoves = 0;  // moves in a row that came back without a move
     int m_GameplayStarts = 0;
     uint64_t m_Run = 0;  // bumped by each gameplay start; answers of an earlier run are dropped
     bool m_MoveAnswered = false;
+    bool m_MoveInFlight = false;  // asked for and not answered yet
     DV::Model::Ref<DV::Model::BoardMoveInfo> m_LastMove;
     int m_ChoiceId = -1, m_ConsentId = -1, m_RevealId = -1, m_CapoWindowId = -1;  // pending presses
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses
+    int m_UpgradeId = -1;                                                        // the housing upgrade
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
     int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)

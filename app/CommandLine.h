@@ -2,7 +2,8 @@
 // The client's command line.
 //
 //   dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]
-//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play] [--move-pause S] [--log-level LEVEL]
+//            [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play] [--move-pause S]
+//            [--upgrade-buildings] [--log-level LEVEL]
 //            [--screenshot PATH] [--set NAME=VALUE ...]
 //
 // --headless     no window (also chosen when no display is available)
@@ -21,6 +22,8 @@
 //                closes (also --moves 0 with a window)
 // --move-pause S game seconds the automatic player waits before each move (default 1; 0 measures
 //                start-up and moves without pauses)
+// --upgrade-buildings  the automatic player also upgrades the housing it lands on (its pop-up's
+//                upgrade button) whenever it can pay
 // --log-level    verbose, info, warning or error (default: the "log.level" setting)
 // --set          any other setting (read before the other arguments; see platform/prefs/Settings.h)
 //
@@ -47,6 +50,7 @@ struct ClientOptions {
     bool play = false;  // by hand
     std::string screenshot;  // empty: none
     double movePause = 1.0;
+    bool upgradeBuildings = false;  // the automatic player upgrades the housings it lands on
     std::string logLevel;  // empty: not given
 };
 

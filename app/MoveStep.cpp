@@ -8,6 +8,7 @@
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/contexts/TransitionController.h"
+#include "src/ui/dialogs/CustomMessageService.h"
 
 void CoreApiMoveStep::MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) {
     const DV::Model::GameState* state = DV::ServerMediation::GameStateService::Instance()->GameState();
@@ -20,12 +21,20 @@ using DV::ViewController::BoardController;
 namespace TurnLoopDriver = DV::ViewController::TurnLoopDriver;
 using Done = std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)>;
 
-Engine::Routine PressAndWait(Done done) {
+bool DialogOpen() { return CustomMessageService::IsAlive() && (CustomMessageService::IsErrorOpen() || CustomMessageService::IsAnyOpen()); }
+
+Engine::Routine PressAndWait(Done done, std::shared_ptr<uint64_t> generation) {
+    const uint64_t mine = *generation;
     const DV::Model::Ref<DV::Model::BoardMoveInfo> before = BoardController::Instance()->boardMove;
     // The board's end (its pop-up, the next board's curtain) can cover the panel for a while, and the
     // panel comes in once the curtain has lifted: a press every quarter of a second, for a minute.
     constexpr int kAttempts = 240;
     for (int attempt = 1;; ++attempt) {
+        // A message dialog is answered first; the move is dropped when gameplay starts again.
+        // Named: g++ 12 destroys the captures of a lambda inside a co_await operand twice.
+        auto answered = Engine::Wait::While([generation, mine] { return *generation == mine && DialogOpen(); });
+        co_await answered;
+        if (*generation != mine) co_return;
         if (TurnLoopDriver::PressDiceButton()) break;
         if (attempt % 40 == 1 && attempt > 1)
             Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
@@ -52,5 +61,5 @@ void DiceButtonMoveStep::MakeMove(Done done) {
         CoreApiMoveStep().MakeMove(std::move(done));
         return;
     }
-    Engine::Routines::Start(PressAndWait(std::move(done)));
+    Engine::Routines::Start(PressAndWait(std::move(done), m_Generation));
 }

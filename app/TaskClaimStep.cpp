@@ -80,6 +80,9 @@ Engine::Routine ClaimCompletedTasks(double pause) {
         }
         auto answered = Engine::Routines::Start(WaitAtMost(
             [layer, taskIndex] {
+                // No state at all: a reset is reloading it, the claim was not answered.
+                const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+                if (!state || !state->BoardTasksState) return false;
                 const DV::Model::TaskLayerState* now = Layer(layer);
                 return Driver::InfoClosed() && (!now || now->TaskIndex != taskIndex);
             },

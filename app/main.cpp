@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
         const AutomaticPlayer::Options play{.moves = options.moves,
                                             .movePause = options.movePause,
                                             .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000)),
-                                            .byHand = byHand};
+                                            .byHand = byHand,
+                                            .upgradeBuildings = options.upgradeBuildings};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

@@ -47,6 +47,15 @@ FakeReply FakeReply::ConnectionFailure(std::string error) {
     reply.kind = Kind::Failure;
     reply.status = 0;
     reply.error = std::move(error);
+    reply.leftClient = false;
+    return reply;
+}
+
+FakeReply FakeReply::Dropped(std::string error) {
+    FakeReply reply;
+    reply.kind = Kind::Failure;
+    reply.status = 0;
+    reply.error = std::move(error);
     return reply;
 }
 
@@ -87,6 +96,7 @@ HttpRequestPtr FakeTransport::Send(HttpRequestSpec outgoing) {
         return request;
     }
     FakeReply reply = Choose(s);
+    if (reply.leftClient) request->MarkLeftClient();
     const long long due = m_Frame + 1 + std::max(0, reply.delayFrames);
     m_Pending.push_back(Pending{request, std::move(reply), due, m_Now()});
     return request;

@@ -26,14 +26,17 @@ struct FakeReply {
     std::vector<HttpHeader> headers;
     std::string error;  // the failure's text
     int delayFrames = 0;
+    bool leftClient = true;  // whether the request counts as sent (false: it never left the client)
 
     static FakeReply Status(long status, std::string body = {});
     // Never completes (until aborted).
     static FakeReply NoAnswer();
     // Completes as a time-out once the request's time-out has passed; never if it has none.
     static FakeReply TimedOut();
-    // Completes as a transfer that got no answer (status 0).
+    // Completes as a transfer that got no answer (status 0); the request never left the client.
     static FakeReply ConnectionFailure(std::string error = "Couldn't connect to server");
+    // Completes with status 0 after the request went out: the connection closed before the answer.
+    static FakeReply Dropped(std::string error = "Connection died before the answer");
 
     FakeReply&& AfterFrames(int frames) && {
         delayFrames = frames;

@@ -67,6 +67,9 @@ public:
     std::optional<std::string> ResponseHeader(std::string_view name) const;
     // The exact request bytes that went out (request line, headers in order, body), every hop.
     const std::string& SentBytes() const { return m_Sent; }
+    // True once the request went out on a connection: a failure after that may have reached the
+    // server (the answer was lost); false when it never left (refused, unresolved, bad certificate).
+    bool LeftClient() const { return m_LeftClient || !m_Sent.empty(); }
 
     // Ends the request now as failed (status 0, "Aborted"); no effect once done.
     void Abort();
@@ -78,6 +81,7 @@ public:
     void AppendSent(std::string_view bytes) { m_Sent.append(bytes); }
     // Before Complete: the answer went beyond the cap.
     void MarkAnswerTooLarge() { m_TooLarge = true; }
+    void MarkLeftClient() { m_LeftClient = true; }
 
 private:
     HttpRequestSpec m_Spec;
@@ -90,6 +94,7 @@ private:
     std::string m_Error;
     std::vector<HttpHeader> m_ResponseHeaders;
     std::string m_Sent;
+    bool m_LeftClient = false;
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;

@@ -117,7 +117,9 @@ protected:
         dir = pattern;
         std::vector<std::string> serverArguments{DEVSERVER_PATH, "--root", DV_SOURCE_DIR, "--state-file", (dir / "player.json").string(),
                                                  "--ca-file", (dir / "ca.pem").string(), "--token-file", (dir / "token").string(),
-                                                 "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string()};
+                                                 "--identity-key-file", (dir / "identity.key").string(), "--port-file", (dir / "port").string(),
+                                                 // the fixed dice, so that the moves can be told
+                                                 "--dice-seed", "1"};
         for (const std::string& argument : ExtraServerArguments()) serverArguments.push_back(argument);
         server = std::make_unique<Child>(serverArguments, std::vector<std::string>{});
         ASSERT_TRUE(server->Started());
@@ -659,4 +661,34 @@ TEST_F(ClientProcessAtTheBoss, PlaysTheBoardsEndAndGoesOnToTheNextBoard) {
     const std::string kept = ReadFile(dir / "player.json");
     EXPECT_NE(std::string::npos, kept.find("\"boardId\":\"board_05\"")) << kept.substr(0, 400);
     EXPECT_NE(std::string::npos, kept.find("\"bossStatus\":\"notready\"")) << kept.substr(0, 400);
+}
+
+// The boss fight fails on the server (500, the stand-in's planned fault): the automatic player answers
+// the fatal dialog instead of pressing the panel's button behind it, the game resets, the fight is won
+// on the reloaded board and the run goes on to the next board and ends with 0.
+class ClientProcessBossFightFails : public ClientProcessAtTheBoss {
+protected:
+    std::vector<std::string> ExtraServerArguments() const override {
+        auto arguments = ClientProcessAtTheBoss::ExtraServerArguments();
+        arguments.insert(arguments.end(), {"--fault", "POST player/boss-fight#1=status:500"});
+        return arguments;
+    }
+};
+
+TEST_F(ClientProcessBossFightFails, TheFatalDialogIsAnsweredAndTheBoardPlaysOn) {
+    std::string output;
+    EXPECT_EQ(0, RunClient({"--moves", "5", "--move-pause", "1"}, output)) << output;
+    const std::vector<std::string> inOrder = {"Boss panel: the automatic player fights the boss",
+                                              "Message dialog: Unexpected error",
+                                              "ResetGame: soft reset 1",
+                                              "Boss panel: the automatic player fights the boss",
+                                              "Board complete: the automatic player goes to the next board",
+                                              "Session finished: 5 of 5 moves applied"};
+    size_t at = 0;
+    for (const std::string& line : inOrder) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "missing, or out of order: " << line << "\n" << output;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::string::npos, output.find("did not reach the button")) << output;
 }

@@ -441,8 +441,9 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
-// The server drops the connection of a move: the communication dialog opens, nothing is applied; its
-// Retry sends the move again and exactly one move is applied, on the server and on the client.
+// The server drops the connection of a move after it went out: the communication dialog opens, nothing
+// is applied; its Retry does not send the move again (the server may have played it) but reloads the
+// state; the automatic player makes the move again and exactly one move is applied, on both sides.
 TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
     StartServer();
     const int64_t startTurn = Int(*server->Player().Get().gameState, "turn");
@@ -471,7 +472,9 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
     EXPECT_EQ(1, automatic->MovesApplied());
     EXPECT_EQ(1u, dialogs.shown.size());
     const std::string move = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
-    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", move, move}), Lines());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", move, "GET player/game-state", move}),
+              Lines());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("no move came back (made obsolete, or its answer was lost); nothing moved; it is made again"));
     EXPECT_EQ(startTurn + 1, State().CurrentTurn);
     EXPECT_EQ(startTurn + 1, Int(*server->Player().Get().gameState, "turn"));
     EXPECT_EQ(Int(*server->Player().Get().gameState, "playerAtTile"), State().PlayerAtTile);
@@ -481,12 +484,12 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
 // Without a dialog given, the automatic player answers it: the dialog is logged and its button pressed
 // after the pause; a fatal outcome's button resets the game in the gameplay scene (the dialog closes,
 // the reset chain signs in again by the stored mode and reloads configuration and state), gameplay
-// starts again and the automatic player goes on with the moves left.
+// starts again and the automatic player goes on with the moves left, the one cut short first.
 TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     StartServer();
     const int64_t startTurn = Int(*server->Player().Get().gameState, "turn");
     const std::string path = std::string(kBase) + "player/next-move";
-    server->ScriptReply("GET", path, Reply::Drop());  // move 1; its retry is played
+    server->ScriptReply("GET", path, Reply::Drop());  // move 1; Retry reloads, the move is made again
     int cleans = 0;
     const Engine::EventToken cleansToken = DV::Startup::OnExecuteCleans().Add([&] { ++cleans; });
     StartGame({.moves = 2, .movePause = 0.5, .dialogPause = 2.0});
@@ -512,8 +515,8 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(2, automatic->GameplayStarts()) << "gameplay started again after the reset";
     EXPECT_EQ(1, DV::Startup::ResetManager::Instance()->Started());
-    EXPECT_EQ(1, automatic->MovesApplied()) << "the refused move was made but never applied";
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 1 of 2 moves applied"));
+    EXPECT_EQ(2, automatic->MovesApplied()) << "the refused move was never applied; it is made again after the reset";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Session finished: 2 of 2 moves applied"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Unexpected error | Something went wrong (error 42299, status 422)"));
     EXPECT_TRUE(logs.Sink().Contains("ResetGame: soft reset 1"));
     EXPECT_EQ(1, cleans) << "the gameplay scene's clean hooks ran once";
@@ -522,11 +525,12 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
     const std::string second = "GET player/next-move?currentTurn=" + std::to_string(startTurn + 1);
-    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", first, first, second, kUsersId,
-                                        "GET configs", "GET player/game-state"}),
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", first, "GET player/game-state", first,
+                                        second, kUsersId, "GET configs", "GET player/game-state", second}),
               Lines())
-        << "after the reset the sign-in and both loads again; the two moves were used up";
-    EXPECT_EQ(startTurn + 1, State().CurrentTurn) << "the reloaded state";
+        << "after the reset the sign-in and both loads again, then the refused move once more";
+    EXPECT_EQ(startTurn + 2, State().CurrentTurn);
+    EXPECT_EQ(startTurn + 2, Int(*server->Player().Get().gameState, "turn"));
 }
 
 // The server refuses the sign-in's token and the renewed one too: the renewal's own user-id request

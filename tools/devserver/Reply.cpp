@@ -76,12 +76,13 @@ std::string_view FaultName(Fault fault) {
         case Fault::UnreadableBody: return "unreadableBody";
         case Fault::Drop: return "drop";
         case Fault::NoAnswer: return "noAnswer";
+        case Fault::Cut: return "cut";
     }
     return "none";
 }
 
 std::optional<Fault> FaultFromName(std::string_view name) {
-    for (Fault fault : {Fault::None, Fault::EmptyBody, Fault::UnreadableBody, Fault::Drop, Fault::NoAnswer}) {
+    for (Fault fault : {Fault::None, Fault::EmptyBody, Fault::UnreadableBody, Fault::Drop, Fault::NoAnswer, Fault::Cut}) {
         if (FaultName(fault) == name) return fault;
     }
     return std::nullopt;

@@ -29,6 +29,7 @@ enum class Fault {
     UnreadableBody,  // the status with an HTML page instead of JSON
     Drop,            // the connection is closed without an answer
     NoAnswer,        // nothing is sent until the client gives up or the server stops
+    Cut,             // the status, the headers and half the body, then the connection closes
 };
 
 struct Reply {

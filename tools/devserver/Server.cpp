@@ -59,7 +59,10 @@ constexpr const char* kUnreadablePage =
 
 }  // namespace
 
-Server::Server(ServerOptions options) : m_Options(std::move(options)), m_Store(m_Options.stateFile) {
+Server::Server(ServerOptions options)
+    : m_Options(std::move(options)),
+      m_Dice(m_Options.randomDice ? DiceSource::Mode::Random : DiceSource::Mode::Fixed, m_Options.diceSeed),
+      m_Store(m_Options.stateFile) {
     RegisterPlayEndpoints(m_Routes);
 }
 
@@ -310,11 +313,47 @@ Reply Server::Answer(const RecordedRequest& request, const std::string& userId) 
     std::map<std::string, std::string> params;
     if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
         PlayEnvironment env{m_Store, ConfigsFile(), m_Configs,
-                            m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed};
+                            m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed,
+                            &m_Dice};
         PlayRequest play{request, userId, std::move(params)};
         return (*handler)(env, play);
     }
     return Reply::Problem(404, 40400, "Not Found", "nothing answers " + request.method + " " + request.path);
+}
+
+Reply Server::AnswerWithFaults(const RecordedRequest& request, const std::string& userId) {
+    using Kind = FaultRule::Kind;
+    const std::optional<FaultRule> rule = m_Faults.Next(request.method, request.path);
+    if (!rule) return Answer(request, userId);
+    Log("fault planned for " + request.method + " " + request.path + (rule->applied ? " (after the rules)" : ""));
+    auto refusal = [&rule] {
+        switch (rule->kind) {
+            case Kind::Problem:
+                return Reply::Problem(rule->status, rule->code, "Injected fault", "a fault planned for this request");
+            case Kind::Drop: return Reply::Drop();
+            default: return Reply::Empty(rule->status);
+        }
+    };
+    const bool refuses = rule->kind == Kind::Status || rule->kind == Kind::Problem || rule->kind == Kind::Drop;
+    if (refuses && !rule->applied) return refusal();
+    Reply reply = Answer(request, userId);
+    if (refuses) return refusal();
+    switch (rule->kind) {
+        case Kind::Cut: reply.fault = Fault::Cut; break;
+        case Kind::Slow: reply.delay = std::chrono::milliseconds(rule->amount); break;
+        case Kind::Empty: reply = Reply::Empty(200); break;
+        case Kind::Unreadable: reply = Reply::Unreadable(200); break;
+        case Kind::Oversized: {
+            const size_t size = static_cast<size_t>(rule->amount) * 1024 * 1024;
+            std::string body = "{\"padding\":\"";
+            body.append(size, 'x');
+            body += "\"}";
+            reply = Reply::Json(200, std::move(body));
+            break;
+        }
+        default: break;
+    }
+    return reply;
 }
 
 bool Server::Hold(const httplib::Request& req, std::chrono::milliseconds duration) {
@@ -362,7 +401,7 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
         // Tokens this server minted are bound to their user already; only a signed-in user claims.
         const auto token = record.Header(kTokenHeader);
         if (m_IdentityKey && token && token->starts_with(Engine::Identity::SigningKey::Prefix)) ClaimKeptPlayer(userId);
-        reply = Answer(record, userId);
+        reply = AnswerWithFaults(record, userId);
     }
 
     if (reply.delay.count() > 0 && !Hold(req, reply.delay)) reply.fault = Fault::Drop;
@@ -389,6 +428,19 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
             res.set_content(kUnreadablePage, "text/html");
             outcome = std::to_string(reply.status) + " (unreadable)";
             break;
+        case Fault::Cut: {
+            res.status = reply.status;
+            for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+            // The whole length is announced, half of it sent: the client sees the connection end early.
+            const auto body = std::make_shared<std::string>(reply.body.empty() ? std::string("{}") : reply.body);
+            res.set_content_provider(body->size(), reply.contentType, [body, &req](size_t, size_t, httplib::DataSink& sink) {
+                sink.write(body->data(), body->size() / 2);
+                DropConnection(req);
+                return false;
+            });
+            outcome = std::to_string(reply.status) + " (cut)";
+            break;
+        }
         case Fault::None:
             res.status = reply.status;
             for (const auto& [name, value] : reply.headers) res.set_header(name, value);

@@ -13,11 +13,13 @@
 //           address server.Url("prod", "/dunvarro/v1/configs").
 
 #include "tools/devserver/Certificates.h"
+#include "tools/devserver/Faults.h"
 #include "tools/devserver/Reply.h"
 #include "tools/devserver/Script.h"
 #include "tools/devserver/Tokens.h"
 #include "platform/sdk/identity/SignedTokens.h"
 #include "tools/devserver/play/PlayRoutes.h"
+#include "tools/devserver/play/PlayRules.h"
 #include "tools/devserver/play/PlayState.h"
 
 #include <atomic>
@@ -52,6 +54,8 @@ struct ServerOptions {
                                   // tests/fixtures/gamestate.json and content/devserver/gamestate.json
     bool newPlayer = false;       // the kept player starts without a game state (the tutorial's path)
     uint64_t diceSeed = 1;        // seed of the play-mode dice
+    bool randomDice = false;      // dice from a random source seeded with diceSeed; false: the fixed
+                                  // function of the seed and the turn (a replayed turn rolls the same)
     std::function<std::chrono::system_clock::time_point()> clock;  // the server's time; none: the system clock
     std::string caFile;           // where the authority certificate is written; empty: a private temp folder
     std::string bundleId;         // when set, the bundle-id header must equal it
@@ -94,6 +98,8 @@ public:
     }
 
     PlayStore& Player() { return m_Store; }
+    // Play-mode faults by route and request number.
+    FaultPlan& Faults() { return m_Faults; }
 
     std::vector<RecordedRequest> Requests() const;
     size_t RequestCount() const;
@@ -113,6 +119,8 @@ private:
     // signed token reaches it (tokens this server minted claim nothing).
     void ClaimKeptPlayer(const std::string& userId);
     Reply Answer(const RecordedRequest& request, const std::string& userId);
+    // The answer with the planned fault of this request, if any.
+    Reply AnswerWithFaults(const RecordedRequest& request, const std::string& userId);
     // Waits up to `duration` (forever when negative) or until the server stops or the client hangs up.
     // True when the wait ran its full time.
     bool Hold(const httplib::Request& req, std::chrono::milliseconds duration);
@@ -125,6 +133,8 @@ private:
     TokenRegistry m_Tokens;
     std::optional<Engine::Identity::SigningKey> m_IdentityKey;
     Script m_Script;
+    FaultPlan m_Faults;
+    DiceSource m_Dice;
     PlayStore m_Store;
     PlayConfigCache m_Configs;
     PlayRoutes m_Routes;

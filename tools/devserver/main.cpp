@@ -1,17 +1,21 @@
 // The stand-in game server as a program, for local runs: play mode, optionally with a script.
 //
 //   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
-//                  [--new-player] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
+//                  [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
 //                  [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--quiet]
 //
 // --game-state   the player's initial game state when the state file holds none yet
 // --new-player   the player starts without a game state (the tutorial's path)
-// --dice-seed    seed of the play-mode dice (the same seed rolls the same dice for the same turns)
+// --seed         seed of the play-mode dice's random source (default: a fresh seed each run)
+// --dice-seed    the fixed dice of tests instead: a function of this seed and the turn (a replayed turn
+//                rolls the same)
 // --ca-file      where the throw-away authority certificate is written (the client's extra CA file)
 // --token-file   an identity token minted for the player is written here (owner-only permissions)
 // --identity-key-file  the key shared with the client's identity stand-in (created when missing, 0600):
 //                tokens signed with it are accepted; the first signed-in user claims the kept player
 // --port-file    the listening port is written here once the server accepts connections
+// --fault "METHOD PATH[#N]=KIND[:ARG][,applied]"  a play-mode fault (repeatable; tools/devserver/Faults.h):
+//                status:CODE, problem:CODE:ECODE, drop, cut, slow:MS, empty, unreadable, oversized:MB
 // Runs until SIGINT or SIGTERM.
 
 #include "tools/devserver/Server.h"
@@ -26,13 +30,15 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <random>
+#include <vector>
 
 namespace {
 
 void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
-                 "[--game-state FILE] [--new-player] [--dice-seed N] [--script FILE] [--bundle-id ID] "
-                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--quiet]\n";
+                 "[--game-state FILE] [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] "
+                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--fault RULE]... [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -51,6 +57,10 @@ bool WritePrivateFile(const std::string& path, const std::string& text, mode_t m
 int main(int argc, char** argv) {
     DevServer::ServerOptions options;
     std::string scriptFile, tokenFile, portFile;
+    std::vector<DevServer::FaultRule> faults;
+    bool seeded = false;
+    // Without a seed the dice come from a random source seeded afresh.
+    options.randomDice = true;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -74,6 +84,18 @@ int main(int argc, char** argv) {
         else if (arg == "--state-file") ok = value(options.stateFile);
         else if (arg == "--game-state") ok = value(options.gameStateFile);
         else if (arg == "--new-player") options.newPlayer = true;
+        else if (arg == "--seed") {
+            ok = value(text);
+            if (ok) {
+                char* end = nullptr;
+                errno = 0;
+                const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+                ok = !text.empty() && text[0] != '-' && end && *end == '\0' && errno == 0;
+                options.diceSeed = seed;
+                options.randomDice = true;
+                seeded = true;
+            }
+        }
         else if (arg == "--dice-seed") {
             ok = value(text);
             if (ok) {
@@ -82,6 +104,8 @@ int main(int argc, char** argv) {
                 const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
                 ok = !text.empty() && text[0] != '-' && end && *end == '\0' && errno == 0;
                 options.diceSeed = seed;
+                options.randomDice = false;
+                seeded = true;
             }
         }
         else if (arg == "--script") ok = value(scriptFile);
@@ -90,6 +114,16 @@ int main(int argc, char** argv) {
         else if (arg == "--token-file") ok = value(tokenFile);
         else if (arg == "--port-file") ok = value(portFile);
         else if (arg == "--identity-key-file") ok = value(options.identityKeyFile);
+        else if (arg == "--fault") {
+            ok = value(text);
+            std::string why;
+            const auto rule = ok ? DevServer::FaultRule::Parse(text, &why) : std::nullopt;
+            if (ok && !rule) {
+                std::cerr << "devserver: bad fault \"" << text << "\": " << why << "\n";
+                return 2;
+            }
+            if (rule) faults.push_back(*rule);
+        }
         else if (arg == "--quiet") quiet = true;
         else if (arg == "--help" || arg == "-h") {
             Usage();
@@ -101,6 +135,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!seeded) options.diceSeed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     if (!quiet) options.log = [](std::string_view line) { std::cerr << "devserver: " << line << std::endl; };
 
     // The worker threads inherit this mask, so only sigwait below sees the stop signals.
@@ -111,6 +146,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     DevServer::Server server(options);
+    for (const auto& rule : faults) server.Faults().Add(rule);
     std::string error;
     if (!scriptFile.empty() && !server.Scripted().LoadFile(scriptFile, &error)) {
         std::cerr << "devserver: " << error << "\n";

@@ -13,6 +13,7 @@
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/board/token/TokenController.h"
+#include "src/core/server/ServerComService.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -38,7 +39,11 @@ void PlaySfx(QRV::Audio::P_SfxID sound) {
     if (QRV::Audio::AudioManager::IsAlive()) QRV::Audio::AudioManager::Instance()->PlaySFX(sound, 1.0f);
 }
 
-bool ResetUnderWay() { return Startup::ResetManager::IsAlive() && Startup::ResetManager::Instance()->Waiting(); }
+bool ResetUnderWay() {
+    if (Startup::ResetManager::IsAlive() && Startup::ResetManager::Instance()->Waiting()) return true;
+    // A fatal dialog is open: its button resets the game.
+    return ServerCom::ServerComService::IsAlive() && ServerCom::ServerComService::Instance()->ErrorService().GameAboutToReset();
+}
 
 }  // namespace
 
@@ -175,14 +180,17 @@ void BoardCompletedController::OnButtonNextBoard() { OnButtonTaskFees(); }
 
 Engine::Routine BoardCompletedController::NextBoardSequence() {
     if (GoToNextBoardUIController* button = m_GoToNextBoardUI.Get()) button->Hide();
+    goingToNextBoard = true;
+    // A dice roll under way keeps its own blocker until its move ends: one blocker at a time. The
+    // blocker goes on before the pop-up closes, so that no roll starts while the board changes.
+    co_await Engine::Wait::Until([] { return !ButtonProtectorController::IsAlive() || !ButtonProtectorController::Instance()->isProtecting(); });
+    ButtonProtectorController::Instance()->Protect();
     if (PopUpBoardCompleted* popUp = popUp_BoardCompleted.Get()) {
         popUp->Close();
         Engine::Ref<PopUpBoardCompleted> kept(popUp);
         co_await Engine::Wait::Until([kept] { return !kept || kept.Get()->IsClosed(); });
     }
     doneAnim = true;
-    goingToNextBoard = true;
-    ButtonProtectorController::Instance()->Protect();
     ServerMediation::ClientAPIService::Instance()->LoadNextBoard([this, life = std::weak_ptr<bool>(m_Life)] {
         if (life.expired()) return;
         Handle_OnNextBoardLoaded();

@@ -6,6 +6,7 @@
 #include "platform/routines/Wait.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/turn/BoardController.h"
+#include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
@@ -74,6 +75,13 @@ void DiceController::CustomAwake() {
         if (GameStateService::IsAlive() && GameStateService::Instance()->Container()) {
             auto& changed = GameStateService::Instance()->Container()->OnGameStateChanged;
             m_Subscriptions.emplace_back(&changed, changed.Add(this, [this] { Handle_OnGameStateChanged(); }));
+            // A whole state applied (the one the tutorial's end has created) ends the hand-over's hold.
+            auto& loaded = GameStateService::Instance()->Container()->OnGameStateLoaded;
+            m_Subscriptions.emplace_back(&loaded, loaded.Add(this, [this] { ReleaseHandOverHold(); }));
+        }
+        if (ServerCom::ServerComService::IsAlive()) {
+            auto& handOver = ServerCom::ServerComService::Instance()->OnTutorialHandOverStarted;
+            m_Subscriptions.emplace_back(&handOver, handOver.Add(this, [this] { HoldForHandOver(); }));
         }
         BoardController* board = BoardController::Instance();
         m_Subscriptions.emplace_back(&board->OnMoveBegin, board->OnMoveBegin.Add(this, [this] { Handle_OnMoveBegin(); }));
@@ -134,6 +142,14 @@ void DiceController::Handle_OnGameStateChanged() {
     timeoutFromGamestate = state ? state->TimeToNextDiceInSec : -1.0;
     if (timeoutFromGamestate != lastTimeoutFromGamestate) timeoutNextDice = timeoutFromGamestate;
     handleWaitForNextDices.Run(this, DiceTimeout(timeoutNextDice), Engine::RoutineMode::Replace);
+    ReleaseHandOverHold();
+}
+
+void DiceController::ReleaseHandOverHold() {
+    if (!heldForHandOver || TutorialHandingOver() || InTutorialNow()) return;
+    // The created state is applied: the dice play on the server's turn.
+    heldForHandOver = false;
+    if (diceUI && diceUI->btnDiceRoll) diceUI->btnDiceRoll->SetInteractable(true);
 }
 
 void DiceController::SetTimeForDiceRespawn(double seconds) {
@@ -186,11 +202,32 @@ Engine::Routine DiceController::WaitRoll() {
     done = true;
 }
 
-void DiceController::Handle_OnDiceButton() { BoardController::Instance()->RequestNextMove(); }
+void DiceController::Handle_OnDiceButton() {
+    if (TutorialHandingOver()) {
+        // The tutorial's turn is not the server's: the press waits for the created state.
+        Engine::Debug::LogWarning("DiceController: the tutorial hands over to the server; the dice wait for the created state");
+        HoldForHandOver();
+        return;
+    }
+    BoardController::Instance()->RequestNextMove();
+}
 
 void DiceController::Handle_OnMoveEnd() {
     onPlayerMove = false;
+    if (TutorialHandingOver()) {
+        HoldForHandOver();
+        return;
+    }
     if (!InTutorialNow() && diceUI && diceUI->btnDiceRoll) diceUI->btnDiceRoll->SetInteractable(true);
+}
+
+bool DiceController::TutorialHandingOver() {
+    return ServerCom::ServerComService::IsAlive() && ServerCom::ServerComService::Instance()->TutorialHandOverUnderWay();
+}
+
+void DiceController::HoldForHandOver() {
+    heldForHandOver = true;
+    if (diceUI && diceUI->btnDiceRoll) diceUI->btnDiceRoll->SetInteractable(false);
 }
 
 void DiceController::SetInteraction_BtnDice(bool allow) {

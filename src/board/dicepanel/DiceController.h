@@ -64,6 +64,8 @@ public:
     bool done = true;
     bool showTimer = true;
     bool onPlayerMove = false;
+    // The button waits for the player's state the tutorial's end has the server create.
+    bool heldForHandOver = false;
 
     void CustomAwake();
     void CustomStart();
@@ -100,6 +102,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    static bool TutorialHandingOver();
+    void HoldForHandOver();
+    void ReleaseHandOverHold();
     Engine::Routine DiceTimeout(double timeout);
     Engine::Routine WaitRoll();
     void Refill();

@@ -1,6 +1,7 @@
 #include "src/board/turn/ScreensForTurn.h"
 
 #include "platform/core/Debug.h"
+#include "src/core/server/ServerComService.h"
 #include "src/startup/reset/ResetManager.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -18,7 +19,11 @@ void ScreensForTurn::Protect() { ButtonProtectorController::Instance()->Protect(
 
 void ScreensForTurn::Unprotect() { ButtonProtectorController::Instance()->Unprotect(); }
 
-bool ScreensForTurn::ResetUnderWay() const { return Startup::ResetManager::IsAlive() && Startup::ResetManager::Instance()->Waiting(); }
+bool ScreensForTurn::ResetUnderWay() const {
+    if (Startup::ResetManager::IsAlive() && Startup::ResetManager::Instance()->Waiting()) return true;
+    // A fatal dialog is open: its button resets the game, which releases the blocker.
+    return ServerCom::ServerComService::IsAlive() && ServerCom::ServerComService::Instance()->ErrorService().GameAboutToReset();
+}
 
 void ScreensForTurn::SetMenuInteraction(bool allow) {
     if (!MenuController::IsAlive()) return;

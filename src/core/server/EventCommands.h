@@ -15,6 +15,7 @@ namespace DV::ServerCom {
 class EventsCommand final : public ServerCommand<std::string, Model::EventsResponse> {
 public:
     explicit EventsCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;
@@ -36,6 +37,7 @@ protected:
 class ExtraFeatureCommand final : public ServerCommand<std::string, Model::ExtraFeatureResponse> {
 public:
     explicit ExtraFeatureCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;

@@ -14,6 +14,7 @@ namespace DV::ServerCom {
 class GetUserIdCommand final : public ServerCommand<std::string, Model::UserIdResponse> {
 public:
     explicit GetUserIdCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;

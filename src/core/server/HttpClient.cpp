@@ -104,6 +104,8 @@ Engine::Routine HttpClient::SendRequest(Engine::Net::HttpRequestSpec outgoing, s
         successBody.reset();
         Engine::Debug::LogError(std::string("HttpClient could not read the answer. ") + e.what());
     }
+    // No usable answer (none, cut off, or an error body that cannot be read) to a request that went out.
+    if (m_Error.status == 0) m_Error.answerLost = request->LeftClient();
 }
 
 }  // namespace DV::Utils

@@ -19,6 +19,7 @@ namespace DV::ServerCom {
 class GetConfigsCommand final : public ServerCommand<std::string, Model::ConfigsResponse> {
 public:
     explicit GetConfigsCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;
@@ -29,6 +30,7 @@ protected:
 class GameStateCommand final : public ServerCommand<std::string, Model::GameStateResponse> {
 public:
     static constexpr int64_t ECODE_GAMESTATE_NOT_FOUND = 42251;
+    bool IsReading() const override { return true; }
 
     explicit GameStateCommand(Callback callback);
     ServerECode GetECode(const ServerError& error) const override;

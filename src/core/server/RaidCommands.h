@@ -16,6 +16,7 @@ namespace DV::ServerCom {
 class RaidStateCommand final : public ServerCommand<std::string, Model::RaidStateResponse> {
 public:
     explicit RaidStateCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;
@@ -25,6 +26,7 @@ protected:
 class RaidLobbyCommand final : public ServerCommand<std::string, Model::RaidLobbyState> {
 public:
     explicit RaidLobbyCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;

@@ -149,6 +149,8 @@ void ServerComErrorService::ShowFatal(const ServerError& error) {
                      if (life.expired()) return;
                      ResetGame();
                  });
+    // Behind the dialog, so that the released flows know the game resets.
+    ReleaseWaitingCallers();
 }
 
 void ServerComErrorService::ShowResynchronisation() {
@@ -158,6 +160,22 @@ void ServerComErrorService::ShowResynchronisation() {
                      if (life.expired()) return;
                      ResetGame();
                  });
+    ReleaseWaitingCallers();
+}
+
+void ServerComErrorService::AddWaitingCaller(std::function<bool()> settled, Action release) {
+    std::erase_if(m_WaitingCallers, [](const WaitingCaller& caller) { return !caller.settled || caller.settled(); });
+    m_WaitingCallers.push_back({std::move(settled), std::move(release)});
+}
+
+void ServerComErrorService::ReleaseWaitingCallers() {
+    // Taken first: a released flow may send new requests, which wait for their own answers.
+    std::vector<WaitingCaller> callers = std::move(m_WaitingCallers);
+    m_WaitingCallers.clear();
+    for (auto& caller : callers) {
+        if (caller.settled && caller.settled()) continue;
+        if (caller.release) caller.release();
+    }
 }
 
 void ServerComErrorService::ResetGame() {
@@ -267,7 +285,16 @@ void ServerComErrorService::TrySend_SyncGameState(Action send, Action onSyncExec
         send();
         return;
     }
-    m_WaitingForGameState.push_back(std::move(onSyncExecuted));
+    ReloadGameState(std::move(onSyncExecuted));
+}
+
+void ServerComErrorService::ReloadGameState(Action onReloaded) {
+    if (!m_GameStateReload) {
+        Engine::Debug::LogError("ServerComErrorService: no core API reloads the player state");
+        if (onReloaded) onReloaded();
+        return;
+    }
+    m_WaitingForGameState.push_back(std::move(onReloaded));
     if (m_GameStateReloadInFlight) return;  // runs after the reload already under way
 
     m_GameStateReloadInFlight = true;

@@ -17,6 +17,9 @@
 //   requests (its platform user-id request) never wait behind the renewal they belong to: when the
 //   server refuses the renewed token too, the renewal has failed, and every request that waited on it
 //   goes to the communication dialog, whose Retry sends them again (and renews again if need be).
+// - Every caller of an action waiting for its answer is listed; the fatal and resynchronisation dialogs
+//   (and the soft reset) release them all with null, behind the dialog.
+// - The Retry of an action whose answer was lost reloads the state (ReloadGameState) instead of sending it.
 // - The outcomes an action expects (no raid running, bank full, receipt used) reaching this service
 //   come from an action that does not expect them, and are settled like an internal error.
 //
@@ -91,6 +94,23 @@ public:
     }
     void TrySend_SyncGameState(Action send, Action onSyncExecuted);
     void TrySend_SyncRaidState(Action send);
+    // Reloads the player state as a resynchronisation does (joining a reload under way) and runs
+    // `onReloaded` once it has been applied. The Retry of an action whose answer was lost.
+    void ReloadGameState(Action onReloaded);
+
+    // A caller waiting for an answer: `release` calls it back with null (at most once, the request's
+    // own settlement sees to it). Every waiting caller is released when the game is about to reset,
+    // so that whatever its request blocked or opened is given back. `settled` tells when it no longer
+    // waits.
+    void AddWaitingCaller(std::function<bool()> settled, Action release);
+    // Releases every waiting caller with null; also run by the soft reset itself.
+    void ReleaseWaitingCallers();
+    size_t WaitingCallers() const { return m_WaitingCallers.size(); }
+    // A fatal or resynchronisation dialog is open: the game resets once it is answered.
+    bool GameAboutToReset() const {
+        const Dialog dialog = OpenDialog();
+        return dialog == Dialog::Fatal || dialog == Dialog::Resynchronisation;
+    }
 
     // --- Neighbours (each must outlive its use; null unplugs) ---
     void SetDialogs(IErrorDialogs* dialogs) { m_Dialogs = dialogs; }
@@ -145,6 +165,11 @@ private:
     std::vector<Action> m_WaitingForRaidState;
     bool m_RaidStateReloadInFlight = false;
     uint64_t m_Generation = 0;  // bumped by DropWaiting
+    struct WaitingCaller {
+        std::function<bool()> settled;
+        Action release;
+    };
+    std::vector<WaitingCaller> m_WaitingCallers;
 
     IErrorDialogs* m_Dialogs = nullptr;
     const ILocalisation* m_Localisation = nullptr;

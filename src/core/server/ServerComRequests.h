@@ -5,7 +5,14 @@
 // answer; a failure goes to the error service with a retry that sends this request's own command again.
 //
 // Each request keeps its own command and callback: overlapping requests of one action each reach their
-// own caller once, while the action's slot records the latest command.
+// own caller once, while the action's slot records the latest command. The caller of every action
+// (not of a reading request: the reset's start-up chain reads again) waits in the error service's list
+// until it is answered, so that a reset releases it with null.
+//
+// An action whose request went out and whose answer was lost (the connection closed after sending, the
+// time-out ran out) is never sent again: the server may have applied it. The communication dialog's
+// Retry reloads the player state instead and answers the caller with null. Reading requests, and
+// requests that never left the client, are sent again.
 
 #include <cstdint>
 #include <functional>
@@ -95,6 +102,7 @@ public:
                       AfterResync afterResync, Options options = {}) {
         std::shared_ptr<Settlement> settlement = std::make_shared<Settlement>();
         if (options.battle) InstallAboutToReset(settlement, callback);
+        if (!command->IsReading()) Wait(settlement, callback);
         Arm(command, callback, settlement, options);
         slot = command;
 
@@ -116,7 +124,9 @@ public:
     template <class Cmd>
     void SendAtOnce(std::shared_ptr<Cmd>& slot, std::shared_ptr<Cmd> command, AnswerCallback<typename Cmd::AnswerType> callback,
                     Options options = {}) {
-        Arm(command, std::move(callback), std::make_shared<Settlement>(), options);
+        std::shared_ptr<Settlement> settlement = std::make_shared<Settlement>();
+        if (!command->IsReading()) Wait(settlement, callback);
+        Arm(command, std::move(callback), std::move(settlement), options);
         slot = command;
         command->Execute();
     }
@@ -131,7 +141,7 @@ public:
                                       settlement = std::move(settlement), nullOutcome = options.nullOutcome,
                                       renewal = options.renewal](std::shared_ptr<R> answer, ServerError error) {
             if (life.expired()) return;
-            OnCommandResponse<R>(std::move(answer), std::move(error), callback, weak.lock(), *settlement, nullOutcome,
+            OnCommandResponse<R>(std::move(answer), std::move(error), callback, weak.lock(), settlement, nullOutcome,
                                  renewal);
         };
     }
@@ -140,10 +150,11 @@ public:
     // service with a retry of `command`, and the caller hears nothing until a retry succeeds.
     template <class R>
     void OnCommandResponse(std::shared_ptr<R> _response, ServerError _err, const AnswerCallback<R>& _callback,
-                           std::shared_ptr<ICommand> _command, Settlement& settlement,
+                           std::shared_ptr<ICommand> _command, const std::shared_ptr<Settlement>& settlementRef,
                            std::optional<ServerECode> nullOutcome = std::nullopt, uint64_t renewal = 0) {
+        Settlement& settlement = *settlementRef;
         if (settlement.done) {
-            Engine::Debug::LogWarning("A battle request answered after its caller was told the game is about to reset; "
+            Engine::Debug::LogWarning("A request answered after its caller was told the game is about to reset; "
                                       "the answer is dropped");
             return;
         }
@@ -167,7 +178,27 @@ public:
             m_Errors.HandleRenewalError(renewal, std::move(_err), Retry(std::move(_command)));
             return;
         }
+        if (_err.eCode == ServerECode::CommunicationError && _err.answerLost && _command && !_command->IsReading()) {
+            Engine::Debug::LogWarning("The answer of an action that was sent is lost: it is not sent again; Retry reloads "
+                                      "the player state");
+            m_Errors.HandleError(std::move(_err), ReloadInstead(settlementRef, _callback));
+            return;
+        }
         m_Errors.HandleError(std::move(_err), Retry(std::move(_command)));
+    }
+
+    // The retry of an action whose answer was lost: the player state is reloaded as after a
+    // resynchronisation, then the caller hears null.
+    template <class R>
+    ServerComErrorService::Action ReloadInstead(std::shared_ptr<Settlement> settlement, AnswerCallback<R> callback) {
+        return [this, life = std::weak_ptr<bool>(m_LifeToken), settlement = std::move(settlement), callback = std::move(callback)] {
+            if (life.expired()) return;
+            m_Errors.ReloadGameState([settlement, callback] {
+                if (settlement->done) return;
+                settlement->done = true;
+                if (callback) callback(nullptr);
+            });
+        };
     }
 
     // A retry that sends the command again (nothing when it is gone).
@@ -185,6 +216,16 @@ private:
             settlement->done = true;
             if (callback) callback(nullptr);
         };
+    }
+
+    // The caller waits in the error service's list until it is answered.
+    template <class R>
+    void Wait(const std::shared_ptr<Settlement>& settlement, const AnswerCallback<R>& callback) {
+        m_Errors.AddWaitingCaller([settlement] { return settlement->done; }, [settlement, callback] {
+            if (settlement->done) return;
+            settlement->done = true;
+            if (callback) callback(nullptr);
+        });
     }
 
     bool StillWanted(const AfterResync& afterResync) const {

@@ -43,6 +43,7 @@ ServerComService::~ServerComService() = default;
 void ServerComService::InitializeService(ServiceReadyCallback ready) {
     Engine::Debug::Log("InitializeService: ServerComService");
     m_IsReady = true;
+    m_HandingOver = false;  // a reset ends a hand-over that failed
     PublishDebugSwitches();
     if (ready) ready();
     errorService->RestartInactivityTime(RealtimeNow());
@@ -150,8 +151,8 @@ void ServerComService::LoadPresentStateAfterCreation(Callback<Model::GameStateRe
     command->OnCommandResponse = [this, life = std::weak_ptr<bool>(m_LifeToken), weak, callback = std::move(callback)](
                                      Model::Ref<Model::GameStateResponse> answer, ServerError error) {
         if (life.expired()) return;
-        ServerComRequests::Settlement settlement;
-        m_Requests->OnCommandResponse<Model::GameStateResponse>(std::move(answer), std::move(error), callback, weak.lock(), settlement);
+        m_Requests->OnCommandResponse<Model::GameStateResponse>(std::move(answer), std::move(error), callback, weak.lock(),
+                                                                std::make_shared<ServerComRequests::Settlement>());
     };
     command->Execute();
 }
@@ -214,7 +215,15 @@ void ServerComService::NextBoard(Callback<Model::GameStateResponse> callback) {
         // The tutorial's end: the player's state is created on the server.
         errorService->RestartInactivityTime(RealtimeNow());
         state->InFTUE = false;
-        CreateGameState(std::move(callback));
+        m_HandingOver = true;
+        CreateGameState([this, life = std::weak_ptr<bool>(m_LifeToken), callback = std::move(callback)](
+                            Model::Ref<Model::GameStateResponse> answer) {
+            if (life.expired()) return;
+            // Over before the caller applies the state, so that its listeners see the server's turn live.
+            m_HandingOver = false;
+            if (callback) callback(std::move(answer));
+        });
+        OnTutorialHandOverStarted.Invoke();
         return;
     }
     m_Requests->SendOrdinary(nextBoardCommand, std::make_shared<NextBoardCommand>(nullptr), std::move(callback), AfterResync::Sent());

@@ -6,7 +6,9 @@
 // network, and the next-board request at the tutorial's end creates the player's state on the server.
 // Every failure goes to the error service; callers are called back only with an answer, or with null
 // when a resynchronisation made the action obsolete, for the outcomes an action expects (receipt
-// already used, no raid running, bank already full), and for a battle when the game is about to reset.
+// already used, no raid running, bank already full), when the game is about to reset (every action
+// still waiting, so that what it blocked or opened is given back), and once the state is reloaded after
+// an action's answer was lost (it is never sent twice).
 // Apart from clearing the tutorial flag at the tutorial's end, the facade applies nothing to the state.
 //
 // Each request keeps its own command and callback (its retry sends its own command and answers its own
@@ -19,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Event.h"
 #include "src/core/foundation/IMediationService.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/core/model/Answers.h"
@@ -113,6 +116,11 @@ public:
     void UpgradeCapo(const Model::CapoState& capo, int32_t desiredLevel, Callback<Model::UpgradeCapoResponse> callback);  // tutorial
     // In the tutorial: restarts the clock, clears the tutorial flag and creates the state instead.
     void NextBoard(Callback<Model::GameStateResponse> callback);
+    // From the tutorial's next-board request until its caller has the created state (or a reset):
+    // nothing may be played on the tutorial's state meanwhile.
+    bool TutorialHandOverUnderWay() const { return m_HandingOver; }
+    // Raised when that hand-over starts.
+    Engine::Event<> OnTutorialHandOverStarted;
     void UseCard(Model::Text cardId, Callback<Model::UseCardResponse> callback);  // tutorial
     void SetDefense(Model::RefList<Model::LayoutCapo> defense, Model::PlaceType place, Callback<Model::SetDefenseResponse> callback);
     void PlayerCombat(Model::RefList<Model::CombatantData> combatantsData, Callback<Model::CombatResponse> callback);     // tutorial
@@ -194,6 +202,7 @@ private:
     std::unique_ptr<ServerComModule_Buildings> m_ModuleBuildings;
     std::unique_ptr<ServerComModule_Events> m_ModuleEvents;
     bool m_IsReady = false;
+    bool m_HandingOver = false;
     std::shared_ptr<bool> m_LifeToken = std::make_shared<bool>(true);
 };
 

@@ -31,6 +31,9 @@ public:
     virtual ~ICommand() = default;
     // Starts one complete, independent send and returns while it is under way.
     virtual void Execute() = 0;
+    // A request that only reads: sending it twice is harmless. Actions that change the player state
+    // are never sent again once their answer was lost.
+    virtual bool IsReading() const { return false; }
 };
 
 // The outcome mapping every command starts from: the developer switches (outside production), the

@@ -8,6 +8,7 @@ void ServerError::Clear() {
     detail = std::string();
     status = -1;
     code = -1;
+    answerLost = false;
 }
 
 }  // namespace DV::ServerCom

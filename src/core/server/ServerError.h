@@ -32,15 +32,18 @@ struct ServerError {
     Model::Text detail;
     int64_t status = 0;
     int64_t code = 0;
+    // The client's own: the request went out but no answer came back (the connection closed after
+    // sending, or the time-out ran out), so the server may have applied it.
+    bool answerLost = false;
 
-    // Empty texts, status and code -1; the outcome code stays.
+    // Empty texts, status and code -1, no lost answer; the outcome code stays.
     void Clear();
     bool IsSuccessful() const { return eCode == ServerECode::Success; }
 
     bool operator==(const ServerError&) const = default;
 };
-DV_RECORD(ServerError, eCode, type, title, detail, status, code)
+DV_RECORD(ServerError, eCode, type, title, detail, status, code, answerLost)
 // The outcome code is the client's own: an error body never sets it.
-DV_JSON_RULES(ServerError, DV_MEMBER(eCode).ClientOnly())
+DV_JSON_RULES(ServerError, DV_MEMBER(eCode).ClientOnly(), DV_MEMBER(answerLost).ClientOnly())
 
 }  // namespace DV::ServerCom

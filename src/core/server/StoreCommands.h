@@ -17,6 +17,7 @@ namespace DV::ServerCom {
 class ShardRosterCommand final : public ServerCommand<std::string, Model::ShardRosterState> {
 public:
     explicit ShardRosterCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;
@@ -65,6 +66,7 @@ protected:
 class AdControlCommand final : public ServerCommand<std::string, Model::AdControlResponse> {
 public:
     explicit AdControlCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;
@@ -85,6 +87,7 @@ protected:
 class DailyOfferCommand final : public ServerCommand<std::string, Model::DailyOfferState> {
 public:
     explicit DailyOfferCommand(Callback callback);
+    bool IsReading() const override { return true; }
 
 protected:
     std::unique_ptr<ServerRequest> CreateRequest(const std::string& tokenID, const std::string& bundleID) const override;

@@ -45,6 +45,8 @@ void ResetManager::ResetGame() {
     if (n.transitions) n.transitions->RaiseLoadingCurtain(StartupContext::undefined);
     if (n.dialogs && n.dialogs->IsErrorOpen()) n.dialogs->CloseError();
     m_Waiting = true;
+    // Whatever a request in flight blocked or opened is given back: its caller hears null now.
+    if (ServerCom::ServerComService::IsAlive()) ServerCom::ServerComService::Instance()->ErrorService().ReleaseWaitingCallers();
     Engine::Routines::Start(ResetRoutine(this, m_Life));
 }
 

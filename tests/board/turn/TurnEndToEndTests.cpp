@@ -283,6 +283,9 @@ TEST_F(TurnEndToEnd, APubLandingShowsOneDieLessUntilItsRewardPackCloses) {
     EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
 }
 
+// A move whose request never reached the server is sent again by the dialog's Retry and presented.
+// A move whose answer was lost after it went out is not sent again (the server may have played it):
+// Retry reloads the state, nothing is presented, and the dice button is given back for the next press.
 TEST_F(TurnEndToEnd, AFailedMoveIsRetriedFromItsDialogAndPresentsOnlyOnSuccess) {
     ASSERT_NO_FATAL_FAILURE(Start(12));
     DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(300));
@@ -296,10 +299,18 @@ TEST_F(TurnEndToEnd, AFailedMoveIsRetriedFromItsDialogAndPresentsOnlyOnSuccess) 
     EXPECT_TRUE(Blocked());
     EXPECT_FALSE(PressRoll().ReachedTarget());  // the blocker takes the press
     EXPECT_EQ(kTurn, State().CurrentTurn);
-    dialogs.Press();  // retry
-    ASSERT_TRUE(Run([&] { return board->MovementDone; }, "the retried move"));
-    EXPECT_EQ(1, begins);
-    EXPECT_EQ((std::vector<std::string>{"GET player/next-move", "GET player/next-move"}), Lines());
+    dialogs.Press();  // Retry: the state is reloaded instead
+    ASSERT_TRUE(Run([&] { return !Blocked(); }, "the reload"));
+    player->StepFrames(10, kStep);
+    EXPECT_EQ(0, begins);
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move", "GET player/game-state"}), Lines());
+    EXPECT_EQ(kTurn, State().CurrentTurn) << "the server's turn: the dropped move was never played";
+    ASSERT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());
+
+    // The next press plays the move.
+    ASSERT_TRUE(PressRoll().ReachedTarget());
+    ASSERT_TRUE(Run([&] { return board->MovementDone && begins == 1; }, "the next move"));
+    EXPECT_EQ((std::vector<std::string>{"GET player/next-move", "GET player/game-state", "GET player/next-move"}), Lines());
     EXPECT_EQ(kTurn + 1, State().CurrentTurn);
     EXPECT_FALSE(Blocked());
     EXPECT_TRUE(dice->diceUI->btnDiceRoll->GetInteractable());

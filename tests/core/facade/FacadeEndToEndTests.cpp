@@ -243,21 +243,25 @@ TEST_F(FacadeEndToEnd, ExpiredTokenRenewalAndResend) {
     EXPECT_EQ(2u, server.Requests().size());
 }
 
-// A dropped connection, and a server silent past the time-out: the communication dialog; Retry sends the
-// move again and the caller hears once.
+// A dropped connection, and a server silent past the time-out, after the move went out: the
+// communication dialog; Retry does not send the move again (the server may have played it) but reloads
+// the state, and the caller hears null once.
 TEST_F(FacadeEndToEnd, CommunicationFailureRetryOneCallback) {
     StartUp();
     DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(300));
     const std::pair<const char*, Reply> failures[] = {{"dropped", Reply::Drop()}, {"no answer", Reply::NoAnswer()}};
-    int moves = 0;
+    int moves = 0, nulls = 0;
+    const int32_t tile = State().PlayerAtTile;
     for (const auto& [name, failure] : failures) {
         SCOPED_TRACE(name);
         server.ClearRequests();
         dialogs.shown.clear();
         const int before = moves;
         server.ScriptReply("GET", Path("player/next-move"), failure);
-        server.ScriptReply("GET", Path("player/next-move"), Reply::Json(200, kMove));
-        api->NextMove(1287, [&](auto) { ++moves; });
+        api->NextMove(1287, [&](auto answer) {
+            ++moves;
+            if (!answer) ++nulls;
+        });
         ASSERT_TRUE(Run([&] { return !dialogs.shown.empty(); }));
         EXPECT_EQ("<ERR_Comm_Header>", dialogs.Last().header);
         EXPECT_EQ(before, moves);
@@ -265,10 +269,11 @@ TEST_F(FacadeEndToEnd, CommunicationFailureRetryOneCallback) {
         ASSERT_TRUE(Run([&] { return moves > before; }));
         Settle(16);
         EXPECT_EQ(before + 1, moves);
+        EXPECT_EQ(moves, nulls);
         EXPECT_EQ(1u, dialogs.shown.size());
-        EXPECT_EQ((std::vector<std::string>{"GET player/next-move?currentTurn=1287", "GET player/next-move?currentTurn=1287"}), Lines());
+        EXPECT_EQ((std::vector<std::string>{"GET player/next-move?currentTurn=1287", "GET player/game-state"}), Lines());
     }
-    EXPECT_EQ(24, State().PlayerAtTile);
+    EXPECT_EQ(tile, State().PlayerAtTile) << "the reloaded state: the server never played the move";
 }
 
 // An internal error on a board battle: the battle caller hears null first, then the fatal dialog with

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/core/server/HttpClient.h"
 #include "tests/core/facade/FacadeTestSupport.h"
 
 using namespace DV::ServerCom;
@@ -226,10 +227,17 @@ TEST_F(FacadeTests, NextBoardAtTheTutorialsEndCreatesTheState) {
             fake.Enqueue(HttpMethod::Post, "player/game-state", FakeReply::Status(201, R"({"id":"created"})"));
         }
         Answers<Model::GameStateResponse> board;
-        facade->NextBoard(board.Callback());
+        bool handingOverAtAnswer = true;
+        facade->NextBoard([&](Model::Ref<Model::GameStateResponse> answer) {
+            handingOverAtAnswer = facade->TutorialHandOverUnderWay();
+            board.Callback()(std::move(answer));
+        });
         EXPECT_FALSE(state.state.InFTUE);
+        EXPECT_TRUE(facade->TutorialHandOverUnderWay()) << "nothing may be played until the created state is there";
         EXPECT_EQ(Engine::Time::RealtimeSinceStartup(), Errors().InactivityStartingPoint());
         ASSERT_TRUE(Run([&] { return board.calls > 0; }));
+        EXPECT_FALSE(handingOverAtAnswer) << "over when the caller applies the created state";
+        EXPECT_FALSE(facade->TutorialHandOverUnderWay());
         Settle();
 
         ASSERT_GE(fake.Requests().size(), 1u);
@@ -300,10 +308,12 @@ TEST_F(FacadeTests, ExpectedSpecialOutcomesAnswerNull) {
     ASSERT_TRUE(Run([&] { return !dialogs.shown.empty(); }));
     EXPECT_EQ("<ERR_Fatal_Header>", dialogs.Last().header);
     Settle();
-    EXPECT_EQ(0, purchase.calls);
+    EXPECT_EQ(1, purchase.calls) << "released with null when the game is about to reset";
+    EXPECT_TRUE(purchase.LastIsNull());
 }
 
-// A success that brings no readable answer is not a success: fatal dialog, no callback.
+// A success that brings no readable answer is not a success: fatal dialog; the caller only hears the
+// null of the coming reset.
 TEST_F(FacadeTests, SuccessWithoutReadableAnswerIsFatal) {
     texts.table = {{"ERR_Fatal_Details", "code {0} status {1}"}};
     for (const char* body : {"", "<html>oops</html>"}) {
@@ -315,7 +325,8 @@ TEST_F(FacadeTests, SuccessWithoutReadableAnswerIsFatal) {
         facade->NextMove(3, move.Callback());
         ASSERT_TRUE(Run([&] { return !dialogs.shown.empty(); }));
         Settle();
-        EXPECT_EQ(0, move.calls);
+        EXPECT_EQ(1, move.calls);
+        EXPECT_TRUE(move.LastIsNull());
         EXPECT_EQ("<ERR_Fatal_Header>", dialogs.Last().header);
         EXPECT_EQ("code -1 status 200", dialogs.Last().context);
         dialogs.Press();
@@ -440,6 +451,98 @@ TEST_F(FacadeTests, CommunicationFailureIsRetriedFromTheDialog) {
     Settle(10);
     EXPECT_EQ(1, move.calls);
     EXPECT_EQ((std::vector<std::string>{"GET player/next-move?currentTurn=12", "GET player/next-move?currentTurn=12"}), Lines());
+}
+
+// An action whose request went out and whose answer was lost is never sent again: Retry reloads the
+// state as a resynchronisation does and the caller hears null once. A request that never left the
+// client, and a reading request, are sent again.
+TEST_F(FacadeTests, LostAnswerOfAnActionReloadsTheStateInsteadOfSendingItAgain) {
+    struct Case {
+        const char* name;
+        FakeReply failure;
+        bool reading;
+        std::vector<std::string> wire;
+        bool nullAnswer;
+    };
+    const std::string move = "GET player/next-move?currentTurn=12";
+    const std::string roster = "GET player/shard-roster";
+    const std::vector<Case> cases = {
+        {"move: connection closed after sending", FakeReply::Dropped(), false, {move, "GET player/game-state"}, true},
+        {"move: time-out after sending", FakeReply::TimedOut(), false, {move, "GET player/game-state"}, true},
+        {"move: never left the client", FakeReply::ConnectionFailure(), false, {move, move}, false},
+        {"reading: connection closed after sending", FakeReply::Dropped(), true, {roster, roster}, false},
+    };
+    DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(500));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearRequests();
+        dialogs.shown.clear();
+        state.state.CurrentTurn = 0;
+        int calls = 0;
+        bool gotAnswer = false;
+        const char* route = c.reading ? "player/shard-roster" : "player/next-move";
+        fake.Enqueue(HttpMethod::Get, route, FakeReply(c.failure));
+        if (c.nullAnswer)
+            fake.Enqueue(HttpMethod::Get, "player/game-state", FakeReply::Status(200, kStateAnswer));
+        else
+            fake.Enqueue(HttpMethod::Get, route, FakeReply::Status(200, c.reading ? "{}" : kMoveAnswer));
+        if (c.reading) {
+            facade->LoadShardRoster([&](Model::Ref<Model::ShardRosterState> answer) {
+                ++calls;
+                gotAnswer = answer != nullptr;
+            });
+        } else {
+            facade->NextMove(12, [&](Model::Ref<Model::PlayerNextMoveResponse> answer) {
+                ++calls;
+                gotAnswer = answer != nullptr;
+            });
+        }
+        ASSERT_TRUE(Run([&] { return dialogs.open; }));
+        EXPECT_EQ("<ERR_Comm_Header>", dialogs.Last().header);
+        EXPECT_EQ(0, calls);
+        dialogs.Press();
+        ASSERT_TRUE(Run([&] { return calls > 0; }));
+        Settle(10);
+        EXPECT_EQ(c.wire, Lines());
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(!c.nullAnswer, gotAnswer);
+        EXPECT_FALSE(dialogs.open);
+        EXPECT_EQ(0u, fake.QueuedReplies());
+        if (c.nullAnswer) {
+            EXPECT_EQ(12, state.state.CurrentTurn) << "the reloaded state is the server's";
+        }
+    }
+    DV::Utils::HttpClient::OverrideRequestTimeout(std::nullopt);
+}
+
+// A fatal outcome releases every caller still waiting for an answer with null, once: whatever its
+// request blocked or opened is given back before the reset. Late answers are dropped.
+TEST_F(FacadeTests, FatalOutcomeReleasesEveryWaitingCaller) {
+    Answers<Model::TaskRewardResponse> claim;
+    Answers<Model::RepairAllResponse> repair;
+    Answers<Model::PlayerNextMoveResponse> move;
+    fake.Enqueue(HttpMethod::Post, "player/task-reward", FakeReply::Status(200, "{}").AfterFrames(8));
+    fake.Enqueue(HttpMethod::Post, "player/repair-all", FakeReply::ConnectionFailure());
+    fake.Enqueue(HttpMethod::Get, "player/next-move", FakeReply::Status(500));
+    Model::TaskLayerState layer;
+    facade->ClaimTaskReward(layer, claim.Callback());
+    facade->Module_Buildings().RepairAll(repair.Callback());
+    ASSERT_TRUE(Run([&] { return Errors().PendingRetries() == 1; }));
+    facade->NextMove(12, move.Callback());
+    ASSERT_TRUE(Run([&] { return dialogs.open && dialogs.Last().header == "<ERR_Fatal_Header>"; }));
+    EXPECT_TRUE(Errors().GameAboutToReset());
+    for (const int calls : {claim.calls, repair.calls, move.calls}) EXPECT_EQ(1, calls);
+    EXPECT_TRUE(claim.LastIsNull() && repair.LastIsNull() && move.LastIsNull());
+    Settle(16);
+    EXPECT_EQ(1, claim.calls) << "the claim's late answer is dropped";
+    EXPECT_EQ(0u, Errors().WaitingCallers());
+    // The soft reset releases what is still waiting too.
+    Answers<Model::PlayerNextMoveResponse> later;
+    fake.Enqueue(HttpMethod::Get, "player/next-move", FakeReply::NoAnswer());
+    facade->NextMove(13, later.Callback());
+    Errors().ReleaseWaitingCallers();
+    EXPECT_EQ(1, later.calls);
+    EXPECT_TRUE(later.LastIsNull());
 }
 
 // Two overlapping moves that both fail: one dialog; its Retry sends each move's own command again and

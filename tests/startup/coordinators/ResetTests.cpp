@@ -28,15 +28,21 @@ protected:
     }
 };
 
-// The fatal dialog's button resets: the dialog closes, the cleans run and input is released, the
-// stored mode signs in again, configuration and state are reloaded and gameplay starts again.
+// The fatal dialog's button resets: the failed action's caller has been released with null, the dialog
+// closes, the cleans run and input is released, the stored mode signs in again, configuration and state
+// are reloaded and gameplay starts again.
 TEST_F(Reset, SoftResetInTheGameplaySceneFromTheFatalDialog) {
     ASSERT_NO_FATAL_FAILURE(ToGameplay());
     server.ScriptReply("GET", "/dunvarro/v1/player/next-move", Reply::Problem(422, 42200, "Broken", "server fault"));
     server.ScriptReply("GET", kState, Reply::Json(200, CoreTestSupport::ReadFixture("gamestate.json")));
-    DV::ServerMediation::ClientAPIService::Instance()->NextMove(1, [](auto) { ADD_FAILURE() << "a failed move answers nobody"; });
+    int released = 0;
+    DV::ServerMediation::ClientAPIService::Instance()->NextMove(1, [&](auto answer) {
+        EXPECT_FALSE(answer) << "a failed move is never answered";
+        ++released;
+    });
     ASSERT_TRUE(Run([&] { return dialogs.open; }, "fatal dialog"));
     EXPECT_EQ("<ERR_Fatal_Header>", dialogs.Last().header);
+    EXPECT_EQ(1, released) << "its caller is released with null: whatever it blocked is given back";
     dialogs.Press();  // the fatal dialog's button resets the game
     ASSERT_TRUE(Run([&] { return Has("OnGameplayStart"); }, "gameplay start again"));
     EXPECT_FALSE(dialogs.open);
@@ -48,6 +54,7 @@ TEST_F(Reset, SoftResetInTheGameplaySceneFromTheFatalDialog) {
     EXPECT_EQ(1u, RequestsTo("/dunvarro/v1/configs").size());
     EXPECT_EQ(1u, RequestsTo(kState).size());
     EXPECT_EQ(1, ResetManager::Instance()->Started());
+    EXPECT_EQ(1, released) << "once";
 }
 
 // The re-sign-in fails: the communication dialog retries it, as often as it takes.

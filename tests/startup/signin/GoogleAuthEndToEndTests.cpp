@@ -229,6 +229,25 @@ TEST_F(GoogleEndToEnd, RefusedOrAbandonedSignInFails) {
     EXPECT_FALSE(Engine::Secrets::HasKey(kCacheKey));
 }
 
+// A provider whose certificate the client does not trust (here: signed by an authority the transport
+// does not know) is refused: the code is never handed over, the sign-in fails and nothing is stored.
+TEST_F(GoogleEndToEnd, ProviderWithAWrongCertificateIsRefused) {
+    player->RemoveExternalWork(curl.get());
+    curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server.CaFile()});
+    ASSERT_EQ("", curl->ConfigurationError());
+    Engine::Net::SetCurrentTransport(curl.get());
+    player->AddExternalWork(curl.get());
+
+    SignIn();
+    ASSERT_TRUE(Run([&] { return !Engine::Application::OpenedURLs().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(CompleteInBrowser());
+    ASSERT_TRUE(Run([&] { return result.has_value(); }, "sign-in"));
+    EXPECT_FALSE(result->first);
+    for (const auto& call : provider.Calls()) EXPECT_NE("POST", call.method) << "the code reached an untrusted host: " << call.path;
+    EXPECT_FALSE(Engine::Secrets::HasKey(kCacheKey));
+    EXPECT_NE(std::string::npos, result->second.find("certificate")) << "the failure says why: " << result->second;
+}
+
 }  // namespace
 
 namespace {

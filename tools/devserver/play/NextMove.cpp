@@ -1,5 +1,5 @@
 // The dice move. The turn sent must be the server's turn and a die must be left. Two dice come from
-// the seeded generator for that turn; the token moves their sum, wrapping around the board, so the
+// the dice source for that turn; the token moves their sum, wrapping around the board, so the
 // landing tile is (start + sum) mod the tile count. Every passed tile pays the board's "scOnPass", the
 // landing tile its "scOnLand" plus the extra income of the tile:
 //   Housing    landIncomeSc of the housing's level (nothing while it is broken)
@@ -11,7 +11,9 @@
 // hard currency and its dice are added to the state, and the answer names the pack and its rewards
 // (shards, chests and cards are only told, the stand-in keeps no inventory of them).
 // Passed and landing tiles become unlocked; the move costs one die and advances the turn. While the
-// board's boss is out it attacks on some turns (BossAttack.cpp).
+// board's boss is out it attacks on some turns (BossAttack.cpp). A club landing draws a card unlocked at
+// the board's level into the deck while a slot is free ("clubCard"). The answer lists the businesses
+// the move changed.
 #include "tools/devserver/play/BossRules.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -77,7 +79,7 @@ LandIncome ExtraIncome(PlayTurn& turn, int64_t tile, TileKind kind) {
 const json::object* PubReward(PlayTurn& turn, int64_t serverTurn) {
     const auto& packs = turn.config.PubPacks();
     if (packs.empty()) return nullptr;
-    const auto pick = RollDice(turn.diceSeed + 7, serverTurn);
+    const auto pick = turn.Roll(serverTurn, 7);
     const json::object* pack = packs[static_cast<size_t>(pick[0] * 6 + pick[1]) % packs.size()];
     json::object& wallet = ObjectAt(turn.state, "currencies");
     if (const json::array* rewards = FindArray(*pack, "rewards")) {
@@ -92,6 +94,38 @@ const json::object* PubReward(PlayTurn& turn, int64_t serverTurn) {
         }
     }
     return pack;
+}
+
+// The businesses whose record the move changed (landing income, the boss's attack), as they are now.
+json::array ChangedBusinesses(const json::array* before, const json::object& state) {
+    json::array changed;
+    const json::array* after = FindArray(state, "businesses");
+    if (!after) return changed;
+    for (size_t i = 0; i < after->size(); ++i) {
+        if (!before || i >= before->size() || (*before)[i] != (*after)[i]) changed.push_back((*after)[i]);
+    }
+    return changed;
+}
+
+// A club landing draws a card unlocked at the board's level into the deck while it has a free slot;
+// the card's id, or empty when none was drawn.
+std::string DrawClubCard(PlayTurn& turn, int64_t serverTurn) {
+    const json::array* cards = turn.config.Cards();
+    auto found = turn.state.find("deck");
+    json::object* deck = found != turn.state.end() && found->value().is_object() ? &found->value().as_object() : nullptr;
+    if (!cards || !deck) return {};
+    const int64_t level = turn.config.BoardPosition(TextAt(turn.board, "id")) + 1;
+    std::vector<std::string> unlocked;
+    for (const auto& card : *cards) {
+        if (card.is_object() && IntAt(card.as_object(), "unlockAtBoardLevel", 1) <= level) unlocked.push_back(TextAt(card.as_object(), "id"));
+    }
+    json::array& held = (*deck)["cards"].is_array() ? (*deck)["cards"].as_array() : (*deck)["cards"].emplace_array();
+    const int64_t slots = IntAt(*deck, "freeSlots") + IntAt(*deck, "tempSlots") + IntAt(*deck, "paidSlots");
+    if (unlocked.empty() || static_cast<int64_t>(held.size()) >= slots) return {};
+    const auto pick = turn.Roll(serverTurn, 11);
+    const std::string& id = unlocked[static_cast<size_t>(pick[0] * 6 + pick[1]) % unlocked.size()];
+    held.emplace_back(id);
+    return id;
 }
 
 }  // namespace
@@ -115,12 +149,14 @@ void RegisterNextMove(PlayRoutes& routes) {
             const int64_t count = static_cast<int64_t>(kinds.size());
             if (count == 0) return ServerFault("the board \"" + TextAt(turn.board, "id") + "\" has no tiles");
 
-            const auto rolls = RollDice(turn.diceSeed, serverTurn);
+            const auto rolls = turn.Roll(serverTurn);
             const int64_t distance = rolls[0] + rolls[1];
             const int64_t start = ((IntAt(state, "playerAtTile") % count) + count) % count;
             const int64_t landing = (start + distance) % count;
             const TileKind kind = kinds[static_cast<size_t>(landing)];
 
+            const json::array* businessesBefore = FindArray(state, "businesses");
+            const json::array businessesKept = businessesBefore ? *businessesBefore : json::array();
             const LandIncome extra = ExtraIncome(turn, landing, kind);
             const int64_t earnedSc =
                 (distance - 1) * IntAt(turn.board, "scOnPass") + IntAt(turn.board, "scOnLand") + extra.sc;
@@ -148,6 +184,8 @@ void RegisterNextMove(PlayRoutes& routes) {
             AdvanceTasks(state, turn.config, turn.board, "collectSc", earnedSc);
             AdvanceTasks(state, turn.config, turn.board, "collectHc", extra.hc);
 
+            const std::string clubCard = kind == TileKind::Club ? DrawClubCard(turn, serverTurn) : std::string();
+            const json::value bossAttack = BossAttack(state, serverTurn);
             const json::object* deck = FindObject(state, "deck");
             json::object answer;
             answer["turn"] = state.at("turn");
@@ -157,11 +195,11 @@ void RegisterNextMove(PlayRoutes& routes) {
             answer["currencies"] = state.at("currencies");
             answer["nextDiceAt"] = TextAt(state, "nextDiceAt");
             answer["serverTime"] = TextAt(state, "serverTime");
-            answer["businesses"] = json::array();
+            answer["businesses"] = ChangedBusinesses(businessesBefore ? &businessesKept : nullptr, state);
             answer["boardTasks"] = state.at("boardTasks");
             const json::array* raids = FindArray(state, "raidResult");
             answer["raidResult"] = raids ? json::value(*raids) : json::value(json::array());
-            answer["clubCard"] = "";
+            answer["clubCard"] = clubCard;
             const json::array* active = deck ? FindArray(*deck, "activeCards") : nullptr;
             answer["activeCards"] = active ? json::value(*active) : json::value(json::array());
             answer["unlockedTiles"] = state.at("unlockedTiles");
@@ -169,7 +207,7 @@ void RegisterNextMove(PlayRoutes& routes) {
             answer["gachaPackId"] = pubPack ? TextAt(*pubPack, "id") : "";
             answer["extraLandIncome"] = json::object{{"sc", extra.sc}, {"hc", extra.hc}};
             answer["bank"] = state.contains("bank") ? state.at("bank") : json::value(nullptr);
-            answer["bossAttack"] = BossAttack(state, serverTurn);
+            answer["bossAttack"] = bossAttack;
             const json::array* pubRewards = pubPack ? FindArray(*pubPack, "rewards") : nullptr;
             answer["pubRewards"] = pubRewards ? json::value(*pubRewards) : json::value(json::array());
             // Raids suffered are told once.

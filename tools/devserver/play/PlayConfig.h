@@ -57,6 +57,8 @@ public:
     // The reward packs a pub gives (every gacha pack but the raid banks' "pack_raid_" ones), in package order.
     const std::vector<const json::object*>& PubPacks() const { return m_PubPacks; }
     // The package's "extraFeature" list; null when it has none.
+    // The package's cards (every record of "card").
+    const json::array* Cards() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "card") : nullptr; }
     const json::array* ExtraFeatures() const {
         return m_Root.is_object() ? FindArray(m_Root.as_object(), "extraFeature") : nullptr;
     }

@@ -16,12 +16,15 @@
 
 namespace DevServer {
 
+class DiceSource;
+
 struct PlayEnvironment {
     PlayStore& store;
     std::string configsFile;  // the configuration package to serve; empty when none exists
     PlayConfigCache& configs;  // that package, parsed
     std::chrono::system_clock::time_point now;  // the server's time for this request
     uint64_t diceSeed = 0;
+    DiceSource* dice = nullptr;  // none: the fixed function of diceSeed
 };
 
 struct PlayRequest {

@@ -120,7 +120,7 @@ Reply PlayAction(PlayEnvironment& env, const PlayRequest& request, const std::fu
             Settle(state, *config, *board, env.now);
             Set(state, "serverTime", json::string(FormatDate(env.now)));
             json::object work = state;
-            PlayTurn turn{work, *config, *board, env.now, env.diceSeed};
+            PlayTurn turn{work, *config, *board, env.now, env.diceSeed, env.dice};
             reply = action(turn);
             if (reply.status >= 200 && reply.status < 300) state = std::move(work);
             return true;
@@ -225,6 +225,18 @@ std::array<int, 2> RollDice(uint64_t seed, int64_t turn) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
     return {static_cast<int>(z % 6) + 1, static_cast<int>((z >> 32) % 6) + 1};
+}
+
+std::array<int, 2> PlayTurn::Roll(int64_t turn, uint64_t salt) const {
+    return dice ? dice->Roll(salt, turn) : RollDice(diceSeed + salt, turn);
+}
+
+std::array<int, 2> DiceSource::Roll(uint64_t salt, int64_t turn) {
+    if (m_Mode == Mode::Fixed) return RollDice(m_Seed + salt, turn);
+    std::lock_guard lock(m_Mutex);
+    std::uniform_int_distribution<int> die(1, 6);
+    const int first = die(m_Random);
+    return {first, die(m_Random)};
 }
 
 int HousingSlotAt(const json::object& state, const PlayConfig& config, const json::object& board, int64_t tile) {

@@ -13,6 +13,8 @@
 #include "tools/devserver/play/PlayRoutes.h"
 
 #include <array>
+#include <mutex>
+#include <random>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,6 +65,10 @@ struct PlayTurn {
     const json::object& board;
     SystemTime now;
     uint64_t diceSeed;
+    DiceSource* dice = nullptr;  // none: the fixed function of diceSeed
+
+    // The dice of the turn (salt 0), or another draw of the turn's chance.
+    std::array<int, 2> Roll(int64_t turn, uint64_t salt = 0) const;
 };
 
 // Runs an action on the requesting player's state: 42251 for a player without state (or another user
@@ -83,6 +89,24 @@ void StartBankTimer(json::object& bank, const json::object* bankTable, SystemTim
 
 // The two dice of a turn: a pure function of the seed and the turn, so a replayed turn rolls the same.
 std::array<int, 2> RollDice(uint64_t seed, int64_t turn);
+
+// Where the play rules' chance comes from: the fixed function of the seed and the turn (tests), or a
+// random source seeded once, as a server plays. Thread-safe.
+class DiceSource {
+public:
+    enum class Mode { Fixed, Random };
+    DiceSource(Mode mode, uint64_t seed) : m_Mode(mode), m_Seed(seed), m_Random(seed) {}
+    Mode GetMode() const { return m_Mode; }
+    // Two values from 1 to 6 for the turn; `salt` keeps the draws of different uses apart in the
+    // fixed mode.
+    std::array<int, 2> Roll(uint64_t salt, int64_t turn);
+
+private:
+    Mode m_Mode;
+    uint64_t m_Seed;
+    std::mutex m_Mutex;
+    std::mt19937_64 m_Random;
+};
 
 // Array position of the housing or business standing on a board tile; -1 when the tile is of another
 // kind or the state has no record for it.
