@@ -12,6 +12,8 @@
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "src/battle/capos/CaposContent.h"
+#include "src/battle/wiring/CaposWiring.h"
 #include "src/board/wiring/BoardScene.h"
 #include "src/core/foundation/PromiseView.h"
 #include "src/core/rules/Formulas.h"
@@ -76,7 +78,8 @@ constexpr const char* kRootCatalogue =
                     "ui/dialogs/catalogue.json", "ui/blocker/catalogue.json", "ui/audio/catalogue.json",
                     "ui/hud/catalogue.json", "ui/menu/catalogue.json", "ui/rewards/catalogue.json",
                     "ui/capounlock/catalogue.json", "ui/dicepanel/catalogue.json", "ui/tasks/catalogue.json", "ui/worldpopups/catalogue.json", "art/catalogue.json", "boardscene/catalogue.json", "startup/catalogue.json", "ui/popups/catalogue.json", "ui/completion/catalogue.json", "ui/tricksters/catalogue.json",
-                    "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json"]})";
+                    "startup/profile/catalogue.json", "startup/settings/catalogue.json", "tutorial/catalogue.json",
+                    "ui/capos/catalogue.json"]})";
 
 constexpr const char* kAudioRig = "ui/audio/AudioManager";
 constexpr const char* kCurrencyHud = "ui/hud/CurrencyHUD";
@@ -160,6 +163,8 @@ void PresentGameplay() {
     if (InstantiateOnce(Object::FindObjectOfType<DV::ViewController::BoardPopUpsController>(true), kWorldPopUps, "world pop-ups"))
         DV::BoardWiring::PlugWorldPopUps();
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
+    // The capos: their rig, the screens' capo interfaces and the energy timers.
+    DV::CaposWiring::StartCapos();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -225,6 +230,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
+    DV::Capos::RegisterCaposContent();
     if (!Engine::Catalogue::LoadText(kRootCatalogue, Engine::ContentLoader::ContentRoot(), "the client's root catalogue", error))
         return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -261,7 +267,9 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options) {
     facade->InitializeService(nullptr);
 
     InstantiateOnce(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
-    DV::BoardWiring::PlugBoardIntoStartup();
+    DV::BoardWiring::BoardSceneServices boardServices;
+    DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
+    DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);
     if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName))
@@ -276,6 +284,7 @@ void Clear() {
     DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Remove(g_GameplayStart);
     g_GameplayStart = 0;
     DV::Startup::UnplugClientServices();
+    DV::CaposWiring::UnplugCapos();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     DV::ServerCom::SetTokenIDSource({});

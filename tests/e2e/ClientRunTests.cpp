@@ -18,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
+#include "src/battle/capos/CapoFetchController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -621,6 +622,10 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     EXPECT_FALSE(firstMenuButton->GetInteractable());
     auto* phrase = window->capoUnlockUI_CapoPhrase.Get();
     auto* stats = window->capoUnlockUI_CapoStats.Get();
+    // The capos' fetcher of the set-up delivered the owned capo's picture, fetched at the board load.
+    EXPECT_EQ("capos/" + owned.CapoID.value_or("") + "/fullbody", phrase->capoKeyshot->GetSprite()->name);
+    ASSERT_TRUE(DV::Capos::CapoFetchController::IsAlive());
+    EXPECT_TRUE(DV::Capos::CapoFetchController::Instance()->GetFetchedCapoPrefab(owned.CapoID.value_or("")));
     EXPECT_TRUE(Engine::UITest::Click(phrase->btnPassToCapoStats.Get()).ReachedTarget());
     EXPECT_EQ(std::to_string(DV::ServerMediation::FormulaService::GetCapoMaxAttack(config.get(), owned.Level)),
               stats->txtCapoDamage->GetText());

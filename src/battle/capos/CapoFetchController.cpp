@@ -170,33 +170,43 @@ Engine::Routine CapoFetchController::RunJobs(CapoFetchController* self) {
     }
 }
 
+Engine::Routine CapoFetchController::FlushAndWait() {
+    const std::shared_ptr<bool> ended = Flush();
+    // An empty queue has ended inside the call. The predicate holds a plain pointer: the flag lives
+    // in this frame and in the pipeline's callback.
+    if (!*ended) co_await Engine::Wait::Until([flag = ended.get()] { return *flag; });
+}
+
 Engine::Routine CapoFetchController::RunJob(std::shared_ptr<Job> job) {
     co_await Engine::Wait::While([] { return ContentDelivery::AddressablesQueueManager::Instance()->IsFlushingQueue(); });
     job->started = true;
-    auto* collection = AddressablesCollection::Instance();
-    const auto& catalogues = collection->Catalogues();
-    switch (job->kind) {
-    case CapoFetchKind::owned: {
+    if (job->kind == CapoFetchKind::owned) {
         job->ids = OwnedIds();
         job->portraits = job->ids;
-        collection->LoadBattleCapos(Missing(job->ids, catalogues.m_Battle_Capos, Containers::BattleCaposContainer::Instance()));
-        auto figures = Flush();
-        co_await Engine::Wait::Until([figures] { return *figures; });
-        collection->LoadUICapos(Missing(job->ids, catalogues.m_Battle_CaposUI, Containers::UICaposContainer::Instance()));
-        break;
+        Enqueue(CapoFetchKind::enemies, job->ids);
+        co_await FlushAndWait();
+        Enqueue(CapoFetchKind::portrait, job->ids);
+    } else {
+        Enqueue(job->kind, job->ids);
     }
+    co_await FlushAndWait();
+}
+
+void CapoFetchController::Enqueue(CapoFetchKind kind, const std::vector<std::string>& ids) {
+    auto* collection = AddressablesCollection::Instance();
+    const auto& catalogues = collection->Catalogues();
+    switch (kind) {
+    case CapoFetchKind::owned:
     case CapoFetchKind::enemies:
-        collection->LoadBattleCapos(Missing(job->ids, catalogues.m_Battle_Capos, Containers::BattleCaposContainer::Instance()));
+        collection->LoadBattleCapos(Missing(ids, catalogues.m_Battle_Capos, Containers::BattleCaposContainer::Instance()));
         break;
     case CapoFetchKind::views:
-        collection->LoadCapoViews(Missing(job->ids, catalogues.m_CapoViews, Containers::CapoViewsContainer::Instance()));
+        collection->LoadCapoViews(Missing(ids, catalogues.m_CapoViews, Containers::CapoViewsContainer::Instance()));
         break;
     case CapoFetchKind::portrait:
-        collection->LoadUICapos(Missing(job->ids, catalogues.m_Battle_CaposUI, Containers::UICaposContainer::Instance()));
+        collection->LoadUICapos(Missing(ids, catalogues.m_Battle_CaposUI, Containers::UICaposContainer::Instance()));
         break;
     }
-    auto ended = Flush();
-    co_await Engine::Wait::Until([ended] { return *ended; });
 }
 
 void CapoFetchController::EndJob(const std::shared_ptr<Job>& job) {

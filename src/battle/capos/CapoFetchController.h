@@ -94,6 +94,9 @@ private:
     void Serve(const Job* job);
     static Engine::Routine RunJobs(CapoFetchController* self);
     static Engine::Routine RunJob(std::shared_ptr<Job> job);
+    static Engine::Routine FlushAndWait();
+    // The battle figures (owned, enemies), board figures or portraits of the ids not loaded yet.
+    static void Enqueue(CapoFetchKind kind, const std::vector<std::string>& ids);
 
     std::deque<std::shared_ptr<Job>> m_Jobs;
     std::vector<Pending> m_Pending;

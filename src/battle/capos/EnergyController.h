@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/json/JsonRules.h"
 #include "src/core/foundation/Promise.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 
@@ -47,5 +48,6 @@ private:
     ServerMediation::GameStateContainer* m_Followed = nullptr;
     Engine::EventToken m_EnergyToken = 0, m_LoadToken = 0;
 };
+DV_RECORD(EnergyController)
 
 }  // namespace DV::Capos
