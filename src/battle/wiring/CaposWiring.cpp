@@ -3,14 +3,17 @@
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "src/battle/capos/CapoCollection.h"
 #include "src/battle/capos/CapoFetchController.h"
 #include "src/battle/capos/CapoIconProvider.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/capos/CapoSkillsProvider.h"
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/capos/EnergyController.h"
 #include "src/board/figures/CapoViewFetch.h"
 #include "src/startup/pictures/CapoIcons.h"
 #include "src/ui/capounlock/CapoUnlockSeams.h"
+#include "src/ui/menu/MenuSeams.h"
 #include "src/ui/rewards/RewardRevealSeams.h"
 
 namespace DV::CaposWiring {
@@ -21,6 +24,8 @@ using Capos::CapoFetchController;
 using Capos::CapoIconProvider;
 
 constexpr const char* kRig = "ui/capos/Capos";
+constexpr const char* kDetail = "ui/capos/Detail";
+constexpr const char* kCollection = "ui/capos/Collection";
 
 Engine::Ref<CapoFetchController> g_Rig;
 Capos::FetchToken g_BoardFetch;
@@ -72,6 +77,40 @@ private:
     Startup::CatalogueCapoIcons m_Catalogue;
 };
 
+class UnlockManagement final : public ViewController::ICapoManagement {
+public:
+    void OpenPopUpSkillInfo(const Model::CapoConfig& capo, Model::SkillIndex skill, bool particles) override {
+        Capos::CapoManagementController::Instance()->OpenPopUpSkillInfo(capo, skill, particles);
+    }
+};
+
+// The menu's capos button: the collection, or one capo's detail pop-up.
+class MenuCapos final : public ViewController::ICapoCollection {
+public:
+    void Open() override { Capos::CapoCollectionController::Instance()->Open(); }
+    void OpenStatistics(const std::string& capoId) override { Capos::CapoCollectionController::Instance()->OpenCapoStats(capoId); }
+    bool allowedUpgrade() const override {
+        return Capos::CapoCollectionController::IsAlive() && Capos::CapoCollectionController::Instance()->allowedUpgrade;
+    }
+};
+
+bool Instantiate(const char* name, const char* what) {
+    if (!Engine::Catalogue::HasTemplate(name)) {
+        Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the capos go without it");
+        return false;
+    }
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
+    if (!original) {
+        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
+        return false;
+    }
+    Engine::Object::Instantiate(original);
+    return true;
+}
+
+UnlockManagement g_UnlockManagement;
+MenuCapos g_MenuCapos;
 UnlockFetch g_UnlockFetch;
 UnlockSkills g_UnlockSkills;
 RewardIcons g_RewardIcons;
@@ -82,18 +121,11 @@ ProfilePictures g_ProfilePictures;
 bool BringUpCapos() {
     if (g_Rig) return true;
     Capos::RegisterCaposContent();
-    if (!Engine::Catalogue::HasTemplate(kRig)) {
-        Engine::Debug::LogWarning("The content has no capos' rig: the capos go without their authored look");
-        return false;
-    }
-    std::string error;
-    Engine::GameObject* original = Engine::Catalogue::Template(kRig, &error);
-    if (!original) {
-        Engine::Debug::LogError("The capos' rig cannot be built: " + error);
-        return false;
-    }
-    Engine::GameObject* rig = Engine::Object::Instantiate(original);
-    g_Rig = rig->GetComponent<CapoFetchController>();
+    if (!Instantiate(kRig, "capos' rig")) return false;
+    g_Rig = Engine::Object::FindObjectOfType<CapoFetchController>(true);
+    // The detail pop-up first: the collection listens to its upgrades.
+    if (!Capos::CapoManagementController::IsAlive()) Instantiate(kDetail, "capo detail pop-up");
+    if (!Capos::CapoCollectionController::IsAlive()) Instantiate(kCollection, "capo collection");
     return static_cast<bool>(g_Rig);
 }
 
@@ -101,7 +133,9 @@ void PlugCapos() {
     auto& unlock = ViewController::CapoUnlockNeighbours();
     unlock.fetch = &g_UnlockFetch;
     unlock.skills = &g_UnlockSkills;
+    unlock.management = &g_UnlockManagement;
     ViewController::RewardRevealNeighbours().capoIcons = &g_RewardIcons;
+    ViewController::MenuNeighbours().capos = &g_MenuCapos;
     Startup::SetCapoIconProvider(&g_ProfilePictures);
     ViewController::SetCapoViewFetcher([](const std::vector<std::string>& capoIds) {
         BringUpCapos();
@@ -113,15 +147,26 @@ void UnplugCapos() {
     auto& unlock = ViewController::CapoUnlockNeighbours();
     if (unlock.fetch == &g_UnlockFetch) unlock.fetch = nullptr;
     if (unlock.skills == &g_UnlockSkills) unlock.skills = nullptr;
+    if (unlock.management == &g_UnlockManagement) unlock.management = nullptr;
+    if (ViewController::MenuNeighbours().capos == &g_MenuCapos) ViewController::MenuNeighbours().capos = nullptr;
     if (ViewController::RewardRevealNeighbours().capoIcons == &g_RewardIcons) ViewController::RewardRevealNeighbours().capoIcons = nullptr;
     Startup::SetCapoIconProvider(nullptr);
     ViewController::SetCapoViewFetcher({});
     g_BoardFetch.reset();
 }
 
+void RegisterBoardHooks(Pipeline::BoardReset& reset) {
+    if (reset.IsRegistered("CapoCollectionController")) return;
+    reset.Register("CapoCollectionController", {
+        .awake = [] { Capos::CapoCollectionController::Instance()->CustomAwake(); },
+        .start = [] { Capos::CapoCollectionController::Instance()->CustomStart(); },
+        .clean = [] { Capos::CapoCollectionController::Instance()->Clean(); }});
+}
+
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline) {
     pipeline.fetchOwnedCapos = [] {
         BringUpCapos();
+        RegisterBoardHooks(*Pipeline::BoardReset::Instance());
         g_BoardFetch = CapoFetchController::Instance()->FetchOwnedCapos();
     };
     pipeline.caposReady = [] { return !g_BoardFetch || g_BoardFetch->done; };

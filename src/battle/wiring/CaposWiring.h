@@ -8,11 +8,14 @@
 
 namespace DV::CaposWiring {
 
-// The rig from "ui/capos/Capos", once; false (logged) when the content lacks it.
+// The rig from "ui/capos/Capos" with the detail pop-up and the collection, once; false (logged)
+// when the content lacks the rig.
 bool BringUpCapos();
 // Fills every capo interface; idempotent.
 void PlugCapos();
 void UnplugCapos();
+// The collection's set-up and clean in the board's lifecycle lists; idempotent.
+void RegisterBoardHooks(Pipeline::BoardReset& reset);
 // The board load fetches the owned capos' assets and waits for that fetch.
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline);
 // At each gameplay start: the rig, the energy timers on the current player state.
