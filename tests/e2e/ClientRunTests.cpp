@@ -18,7 +18,10 @@
 #include "app/CommandLine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
+#include "src/battle/capos/CapoCollection.h"
 #include "src/battle/capos/CapoFetchController.h"
+#include "src/battle/capos/CapoManagementController.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -106,7 +109,7 @@ struct MoveSnapshot {
 
 class ClientEndToEnd : public ::testing::Test {
 protected:
-    void StartServer(bool newPlayer = false) {
+    void StartServer(bool newPlayer = false, std::string gameStateFile = {}) {
         char pattern[] = "/tmp/dv-client-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
@@ -114,6 +117,12 @@ protected:
                                                                              .newPlayer = newPlayer,
                                                                              .diceSeed = kDiceSeed,
                                                                              .identityKeyFile = dir + "/identity.key"});
+        if (!gameStateFile.empty()) {
+            DevServer::ServerOptions options{.contentRoot = DV_SOURCE_DIR, .newPlayer = newPlayer, .diceSeed = kDiceSeed,
+                                             .identityKeyFile = dir + "/identity.key"};
+            options.gameStateFile = std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameStateFile;
+            server = std::make_unique<DevServer::Server>(options);
+        }
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
 
@@ -633,6 +642,43 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     ASSERT_TRUE(Run([&] { return capos->done && window->IsClosed(); }, "the presentation ends"));
     EXPECT_TRUE(firstMenuButton->GetInteractable());
     EXPECT_EQ(requests, server->Requests().size()) << "neither the reveal nor the presentation talks to the server";
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// The capos through the client's own set-up: after its move the automatic player opens the
+// collection from the menu's capos button (owned portraits, then the locked ones), opens the
+// affordable capo_01 from its portrait, upgrades it with the upgrade button (one PUT, the server's
+// shards and wallet taken, the weapon skill unlocking at level 3 shows its information, closed with
+// its button), closes the pop-up and goes back to the board; no button stays locked.
+TEST_F(ClientEndToEnd, TheAutomaticPlayerUpgradesAnAffordableCapoThroughTheCollection) {
+    using DV::Capos::CapoCollectionController;
+    using DV::Capos::CapoManagementController;
+    StartServer(false, "gamestate_capos.json");
+    StartGame({.moves = 1, .movePause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the move and the capos"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "PUT player/upgrade-capo")) << "one upgrade request";
+    const auto capo = State().GetCapoState("capo_01");
+    ASSERT_TRUE(capo);
+    EXPECT_EQ(3, capo->Level);
+    EXPECT_EQ(30, capo->Shards) << "40 less the 10 shards of level 3";
+    const boost::json::object serverState = *server->Player().Get().gameState;
+    for (const auto& entry : serverState.at("capos").as_array()) {
+        if (entry.as_object().at("id").as_string() == "capo_01") {
+            EXPECT_EQ(3, Int(entry.as_object(), "level"));
+        }
+    }
+    EXPECT_EQ(Int(serverState.at("currencies").as_object(), "sc"), State().CurrencyState->SoftCurrency);
+    ASSERT_TRUE(CapoCollectionController::IsAlive());
+    auto* window = CapoCollectionController::Instance()->capoCollectionUI.Get();
+    EXPECT_EQ(30u, window->capoIcons.size());
+    EXPECT_TRUE(window->IsClosed()) << "back on the board";
+    EXPECT_TRUE(CapoManagementController::Instance()->capoManagementUI->IsClosed());
+    EXPECT_TRUE(CapoManagementController::Instance()->capoManagementUI->popUpSkillInfo->IsClosed());
+    EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: capo capo_01 upgraded to level 3"));
     EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }

@@ -83,7 +83,7 @@ def portrait(root, name, pos=(0, 0), size=(200, 240), active=True):
               "dead": p + "/Dead", "dimmerCapoDead": p + "/Dead", "capoEnergyView": p + "/Energy"}]
     children = [
         obj("Art", [rect(pos=(0, 10), size=(w - 30, w - 30)), image("ui/capos/loading", raycast=False)]),
-        obj("Weapon", [rect(pos=(-w / 2 + 28, h / 2 - 28), size=(44, 44)), image("ui/capos/weapon_fist", raycast=False)]),
+        obj("Weapon", [rect(pos=(-w / 2 + 28, h / 2 - 28), size=(44, 44)), image("ui/capos/weapon_fist", "#FFE9A8", raycast=False)]),
         obj("Level", [rect(pos=(0, -h / 2 + 26), size=(w, 44))], [
             obj("Caption", [rect(pos=(-30, 0), size=(70, 40))] + text("Lvl", 24, "#FFE9A8", key="Txt_Lvl")),
             obj("Number", [rect(pos=(34, 0), size=(70, 40))] + text("01", 28)),
@@ -217,7 +217,7 @@ def detail():
                         obj("Rarity", [rect(pos=(220, 130), size=(440, 50))] + text("Rare", 32)),
                         obj("Role", [rect(pos=(220, 70), size=(440, 50))] + text("Role", 30)),
                         obj("Level", [rect(pos=(220, 0), size=(440, 60))] + text("Lvl  1", 40)),
-                        obj("RoleIcon", [rect(pos=(220, -90), size=(80, 80)), image("ui/capos/weapon_fist", raycast=False)]),
+                        obj("RoleIcon", [rect(pos=(220, -90), size=(80, 80)), image("ui/capos/weapon_fist", "#FFE9A8", raycast=False)]),
                     ]),
                     obj("Combat", [rect(pos=(0, 40), size=(900, 420)),
                                    {"type": "CapoManagmentUI_CombatInfo", "txtHealth": combat + "/Health", "txtAttack": combat + "/Attack",
@@ -261,7 +261,7 @@ def detail():
                                      "spriteSC": "art/ui/sc", "spriteHC": "art/ui/hc", "upgradeParticles": upgrade + "/Particles"}], [
                         portrait(upgrade, "Portrait", pos=(-340, 40), size=(160, 190)),
                         bar(upgrade, "Shards", (60, 90), (520, 44), "#B45CF0"),
-                        obj("Arrow", [rect(pos=(370, 90), size=(60, 60)), image("ui/capos/arrow", raycast=False)]),
+                        obj("Arrow", [rect(pos=(370, 90), size=(60, 60)), image("ui/capos/arrow", "#B45CF0", raycast=False)]),
                         obj("Button", [rect(pos=(60, -40), size=(420, 130)), image("ui/capos/button", "#3CB043"), button(upgrade + "/Button")], [
                             obj("Caption", [rect(pos=(0, 28), size=(420, 50))] + text("UPGRADE", 32, key="Btn_Upgrade")),
                             obj("Currency", [rect(pos=(-70, -26), size=(44, 44)), image("art/ui/sc", raycast=False)]),

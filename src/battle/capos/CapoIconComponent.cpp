@@ -120,7 +120,8 @@ void CapoIconComponent::FillData(std::function<void()> action, bool showLockInfo
     ++m_FillCount;
     capoIconData = CapoIconProvider::Instance()->GetCapoLockedVisuals();
     Sprite(imageBackgroundRarity, capoIconData.spriteCapo);
-    if (Engine::Image* back = imageBackgroundRarity.Get()) back->SetColor(Engine::Colors::white);
+    // A locked slot has no role: its own grey.
+    if (Engine::Image* back = imageBackgroundRarity.Get()) back->SetColor(Engine::Color{0.32f, 0.29f, 0.38f, 1.0f});
     Sprite(imageWeapon, capoIconData.spriteIconWeapon);
     ImageShown(imageCapoIcon, false);
     ShowExtraInfo(false);
