@@ -12,6 +12,7 @@
 #include "platform/json/JsonRules.h"
 #include "platform/render/Color.h"
 #include "platform/render/Texture.h"
+#include "src/core/model/Enums.h"
 
 namespace DV::Capos {
 
@@ -21,8 +22,8 @@ DV_ENUM(RoleSlotType, any, strategist, fighter, assassin, spy, troublemaker, hea
 enum class CapoWeaponType : int32_t { none, fist, pistol, knife, machineGun };
 DV_ENUM(CapoWeaponType, none, fist, pistol, knife, machineGun)
 
-enum class CapoRaritiesIds : int32_t { none, uncommon, rare, epic, MAX };
-DV_ENUM(CapoRaritiesIds, none, uncommon, rare, epic, MAX)
+// The configuration's rarity positions (none, uncommon, rare, epic, MAX).
+using CapoRaritiesIds = Model::CapoRaritiesIds;
 
 enum class CapoRoleType : int32_t { strategist = 0, fighter = 1, assassin = 2, spy = 3, troublemaker = 4, healer = 5 };
 DV_ENUM(CapoRoleType, strategist, fighter, assassin, spy, troublemaker, healer)
