@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "src/battle/capos/CapoDetailSeams.h"
+#include "src/battle/capos/EnergyController.h"
+#include "src/core/model/DateText.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "tests/battle/capos/ScreensFixture.h"
 #include "platform/ui/UITest.h"
@@ -156,6 +158,31 @@ TEST_F(ScreensTest, PanelsShowTheLevelSkillsAndTheHighestLevel) {
     EXPECT_EQ("Max Lvl", upgrade->txtCost->GetText());
     EXPECT_FALSE(upgrade->btnUpgrade->GetInteractable());
     EXPECT_FALSE(Shown(combat->weaponSkill.lockObject));
+}
+
+// The energy panel: energy out of the level's cap; the countdown of the capo's running timer below
+// the cap (made from its next-energy time when missing), none at the cap; a due timer moves the bar
+// up by one while the pop-up shows the capo.
+TEST_F(ScreensTest, TheEnergyPanelFollowsTheCaposTimer) {
+    auto* capo = (*State()->CapoStates)[0].get();  // level 2: cap 4, energy 3
+    capo->NextEnergyAtStr = DV::Model::FormatRoundTrip(Engine::Clock::UtcNow() + std::chrono::seconds(30));
+    auto* energy = EnergyController::Instance();
+    energy->StartTimers();
+    OpenFromCollection("capo_01");
+    auto* module = Popup()->moduleEnergy.Get();
+    EXPECT_EQ(3, module->curEnergy);
+    EXPECT_EQ(4, module->maxEnergy);
+    EXPECT_TRUE(Shown(module->timerContainer)) << "below the cap: the countdown";
+    EXPECT_EQ(1200, module->nextEnergyBar->maxDuration);
+    ASSERT_TRUE(player.RunUntil([&] { return module->curEnergy == 4; }, 40.0, "the refill"));
+    EXPECT_FALSE(Shown(module->timerContainer)) << "at the cap: no countdown";
+    detail->ShowNextCapo();
+    detail->ShowNextCapo();  // capo_03: level 4, cap 5, energy 5
+    EXPECT_FALSE(Shown(module->timerContainer));
+    Popup()->CloseFromButton();
+    ASSERT_TRUE(Until([&] { return Popup()->IsClosed(); }, "closed"));
+    EXPECT_TRUE(module->capoId.empty()) << "the panel lets go of the capo at the close";
+    energy->CancelAll();
 }
 
 class FakeOffers : public IDailyOfferSource {
