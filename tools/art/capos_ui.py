@@ -114,7 +114,8 @@ def collection():
     content = win + "/Content"
     grid = content + "/Scroll/Viewport/Grid"
     return {"root": obj(root, [{"type": "CapoCollectionController", "capoCollectionUI": win}], [
-        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 11}], [
+        # Over the board's HUD, profile and settings; the menu bar below the window stays in sight.
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 22}], [
             obj("Window", [rect((0, 0), (1, 1), (0, 90), (0, -180)), {"type": "UIAnimationPlayer", "animationLifetime": 0.3},
                            {"type": "CapoCollectionUI", "animationPlayer": win, "capoIconTemplate": grid + "/Portrait",
                             "layoutGroupForCapoIcons": grid, "scroll": content + "/Scroll"}], [
@@ -298,7 +299,8 @@ def detail():
               ]),
             ], active=True),
             obj("SkillInfo", [fill(), {"type": "UIAnimationPlayer", "animationLifetime": 0.2},
-                              {"type": "CapoManagmentUI_PopUp_SkillInfo", "useQueueOnOpen": False, "animationPlayer": skill,
+                              {"type": "CapoManagmentUI_PopUp_SkillInfo", "useQueueOnOpen": False, "nonGameplayPopup": True,
+                               "animationPlayer": skill,
                                "btnClose": skill + "/Content/Panel/Close",
                                "imgSkill": skill + "/Content/Panel/Icon", "txtTitle": skill + "/Content/Panel/Title",
                                "txtDescription": skill + "/Content/Panel/Description", "particles": skill + "/Content/Panel/Particles"}], [
