@@ -31,7 +31,13 @@ Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool
     }
 }
 
-bool Press(Engine::Button* button) { return button && button->GetInteractable() && Engine::UITest::Click(button).ReachedTarget(); }
+bool Press(Engine::Button* button) {
+    if (!button || !button->GetInteractable()) return false;
+    const Engine::UITest::ClickResult click = Engine::UITest::Click(button);
+    if (!click.ReachedTarget())
+        Engine::Debug::LogWarning("Automatic player: " + button->GetName() + " is covered by " + (click.hit ? click.hit->GetName() : std::string("nothing")));
+    return click.ReachedTarget();
+}
 
 bool PressMenu(MenuCategory category) {
     for (const auto& link : MenuController::Instance()->menuButtonLinks)
@@ -103,16 +109,18 @@ Engine::Routine VisitCapos(double pause) {
             auto* info = popup->popUpSkillInfo.Get();
             auto wait4 = Engine::Routines::Start(WaitAtMost([info] { return info && info->CanBeClosed() && !info->IsClosed(); }, 1.0, met));
             co_await wait4;
+            Engine::Debug::Log(fmt::format("Automatic player: skill information {}", met ? "shown" : (info && !info->IsClosed() ? "opening" : "not shown")));
             if (met) {
                 co_await Engine::Wait::Seconds(pause);
-                Press(info->btnClose.Get());
+                if (!Press(info->btnClose.Get()))
+                    Engine::Debug::LogWarning("Automatic player: the press on the skill information's button did not reach it");
                 auto wait5 = Engine::Routines::Start(WaitAtMost([info] { return info->IsClosed(); }, 3.0, met));
                 co_await wait5;
             }
         }
         auto wait6 = Engine::Routines::Start(WaitAtMost([popup] { return popup->CanBeClosed(); }, 3.0, met));
         co_await wait6;
-        Press(popup->btnClose.Get());
+        if (!Press(popup->btnClose.Get())) Engine::Debug::LogWarning("Automatic player: the press on the capo pop-up's close button did not reach it");
         auto wait7 = Engine::Routines::Start(WaitAtMost([popup] { return popup->IsClosed(); }, 3.0, met));
         co_await wait7;
     } else {

@@ -299,8 +299,7 @@ def detail():
               ]),
             ], active=True),
             obj("SkillInfo", [fill(), {"type": "UIAnimationPlayer", "animationLifetime": 0.2},
-                              {"type": "CapoManagmentUI_PopUp_SkillInfo", "useQueueOnOpen": False, "nonGameplayPopup": True,
-                               "animationPlayer": skill,
+                              {"type": "CapoManagmentUI_PopUp_SkillInfo", "useQueueOnOpen": False, "animationPlayer": skill,
                                "btnClose": skill + "/Content/Panel/Close",
                                "imgSkill": skill + "/Content/Panel/Icon", "txtTitle": skill + "/Content/Panel/Title",
                                "txtDescription": skill + "/Content/Panel/Description", "particles": skill + "/Content/Panel/Particles"}], [
