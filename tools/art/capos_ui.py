@@ -75,14 +75,14 @@ def portrait(root, name, pos=(0, 0), size=(200, 240), active=True):
     """A capo portrait (CapoIconComponent) named `name` at `root`/`name`."""
     p = root + "/" + name
     w, h = size
-    comps = [rect(pos=pos, size=size), image("ui/capos/back_any", "#FFFFFF"), button(p),
+    comps = [rect(pos=pos, size=size), image("ui/capos/back_any", "#4A4A5A"), button(p),
              {"type": "CapoIconComponent", "btnOnClickCapo": p, "imageBackgroundRarity": p, "imageCapoIcon": p + "/Art",
               "imageWeapon": p + "/Weapon", "txLvl": p + "/Level/Caption", "txCapoLvl": p + "/Level/Number",
               "txShardAmount": p + "/Amount", "objectTxLocked": p + "/LockedText", "objectImgLock": p + "/Lock",
               "objectExtraInfo": p + "/Upgrade", "objectCapoLevel": p + "/Level", "iconNotification": p + "/Restore",
               "dead": p + "/Dead", "dimmerCapoDead": p + "/Dead", "capoEnergyView": p + "/Energy"}]
     children = [
-        obj("Art", [rect(pos=(0, 10), size=(w - 30, w - 30)), image("ui/capos/loading", raycast=False)]),
+        obj("Art", [rect(pos=(0, 10), size=(w - 30, w - 30)), image("ui/capos/loading", "#808080", raycast=False)]),
         obj("Weapon", [rect(pos=(-w / 2 + 28, h / 2 - 28), size=(44, 44)), image("ui/capos/weapon_fist", "#FFE9A8", raycast=False)]),
         obj("Level", [rect(pos=(0, -h / 2 + 26), size=(w, 44))], [
             obj("Caption", [rect(pos=(-30, 0), size=(70, 40))] + text("Lvl", 24, "#FFE9A8", key="Txt_Lvl")),
@@ -211,9 +211,9 @@ def detail():
                                   "imgRarityBackground": info + "/RoleBack", "imgRoleIcon": info + "/RoleIcon",
                                   "txtName": info + "/Name", "txtRarity": info + "/Rarity", "txtLevel": info + "/Level",
                                   "txtRole": info + "/Role", "RoleSprite": role_sprites, "roleIcon": role_sprites}], [
-                        obj("RoleBack", [rect(pos=(-200, 0), size=(440, 600)), image("ui/capos/back_any", "#FFFFFF40", raycast=False)]),
+                        obj("RoleBack", [rect(pos=(-200, 0), size=(440, 600)), image("ui/capos/back_any", "#4A4A5A40", raycast=False)]),
                         obj("Shadow", [rect(pos=(-190, -10), size=(192, 288)), image("ui/capos/loading", "#00000080", raycast=False)]),
-                        obj("Picture", [rect(pos=(-200, 0), size=(192, 288)), image("ui/capos/loading", raycast=False)]),
+                        obj("Picture", [rect(pos=(-200, 0), size=(192, 288)), image("ui/capos/loading", "#808080", raycast=False)]),
                         obj("Name", [rect(pos=(220, 200), size=(440, 70))] + text("CAPO", 44, "#FFE9A8")),
                         obj("Rarity", [rect(pos=(220, 130), size=(440, 50))] + text("Rare", 32)),
                         obj("Role", [rect(pos=(220, 70), size=(440, 50))] + text("Role", 30)),
