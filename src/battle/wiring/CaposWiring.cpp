@@ -160,7 +160,8 @@ void RegisterBoardHooks(Pipeline::BoardReset& reset) {
     reset.Register("CapoCollectionController", {
         .awake = [] { Capos::CapoCollectionController::Instance()->CustomAwake(); },
         .start = [] { Capos::CapoCollectionController::Instance()->CustomStart(); },
-        .clean = [] { Capos::CapoCollectionController::Instance()->Clean(); }});
+        .clean = [] { Capos::CapoCollectionController::Instance()->Clean(); },
+        .controller = &Pipeline::LiveController<Capos::CapoCollectionController>});
 }
 
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline) {
