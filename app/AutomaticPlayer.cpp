@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/ExitCodes.h"
+#include "app/CaposStep.h"
 #include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -426,6 +427,9 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         auto claims = StartRoutine(ClaimCompletedTasks(m_Options.choicePause));
         co_await claims;
     }
+    // The capos: the collection, and an upgrade when one is affordable.
+    auto capos = StartRoutine(VisitCapos(m_Options.choicePause));
+    co_await capos;
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,
                                         state->PlayerAtTile, WalletText(*state)));

@@ -13,6 +13,8 @@
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "src/battle/capos/CaposContent.h"
+#include "src/battle/wiring/CaposWiring.h"
 #include "src/board/wiring/BoardScene.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/wiring/TapPlugs.h"
@@ -122,6 +124,8 @@ void PresentGameplay() {
     if (DV::BoardWiring::BringUpTemplate(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings"))
         DV::ViewController::Neighbours().settings = &g_HudSettings;
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
+    // The capos: their rig, the screens' capo interfaces and the energy timers.
+    DV::CaposWiring::StartCapos();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -188,6 +192,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
+    DV::Capos::RegisterCaposContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -228,7 +233,10 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     if (!Engine::Application::IsHeadless())
         Engine::Application::SetUrlOpener([](const std::string& url) { return Engine::Application::OpenInSystemBrowser(url); });
     DV::BoardWiring::BringUpTemplate(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
-    DV::BoardWiring::PlugBoardIntoStartup({.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}});
+    DV::BoardWiring::BoardSceneServices boardServices;
+    boardServices.creator.tapBoxes = DV::BoardWiring::SceneTapBoxes();
+    DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
+    DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);
     if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName)) {
@@ -253,6 +261,7 @@ void Clear() {
     g_GameplayStart = 0;
     DV::Startup::UnplugClientServices();
     DV::ViewController::Neighbours().settings = nullptr;
+    DV::CaposWiring::UnplugCapos();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);

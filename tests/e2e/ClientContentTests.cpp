@@ -92,6 +92,8 @@ TEST(ContentCatalogues, EveryContentFolderCatalogueIsRead) {
 TEST_F(ClientContent, CanvasesOrderFadeAndCurtainInTheRunningGame) {
     StartGame({.moves = 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5});
     ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    // The board's load waits for the owned capos' fetch before its controllers come up.
+    ASSERT_TRUE(Run([&] { return CanvasController::IsAlive(); }, "the canvases"));
     player->StepFrames(4, kFrame);
 
     ASSERT_EQ(1u, Engine::Object::FindObjectsOfType<CanvasController>(true).size());

@@ -18,6 +18,11 @@
 #include "app/CommandLine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
+#include "src/battle/capos/CapoCollection.h"
+#include "src/battle/capos/CapoFetchController.h"
+#include "src/battle/capos/CapoManagementController.h"
+#include "src/store/extrafeatures/ExtraFeatureService.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -114,7 +119,7 @@ struct MoveSnapshot {
 
 class ClientEndToEnd : public ::testing::Test {
 protected:
-    void StartServer(bool newPlayer = false) {
+    void StartServer(bool newPlayer = false, std::string gameStateFile = {}) {
         char pattern[] = "/tmp/dv-client-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
@@ -122,6 +127,12 @@ protected:
                                                                              .newPlayer = newPlayer,
                                                                              .diceSeed = kDiceSeed,
                                                                              .identityKeyFile = dir + "/identity.key"});
+        if (!gameStateFile.empty()) {
+            DevServer::ServerOptions options{.contentRoot = DV_SOURCE_DIR, .newPlayer = newPlayer, .diceSeed = kDiceSeed,
+                                             .identityKeyFile = dir + "/identity.key"};
+            options.gameStateFile = std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameStateFile;
+            server = std::make_unique<DevServer::Server>(options);
+        }
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
 
@@ -812,6 +823,10 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     EXPECT_FALSE(firstMenuButton->GetInteractable());
     auto* phrase = window->capoUnlockUI_CapoPhrase.Get();
     auto* stats = window->capoUnlockUI_CapoStats.Get();
+    // The capos' fetcher of the set-up delivered the owned capo's picture, fetched at the board load.
+    EXPECT_EQ("capos/" + owned.CapoID.value_or("") + "/fullbody", phrase->capoKeyshot->GetSprite()->name);
+    ASSERT_TRUE(DV::Capos::CapoFetchController::IsAlive());
+    EXPECT_TRUE(DV::Capos::CapoFetchController::Instance()->GetFetchedCapoPrefab(owned.CapoID.value_or("")));
     EXPECT_TRUE(Engine::UITest::Click(phrase->btnPassToCapoStats.Get()).ReachedTarget());
     EXPECT_EQ(std::to_string(DV::ServerMediation::FormulaService::GetCapoMaxAttack(config.get(), owned.Level)),
               stats->txtCapoDamage->GetText());
@@ -821,4 +836,102 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     EXPECT_EQ(requests, server->Requests().size()) << "neither the reveal nor the presentation talks to the server";
     EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// The capos through the client's own set-up: after its move the automatic player opens the
+// collection from the menu's capos button (owned portraits, then the locked ones), opens the
+// affordable capo_01 from its portrait, upgrades it with the upgrade button (one PUT, the server's
+// shards and wallet taken, the weapon skill unlocking at level 3 shows its information, closed with
+// its button), closes the pop-up and goes back to the board; no button stays locked.
+TEST_F(ClientEndToEnd, TheAutomaticPlayerUpgradesAnAffordableCapoThroughTheCollection) {
+    using DV::Capos::CapoCollectionController;
+    using DV::Capos::CapoManagementController;
+    StartServer(false, "gamestate_capos.json");
+    StartGame({.moves = 1, .movePause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the move and the capos"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "PUT player/upgrade-capo")) << "one upgrade request";
+    const auto capo = State().GetCapoState("capo_01");
+    ASSERT_TRUE(capo);
+    EXPECT_EQ(3, capo->Level);
+    EXPECT_EQ(30, capo->Shards) << "40 less the 10 shards of level 3";
+    const boost::json::object serverState = *server->Player().Get().gameState;
+    for (const auto& entry : serverState.at("capos").as_array()) {
+        if (entry.as_object().at("id").as_string() == "capo_01") {
+            EXPECT_EQ(3, Int(entry.as_object(), "level"));
+        }
+    }
+    EXPECT_EQ(Int(serverState.at("currencies").as_object(), "sc"), State().CurrencyState->SoftCurrency);
+    ASSERT_TRUE(CapoCollectionController::IsAlive());
+    auto* window = CapoCollectionController::Instance()->capoCollectionUI.Get();
+    EXPECT_EQ(30u, window->capoIcons.size());
+    EXPECT_TRUE(window->IsClosed()) << "back on the board";
+    EXPECT_TRUE(CapoManagementController::Instance()->capoManagementUI->IsClosed());
+    EXPECT_TRUE(CapoManagementController::Instance()->capoManagementUI->popUpSkillInfo->IsClosed());
+    EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: capo capo_01 upgraded to level 3"));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "no double protection on the way";
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// A dropped upgrade: the communication dialog opens with input blocked, and level, shards and
+// wallet stay as they were on both sides; Retry sends it again, the answer upgrades the capo and
+// releases the input, and the run goes on to its end.
+TEST_F(ClientEndToEnd, ADroppedUpgradeBlocksInputUntilItsRetryIsAnswered) {
+    StartServer(false, "gamestate_capos.json");
+    server->ScriptReply("PUT", std::string(kBase) + "player/upgrade-capo", Reply::Drop());
+    RecordingDialogs dialogs;
+    StartGame({.moves = 1, .movePause = 0.5, .dialogs = &dialogs});
+    ASSERT_TRUE(Run([&] { return dialogs.open; }, "the dialog"));
+    const int64_t sc = State().CurrencyState->SoftCurrency;
+    auto* blocker = DV::ViewController::ButtonProtectorController::Instance();
+    EXPECT_TRUE(blocker->isProtecting()) << "input stays blocked while the upgrade is open";
+    player->RunFor(3.0, kFrame);
+    EXPECT_EQ(2, State().GetCapoState("capo_01")->Level);
+    EXPECT_EQ(40, State().GetCapoState("capo_01")->Shards);
+    EXPECT_EQ(sc, State().CurrencyState->SoftCurrency);
+    const boost::json::object kept = *server->Player().Get().gameState;
+    for (const auto& entry : kept.at("capos").as_array()) {
+        if (entry.as_object().at("id").as_string() == "capo_01") {
+            EXPECT_EQ(2, Int(entry.as_object(), "level")) << "the dropped upgrade never reached the rules";
+        }
+    }
+    dialogs.Press();
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the retried upgrade and the end"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(3, State().GetCapoState("capo_01")->Level);
+    EXPECT_FALSE(blocker->isProtecting());
+    EXPECT_EQ(1u, dialogs.shown.size());
+}
+
+// The revive extra feature from the detail pop-up opened from a battle's arena: capo_02 has no
+// energy, so the revive button shows; its press pays the feature (soft currency) and the server's
+// energy fills the capo to its cap, with the input released.
+TEST_F(ClientEndToEnd, AReviveFromTheDetailPopUpFillsTheCaposEnergy) {
+    using DV::Capos::CapoManagementController;
+    StartServer(false, "gamestate_capos.json");
+    StartGame({.moves = 1, .movePause = 0.5});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the move and the capos"));
+    bool loaded = false;
+    DV::ServerMediation::ExtraFeatureService::Instance()->LoadExtraFeatureList([&] { loaded = true; });
+    ASSERT_TRUE(Run([&] { return loaded; }, "the extra features"));
+    auto* detail = CapoManagementController::Instance();
+    detail->InjectDataFromArena("capo_02", false);
+    auto* popup = detail->capoManagementUI.Get();
+    ASSERT_TRUE(Run([&] { return popup->CanBeClosed() && !popup->IsClosed(); }, "the pop-up"));
+    auto* restore = popup->panelRestoreCapo->btnRestore.Get();
+    ASSERT_TRUE(restore->GetGameObject()->ActiveInHierarchy()) << "no energy: the revive button";
+    ASSERT_TRUE(restore->IsBntEnable());
+    const int64_t sc = State().CurrencyState->SoftCurrency;
+    EXPECT_TRUE(Engine::UITest::Click(restore->button.Get()).ReachedTarget());
+    EXPECT_TRUE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
+    ASSERT_TRUE(Run([&] { return State().GetCapoState("capo_02")->Energy == 4; }, "the revive"));
+    EXPECT_EQ(sc - 30, State().CurrencyState->SoftCurrency);
+    EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "POST player/extra-feature/revive-capo"));
+    EXPECT_EQ(4, popup->moduleEnergy->curEnergy) << "the energy panel follows";
+    EXPECT_FALSE(restore->GetGameObject()->ActiveInHierarchy()) << "energy again: the button goes";
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "one protection per press";
 }

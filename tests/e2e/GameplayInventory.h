@@ -49,6 +49,7 @@
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/canvas/CanvasController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/battle/capos/CapoCollection.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
@@ -165,11 +166,11 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"ProfileController", &FindOne<DV::Startup::ProfileController>},
         {"BoardPopUpsController", &FindOne<BoardPopUpsController>},
         {"TileInfoController", &FindOne<TileInfoController>},
-        // Not built yet: raids, cards, battles, the capo collection, the store, ads, events, bundles.
+        {"CapoCollectionController", &FindOne<DV::Capos::CapoCollectionController>},
+        // Not built yet: raids, cards, battles, the store, ads, events, bundles.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
         {"RaidBarPlayerRaidedInfo", nullptr},
-        {"CapoCollectionController", nullptr},
         {"BattleResultsUI", nullptr},
         {"RaidResultView_Controller", nullptr},
         {"RaidPassController", nullptr},

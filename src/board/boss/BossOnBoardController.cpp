@@ -5,12 +5,11 @@
 #include "platform/routines/Wait.h"
 #include "src/board/boss/BoardBossController.h"
 #include "src/board/construction/BoardCreator.h"
+#include "src/board/figures/CapoViewFetch.h"
 #include "src/board/token/TokenController.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/startup/containers/AssetContainers.h"
-#include "src/startup/content/AddressableSystem.h"
-#include "src/startup/content/AddressablesCollection.h"
 #include "src/ui/contexts/TransitionController.h"
 
 namespace DV::ViewController {
@@ -46,9 +45,7 @@ void BossOnBoardController::GetData() {
         Engine::Debug::LogWarning("BOSSFIGHT: the board's boss battle names no boss capo");
         return;
     }
-    Containers::CapoViewsContainer::Instance();  // keeps the view once it is loaded
-    ContentDelivery::AddressablesCollection::Instance()->LoadCapoViews({bossID});
-    AddressableSystem::AddressableSystem::Instance()->ObtainCapoPipeline(nullptr, nullptr);
+    ViewController::FetchCapoViews({bossID});
 }
 
 void BossOnBoardController::TrySpawnBoardBoss() {

@@ -83,22 +83,31 @@ void BoardCompletedController::CustomStart() {
     doneAnim = goingToNextBoard = false;
     SetInteraction_AllBtns(true);
     RemoveSubscriptions();
-    auto add = [this](auto& event, auto listener) {
+    // An event's owner may be gone first when the scene is torn down: only a living one is told.
+    auto add = [this](auto& event, auto listener, std::function<bool()> alive) {
         auto* target = &event;
         const Engine::EventToken token = event.Add(std::move(listener));
-        m_Removers.push_back([target, token] { target->Remove(token); });
+        m_Removers.push_back([target, token, alive = std::move(alive)] {
+            if (alive()) target->Remove(token);
+        });
     };
+    const std::function<bool()> transitions = [] { return TransitionController::IsAlive(); };
     if (GameStateService::IsAlive() && GameStateService::Instance()->Container()) {
         auto* container = GameStateService::Instance()->Container();
-        add(container->OnGameStateChanged, [this] { Handle_OnGameStateChanged(); });
-        add(TransitionController::Instance()->OnChangeGameContext, [this](GameContext context) { Handle_OnChangeGameContext(context); });
-        add(container->OnBuildingsBossDestroyed, [this] { Handle_OnBossAttack(); });
+        const std::function<bool()> state = [container] {
+            return GameStateService::IsAlive() && GameStateService::Instance()->Container() == container;
+        };
+        add(container->OnGameStateChanged, [this] { Handle_OnGameStateChanged(); }, state);
+        add(TransitionController::Instance()->OnChangeGameContext, [this](GameContext context) { Handle_OnChangeGameContext(context); }, transitions);
+        add(container->OnBuildingsBossDestroyed, [this] { Handle_OnBossAttack(); }, state);
     } else {
-        add(TransitionController::Instance()->OnChangeGameContext, [this](GameContext context) { Handle_OnChangeGameContext(context); });
+        add(TransitionController::Instance()->OnChangeGameContext, [this](GameContext context) { Handle_OnChangeGameContext(context); }, transitions);
     }
-    add(Construction::BoardCreator::Instance()->OnBoardCreated, [this] { Handle_OnBoardCreated(); });
-    add(Token::TokenController::Instance()->OnPass, [this](Engine::Transform* tile) { Handle_OnPass(tile); });
-    add(Token::TokenController::Instance()->OnLand, [this] { Handle_OnLand(); });
+    add(Construction::BoardCreator::Instance()->OnBoardCreated, [this] { Handle_OnBoardCreated(); },
+        [] { return Construction::BoardCreator::IsAlive(); });
+    add(Token::TokenController::Instance()->OnPass, [this](Engine::Transform* tile) { Handle_OnPass(tile); },
+        [] { return Token::TokenController::IsAlive(); });
+    add(Token::TokenController::Instance()->OnLand, [this] { Handle_OnLand(); }, [] { return Token::TokenController::IsAlive(); });
     Handle_OnGameStateChanged();
 }
 

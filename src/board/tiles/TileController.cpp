@@ -9,9 +9,9 @@
 #include "platform/core/Object.h"
 #include "platform/json/Json.h"
 #include "src/board/elements/BoardStateSource.h"
+#include "src/board/figures/CapoViewFetch.h"
 #include "src/core/rules/FormulaService.h"
 #include "src/core/services/ConfigMediationService.h"
-#include "src/startup/content/AddressableSystem.h"
 #include "src/startup/content/AddressablesCollection.h"
 
 namespace DV::ViewController {
@@ -231,8 +231,7 @@ void TileController::UpdateBusinessTiles() {
         m_GuardiansOnBoard.SpawnCaposInTile(bankTile, ids);
         if (!ids.empty()) {
             // Ask for their views; figures attach them once they are loaded.
-            ContentDelivery::AddressablesCollection::Instance()->LoadCapoViews(ids);
-            AddressableSystem::AddressableSystem::Instance()->ObtainCapoPipeline(nullptr, nullptr);
+            FetchCapoViews(ids);
         }
     }
     Handle_OnTokenLanded();

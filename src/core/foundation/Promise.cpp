@@ -146,6 +146,13 @@ void Promise::ExecutePromise(const std::string& promiseKey) {
 
 size_t Promise::PromisesAlive() { return promises().size(); }
 
+std::vector<std::string> Promise::RegisteredKeys(PromiseType type) {
+    std::vector<std::string> keys;
+    for (const auto& [key, promise] : promises())
+        if (promise && promise->promiseType == type) keys.push_back(key);
+    return keys;
+}
+
 void Promise::Shutdown() {
     auto& registry = promises();
     std::vector<std::shared_ptr<Promise>> running;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/threads/Worker.h"
@@ -50,6 +51,8 @@ public:
     static void ExecutePromise(const std::string& promiseKey);
     // The number of registered promises.
     static size_t PromisesAlive();
+    // The keys of the registered promises of one type, in key order.
+    static std::vector<std::string> RegisteredKeys(PromiseType type);
 
     // Cancels every registered promise, joins every worker and empties the registry.
     static void Shutdown();

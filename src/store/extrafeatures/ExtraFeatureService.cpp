@@ -121,6 +121,26 @@ void ExtraFeatureService::ConsumeFillBankSegment(const std::string& extraFeature
         });
 }
 
+void ExtraFeatureService::ConsumeReviveCapo(const std::string& extraFeatureId, const std::string& capoId,
+                                            std::function<void(const std::string&, int)> completionCallback) {
+    Engine::Ref<ExtraFeatureService> self(this);
+    const auto* state = ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
+    const std::string place = state && state->InRaidMode ? "raid" : "local";
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureReviveCapo(
+        extraFeatureId, capoId, place,
+        [self, capoId, done = std::move(completionCallback)](Model::Ref<Model::ExtraFeatureReviveCapoResponse> answer) {
+            ExtraFeatureService* service = self.Get();
+            if (!service || !answer) return;
+            service->ApplyFeatureState(answer->playerExtraFeature.get());
+            if (GameStateContainer* store = Store()) {
+                store->UpdateServerTime(answer->serverTime);
+                store->UpdateCurrencyState(answer->currencies.get());
+                store->UpdateCapoEnergy(capoId, answer->capoEnergy);
+            }
+            if (done) done(capoId, answer->capoEnergy);
+        });
+}
+
 void ExtraFeatureService::ConsumeEarnBankSegmentSc(const std::string& extraFeatureId, std::function<void(int)> completionCallback) {
     OnExtraFeatureEarnBankSegmentScConsumed = std::move(completionCallback);
     Engine::Ref<ExtraFeatureService> self(this);

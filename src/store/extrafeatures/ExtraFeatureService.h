@@ -53,6 +53,10 @@ public:
     void ConsumeFillBankSegment(const std::string& extraFeatureId, std::function<void(Model::Ref<Model::BankState>)> completionCallback);
     // Calls back with the soft currency gained (the answered wallet less the wallet before the answer).
     void ConsumeEarnBankSegmentSc(const std::string& extraFeatureId, std::function<void(int)> completionCallback);
+    // "local", or "raid" in raid mode; applies the feature's state, server time, wallet and the capo's
+    // energy (raising OnEnergyChanged), then calls back with the capo id and its new energy.
+    void ConsumeReviveCapo(const std::string& extraFeatureId, const std::string& capoId,
+                           std::function<void(const std::string&, int)> completionCallback);
 
     // Must outlive its plugging; null restores the error dialog of the message service.
     static void SetBankFullDialog(IBankFullDialog* dialog);

@@ -190,6 +190,41 @@ void RegisterExtraFeatures(PlayRoutes& routes) {
             return JsonReply(200, answer);
         });
     });
+
+    // revive-capo {extraFeatureId, capoId, place}: an owned capo's energy to the cap of its level, on
+    // the player's own board ("local"; raids are not played here).
+    routes.Add("POST", "/dunvarro/v1/player/extra-feature/revive-capo", [](PlayEnvironment& env, const PlayRequest& request) {
+        const auto id = BodyFeatureId(request);
+        const auto body = BodyObject(request);
+        if (!id || !body) return BadRequest("the body must be an object with the texts extraFeatureId, capoId and place");
+        const std::string capoId = TextAt(*body, "capoId");
+        const std::string place = TextAt(*body, "place");
+        if (capoId.empty()) return BadRequest("the body must name the capoId");
+        if (place != "local") return Refuse(NoSuchFeature, "only capos of the player's own board are revived here");
+        return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
+            json::object* capo = nullptr;
+            for (auto& entry : ArrayAt(turn.state, "capos"))
+                if (entry.is_object() && TextAt(entry.as_object(), "id") == capoId) capo = &entry.as_object();
+            if (!capo) return Refuse(NoSuchFeature, "the player owns no capo " + capoId);
+            const json::object& game = turn.config.Game();
+            const int64_t caps = TableSize(game, "capoEnergyCaps");
+            const int64_t level = IntAt(*capo, "level", 1);
+            const int64_t cap = caps > 0 ? TableAt(game, "capoEnergyCaps", std::clamp<int64_t>(level - 1, 0, caps - 1), 0) : 0;
+            json::object* used = nullptr;
+            if (auto refused = UseFeature(turn, *id, "reviveCapo", used)) return std::move(*refused);
+            CountUse(*used);
+            Set(*capo, "energy", cap);
+            Set(*capo, "nextEnergyChargeAt", "");
+
+            json::object answer;
+            answer["serverTime"] = turn.state.at("serverTime");
+            answer["currencies"] = turn.state.at("currencies");
+            answer["playerExtraFeature"] = *used;
+            answer["capoEnergy"] = cap;
+            return JsonReply(200, answer);
+        });
+    });
 }
 
 }  // namespace DevServer

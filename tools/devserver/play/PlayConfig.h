@@ -62,6 +62,11 @@ public:
     const json::array* ExtraFeatures() const {
         return m_Root.is_object() ? FindArray(m_Root.as_object(), "extraFeature") : nullptr;
     }
+    // The package's "capo" list and "dailyOffer" object; null when it has none.
+    const json::array* Capos() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "capo") : nullptr; }
+    const json::object* DailyOffer() const {
+        return m_Root.is_object() ? FindObject(m_Root.as_object(), "dailyOffer") : nullptr;
+    }
 
 private:
     PlayConfig() = default;

@@ -72,5 +72,6 @@ void RegisterRepairAll(PlayRoutes& routes);
 void RegisterPlayerProfile(PlayRoutes& routes);
 void RegisterBossFight(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
+void RegisterCapos(PlayRoutes& routes);
 
 }  // namespace DevServer

@@ -215,7 +215,8 @@ bool SettleBank(json::object& state, const PlayConfig& config, const json::objec
 bool Settle(json::object& state, const PlayConfig& config, const json::object& board, SystemTime now) {
     const bool dice = SettleDice(state, config, now);
     const bool bank = SettleBank(state, config, board, now);
-    return dice || bank;
+    const bool capos = SettleCapoEnergy(state, config, now);
+    return dice || bank || capos;
 }
 
 std::array<int, 2> RollDice(uint64_t seed, int64_t turn) {

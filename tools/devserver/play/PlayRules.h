@@ -82,6 +82,10 @@ Reply PlayAction(PlayEnvironment& env, const PlayRequest& request, const std::fu
 // bank's level while segments are empty and the bank is operational, "fillSegmentAt" empty when none
 // is due). True when something changed.
 bool Settle(json::object& state, const PlayConfig& config, const json::object& board, SystemTime now);
+// Capo energy as the client counts it: a due "nextEnergyChargeAt" adds one point, the next one
+// "capoEnergyRecoveryTimeMins" and 5 seconds later, up to the cap of the capo's level
+// ("capoEnergyCaps", the last entry past the table); at the cap the time is empty.
+bool SettleCapoEnergy(json::object& state, const PlayConfig& config, SystemTime now);
 // Starts the free-dice timer when dice are below the maximum and none is running.
 void StartDiceTimer(json::object& state, const PlayConfig& config, SystemTime now);
 // Starts the bank's segment timer when a segment is empty and none is running.
