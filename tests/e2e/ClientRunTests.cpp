@@ -876,9 +876,9 @@ TEST_F(ClientEndToEnd, TheAutomaticPlayerUpgradesAnAffordableCapoThroughTheColle
 }
 
 // A dropped upgrade: the communication dialog opens with input blocked, and level, shards and
-// wallet stay as they were on both sides; Retry sends it again, the answer upgrades the capo and
-// releases the input, and the run goes on to its end.
-TEST_F(ClientEndToEnd, ADroppedUpgradeBlocksInputUntilItsRetryIsAnswered) {
+// wallet stay as they were on both sides. The request was sent, so Retry does not send it again: it
+// reloads the state (the server never applied it), the input is released and the run goes on to its end.
+TEST_F(ClientEndToEnd, ADroppedUpgradeBlocksInputUntilItsRetryReloadsTheState) {
     StartServer(false, "gamestate_capos.json");
     server->ScriptReply("PUT", std::string(kBase) + "player/upgrade-capo", Reply::Drop());
     RecordingDialogs dialogs;
@@ -898,11 +898,18 @@ TEST_F(ClientEndToEnd, ADroppedUpgradeBlocksInputUntilItsRetryIsAnswered) {
         }
     }
     dialogs.Press();
-    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the retried upgrade and the end"));
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the reload and the end"));
     EXPECT_EQ(0, automatic->ExitCode());
-    EXPECT_EQ(3, State().GetCapoState("capo_01")->Level);
+    EXPECT_EQ(2, State().GetCapoState("capo_01")->Level) << "the server's level";
+    EXPECT_EQ(40, State().GetCapoState("capo_01")->Shards);
     EXPECT_FALSE(blocker->isProtecting());
     EXPECT_EQ(1u, dialogs.shown.size());
+    const std::vector<std::string> lines = Lines();
+    const auto upgrade = std::find(lines.begin(), lines.end(), "PUT player/upgrade-capo");
+    ASSERT_NE(lines.end(), upgrade);
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "PUT player/upgrade-capo")) << "not sent again";
+    ASSERT_NE(lines.end(), upgrade + 1);
+    EXPECT_EQ("GET player/game-state", *(upgrade + 1)) << "Retry reloads the state";
 }
 
 // The revive extra feature from the detail pop-up opened from a battle's arena: capo_02 has no
