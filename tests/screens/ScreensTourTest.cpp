@@ -408,6 +408,18 @@ TEST_F(ScreensTour, TheMainScreensReadWhole) {
     Settle(1.0);
     EXPECT_FALSE(BackdropCovers()) << "the backdrop goes with the window";
 
+    // A throw: the two dice land big enough to read on the board.
+    ASSERT_TRUE(Engine::UITest::Click("Roll").ReachedTarget());
+    std::vector<Engine::GameObject*> dice;
+    ASSERT_TRUE(Run([&] {
+        dice.clear();
+        for (Engine::GameObject* die : {Engine::UITest::Find("Die0"), Engine::UITest::Find("Die1")})
+            if (die && die->ActiveInHierarchy()) dice.push_back(die);
+        return dice.size() == 2;
+    }, "the dice"));
+    Settle(1.0);
+    Shot("09-dice");
+
     for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
     for (const auto& [screen, list] : faults)
         for (const std::string& fault : list) ADD_FAILURE() << screen << ": " << fault;
@@ -432,7 +444,7 @@ TEST_F(BoardEndTour, TheBoardCompletedPopUpAndTheNextBoardsCurtainReadWhole) {
     ASSERT_TRUE(popUp);
     ASSERT_TRUE(Run([&] { return popUp->IsOpen() && end->IsVisibleBtnNextBoard(); }, "the board-completed pop-up and its button"));
     Settle(1.0);
-    Shot("09-board-completed");
+    Shot("10-board-completed");
     auto* button = end->m_GoToNextBoardUI.Get();
     ASSERT_TRUE(button && button->btnAffordable);
     EXPECT_TRUE(button->btnAffordable->GetGameObject()->ActiveInHierarchy());
@@ -444,11 +456,11 @@ TEST_F(BoardEndTour, TheBoardCompletedPopUpAndTheNextBoardsCurtainReadWhole) {
     ASSERT_TRUE(bar && bar->m_Root && bar->m_ProgressContext);
     EXPECT_TRUE(bar->m_Root->ActiveInHierarchy()) << "the loading bar shows";
     EXPECT_FALSE(bar->m_ProgressContext->GetParsedText().empty()) << "a loading text shows";
-    Shot("10-next-board-loading");
+    Shot("11-next-board-loading");
     ASSERT_TRUE(Run([&] { return !transitions->CurtainInProgress(); }, "the next board", 60.0));
     EXPECT_FALSE(bar->m_Root->ActiveInHierarchy());
     Settle(2.0);
-    Shot("11-next-board");
+    Shot("12-next-board");
 
     for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
     for (const auto& [screen, list] : faults)
