@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/json.hpp>
 
@@ -109,4 +110,49 @@ TEST(ContentPictures, EverySpriteResolvesAndEveryWhitePictureHasItsImage) {
         EXPECT_FALSE(found->second.empty()) << where << " shows " << sprite
                                             << " in plain white, and that sprite names no image: a white square";
     }
+}
+
+namespace {
+
+// A rectangle stretched between its anchors takes its size from the parent plus its size delta; the
+// engine's default delta (100 x 100) is for a fixed-size rectangle, so a stretched one that names no
+// delta grows 100 units past its parent (a button spilling off the screen, a glow over its neighbour).
+void FindStretchedWithoutDelta(const json::value& value, const std::string& where, std::vector<std::string>& found) {
+    if (value.is_array()) {
+        for (const auto& item : value.as_array()) FindStretchedWithoutDelta(item, where, found);
+        return;
+    }
+    if (!value.is_object()) return;
+    const json::object& object = value.as_object();
+    if (const auto* type = object.if_contains("type"); type && type->is_string() && type->get_string() == "RectTransform") {
+        const auto axis = [&object](const char* key, size_t i) {
+            const auto* anchor = object.if_contains(key);
+            if (!anchor || !anchor->is_array() || anchor->as_array().size() <= i) return 0.5;
+            return anchor->as_array()[i].to_number<double>();
+        };
+        const bool stretched = axis("m_AnchorMin", 0) != axis("m_AnchorMax", 0) || axis("m_AnchorMin", 1) != axis("m_AnchorMax", 1);
+        if (stretched && !object.contains("m_SizeDelta")) found.push_back(where);
+    }
+    for (const auto& [key, child] : object) {
+        std::string inner = where;
+        if (key == "children" || key == "components") {
+            if (const auto* name = object.if_contains("name"); name && name->is_string()) inner += "/" + std::string(name->get_string());
+        }
+        FindStretchedWithoutDelta(child, inner, found);
+    }
+}
+
+}  // namespace
+
+TEST(ContentLayout, EveryStretchedRectangleNamesItsSizeDelta) {
+    const fs::path content = fs::path(DV_SOURCE_DIR) / "content";
+    std::vector<std::string> found;
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        ++files;
+        FindStretchedWithoutDelta(ReadJson(entry.path()), fs::relative(entry.path(), content).string(), found);
+    }
+    ASSERT_GT(files, 50u);
+    for (const std::string& where : found) ADD_FAILURE() << where << ": stretched between its anchors without a size delta";
 }

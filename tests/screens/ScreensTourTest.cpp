@@ -39,12 +39,15 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UITest.h"
 #include "platform/window/Window.h"
+#include "src/board/completion/BoardCompletedController.h"
+#include "src/board/completion/CompletionPopUps.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/elements/PresenterController.h"
 #include "src/board/elements/TileInfoComp.h"
 #include "src/board/tasks/TaskController.h"
 #include "src/board/tasks/TaskUnique.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
+#include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/startup/profile/ProfileUI.h"
 #include "src/startup/screens/FTAuthViewController.h"
@@ -52,8 +55,11 @@
 #include "src/startup/settings/SettingsUI.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/startup/wiring/ClientServices.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/capounlock/CapoUnlockUI.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/localization/LanguageService.h"
+#include "src/ui/popups/BackgroundCurtain.h"
 #include "tools/devserver/Server.h"
 
 namespace {
@@ -104,6 +110,63 @@ std::vector<std::string> ScreenFaults() {
     return faults;
 }
 
+// Pairs of pressable controls of different screens whose rectangles overlap on screen, so that one
+// hides or takes the other's taps. Pop-ups open over the board are left out by the caller.
+std::vector<std::string> OverlappingControls() {
+    struct Control {
+        std::string screen, name;
+        Engine::Rect rect;
+    };
+    std::vector<Control> controls;
+    for (Engine::Selectable* control : Engine::Object::FindObjectsOfType<Engine::Selectable>()) {
+        if (!control->GetGameObject()->ActiveInHierarchy() || !control->IsInteractable()) continue;
+        const auto* graphic = control->GetComponent<Engine::Graphic>();
+        if (!graphic || !graphic->IsDrawn() || graphic->EffectiveAlpha() <= 0.01f) continue;
+        const Engine::RectTransform* rect = control->GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        const Engine::Transform* root = control->GetTransform();
+        while (root->GetParent()) root = root->GetParent();
+        controls.push_back({root->GetGameObject()->GetName(), control->GetGameObject()->GetName(), rect->GetWorldRect()});
+    }
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const Control &a = controls[i], &b = controls[j];
+            if (a.screen == b.screen) continue;
+            const float w = std::min(a.rect.xMax(), b.rect.xMax()) - std::max(a.rect.xMin(), b.rect.xMin());
+            const float h = std::min(a.rect.yMax(), b.rect.yMax()) - std::max(a.rect.yMin(), b.rect.yMin());
+            if (w > 1.0f && h > 1.0f)
+                faults.push_back(a.screen + "/" + a.name + " overlaps " + b.screen + "/" + b.name);
+        }
+    return faults;
+}
+
+// Controls whose rectangle leaves the screen (partly hidden, partly out of reach).
+std::vector<std::string> ControlsOffScreen() {
+    std::vector<std::string> faults;
+    const float width = static_cast<float>(Engine::Screen::Width()), height = static_cast<float>(Engine::Screen::Height());
+    for (Engine::Selectable* control : Engine::Object::FindObjectsOfType<Engine::Selectable>()) {
+        if (!control->GetGameObject()->ActiveInHierarchy()) continue;
+        const auto* graphic = control->GetComponent<Engine::Graphic>();
+        if (!graphic || !graphic->IsDrawn() || graphic->EffectiveAlpha() <= 0.01f) continue;
+        const Engine::RectTransform* rect = control->GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        const Engine::Rect r = rect->GetWorldRect();
+        if (r.xMin() < -0.5f || r.yMin() < -0.5f || r.xMax() > width + 0.5f || r.yMax() > height + 0.5f)
+            faults.push_back(control->GetGameObject()->GetName() + " leaves the screen");
+    }
+    return faults;
+}
+
+// The background curtain is up and opaque: nothing of the board shows behind a full-screen window.
+bool BackdropCovers() {
+    if (!BackgroundCurtainController::IsAlive()) return false;
+    const BackgroundCurtainUI* curtain = BackgroundCurtainController::Instance()->ui.Get();
+    if (!curtain || !curtain->GetGameObject()->ActiveInHierarchy()) return false;
+    const Engine::Image* image = curtain->GetComponent<Engine::Image>();
+    return image && image->IsDrawn() && image->EffectiveAlpha() >= 0.99f;
+}
+
 class ScreensTour : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,8 +185,13 @@ protected:
         char pattern[] = "/tmp/dv-tour-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
-            .contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"});
+        DevServer::ServerOptions serverOptions{.contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"};
+        if (!gameState.empty()) {
+            // a copy: the server writes its player back
+            std::filesystem::copy_file(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameState, dir + "/player.json");
+            serverOptions.gameStateFile = dir + "/player.json";
+        }
+        server = std::make_unique<DevServer::Server>(serverOptions);
         ASSERT_TRUE(server->Start(&error)) << error;
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
         Engine::Net::SetCurrentTransport(curl.get());
@@ -188,6 +256,22 @@ protected:
         shots.push_back(file);
     }
 
+    // Signs in as a guest by hand and waits for the board with its curtain gone.
+    void SignInToTheBoard(AutomaticPlayer* automatic) {
+        auto* signIn = dynamic_cast<DV::Startup::FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
+        ASSERT_TRUE(signIn);
+        ASSERT_TRUE(Run([&] { return signIn->m_ViewGo->ActiveInHierarchy(); }, "the sign-in screen"));
+        ASSERT_TRUE(Engine::UITest::Click(signIn->m_BtnGuest.Get()).ReachedTarget());
+        auto* terms = dynamic_cast<DV::Startup::TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
+        ASSERT_TRUE(terms);
+        ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
+        Settle(0.5);
+        ASSERT_TRUE(Engine::UITest::Click(terms->m_BtnContinue.Get()).ReachedTarget());
+        ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+        ASSERT_TRUE(Run([&] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+    }
+
+    std::string gameState;  // a fixture of tests/fixtures for the server's player, else its own
     Engine::Window window;
     std::string dir;
     std::unique_ptr<DevServer::Server> server;
@@ -225,6 +309,10 @@ TEST_F(ScreensTour, TheMainScreensReadWhole) {
     EXPECT_EQ(0, automatic->MovesApplied()) << "by hand: no automatic moves";
     EXPECT_FALSE(Engine::Application::QuitRequested()) << "by hand the run lasts until the person ends it";
     Shot("03-board");
+    // The board's own screens (HUD, profile, tasks, dice panel, menu bar) share the screen without
+    // covering each other's controls, and every control lies whole inside the screen.
+    for (const std::string& fault : OverlappingControls()) faults["03-board"].insert(fault);
+    for (const std::string& fault : ControlsOffScreen()) faults["03-board"].insert(fault);
 
     // A tap on one tile of each kind that has a pop-up.
     using DV::ViewController::BoardPopUpsController;
@@ -297,6 +385,82 @@ TEST_F(ScreensTour, TheMainScreensReadWhole) {
     DV::ViewController::TaskController::Instance()->ShowTaskInfo(task);
     Settle();
     Shot("07-task");
+
+    Settle(1.0);
+    if (auto* info = DV::ViewController::TaskController::Instance()->InfoPopup()) info->Close();
+    Settle(1.0);
+
+    // The new-capo window, for one of the player's capos, over its opaque backdrop.
+    using DV::ViewController::CapoUnlockController;
+    ASSERT_TRUE(CapoUnlockController::IsAlive());
+    auto* unlock = CapoUnlockController::Instance();
+    const auto& capos = DV::ServerMediation::ConfigMediationService::Instance()->CapoConfig();
+    ASSERT_TRUE(capos && !capos->empty() && capos->front());
+    ASSERT_TRUE(unlock->capoUnlockUI);
+    unlock->capoUnlockUI->InjectData(*capos->front());
+    unlock->capoUnlockUI->OpenCapoUnlock(nullptr);
+    ASSERT_TRUE(Run([&] { return !unlock->capoUnlockUI->IsClosed() && unlock->capoUnlockUI->CanBeClosed(); }, "the new-capo window"));
+    Settle(1.0);
+    Shot("08-new-capo");
+    EXPECT_TRUE(BackdropCovers()) << "the board shows through behind the new-capo window";
+    unlock->capoUnlockUI->Close();
+    ASSERT_TRUE(Run([&] { return unlock->capoUnlockUI->IsClosed(); }, "the new-capo window's close"));
+    Settle(1.0);
+    EXPECT_FALSE(BackdropCovers()) << "the backdrop goes with the window";
+
+    // A throw: the two dice land big enough to read on the board.
+    ASSERT_TRUE(Engine::UITest::Click("Roll").ReachedTarget());
+    std::vector<Engine::GameObject*> dice;
+    ASSERT_TRUE(Run([&] {
+        dice.clear();
+        for (Engine::GameObject* die : {Engine::UITest::Find("Die0"), Engine::UITest::Find("Die1")})
+            if (die && die->ActiveInHierarchy()) dice.push_back(die);
+        return dice.size() == 2;
+    }, "the dice"));
+    Settle(1.0);
+    Shot("09-dice");
+
+    for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
+    for (const auto& [screen, list] : faults)
+        for (const std::string& fault : list) ADD_FAILURE() << screen << ": " << fault;
+}
+
+// A board whose boss was killed: the board-completed pop-up with its button and reward, then its
+// button and the next board's loading curtain with its text and bar.
+class BoardEndTour : public ScreensTour {
+protected:
+    BoardEndTour() { gameState = "gamestate_boss_killed.json"; }
+};
+
+TEST_F(BoardEndTour, TheBoardCompletedPopUpAndTheNextBoardsCurtainReadWhole) {
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 3, .byHand = true});
+    ASSERT_TRUE(automatic);
+    ASSERT_NO_FATAL_FAILURE(SignInToTheBoard(automatic));
+
+    using DV::ViewController::BoardCompletedController;
+    ASSERT_TRUE(BoardCompletedController::IsAlive());
+    auto* end = BoardCompletedController::Instance();
+    auto* popUp = end->popUp_BoardCompleted.Get();
+    ASSERT_TRUE(popUp);
+    ASSERT_TRUE(Run([&] { return popUp->IsOpen() && end->IsVisibleBtnNextBoard(); }, "the board-completed pop-up and its button"));
+    Settle(1.0);
+    Shot("10-board-completed");
+    auto* button = end->m_GoToNextBoardUI.Get();
+    ASSERT_TRUE(button && button->btnAffordable);
+    EXPECT_TRUE(button->btnAffordable->GetGameObject()->ActiveInHierarchy());
+
+    ASSERT_TRUE(Engine::UITest::Click(button->btnAffordable.Get()).ReachedTarget());
+    auto* transitions = TransitionController::Instance();
+    ASSERT_TRUE(Run([&] { return transitions->CurtainInProgress() && transitions->CurtainFull(); }, "the next board's curtain"));
+    ActivityProgress* bar = transitions->LoadingBar();
+    ASSERT_TRUE(bar && bar->m_Root && bar->m_ProgressContext);
+    EXPECT_TRUE(bar->m_Root->ActiveInHierarchy()) << "the loading bar shows";
+    EXPECT_FALSE(bar->m_ProgressContext->GetParsedText().empty()) << "a loading text shows";
+    Shot("11-next-board-loading");
+    ASSERT_TRUE(Run([&] { return !transitions->CurtainInProgress(); }, "the next board", 60.0));
+    EXPECT_FALSE(bar->m_Root->ActiveInHierarchy());
+    Settle(2.0);
+    Shot("12-next-board");
 
     for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
     for (const auto& [screen, list] : faults)

@@ -134,11 +134,16 @@ def submeshes(*parts):
 
 
 def flat_quad(size, y, uv_cell, top=False):
-    """A quad facing up; its UVs cover one cell at the bottom-left (or top-left) of the texture."""
+    """A quad facing up; its UVs cover one cell at the bottom-left (or top-left) of the texture. A
+    top-left cell (a label of the decal atlas) reads the right way up with its top towards +z."""
     h = size / 2
-    v0 = 1.0 - uv_cell if top else 0.0
+    if top:
+        v0 = 1.0 - uv_cell
+        uv = [[0, v0 + uv_cell], [0, v0], [uv_cell, v0], [uv_cell, v0 + uv_cell]]
+    else:
+        uv = [[0, 0.0], [0, uv_cell], [uv_cell, uv_cell], [uv_cell, 0.0]]
     return {"vertices": [[-h, y, -h], [-h, y, h], [h, y, h], [h, y, -h]], "normals": [[0, 1, 0]] * 4,
-            "uv": [[0, v0], [0, v0 + uv_cell], [uv_cell, v0 + uv_cell], [uv_cell, v0]], "triangles": [0, 1, 2, 0, 2, 3]}
+            "uv": uv, "triangles": [0, 1, 2, 0, 2, 3]}
 
 
 def tile_meshes():
@@ -617,7 +622,7 @@ def main():
             "boardAssetsOpaque": "art/mesh/board_opaque", "boardAssetsTransp": "art/mesh/board_transp",
             "boardExternal": "art/mesh/board_external", "boardBase": "art/mesh/board_base",
             "prefPropsAnimated": None,
-            "m_DiceBoardSpots": {"m_LandingSpots": [rounded([math.cos(a) * 1.2, 0.2, math.sin(a) * 1.2])
+            "m_DiceBoardSpots": {"m_LandingSpots": [rounded([math.cos(a) * 1.2, 0.35, math.sin(a) * 1.2])
                                                     for a in (0.0, 1.26, 2.51, 3.77, 5.03)],
                                  "m_freedomRadius": [0.3] * 5},
         }

@@ -21,6 +21,8 @@
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
+#include "src/ui/popups/WindowController.h"
 #include "src/ui/queue/ContextQueueService.h"
 
 namespace DV::ViewController {
@@ -37,6 +39,14 @@ Model::GameState* State() { return GameStateService::IsAlive() ? GameStateServic
 
 void PlaySfx(QRV::Audio::P_SfxID sound) {
     if (QRV::Audio::AudioManager::IsAlive()) QRV::Audio::AudioManager::Instance()->PlaySFX(sound, 1.0f);
+}
+
+// A full-screen window (the menu's) is on screen, or a new capo's presentation is under way.
+bool AWindowOpen() {
+    if (WindowController::IsAlive() && WindowController::Instance()->aWindowOpen()) return true;
+    if (!CapoUnlockController::IsAlive()) return false;
+    const CapoUnlockController* unlock = CapoUnlockController::Instance();
+    return unlock->newCapo && !unlock->done;
 }
 
 bool ResetUnderWay() {
@@ -169,14 +179,26 @@ void BoardCompletedController::ShowCompletedBoardUI() {
                 if (last && !last->isOpen && !last->Showed) last->Open();
             } else if (!IsVisibleBtnNextBoard() && !goingToNextBoard) {
                 PopUpBoardCompleted* popUp = popUp_BoardCompleted.Get();
-                if (popUp && !popUp->IsQueued() && !popUp->IsOpen()) {
-                    PlaySfx(QRV::Audio::P_SfxID::BOARD_COMPLETE_STING);
-                    popUp->Open();
+                if (popUp && !popUp->IsQueued() && !popUp->IsOpen() && !m_OpenCompleted.IsRunning()) {
+                    if (AWindowOpen()) {
+                        m_OpenCompleted.Run(this, OpenBoardCompleted(), Engine::RoutineMode::Keep);
+                    } else {
+                        PlaySfx(QRV::Audio::P_SfxID::BOARD_COMPLETE_STING);
+                        popUp->Open();
+                    }
                 }
             }
             break;
         case BossStatus::notready: break;
     }
+}
+
+Engine::Routine BoardCompletedController::OpenBoardCompleted() {
+    co_await Engine::Wait::Until([] { return !AWindowOpen(); });
+    PopUpBoardCompleted* popUp = popUp_BoardCompleted.Get();
+    if (!popUp || popUp->IsQueued() || popUp->IsOpen() || goingToNextBoard) co_return;
+    PlaySfx(QRV::Audio::P_SfxID::BOARD_COMPLETE_STING);
+    popUp->Open();
 }
 
 void BoardCompletedController::OnButtonTaskFees() {

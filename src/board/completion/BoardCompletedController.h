@@ -85,6 +85,8 @@ protected:
 private:
     Engine::Routine NextBoardSequence();
     Engine::Routine BossAttack();
+    // The board-completed pop-up opens once no full-screen window (a new capo's) is on screen.
+    Engine::Routine OpenBoardCompleted();
     void RemoveSubscriptions();
     static GameContext CurrentContext();
 
@@ -93,6 +95,7 @@ private:
     std::string m_Identifier;
     Engine::RoutineHandle m_NextBoard;
     Engine::RoutineHandle m_Attack;
+    Engine::RoutineHandle m_OpenCompleted;
     std::vector<std::function<void()>> m_Removers;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };

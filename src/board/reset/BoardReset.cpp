@@ -5,6 +5,7 @@
 #include "platform/render/Resources.h"
 #include "platform/routines/Wait.h"
 #include "src/board/construction/BoardCreator.h"
+#include "src/core/server/ClientConstants.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -117,6 +118,11 @@ void BoardReset::LoadBoard(bool isRaid) {
         if (!gateDefeated) transitions->SetManualMode(true);
         transitions->GameContextTransition(GameContext::raid, TransitionStyle::raid, covered, hold, PhaseTransition::raidStart);
     } else {
+        // A board built anew shows the loading bar over its build, as the first start does.
+        if (transitions->PendingActivities() == 0) {
+            transitions->SubscribeActivity(std::string(Utils::ClientConstants::ACTIVITY_ADDRESSABLES), 8);
+            transitions->SubscribeActivity(std::string(Utils::ClientConstants::ACTIVITY_CREATEBOARD), 1);
+        }
         transitions->GameContextTransition(GameContext::board, TransitionStyle::Loading, covered, hold,
                                            PhaseTransition::defaultPhase);
     }

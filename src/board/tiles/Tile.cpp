@@ -98,7 +98,11 @@ void Tile::SetAsIntact() {
 }
 
 void Tile::ShowDecal() {
-    if (decal) decal->GetGameObject()->SetActive(true);
+    if (!decal) return;
+    decal->GetGameObject()->SetActive(true);
+    // The label lies flat and reads the right way up from the board camera's home view (looking along
+    // +z), whichever way the tile itself is turned.
+    decal->GetTransform()->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void Tile::HideVisuals() {

@@ -24,6 +24,7 @@
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/menu/MenuController.h"
 #include "src/ui/popups/BackgroundCurtain.h"
+#include "src/ui/popups/WindowController.h"
 
 namespace DV::BoardWiring {
 
@@ -80,6 +81,13 @@ void BringUpBackgroundCurtain() {
     }
     Engine::GameObject* holder = Engine::Object::Instantiate(canvas);
     Engine::Object::Instantiate(curtain, holder->GetTransform());
+    // Every full-screen window (the menu's, the new-capo window) opens over it and it goes with the last.
+    BackgroundCurtainController* built = BackgroundCurtainController::Instance();  // the one just built
+    if (!built->ui) return;
+    WindowController::Instance()->OnWindowRequest.Add(built, [built](Window* window) {
+        if (window) built->Open();
+        else built->Close();
+    });
 }
 
 BoardPopUpsController* FindWorldPopUps() { return Engine::Object::FindObjectOfType<BoardPopUpsController>(true); }

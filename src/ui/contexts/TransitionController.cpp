@@ -95,6 +95,10 @@ void TransitionController::CleanActivities() {
     if (m_ActivityProgress) m_ActivityProgress->CleanRegister();
 }
 
+size_t TransitionController::PendingActivities() const {
+    return m_ActivityProgress ? m_ActivityProgress->RegisteredActivities().size() : 0;
+}
+
 void TransitionController::SetNoTransition(bool value) {
     Engine::Debug::Log(fmt::format("[BATTLE] set no transition {}", Flag(m_NoTransition)));
     m_NoTransition = value;

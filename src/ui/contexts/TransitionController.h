@@ -84,6 +84,10 @@ public:
     void SubscribeActivity(std::string key, int weight);
     void CompleteActivity(std::string_view key);
     void CleanActivities();
+    // The loading bar's activities still to complete (none: the curtain shows no bar).
+    size_t PendingActivities() const;
+    // The loading bar of the curtains (absent in content without one).
+    ActivityProgress* LoadingBar() const { return m_ActivityProgress.Get(); }
 
     // The next hold end hands the curtain over instead of waiting for it to go (raid flows).
     void SetManualMode(bool manual) { m_DoManualMode = manual; }

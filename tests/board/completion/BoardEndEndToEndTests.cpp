@@ -243,6 +243,15 @@ TEST_F(BoardEndEndToEnd, AKilledBossLeadsThroughThePopUpAndItsButtonToTheNextBoa
     ASSERT_TRUE(Run([&] { return end->goingToNextBoard; }, "the pop-out"));
     EXPECT_TRUE(Blocked()) << "blocked while the request is out";
     ASSERT_TRUE(Run([&] { return scene.reset->busyLoading; }, "the answer and the reload"));
+    // The next board builds behind the loading curtain with its bar and a loading text, as at start-up.
+    ActivityProgress* bar = TransitionController::Instance()->LoadingBar();
+    ASSERT_TRUE(bar && bar->m_Root && bar->m_ProgressContext);
+    EXPECT_TRUE(TransitionController::Instance()->CurtainInProgress());
+    EXPECT_TRUE(bar->m_Root->ActiveSelf());
+    EXPECT_EQ(9, bar->TotalProgress());
+    const std::string loadingText = bar->m_ProgressContext->m_Text;
+    EXPECT_FALSE(loadingText.empty());
+    EXPECT_EQ(std::string::npos, loadingText.find("E: KNF")) << loadingText;
     EXPECT_EQ((std::vector<std::string>{"GET player/next-board"}), Lines());
     EXPECT_EQ(1, bundles.calls);
     EXPECT_EQ(1, dailyOffers.calls);
@@ -250,6 +259,7 @@ TEST_F(BoardEndEndToEnd, AKilledBossLeadsThroughThePopUpAndItsButtonToTheNextBoa
     EXPECT_EQ("notready", State().BossStatus);
     ASSERT_TRUE(Run([&] { return !scene.reset->busyLoading; }, "the next board", 30.0));
     EXPECT_FALSE(TransitionController::Instance()->CurtainInProgress());
+    EXPECT_FALSE(bar->m_Root->ActiveSelf()) << "the bar goes with the curtain";
     EXPECT_FALSE(Blocked());
     // The reloaded board's start hook decided again: tasks open, nothing shows.
     EXPECT_FALSE(end->goingToNextBoard);

@@ -11,6 +11,7 @@
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/reset/ResetManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/popups/WindowController.h"
 #include "src/ui/queue/ContextQueueService.h"
 #include "tests/board/completion/BoardEndFixture.h"
 
@@ -90,6 +91,35 @@ TEST_F(CompletionTest, AKilledBossOpensThePopUpThenTheButtonAndStateChangesDoNot
     EXPECT_FALSE(popUp->IsQueued());
     EXPECT_TRUE(popUp->IsOpen());
     EXPECT_FALSE(end->popUp_NoMoreContent->isOpen);
+}
+
+// A full-screen window that opens and closes at once.
+struct InstantWindow : Window {
+    bool open = false;
+    void OpenVisuals() override { open = true; }
+    void CloseVisuals() override { open = false; }
+    bool CanBeClosed() override { return true; }
+    bool IsClosed() override { return !open; }
+};
+
+TEST_F(CompletionTest, TheBoardCompletedPopUpWaitsUntilAFullScreenWindowHasClosed) {
+    ASSERT_NO_FATAL_FAILURE(Start(Boss("ready")));
+    auto* window = Engine::GameObject::Create("NewCapoWindow")->AddComponent<InstantWindow>();
+    window->Open(nullptr);
+    player.StepFrames(3, 1.0 / 64);
+    ASSERT_TRUE(window->open);
+    PopUpBoardCompleted* popUp = end->popUp_BoardCompleted.Get();
+    State().BossStatus = "killed";
+    end->ShowCompletedBoardUI();
+    end->ShowCompletedBoardUI();
+    player.StepFrames(30, 1.0 / 64);
+    EXPECT_FALSE(popUp->IsQueued() || popUp->IsOpen()) << "never over the window";
+    window->Close();
+    ASSERT_TRUE(player.RunUntil([&] { return popUp->IsOpen(); }, 2.0, "the pop-up after the window"));
+    ASSERT_TRUE(player.RunUntil([&] { return end->IsVisibleBtnNextBoard(); }, 2.0, "its button"));
+    player.StepFrames(4, 1.0 / 64);
+    EXPECT_FALSE(popUp->IsQueued()) << "opened once";
+    Engine::Object::DestroyImmediate(window->GetGameObject());
 }
 
 TEST_F(CompletionTest, OnTheLastBoardOnlyTheNoMoreContentPopUpOpens) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "platform/core/Debug.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/elements/PivotContainer.h"
@@ -59,7 +62,9 @@ TEST_F(BoardTest, TilesFollowTheLayoutAndTheConfiguration) {
     EXPECT_EQ("Shape_bankRightCorner", bank->usedShape->GetGameObject()->GetName());
     EXPECT_EQ("art/mat/tile_Bank", bank->usedShape->sharedMaterial()->name);
     // the decal shows the bank's cell: cell 10, column 2 of the third row from the top
-    EXPECT_EQ(glm::vec2(0.5f, 0.25f), bank->decal->sharedMesh->uv[0]);
+    // (its corner towards -z takes the cell's top edge, so that the label reads upright)
+    EXPECT_EQ(glm::vec2(0.5f, 0.5f), bank->decal->sharedMesh->uv[0]);
+    EXPECT_EQ(glm::vec2(0.5f, 0.25f), bank->decal->sharedMesh->uv[1]);
     EXPECT_EQ("Mesh_Decal (Copy)", bank->decal->sharedMesh->name);
 
     // tiles 0 to 27 are unlocked: revealed with their decal; the others locked under their cover
@@ -68,6 +73,18 @@ TEST_F(BoardTest, TilesFollowTheLayoutAndTheConfiguration) {
     EXPECT_FALSE(locked->isRevealed);
     EXPECT_TRUE(locked->currentLockUsed->ActiveSelf());
     EXPECT_FALSE(locked->decal->GetGameObject()->ActiveSelf());
+
+    // Every revealed label reads the right way up from the home view, on each side of the board,
+    // though the tiles are turned along the path.
+    std::set<int> turns;
+    for (int i = 0; i <= 27; ++i) {
+        Tile* tile = Tiles()->GetTileAtIndex(i);
+        ASSERT_TRUE(tile && tile->decal);
+        turns.insert(static_cast<int>(std::lround(tile->GetTransform()->GetEulerAngles().y)) % 360);
+        const glm::vec3 up = tile->decal->GetTransform()->GetRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        EXPECT_NEAR(1.0f, up.z, 1e-4f) << "tile " << i;
+    }
+    EXPECT_GE(turns.size(), 3u) << "the tiles on the board's sides are turned";
 }
 
 TEST_F(BoardTest, LookUpsCheckTheirIndex) {
