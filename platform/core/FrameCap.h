@@ -1,0 +1,13 @@
+#pragma once
+// The real-clock loop's frame cap, lifted while a full-screen cover hides the picture (a loading
+// curtain): frames with work due then run back to back, so work spread over frames is done sooner;
+// a frame with nothing due still sleeps until the next due time. Counted: each Lift is undone by one
+// Restore. Main thread; a new player starts with the cap in place.
+
+namespace Engine::FrameCap {
+
+void Lift();
+void Restore();
+bool Lifted();
+
+}  // namespace Engine::FrameCap
