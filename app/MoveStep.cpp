@@ -26,7 +26,10 @@ Engine::Routine PressAndWait(Done done) {
     // panel comes in once the curtain has lifted: a press every quarter of a second, for a minute.
     constexpr int kAttempts = 240;
     for (int attempt = 1;; ++attempt) {
-        if (TurnLoopDriver::PressDiceButton()) break;
+        if (TurnLoopDriver::PressDiceButton()) {
+            Engine::Debug::Log("Automatic player: the dice button took the press");
+            break;
+        }
         if (attempt % 40 == 1 && attempt > 1)
             Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
         if (attempt == kAttempts) co_return;  // like a dialog left open: the run's own limits end it

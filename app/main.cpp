@@ -22,6 +22,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/Settings.h"
 #include "platform/ui/Font.h"
+#include "platform/render/gl/GLRenderer.h"
 #include "platform/window/DebugOverlay.h"
 #include "platform/window/Window.h"
 

@@ -21,6 +21,7 @@
 #include "platform/core/Player.h"
 #include "platform/render/gl/GL.h"
 #include "platform/render/gl/GLRenderer.h"
+#include "platform/ui/Font.h"
 #include "platform/window/Window.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/board/wiring/BoardScene.h"

@@ -573,8 +573,14 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
         const float distance = glm::length(glm::vec3(model[3]) - eye);
         const auto& slots = renderer->m_Materials;
         for (int s = 0; s < mesh.subMeshCount(); ++s) {
-            const size_t indices = mesh.GetTriangles(s).size();
-            if (indices == 0) continue;
+            const std::vector<int>& triangles = mesh.GetTriangles(s);
+            if (triangles.empty()) continue;
+            // Vertex streams written directly may have shrunk under the triangles: such a sub-mesh is left
+            // to the GPU copy.
+            const bool batched = triangles.size() <= kBatchIndices &&
+                                 std::all_of(triangles.begin(), triangles.end(), [&mesh](int i) {
+                                     return i >= 0 && static_cast<size_t>(i) < mesh.vertices.size();
+                                 });
             const Material* material = slots.empty() ? nullptr : slots[std::min(static_cast<size_t>(s), slots.size() - 1)].get();
             const std::string_view shaderName =
                 material && material->shader() ? std::string_view(material->shader()->name) : std::string_view("Standard");
@@ -582,8 +588,8 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
             meshes.push_back({renderer, filter->sharedMesh, model, s, ShaderLibrary::KindFor(shaderName, false),
                               mainTexture ? resources.TextureFor(mainTexture) : resources.White(),
                               material && material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1},
-                              distance, material && material->renderQueue >= kTransparentQueue,
-                              indices <= kBatchIndices, meshes.size()});
+                              distance, material && material->renderQueue >= kTransparentQueue, batched,
+                              meshes.size()});
         }
     }
     // Opaque by shader and texture (batches), then front to back; transparent back to front. Ties keep
@@ -1198,7 +1204,8 @@ uint64_t GLRenderer::Detail::Fingerprint(int targetWidth, int targetHeight) {
         f.Value(frame.clear);
         f.Value(frame.background);
         f.Value(frame.viewProj);
-        for (const Detail::MeshItem& d : frame.meshes) {
+        for (const MeshItem& d : frame.meshes) {
+            if (!d.batched) resources.MeshFor(d.mesh);  // an edited mesh is uploaded (and counted) now
             f.Value(d.renderer);
             f.Value(d.mesh.get());
             f.Value(d.mesh->revision());
