@@ -143,8 +143,8 @@ void BM_StartUpToFirstMove(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstMove)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The real client's board frame in a window on the display (software GL under Xvfb): the counts of
-// frame 900, during the automatic player's moves, from the client's screenshot line (the frames under
-// the loading curtain run uncapped, so the board shows from a few hundred frames on).
+// frame 600, during the automatic player's moves, from the client's screenshot line (the frames under
+// the loading curtain run at the lifted frame rate, so the board shows from a few hundred frames on).
 void BM_ClientBoardFrameCounts(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
@@ -162,7 +162,7 @@ void BM_ClientBoardFrameCounts(benchmark::State& state) {
     std::ofstream(dir / "token") << server.MintToken();
     const std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(), "--ca-file",
                                                 server.CaFile(), "--token-file", (dir / "token").string(), "--moves", "20",
-                                                "--move-pause", "0", "--frames", "900", "--screenshot",
+                                                "--move-pause", "0", "--frames", "600", "--screenshot",
                                                 (dir / "frame.png").string(), "--log-level", "info"};
     const std::vector<std::string> env = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
                                           "XDG_CONFIG_HOME=" + (dir / "config").string()};

@@ -237,8 +237,9 @@ bool Player::WaitForNextFrame(FrameSleeper::TimePoint frameStart) {
     using Duration = FrameSleeper::TimePoint::duration;
     auto after = [](double seconds) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds)); };
     FrameSleeper& sleeper = *m_Sleeper;
-    const bool capped = m_TargetFrameRate > 0 && !FrameCap::Lifted();
-    const auto frameDeadline = capped ? frameStart + after(1.0 / m_TargetFrameRate) : frameStart;
+    // Lifted, the cap is a high one: polling frames under a cover do not spin the processor.
+    const int rate = FrameCap::Lifted() ? std::max(m_TargetFrameRate, FrameCap::kLiftedFrameRate) : m_TargetFrameRate;
+    const auto frameDeadline = rate > 0 ? frameStart + after(1.0 / rate) : frameStart;
     auto idleDeadline = frameDeadline;
     if (m_IdleSleep.value_or(Application::IsHeadless())) {
         const std::optional<double> due = IdleTimeUntilDue();

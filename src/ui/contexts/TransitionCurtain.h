@@ -6,8 +6,8 @@
 // going out (out feedback) -> gone. Opened again, its earlier stages stop: while it still comes in or
 // covers (the half second included) it covers at once without a new intro (the override stages); while
 // it goes out it comes in anew (the full stages). So it never lifts under a new transition.
-// While it covers (the half second included) the frame loop does not keep its frame rate: what is
-// built under it is built sooner; its intro and out keep their authored lengths.
+// While it covers (the half second included) the frame loop's cap is lifted: what is built under it
+// is built sooner; its intro and out keep their authored lengths.
 
 #include <memory>
 

@@ -100,9 +100,9 @@ TEST(PlayerIdle, FrameWorkKeepsTheTargetFrameRate) {
     }
 }
 
-// A lifted frame cap runs frames with work due back to back; restored, they keep the frame rate again.
-// Lifted with nothing due, the loop still sleeps until the next due time.
-TEST(PlayerIdle, ALiftedFrameCapRunsDueFramesBackToBack) {
+// A lifted frame cap runs frames with work due at the lifted rate; restored, they keep the target frame
+// rate again. Lifted with nothing due, the loop still sleeps until the next due time.
+TEST(PlayerIdle, ALiftedFrameCapRunsDueFramesAtTheLiftedRate) {
     struct Busy : Component {
         std::optional<double> UpdateDueIn() const override { return 0.0; }
         void Update() override {
@@ -116,7 +116,8 @@ TEST(PlayerIdle, ALiftedFrameCapRunsDueFramesBackToBack) {
         GameObject::Create("busy")->AddComponent<Busy>();
         loop.player.Run();
         ASSERT_GE(loop.frameTimes.size(), 60u);
-        EXPECT_DOUBLE_EQ(loop.frameTimes[0], loop.frameTimes[29]) << "no wait between the frames while lifted";
+        for (size_t i = 1; i < 29; ++i)
+            EXPECT_NEAR(1.0 / FrameCap::kLiftedFrameRate, loop.frameTimes[i] - loop.frameTimes[i - 1], 1e-6) << "frame " << i;
         for (size_t i = 32; i < loop.frameTimes.size(); ++i)
             EXPECT_NEAR(1.0 / 60.0, loop.frameTimes[i] - loop.frameTimes[i - 1], 1e-6) << "frame " << i;
         EXPECT_FALSE(FrameCap::Lifted());
