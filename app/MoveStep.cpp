@@ -35,7 +35,10 @@ Engine::Routine PressAndWait(Done done, std::shared_ptr<uint64_t> generation) {
         auto answered = Engine::Wait::While([generation, mine] { return *generation == mine && DialogOpen(); });
         co_await answered;
         if (*generation != mine) co_return;
-        if (TurnLoopDriver::PressDiceButton()) break;
+        if (TurnLoopDriver::PressDiceButton()) {
+            Engine::Debug::Log("Automatic player: the dice button took the press");
+            break;
+        }
         if (attempt % 40 == 1 && attempt > 1)
             Engine::Debug::LogWarning("Automatic player: the press on the dice button did not reach it");
         if (attempt == kAttempts) co_return;  // like a dialog left open: the run's own limits end it

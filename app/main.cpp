@@ -22,6 +22,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/Settings.h"
 #include "platform/ui/Font.h"
+#include "platform/render/gl/GLRenderer.h"
 #include "platform/window/DebugOverlay.h"
 #include "platform/window/Window.h"
 
@@ -195,8 +196,12 @@ int main(int argc, char** argv) {
                     if (Engine::Time::FrameCount() < *options.frames) return;
                     std::string why;
                     if (window.SaveScreenshot(options.screenshot, &why)) {
+                        const Engine::GLFrameStats& drawn = window.Renderer().LastStats();
                         Engine::Debug::Log("screenshot of frame " + std::to_string(Engine::Time::FrameCount()) +
-                                           " written to " + options.screenshot);
+                                           " written to " + options.screenshot + " (" + std::to_string(drawn.drawCalls) +
+                                           " draw calls, " + std::to_string(drawn.stateChanges) + " state changes, " +
+                                           std::to_string(drawn.uniformCalls) + " uniform calls, " +
+                                           std::to_string(drawn.triangles) + " triangles)");
                     } else {
                         Engine::Debug::LogError("screenshot failed: " + why);
                         screenshotStatus = 1;

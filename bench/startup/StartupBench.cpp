@@ -1,7 +1,9 @@
-// Start-up to the first move, on the shipped binary: the client is started headless against the
-// stand-in server on loopback with one move and no pause before it, and timed from its start to the
-// lines it prints: configuration loaded, game state loaded, the first move applied. Medians of the
-// runs, in milliseconds. Beside it, the gameplay scene's idle CPU per second, headless and windowed.
+// Start-up to the first move, on the shipped binary: the client is started (headless, and windowed on
+// the display) against the stand-in server on loopback with one move and no pause before it, and
+// timed from its start to the lines it prints: configuration loaded, game state loaded, the gameplay
+// scene started, the first interactive frame (the dice button takes the automatic player's press) and
+// the first move done (presented). Medians of the runs, in milliseconds. Beside it, the gameplay
+// scene's idle CPU per second, headless and windowed, and the draw counts of a windowed board frame.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,11 +40,15 @@ struct Milestone {
 constexpr Milestone kMilestones[] = {
     {"configuration_ms", "Start-up: configuration loaded"},
     {"game_state_ms", "Start-up: game state"},
-    {"first_move_ms", "Move 1/1: dice "},
+    {"gameplay_start_ms", "GameplayCoodinator: OnGameplayStart"},
+    {"first_interactive_ms", "Automatic player: the dice button took the press"},
+    {"first_move_done_ms", "Move 1/1: dice "},
 };
 
-// Runs the client once; the time from its start to each milestone line (absent when not seen).
-std::map<std::string, double> RunClient(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+// Runs the client once; the time from its start to each milestone line (absent when not seen). The
+// first line starting with `capture` (when given) is kept in `captured`.
+std::map<std::string, double> RunClient(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+                                        const char* capture = nullptr, std::string* captured = nullptr) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -81,8 +88,9 @@ std::map<std::string, double> RunClient(const std::vector<std::string>& argument
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             const std::string line = pending.substr(0, end);
             for (const Milestone& m : kMilestones) {
-                if (line.rfind(m.line, 0) == 0 && !seen.count(m.name)) seen[m.name] = at;
+                if (line.find(m.line) != std::string::npos && !seen.count(m.name)) seen[m.name] = at;
             }
+            if (capture && captured && captured->empty() && line.find(capture) != std::string::npos) *captured = line;
         }
     }
     close(pipeFds[0]);
@@ -92,6 +100,12 @@ std::map<std::string, double> RunClient(const std::vector<std::string>& argument
 }
 
 void BM_StartUpToFirstMove(benchmark::State& state) {
+    const bool windowed = state.range(0) != 0;
+    const char* display = std::getenv("DISPLAY");
+    if (windowed && (!display || !*display)) {
+        state.SkipWithError("no display for the windowed run");
+        return;
+    }
     const auto dir = std::filesystem::temp_directory_path() / ("dv-startup-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
@@ -101,9 +115,10 @@ void BM_StartUpToFirstMove(benchmark::State& state) {
         return;
     }
     std::ofstream(dir / "token") << server.MintToken();
-    const std::vector<std::string> arguments = {DVCLIENT_PATH, "--headless", "--server-host", server.HostSetting(),
-                                                "--ca-file", server.CaFile(), "--token-file", (dir / "token").string(),
-                                                "--moves", "1", "--move-pause", "0", "--log-level", "info"};
+    std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(),
+                                          "--ca-file", server.CaFile(), "--token-file", (dir / "token").string(),
+                                          "--moves", "1", "--move-pause", "0", "--log-level", "info"};
+    if (!windowed) arguments.insert(arguments.begin() + 1, "--headless");
     const std::vector<std::string> env = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
                                           "XDG_CONFIG_HOME=" + (dir / "config").string()};
     std::map<std::string, std::vector<double>> figures;
@@ -125,7 +140,54 @@ void BM_StartUpToFirstMove(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
-BENCHMARK(BM_StartUpToFirstMove)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpToFirstMove)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real client's board frame in a window on the display (software GL under Xvfb): the counts of
+// frame 600, during the automatic player's moves, from the client's screenshot line (the frames under
+// the loading curtain run at the lifted frame rate, so the board shows from a few hundred frames on).
+void BM_ClientBoardFrameCounts(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display for the windowed run");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("dv-frame-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
+    std::string error;
+    if (!server.Start(&error)) {
+        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
+        return;
+    }
+    std::ofstream(dir / "token") << server.MintToken();
+    const std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(), "--ca-file",
+                                                server.CaFile(), "--token-file", (dir / "token").string(), "--moves", "20",
+                                                "--move-pause", "0", "--frames", "600", "--screenshot",
+                                                (dir / "frame.png").string(), "--log-level", "info"};
+    const std::vector<std::string> env = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
+                                          "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    std::string line;
+    for (auto _ : state) {
+        line.clear();
+        RunClient(arguments, env, "screenshot of frame", &line);
+    }
+    // "... (N draw calls, S state changes, U uniform calls, T triangles)"
+    const size_t open = line.rfind('(');
+    int draws = 0, changes = 0, uniforms = 0, triangles = 0;
+    if (open == std::string::npos ||
+        std::sscanf(line.c_str() + open, "(%d draw calls, %d state changes, %d uniform calls, %d triangles)", &draws,
+                    &changes, &uniforms, &triangles) != 4) {
+        state.SkipWithError(("the client's screenshot line was not seen: " + line).c_str());
+    } else {
+        state.counters["draw_calls"] = draws;
+        state.counters["state_changes"] = changes;
+        state.counters["uniform_calls"] = uniforms;
+        state.counters["triangles"] = triangles;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_ClientBoardFrameCounts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The process's CPU time in milliseconds: the run time of all its threads, in nanoseconds, from /proc.
 double ProcessCpuMs(pid_t pid) {

@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Debug.h"
+#include "platform/core/FrameCap.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -29,13 +30,20 @@ std::mutex g_WakeMutex;                // guards the two below
 FrameSleeper* g_Sleeper = nullptr;     // the running loop's
 ExternalWork* g_WaitingOn = nullptr;   // the work the loop waits on now
 
+int g_FrameCapLifts = 0;
+
 void ReportRoutineError(std::string_view message) { Debug::LogError(message); }
 
 // 2025-01-01T00:00:00Z
 constexpr std::chrono::seconds ManualEpoch{1735689600};
 }  // namespace
 
+void FrameCap::Lift() { ++g_FrameCapLifts; }
+void FrameCap::Restore() { g_FrameCapLifts = std::max(0, g_FrameCapLifts - 1); }
+bool FrameCap::Lifted() { return g_FrameCapLifts > 0; }
+
 Player::Player(ClockMode mode) : m_Mode(mode) {
+    g_FrameCapLifts = 0;
     if (g_Current) Debug::LogError("A second player was created while one exists; the new one takes over the world");
     g_Current = this;
     g_MainThread.store(std::this_thread::get_id());
@@ -229,7 +237,9 @@ bool Player::WaitForNextFrame(FrameSleeper::TimePoint frameStart) {
     using Duration = FrameSleeper::TimePoint::duration;
     auto after = [](double seconds) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds)); };
     FrameSleeper& sleeper = *m_Sleeper;
-    const auto frameDeadline = m_TargetFrameRate > 0 ? frameStart + after(1.0 / m_TargetFrameRate) : frameStart;
+    // Lifted, the cap is a high one: polling frames under a cover do not spin the processor.
+    const int rate = FrameCap::Lifted() ? std::max(m_TargetFrameRate, FrameCap::kLiftedFrameRate) : m_TargetFrameRate;
+    const auto frameDeadline = rate > 0 ? frameStart + after(1.0 / rate) : frameStart;
     auto idleDeadline = frameDeadline;
     if (m_IdleSleep.value_or(Application::IsHeadless())) {
         const std::optional<double> due = IdleTimeUntilDue();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -51,18 +52,147 @@ Color Premultiplied(Color c, float alpha) { return Color{c.r, c.g, c.b, c.a * al
 
 // --- Frame state ---
 
+namespace {
+
+constexpr GLuint kUnknown = ~0u;
+// Sub-meshes up to this many indices are batched (put into world space on the CPU each drawn frame).
+constexpr size_t kBatchIndices = 1536;
+// Screen quads beyond this many are drawn in their order without being regrouped.
+constexpr size_t kMaxRegrouped = 1024;
+
+enum Capability { kBlend, kDepthTest, kCullFace, kScissorTest, kStencilTest, kCapabilities };
+constexpr GLenum kCapabilityNames[kCapabilities] = {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST,
+                                                    GL_STENCIL_TEST};
+
+// The GL state the renderer last set, so that what is already set is not set again; every call
+// that reaches GL is counted.
+struct GLState {
+    GLFrameStats* stats = nullptr;
+    GLuint program = kUnknown, vao = kUnknown, arrayBuffer = kUnknown;
+    std::array<GLuint, 2> textures{kUnknown, kUnknown};
+    int unit = -1;
+    std::array<int, kCapabilities> caps{};
+    int depthMask = -1;
+    glm::ivec4 scissor{-1}, viewport{-1};
+    GLintptr frameBlock = -1;
+    size_t uploads = 0;
+
+    void Forget() {
+        program = vao = arrayBuffer = kUnknown;
+        textures = {kUnknown, kUnknown};
+        unit = -1;
+        caps.fill(-1);
+        depthMask = -1;
+        scissor = viewport = glm::ivec4(-1);
+        frameBlock = -1;
+    }
+    // An upload binds textures and buffers of its own.
+    void Sync(size_t resourceUploads) {
+        if (resourceUploads == uploads) return;
+        uploads = resourceUploads;
+        vao = arrayBuffer = kUnknown;
+        textures = {kUnknown, kUnknown};
+        unit = -1;
+    }
+    void Program(GLuint id) {
+        if (program == id) return;
+        glUseProgram(id);
+        program = id;
+        ++stats->stateChanges;
+    }
+    void VertexArray(GLuint id) {
+        if (vao == id) return;
+        glBindVertexArray(id);
+        vao = id;
+        ++stats->stateChanges;
+    }
+    void ArrayBuffer(GLuint id) {
+        if (arrayBuffer == id) return;
+        glBindBuffer(GL_ARRAY_BUFFER, id);
+        arrayBuffer = id;
+        ++stats->stateChanges;
+    }
+    void Texture(int u, GLuint id) {
+        if (textures[static_cast<size_t>(u)] == id) return;
+        if (unit != u) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u));
+            unit = u;
+            ++stats->stateChanges;
+        }
+        glBindTexture(GL_TEXTURE_2D, id);
+        textures[static_cast<size_t>(u)] = id;
+        ++stats->stateChanges;
+    }
+    void Set(Capability cap, bool on) {
+        int& known = caps[static_cast<size_t>(cap)];
+        if (known == (on ? 1 : 0)) return;
+        if (on) glEnable(kCapabilityNames[cap]);
+        else glDisable(kCapabilityNames[cap]);
+        known = on ? 1 : 0;
+        ++stats->stateChanges;
+    }
+    void DepthMask(bool on) {
+        if (depthMask == (on ? 1 : 0)) return;
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+        depthMask = on ? 1 : 0;
+        ++stats->stateChanges;
+    }
+    // x, y, width, height
+    void Scissor(glm::ivec4 r) {
+        if (scissor == r) return;
+        glScissor(r.x, r.y, r.z, r.w);
+        scissor = r;
+        ++stats->stateChanges;
+    }
+    void Viewport(glm::ivec4 r) {
+        if (viewport == r) return;
+        glViewport(r.x, r.y, r.z, r.w);
+        viewport = r;
+        ++stats->stateChanges;
+    }
+    void FrameBlock(GLuint buffer, GLintptr offset) {
+        if (frameBlock == offset) return;
+        glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBlockBinding, buffer, offset,
+                          static_cast<GLsizeiptr>(sizeof(GLBackend::FrameBlock)));
+        frameBlock = offset;
+        ++stats->stateChanges;
+    }
+};
+
+}  // namespace
+
 struct GLRenderer::Detail {
     ShaderLibrary shaders;
     GLResources resources;
-    GLuint streamVao = 0, streamVbo = 0;
-    size_t streamCapacity = 0;
+    GLState gl;
+    GLuint streamVao = 0, streamVbo = 0, frameUbo = 0;
+    size_t streamCapacity = 0, uboCapacity = 0;
+    GLint uboAlignment = 256;
 
-    // Scene lists, reused each frame.
-    struct MeshDraw { MeshRenderer* renderer; std::shared_ptr<Mesh> mesh; float distance; bool transparent; size_t index; };
+    // One sub-mesh of a mesh renderer as one camera sees it.
+    struct MeshItem {
+        MeshRenderer* renderer;
+        std::shared_ptr<Mesh> mesh;
+        glm::mat4 model;
+        int submesh;
+        ProgramKind program;
+        GLuint texture;
+        Color color;
+        float distance;
+        bool transparent;
+        bool batched;
+        size_t index;
+    };
+    // A draw of the mesh pass: a batch (a range of the frame's stream) or one item from its own buffers.
+    struct MeshOp {
+        size_t item;
+        GLsizei first = 0, count = 0;
+        bool batched = false;
+    };
     struct StreamDraw { GLsizei first, count; GLuint texture; int sortingOrder; float distance; size_t index = 0; };
-    std::vector<MeshDraw> meshes;
+    std::vector<MeshItem> meshes;
     std::vector<StreamDraw> streamDraws;
-    std::vector<Vertex> stream;
+    std::vector<Vertex> stream, streamScratch;
     std::vector<const Camera*> cameras;
 
     // UI lists, reused each frame.
@@ -82,18 +212,30 @@ struct GLRenderer::Detail {
                    std::equal(masks.begin(), masks.begin() + maskCount, o.masks.begin());
         }
     };
+    // Texture 0 and atlas 0 are "any": a run of glyphs takes any image texture, a run of images any atlas.
     struct UIRun {
         GLsizei first = 0, count = 0;
-        GLuint texture = 0;
-        bool alphaTexture = false;
+        GLuint texture = 0, atlas = 0;
         ProgramKind program = ProgramKind::UI;
         Clip clip;
+    };
+    // The quads of one graphic, before the runs are made.
+    struct Segment {
+        GLsizei first = 0, count = 0;
+        GLuint texture = 0, atlas = 0;
+        ProgramKind program = ProgramKind::UI;
+        size_t clip = 0;  // index into clips
+        glm::vec2 lo{0.0f}, hi{0.0f};
+        int depth = 0;
+        size_t index = 0;
     };
     std::vector<UIItem> items;
     std::vector<std::vector<int>> paths;
     size_t pathsUsed = 0;
-    std::vector<Vertex> ui;
+    std::vector<Vertex> ui, uiScratch;
     std::vector<UIRun> runs;
+    std::vector<Segment> segments;
+    std::vector<Clip> clips;
     TextLayoutResult layout;
 
     // What one camera draws, built before anything is drawn (so an unchanged frame can be skipped).
@@ -103,157 +245,174 @@ struct GLRenderer::Detail {
         GLbitfield clear = 0;
         Color background{0.0f};
         glm::mat4 viewProj{1.0f};
-        std::vector<MeshDraw> meshes;
+        std::vector<MeshItem> meshes;
+        std::vector<MeshOp> meshOps;
         std::vector<Vertex> stream;
         std::vector<StreamDraw> streamDraws;
         std::vector<Vertex> ui;
         std::vector<UIRun> runs;
+        // Where its parts start in the frame's stream, and its uniform block.
+        GLint meshBase = 0, streamBase = 0, uiBase = 0;
+        GLintptr block = 0;
     };
     std::vector<CameraFrame> frames;
     size_t framesUsed = 0;
     std::vector<Vertex> screenUi;
     std::vector<UIRun> screenRuns;
     glm::mat4 screenProj{1.0f};
+    GLint screenBase = 0, maskBase = 0;
+    GLintptr screenBlock = 0;
+    // The whole frame's vertices (batched meshes, sprites and particles, UI) and uniform blocks.
+    std::vector<Vertex> all;
+    std::vector<unsigned char> blocks;
+
+    // Per program, the model matrix (whose renderer; none: identity) and colour last given to it.
+    struct ProgramUniforms {
+        bool modelKnown = false;
+        const MeshRenderer* modelOf = nullptr;
+        bool colorKnown = false;
+        Color color{1, 1, 1, 1};
+    };
+    std::array<ProgramUniforms, static_cast<size_t>(ProgramKind::Count)> uniforms{};
 
     GLFrameStats* stats = nullptr;
     int width = 1, height = 1;
 
-    void Upload(const std::vector<Vertex>& vertices);
+    void UploadFrame();
     void PrepareCamera(const Camera& camera, CameraFrame& frame);
+    void BuildMeshOps(CameraFrame& frame);
     void DrawCamera(CameraFrame& frame);
     uint64_t Fingerprint(int targetWidth, int targetHeight);
-    // GL state of the mesh pass of one camera, so that what is already set is not set again.
-    struct MeshState {
-        GLuint vao = 0, program = 0, texture = 0;
-        bool textureBound = false;
-        std::array<bool, static_cast<size_t>(ProgramKind::Count)> viewProjSet{}, lightsSet{}, colorSet{};
-        std::array<Color, static_cast<size_t>(ProgramKind::Count)> color{};
-    } meshState;
-    void DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj);
-    void ApplyLighting(Program& p);
-    void CollectStream(const Camera& camera, const glm::mat4& viewProj);
-    void DrawStream(const glm::mat4& viewProj);
+    void FillBlock(GLintptr offset, const glm::mat4& viewProj);
+    void UseMeshProgram(ProgramKind kind, const MeshRenderer* modelOf, const glm::mat4& model, const Color& color);
+    void CollectStream(const Camera& camera);
+    void DrawStream(const CameraFrame& frame);
 
     void CollectUI(bool worldSpace, const Camera* camera);
-    void BuildUI(const glm::mat4& viewProj, bool screenSpace);
-    void DrawUI(const glm::mat4& viewProj);
+    void BuildUI(bool screenSpace);
+    void MakeRuns(bool regroup);
+    void DrawUI(const std::vector<UIRun>& uiRuns, GLint base, GLintptr block);
     void AddGraphic(const UIItem& item, bool screenSpace);
-    void PushQuad(const glm::mat4& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, Color c);
+    void PushQuad(const glm::mat4& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, Color c, float glyph = 0.0f);
     void PushTriangle(const glm::mat4& m, glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 t0, glm::vec2 t1,
-                      glm::vec2 t2, Color c);
-    void BeginRun(GLuint texture, bool alphaTexture, ProgramKind program, const Clip& clip);
+                      glm::vec2 t2, Color c, float glyph = 0.0f);
+    void BeginSegment(GLuint texture, GLuint atlas, ProgramKind program, const Clip& clip);
     Clip ClipOf(const Graphic& g, bool screenSpace) const;
-    void ApplyClip(const Clip& clip, const glm::mat4& viewProj);
+    void ApplyClip(const Clip& clip, GLintptr block);
 };
 
-void GLRenderer::Detail::Upload(const std::vector<Vertex>& vertices) {
-    glBindVertexArray(streamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-    const size_t bytes = vertices.size() * sizeof(Vertex);
+void GLRenderer::Detail::UploadFrame() {
+    gl.VertexArray(streamVao);
+    gl.ArrayBuffer(streamVbo);
+    const size_t bytes = all.size() * sizeof(Vertex);
     if (bytes > streamCapacity) {
         streamCapacity = std::max(bytes, streamCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity), nullptr, GL_STREAM_DRAW);
     }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+    if (blocks.size() > uboCapacity) {
+        uboCapacity = std::max(blocks.size(), uboCapacity * 2);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(uboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (!blocks.empty()) glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(blocks.size()), blocks.data());
+    stats->stateChanges += 2;
 }
 
 // --- Scene (per camera) ---
 
-void GLRenderer::Detail::ApplyLighting(Program& p) {
-    if (p.ambient < 0) return;
+void GLRenderer::Detail::FillBlock(GLintptr offset, const glm::mat4& viewProj) {
+    FrameBlock block{};
+    std::memcpy(block.viewProj, glm::value_ptr(viewProj), sizeof block.viewProj);
     const Color ambient = RenderSettings::ambientLight();
     const float intensity = RenderSettings::ambientIntensity();
-    glUniform4f(p.ambient, ambient.r * intensity, ambient.g * intensity, ambient.b * intensity, 1.0f);
-    float dirs[kMaxLights * 3] = {};
-    float colors[kMaxLights * 4] = {};
+    block.ambient[0] = ambient.r * intensity;
+    block.ambient[1] = ambient.g * intensity;
+    block.ambient[2] = ambient.b * intensity;
+    block.ambient[3] = 1.0f;
     int count = 0;
     for (const Light* light : Light::Registered()) {
         if (count == kMaxLights) break;
         if (!light->IsActiveAndEnabled() || light->type != LightType::Directional) continue;
         const glm::vec3 d = glm::normalize(light->Direction());
-        dirs[count * 3] = d.x;
-        dirs[count * 3 + 1] = d.y;
-        dirs[count * 3 + 2] = d.z;
-        colors[count * 4] = light->color.r * light->intensity;
-        colors[count * 4 + 1] = light->color.g * light->intensity;
-        colors[count * 4 + 2] = light->color.b * light->intensity;
-        colors[count * 4 + 3] = 1.0f;
+        float* dir = block.lightDir[count];
+        dir[0] = d.x;
+        dir[1] = d.y;
+        dir[2] = d.z;
+        float* color = block.lightColor[count];
+        color[0] = light->color.r * light->intensity;
+        color[1] = light->color.g * light->intensity;
+        color[2] = light->color.b * light->intensity;
+        color[3] = 1.0f;
         ++count;
     }
-    glUniform1i(p.lightCount, count);
-    if (count) {
-        glUniform3fv(p.lightDir, count, dirs);
-        glUniform4fv(p.lightColor, count, colors);
+    block.lightCount[0] = count;
+    std::memcpy(blocks.data() + offset, &block, sizeof block);
+}
+
+void GLRenderer::Detail::UseMeshProgram(ProgramKind kind, const MeshRenderer* modelOf, const glm::mat4& model,
+                                        const Color& color) {
+    Program& p = shaders.Get(kind);
+    gl.Program(p.id);
+    ProgramUniforms& u = uniforms[static_cast<size_t>(kind)];
+    if (!u.modelKnown || u.modelOf != modelOf) {
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+        ++stats->uniformCalls;
+        if (p.normalMatrix >= 0) {
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            ++stats->uniformCalls;
+        }
+        u.modelKnown = true;
+        u.modelOf = modelOf;
+    }
+    if (!u.colorKnown || !(u.color == color)) {
+        glUniform4f(p.color, color.r, color.g, color.b, color.a);
+        ++stats->uniformCalls;
+        u.colorKnown = true;
+        u.color = color;
     }
 }
 
-void GLRenderer::Detail::DrawMesh(const MeshDraw& draw, const glm::mat4& viewProj) {
-    MeshState& state = meshState;
-    const size_t uploads = resources.Uploads();
-    const GpuMesh& gpu = resources.MeshFor(draw.mesh);
-    if (resources.Uploads() != uploads) state = MeshState{};  // an upload binds buffers of its own
-    const glm::mat4 model = draw.renderer->GetTransform()->LocalToWorldMatrix();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    if (state.vao != gpu.vao) {
-        glBindVertexArray(gpu.vao);
-        state.vao = gpu.vao;
-    }
-    bool modelSet = false;
-    GLuint modelProgram = 0;
-    const auto& slots = draw.renderer->m_Materials;
-    for (size_t s = 0; s < gpu.submeshes.size(); ++s) {
-        if (gpu.submeshes[s].count == 0) continue;
-        const Material* material = nullptr;
-        if (!slots.empty()) material = slots[std::min(s, slots.size() - 1)].get();
-        const bool transparent = material && material->renderQueue >= kTransparentQueue;
-        if (transparent != draw.transparent) continue;
-        const std::string_view shaderName =
-            material && material->shader() ? std::string_view(material->shader()->name) : std::string_view("Standard");
-        const ProgramKind kind = ShaderLibrary::KindFor(shaderName, false);
-        const size_t k = static_cast<size_t>(kind);
-        Program& p = shaders.Get(kind);
-        if (state.program != p.id) {
-            glUseProgram(p.id);
-            state.program = p.id;
+// The mesh pass's draws; batched sub-meshes are put into world space at the end of the frame's stream.
+void GLRenderer::Detail::BuildMeshOps(CameraFrame& frame) {
+    frame.meshOps.clear();
+    frame.meshBase = static_cast<GLint>(all.size());
+    for (size_t i = 0; i < frame.meshes.size(); ++i) {
+        const MeshItem& item = frame.meshes[i];
+        if (!item.batched) {
+            frame.meshOps.push_back({i, 0, 0, false});
+            continue;
         }
-        // Camera and lights once per program and camera; the object's matrices once per object.
-        if (!state.viewProjSet[k]) {
-            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            state.viewProjSet[k] = true;
+        const GLsizei first = static_cast<GLsizei>(all.size()) - frame.meshBase;
+        const Mesh& mesh = *item.mesh;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        const bool hasNormals = mesh.normals.size() >= mesh.vertices.size();
+        const bool hasUV = mesh.uv.size() >= mesh.vertices.size();
+        const bool hasColors = mesh.colors.size() >= mesh.vertices.size();
+        for (int index : mesh.GetTriangles(item.submesh)) {
+            const size_t v = static_cast<size_t>(index);
+            const glm::vec4 p = item.model * glm::vec4(mesh.vertices[v], 1.0f);
+            const glm::vec3 n = normalMatrix * (hasNormals ? mesh.normals[v] : glm::vec3(0, 0, -1));
+            const glm::vec2 uv = hasUV ? mesh.uv[v] : glm::vec2(0.0f);
+            const Color c = hasColors ? mesh.colors[v] * item.color : item.color;
+            all.push_back({p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
         }
-        if (!state.lightsSet[k]) {
-            ApplyLighting(p);
-            state.lightsSet[k] = true;
+        const GLsizei count = static_cast<GLsizei>(all.size()) - frame.meshBase - first;
+        if (!frame.meshOps.empty()) {
+            MeshOp& last = frame.meshOps.back();
+            const MeshItem& lastItem = frame.meshes[last.item];
+            if (last.batched && lastItem.program == item.program && lastItem.texture == item.texture &&
+                lastItem.transparent == item.transparent && last.first + last.count == first) {
+                last.count += count;
+                continue;
+            }
         }
-        if (!modelSet || modelProgram != p.id) {
-            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-            if (p.normalMatrix >= 0) glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            modelSet = true;
-            modelProgram = p.id;
-        }
-        const Color color = material && material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1};
-        if (!state.colorSet[k] || !(state.color[k] == color)) {
-            glUniform4f(p.color, color.r, color.g, color.b, color.a);
-            state.colorSet[k] = true;
-            state.color[k] = color;
-        }
-        const std::shared_ptr<Texture2D> mainTexture = material ? material->mainTexture() : nullptr;
-        const size_t before = resources.Uploads();
-        const GLuint texture = mainTexture ? resources.TextureFor(mainTexture) : resources.White();
-        if (resources.Uploads() != before) state.textureBound = false;
-        if (!state.textureBound || state.texture != texture) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            state.texture = texture;
-            state.textureBound = true;
-        }
-        glDrawElements(GL_TRIANGLES, gpu.submeshes[s].count, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(gpu.submeshes[s].first) * sizeof(GLuint)));
-        ++stats->drawCalls;
-        ++stats->meshes;
+        frame.meshOps.push_back({i, first, count, true});
     }
 }
 
-void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& viewProj) {
+void GLRenderer::Detail::CollectStream(const Camera& camera) {
     stream.clear();
     streamDraws.clear();
     const glm::vec3 eye = camera.Position();
@@ -344,7 +503,6 @@ void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& vi
         const float distance = glm::length(system->GetTransform()->GetPosition() - eye);
         streamDraws.push_back({first, static_cast<GLsizei>(stream.size()) - first, resources.White(), 0, distance});
     }
-    (void)viewProj;
     // Sorting order first, then back to front, then the order they were listed in.
     for (size_t i = 0; i < streamDraws.size(); ++i) streamDraws[i].index = i;
     std::sort(streamDraws.begin(), streamDraws.end(), [](const StreamDraw& a, const StreamDraw& b) {
@@ -352,24 +510,33 @@ void GLRenderer::Detail::CollectStream(const Camera& camera, const glm::mat4& vi
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.index < b.index;
     });
+    // The vertices in drawing order, so that neighbours of one texture are one draw.
+    streamScratch.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < streamDraws.size(); ++i) {
+        StreamDraw d = streamDraws[i];
+        const GLsizei first = static_cast<GLsizei>(streamScratch.size());
+        streamScratch.insert(streamScratch.end(), stream.begin() + d.first, stream.begin() + d.first + d.count);
+        if (kept && streamDraws[kept - 1].texture == d.texture) {
+            streamDraws[kept - 1].count += d.count;
+            continue;
+        }
+        d.first = first;
+        streamDraws[kept++] = d;
+    }
+    streamDraws.resize(kept);
+    std::swap(stream, streamScratch);
 }
 
-void GLRenderer::Detail::DrawStream(const glm::mat4& viewProj) {
-    if (streamDraws.empty()) return;
-    Upload(stream);
-    Program& p = shaders.Get(ProgramKind::Unlit);
-    glUseProgram(p.id);
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 identity3(1.0f);
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
-    glUniform4f(p.color, 1, 1, 1, 1);
-    glActiveTexture(GL_TEXTURE0);
-    for (const StreamDraw& d : streamDraws) {
-        glBindTexture(GL_TEXTURE_2D, d.texture);
-        glDrawArrays(GL_TRIANGLES, d.first, d.count);
+void GLRenderer::Detail::DrawStream(const CameraFrame& frame) {
+    if (frame.streamDraws.empty()) return;
+    gl.VertexArray(streamVao);
+    UseMeshProgram(ProgramKind::Unlit, nullptr, glm::mat4(1.0f), Color{1, 1, 1, 1});
+    for (const StreamDraw& d : frame.streamDraws) {
+        gl.Texture(0, d.texture);
+        glDrawArrays(GL_TRIANGLES, frame.streamBase + d.first, d.count);
         ++stats->drawCalls;
+        stats->triangles += d.count / 3;
     }
 }
 
@@ -377,6 +544,7 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
     frame.camera = &camera;
     frame.px = camera.PixelRect(width, height);
     frame.meshes.clear();
+    frame.meshOps.clear();
     frame.stream.clear();
     frame.streamDraws.clear();
     frame.ui.clear();
@@ -400,19 +568,39 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
         if (!camera.Sees(renderer->GetGameObject()->GetLayer())) continue;
         const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh) continue;
-        const float distance = glm::length(renderer->GetTransform()->GetPosition() - eye);
-        bool anyTransparent = false, anyOpaque = renderer->m_Materials.empty();
-        for (const auto& m : renderer->m_Materials) {
-            if (m && m->renderQueue >= kTransparentQueue) anyTransparent = true;
-            else anyOpaque = true;
+        const Mesh& mesh = *filter->sharedMesh;
+        const glm::mat4 model = renderer->GetTransform()->LocalToWorldMatrix();
+        const float distance = glm::length(glm::vec3(model[3]) - eye);
+        const auto& slots = renderer->m_Materials;
+        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+            const std::vector<int>& triangles = mesh.GetTriangles(s);
+            if (triangles.empty()) continue;
+            // Vertex streams written directly may have shrunk under the triangles: such a sub-mesh is left
+            // to the GPU copy.
+            const bool batched = triangles.size() <= kBatchIndices &&
+                                 std::all_of(triangles.begin(), triangles.end(), [&mesh](int i) {
+                                     return i >= 0 && static_cast<size_t>(i) < mesh.vertices.size();
+                                 });
+            const Material* material = slots.empty() ? nullptr : slots[std::min(static_cast<size_t>(s), slots.size() - 1)].get();
+            const std::string_view shaderName =
+                material && material->shader() ? std::string_view(material->shader()->name) : std::string_view("Standard");
+            const std::shared_ptr<Texture2D> mainTexture = material ? material->mainTexture() : nullptr;
+            meshes.push_back({renderer, filter->sharedMesh, model, s, ShaderLibrary::KindFor(shaderName, false),
+                              mainTexture ? resources.TextureFor(mainTexture) : resources.White(),
+                              material && material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1},
+                              distance, material && material->renderQueue >= kTransparentQueue, batched,
+                              meshes.size()});
         }
-        if (anyOpaque) meshes.push_back({renderer, filter->sharedMesh, distance, false, meshes.size()});
-        if (anyTransparent) meshes.push_back({renderer, filter->sharedMesh, distance, true, meshes.size()});
     }
-    // Opaque front to back, then transparent back to front; ties keep the enabling order. (Sorts
-    // with an explicit tie-break: a stable sort would allocate every frame.)
-    std::sort(meshes.begin(), meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    // Opaque by shader and texture (batches), then front to back; transparent back to front. Ties keep
+    // the enabling order. (Sorts with an explicit tie-break: a stable sort would allocate every frame.)
+    std::sort(meshes.begin(), meshes.end(), [](const MeshItem& a, const MeshItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
+        if (!a.transparent) {
+            if (a.program != b.program) return a.program < b.program;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.batched != b.batched) return a.batched;
+        }
         if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
         return a.index < b.index;
     });
@@ -420,7 +608,7 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
 
     std::swap(frame.stream, stream);
     std::swap(frame.streamDraws, streamDraws);
-    CollectStream(camera, frame.viewProj);
+    CollectStream(camera);
     std::swap(frame.stream, stream);
     std::swap(frame.streamDraws, streamDraws);
 
@@ -430,7 +618,7 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
     std::swap(frame.runs, runs);
     ui.clear();
     runs.clear();
-    if (!items.empty()) BuildUI(frame.viewProj, false);
+    if (!items.empty()) BuildUI(false);
     std::swap(frame.ui, ui);
     std::swap(frame.runs, runs);
 }
@@ -438,53 +626,56 @@ void GLRenderer::Detail::PrepareCamera(const Camera& camera, CameraFrame& frame)
 void GLRenderer::Detail::DrawCamera(CameraFrame& frame) {
     const glm::ivec4 px = frame.px;
     if (px.z <= 0 || px.w <= 0) return;
-    glViewport(px.x, px.y, px.z, px.w);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(px.x, px.y, px.z, px.w);
-    if (frame.clear & GL_COLOR_BUFFER_BIT) glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
+    gl.Viewport(px);
     if (frame.clear) {
-        glDepthMask(GL_TRUE);
+        gl.Set(kScissorTest, true);
+        gl.Scissor(px);
+        if (frame.clear & GL_COLOR_BUFFER_BIT) {
+            glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
+            ++stats->stateChanges;
+        }
+        gl.DepthMask(true);
         glClear(frame.clear);
     }
-    glDisable(GL_SCISSOR_TEST);
+    gl.Set(kScissorTest, false);
+    gl.FrameBlock(frameUbo, frame.block);
 
-    const glm::mat4& viewProj = frame.viewProj;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    gl.Set(kDepthTest, true);
     // Front faces wind clockwise as seen by the camera (the mesh builders' convention).
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glActiveTexture(GL_TEXTURE0);
-    meshState = MeshState{};
-    bool blending = false;
-    for (const MeshDraw& d : frame.meshes) {
-        if (d.transparent && !blending) {
-            blending = true;
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
+    gl.Set(kCullFace, true);
+    gl.Set(kBlend, false);
+    gl.DepthMask(true);
+    for (const MeshOp& op : frame.meshOps) {
+        const MeshItem& item = frame.meshes[op.item];
+        if (item.transparent) {
+            gl.Set(kBlend, true);
+            gl.DepthMask(false);
         }
-        DrawMesh(d, viewProj);
+        if (op.batched) {
+            gl.VertexArray(streamVao);
+            UseMeshProgram(item.program, nullptr, glm::mat4(1.0f), Color{1, 1, 1, 1});
+            gl.Texture(0, item.texture);
+            glDrawArrays(GL_TRIANGLES, frame.meshBase + op.first, op.count);
+            stats->triangles += op.count / 3;
+        } else {
+            const GpuMesh& gpu = resources.MeshFor(item.mesh);
+            gl.Sync(resources.Uploads());
+            const auto& range = gpu.submeshes[static_cast<size_t>(item.submesh)];
+            gl.VertexArray(gpu.vao);
+            UseMeshProgram(item.program, item.renderer, item.model, item.color);
+            gl.Texture(0, item.texture);
+            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(GLuint)));
+            stats->triangles += range.count / 3;
+        }
+        ++stats->drawCalls;
     }
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    std::swap(frame.stream, stream);
-    std::swap(frame.streamDraws, streamDraws);
-    DrawStream(viewProj);
-    std::swap(frame.stream, stream);
-    std::swap(frame.streamDraws, streamDraws);
-
-    std::swap(frame.ui, ui);
-    std::swap(frame.runs, runs);
-    DrawUI(viewProj);
-    std::swap(frame.ui, ui);
-    std::swap(frame.runs, runs);
-    glDepthMask(GL_TRUE);
+    stats->meshes += static_cast<int>(frame.meshes.size());
+    gl.Set(kCullFace, false);
+    gl.Set(kBlend, true);
+    gl.DepthMask(false);
+    DrawStream(frame);
+    DrawUI(frame.runs, frame.uiBase, frame.block);
 }
 
 // --- UI ---
@@ -551,34 +742,46 @@ GLRenderer::Detail::Clip GLRenderer::Detail::ClipOf(const Graphic& g, bool scree
     return clip;
 }
 
-void GLRenderer::Detail::BeginRun(GLuint texture, bool alphaTexture, ProgramKind program, const Clip& clip) {
-    if (!runs.empty()) {
-        UIRun& last = runs.back();
-        if (last.texture == texture && last.alphaTexture == alphaTexture && last.program == program && last.clip == clip)
-            return;
-        if (last.count == 0) {
-            last = UIRun{static_cast<GLsizei>(ui.size()), 0, texture, alphaTexture, program, clip};
-            return;
+void GLRenderer::Detail::BeginSegment(GLuint texture, GLuint atlas, ProgramKind program, const Clip& clip) {
+    size_t clipIndex = clips.size();
+    for (size_t i = clips.size(); i-- > 0;) {
+        if (clips[i] == clip) {
+            clipIndex = i;
+            break;
         }
     }
-    runs.push_back({static_cast<GLsizei>(ui.size()), 0, texture, alphaTexture, program, clip});
+    if (clipIndex == clips.size()) clips.push_back(clip);
+    Segment segment;
+    segment.first = static_cast<GLsizei>(ui.size());
+    segment.texture = texture;
+    segment.atlas = atlas;
+    segment.program = program;
+    segment.clip = clipIndex;
+    segment.lo = glm::vec2(std::numeric_limits<float>::max());
+    segment.hi = glm::vec2(std::numeric_limits<float>::lowest());
+    segment.index = segments.size();
+    segments.push_back(segment);
 }
 
 void GLRenderer::Detail::PushTriangle(const glm::mat4& m, glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 t0,
-                                      glm::vec2 t1, glm::vec2 t2, Color c) {
+                                      glm::vec2 t1, glm::vec2 t2, Color c, float glyph) {
     const glm::vec2 ps[3] = {p0, p1, p2};
     const glm::vec2 ts[3] = {t0, t1, t2};
+    Segment& segment = segments.back();
     for (int k = 0; k < 3; ++k) {
         const glm::vec4 w = m * glm::vec4(ps[k], 0.0f, 1.0f);
-        ui.push_back({w.x, w.y, w.z, 0, 0, -1, ts[k].x, ts[k].y, c.r, c.g, c.b, c.a});
+        ui.push_back({w.x, w.y, w.z, glyph, 0, -1, ts[k].x, ts[k].y, c.r, c.g, c.b, c.a});
+        segment.lo = glm::min(segment.lo, glm::vec2(w));
+        segment.hi = glm::max(segment.hi, glm::vec2(w));
     }
-    runs.back().count += 3;
+    segment.count += 3;
 }
 
-void GLRenderer::Detail::PushQuad(const glm::mat4& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, Color c) {
+void GLRenderer::Detail::PushQuad(const glm::mat4& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, Color c,
+                                  float glyph) {
     // a: bottom-left, b: top-right; uv v runs down the texture.
-    PushTriangle(m, {a.x, a.y}, {a.x, b.y}, {b.x, b.y}, {uvA.x, uvA.y}, {uvA.x, uvB.y}, {uvB.x, uvB.y}, c);
-    PushTriangle(m, {a.x, a.y}, {b.x, b.y}, {b.x, a.y}, {uvA.x, uvA.y}, {uvB.x, uvB.y}, {uvB.x, uvA.y}, c);
+    PushTriangle(m, {a.x, a.y}, {a.x, b.y}, {b.x, b.y}, {uvA.x, uvA.y}, {uvA.x, uvB.y}, {uvB.x, uvB.y}, c, glyph);
+    PushTriangle(m, {a.x, a.y}, {b.x, b.y}, {b.x, a.y}, {uvA.x, uvA.y}, {uvB.x, uvB.y}, {uvB.x, uvA.y}, c, glyph);
     ++stats->uiQuads;
 }
 
@@ -616,7 +819,7 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
         TextLayoutInput input = text->LayoutInput(r);
         input.color = color;
         LayoutText(*font, input, layout);
-        BeginRun(resources.AtlasFor(*font), true, program, clip);
+        BeginSegment(0, resources.AtlasFor(*font), program, clip);
         const FontAtlas& atlas = font->Atlas();
         for (const LaidGlyph& lg : layout.glyphs) {
             if (lg.codePoint == ' ') continue;
@@ -625,7 +828,7 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
             Color c = lg.color;
             c.a *= color.a;
             PushQuad(m, {lg.x + glyph.x0 * s, lg.y - glyph.y1 * s}, {lg.x + glyph.x1 * s, lg.y - glyph.y0 * s},
-                     {glyph.u0, glyph.v1}, {glyph.u1, glyph.v0}, c);
+                     {glyph.u0, glyph.v1}, {glyph.u1, glyph.v0}, c, 1.0f);
             ++stats->glyphs;
         }
         return;
@@ -650,7 +853,7 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
         const glm::vec2 uv = uvMin + (uvMax - uvMin) * f;
         return glm::vec2(uv.x, 1.0f - uv.y);
     };
-    BeginRun(texture, false, program, clip);
+    BeginSegment(texture, 0, program, clip);
     const glm::vec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
     switch (image->m_Type) {
         case Image::Type::Sliced: {
@@ -723,26 +926,83 @@ void GLRenderer::Detail::AddGraphic(const UIItem& item, bool screenSpace) {
     }
 }
 
-void GLRenderer::Detail::BuildUI(const glm::mat4& viewProj, bool screenSpace) {
+void GLRenderer::Detail::BuildUI(bool screenSpace) {
     ui.clear();
     runs.clear();
-    (void)viewProj;
+    segments.clear();
+    clips.clear();
     for (const UIItem& item : items) AddGraphic(item, screenSpace);
+    // World-space canvases are depth-tested in the scene: their order stays as it is.
+    MakeRuns(screenSpace && segments.size() <= kMaxRegrouped);
 }
 
-void GLRenderer::Detail::ApplyClip(const Clip& clip, const glm::mat4& viewProj) {
+// Joins the graphics' quads into runs. Regrouping moves each graphic's quads as early as the
+// graphics drawn before it that it overlaps allow: its layer is one above the highest layer of an
+// overlapping earlier graphic that cannot share its draw (the same layer when it can); each layer is
+// then drawn grouped by program, clip and texture. Graphics that overlap keep their order, so the
+// picture stays the same.
+void GLRenderer::Detail::MakeRuns(bool regroup) {
+    const auto sameDraw = [](const Segment& a, const Segment& b) {
+        return a.program == b.program && a.clip == b.clip && a.texture == b.texture && a.atlas == b.atlas;
+    };
+    if (regroup) {
+        for (size_t i = 0; i < segments.size(); ++i) {
+            Segment& s = segments[i];
+            int depth = 0;
+            for (size_t j = 0; j < i; ++j) {
+                const Segment& o = segments[j];
+                if (o.count == 0 || s.lo.x >= o.hi.x || o.lo.x >= s.hi.x || s.lo.y >= o.hi.y || o.lo.y >= s.hi.y) continue;
+                depth = std::max(depth, o.depth + (sameDraw(s, o) ? 0 : 1));
+            }
+            s.depth = depth;
+        }
+        std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
+            if (a.depth != b.depth) return a.depth < b.depth;
+            if (a.program != b.program) return a.program < b.program;
+            if (a.clip != b.clip) return a.clip < b.clip;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.atlas != b.atlas) return a.atlas < b.atlas;
+            return a.index < b.index;
+        });
+        uiScratch.clear();
+        for (Segment& s : segments) {
+            const GLsizei first = static_cast<GLsizei>(uiScratch.size());
+            uiScratch.insert(uiScratch.end(), ui.begin() + s.first, ui.begin() + s.first + s.count);
+            s.first = first;
+        }
+        std::swap(ui, uiScratch);
+    }
+    for (const Segment& s : segments) {
+        if (s.count == 0) continue;
+        if (!runs.empty()) {
+            UIRun& last = runs.back();
+            const bool textures = !last.texture || !s.texture || last.texture == s.texture;
+            const bool atlases = !last.atlas || !s.atlas || last.atlas == s.atlas;
+            if (last.program == s.program && last.clip == clips[s.clip] && textures && atlases &&
+                last.first + last.count == s.first) {
+                last.count += s.count;
+                if (!last.texture) last.texture = s.texture;
+                if (!last.atlas) last.atlas = s.atlas;
+                continue;
+            }
+        }
+        runs.push_back({s.first, s.count, s.texture, s.atlas, s.program, clips[s.clip]});
+    }
+}
+
+void GLRenderer::Detail::ApplyClip(const Clip& clip, GLintptr block) {
     if (clip.scissor) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(clip.rect.x, clip.rect.y, std::max(0, clip.rect.z - clip.rect.x), std::max(0, clip.rect.w - clip.rect.y));
+        gl.Set(kScissorTest, true);
+        gl.Scissor({clip.rect.x, clip.rect.y, std::max(0, clip.rect.z - clip.rect.x), std::max(0, clip.rect.w - clip.rect.y)});
     } else {
-        glDisable(GL_SCISSOR_TEST);
+        gl.Set(kScissorTest, false);
     }
     if (clip.maskCount == 0) {
-        glDisable(GL_STENCIL_TEST);
+        gl.Set(kStencilTest, false);
         return;
     }
     // Each mask's rectangle adds one to the stencil; children draw where every mask passed.
-    glEnable(GL_STENCIL_TEST);
+    gl.Set(kStencilTest, true);
     glStencilMask(0xFF);
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -761,72 +1021,49 @@ void GLRenderer::Detail::ApplyClip(const Clip& clip, const glm::mat4& viewProj) 
             maskVertices.push_back({w.x, w.y, w.z, 0, 0, -1, 0, 0, 1, 1, 1, 1});
         }
     }
-    // The mask quads go after the UI vertices in the stream buffer.
-    const GLsizei base = static_cast<GLsizei>(ui.size());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ui.size() * sizeof(Vertex)),
+    // The mask quads go into the room left at the end of the frame's stream.
+    gl.ArrayBuffer(streamVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(maskBase) * static_cast<GLintptr>(sizeof(Vertex)),
                     static_cast<GLsizeiptr>(maskVertices.size() * sizeof(Vertex)), maskVertices.data());
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    glUniform1i(shaders.Get(ProgramKind::UI).alphaTexture, 0);
-    for (int i = 0; i < clip.maskCount; ++i) {
-        glDrawArrays(GL_TRIANGLES, base + i * 6, 6);
+    // Stencil quads are drawn with the plain UI program and white.
+    gl.Program(shaders.Get(ProgramKind::UI).id);
+    gl.FrameBlock(frameUbo, block);
+    gl.Texture(0, resources.White());
+    for (int i = 0; i < static_cast<int>(maskVertices.size() / 6); ++i) {
+        glDrawArrays(GL_TRIANGLES, maskBase + i * 6, 6);
         ++stats->drawCalls;
+        stats->triangles += 2;
     }
-    (void)viewProj;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_EQUAL, clip.maskCount, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    stats->stateChanges += 8;
 }
 
-void GLRenderer::Detail::DrawUI(const glm::mat4& viewProj) {
-    if (ui.empty()) return;
-    // Room for the stencil quads of the masks after the UI vertices.
-    const size_t uiCount = ui.size();
-    ui.resize(uiCount + kMaxMasks * 6);
-    Upload(ui);
-    ui.resize(uiCount);
-    glActiveTexture(GL_TEXTURE0);
+void GLRenderer::Detail::DrawUI(const std::vector<UIRun>& uiRuns, GLint base, GLintptr block) {
+    if (uiRuns.empty()) return;
+    gl.VertexArray(streamVao);
+    gl.FrameBlock(frameUbo, block);
     Clip current;
     bool first = true;
-    ProgramKind bound = ProgramKind::Count;
-    for (const UIRun& run : runs) {
+    for (const UIRun& run : uiRuns) {
         if (run.count == 0) continue;
-        if (run.program != bound) {
-            bound = run.program;
-            Program& p = shaders.Get(bound);
-            glUseProgram(p.id);
-            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform4f(p.color, 1, 1, 1, 1);
-        }
         if (first || !(run.clip == current)) {
-            // Stencil quads are drawn with the plain UI program.
-            if (run.clip.maskCount) {
-                Program& ui = shaders.Get(ProgramKind::UI);
-                glUseProgram(ui.id);
-                glUniformMatrix4fv(ui.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform4f(ui.color, 1, 1, 1, 1);
-                glBindTexture(GL_TEXTURE_2D, resources.White());
-                ApplyClip(run.clip, viewProj);
-                bound = ProgramKind::Count;
-                Program& p = shaders.Get(run.program);
-                glUseProgram(p.id);
-                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform4f(p.color, 1, 1, 1, 1);
-                bound = run.program;
-            } else {
-                ApplyClip(run.clip, viewProj);
-            }
+            ApplyClip(run.clip, block);
             current = run.clip;
             first = false;
         }
-        Program& p = shaders.Get(bound);
-        glUniform1i(p.alphaTexture, run.alphaTexture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, run.texture);
-        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        gl.Program(shaders.Get(run.program).id);
+        gl.Texture(0, run.texture ? run.texture : resources.White());
+        if (run.atlas) gl.Texture(1, run.atlas);
+        glDrawArrays(GL_TRIANGLES, base + run.first, run.count);
         ++stats->drawCalls;
+        stats->triangles += run.count / 3;
     }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
+    gl.Set(kScissorTest, false);
+    gl.Set(kStencilTest, false);
 }
 
 // --- Renderer ---
@@ -840,6 +1077,7 @@ GLRenderer::~GLRenderer() {
     m->resources.Release();
     if (m->streamVbo) glDeleteBuffers(1, &m->streamVbo);
     if (m->streamVao) glDeleteVertexArrays(1, &m->streamVao);
+    if (m->frameUbo) glDeleteBuffers(1, &m->frameUbo);
 }
 
 bool GLRenderer::Initialise(std::string* error) {
@@ -850,7 +1088,11 @@ bool GLRenderer::Initialise(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, m->streamVbo);
     SetVertexLayout();
     glBindVertexArray(0);
+    glGenBuffers(1, &m->frameUbo);
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &m->uboAlignment);
+    m->uboAlignment = std::max<GLint>(m->uboAlignment, 16);
     m->stats = &m_Stats;
+    m->gl.stats = &m_Stats;
     return true;
 }
 
@@ -944,7 +1186,7 @@ uint64_t GLRenderer::Detail::Fingerprint(int targetWidth, int targetHeight) {
         f.Value(r.first);
         f.Value(r.count);
         f.Value(r.texture);
-        f.Value(r.alphaTexture);
+        f.Value(r.atlas);
         f.Value(r.program);
         f.Value(r.clip.scissor);
         f.Value(r.clip.rect);
@@ -962,21 +1204,17 @@ uint64_t GLRenderer::Detail::Fingerprint(int targetWidth, int targetHeight) {
         f.Value(frame.clear);
         f.Value(frame.background);
         f.Value(frame.viewProj);
-        for (const MeshDraw& d : frame.meshes) {
+        for (const MeshItem& d : frame.meshes) {
+            if (!d.batched) resources.MeshFor(d.mesh);  // an edited mesh is uploaded (and counted) now
             f.Value(d.renderer);
             f.Value(d.mesh.get());
+            f.Value(d.mesh->revision());
+            f.Value(d.model);
+            f.Value(d.submesh);
+            f.Value(d.program);
+            f.Value(d.texture);
+            f.Value(d.color);
             f.Value(d.transparent);
-            resources.MeshFor(d.mesh);  // an edited mesh is uploaded (and counted) now
-            f.Value(d.renderer->GetTransform()->LocalToWorldMatrix());
-            for (const auto& material : d.renderer->m_Materials) {
-                f.Value(material.get());
-                if (!material) continue;
-                f.Value(material->shader().get());
-                f.Value(material->renderQueue);
-                f.Value(material->HasProperty("_Color") ? material->color() : Color{1, 1, 1, 1});
-                const auto texture = material->mainTexture();
-                f.Value(texture ? resources.TextureFor(texture) : 0u);
-            }
         }
         f.Vector(frame.stream);
         for (const StreamDraw& d : frame.streamDraws) {
@@ -1022,7 +1260,7 @@ bool GLRenderer::Render(bool always) {
                                -1000.0f, 1000.0f);
     std::swap(m->screenUi, m->ui);
     std::swap(m->screenRuns, m->runs);
-    m->BuildUI(m->screenProj, true);
+    m->BuildUI(true);
     std::swap(m->screenUi, m->ui);
     std::swap(m->screenRuns, m->runs);
     const uint64_t fingerprint = m->Fingerprint(m_Width, m_Height);
@@ -1054,26 +1292,57 @@ bool GLRenderer::Render(bool always) {
         m_ScaledHeight = height;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_ScaledFramebuffer : 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    Detail& d = *m;
+    d.gl.Forget();
+    d.gl.uploads = d.resources.Uploads();
+    d.uniforms = {};
+    // The frame's stream: per camera its batched meshes, sprites and particles and world UI; then the
+    // screen UI and room for the mask quads. The uniform blocks: one per camera, then the screen's.
+    d.all.clear();
+    const size_t stride = (sizeof(FrameBlock) + static_cast<size_t>(d.uboAlignment) - 1) /
+                          static_cast<size_t>(d.uboAlignment) * static_cast<size_t>(d.uboAlignment);
+    d.blocks.assign(stride * (d.framesUsed + 1), 0);
+    for (size_t i = 0; i < d.framesUsed; ++i) {
+        Detail::CameraFrame& frame = d.frames[i];
+        frame.block = static_cast<GLintptr>(stride * i);
+        d.FillBlock(frame.block, frame.viewProj);
+        d.BuildMeshOps(frame);
+        frame.streamBase = static_cast<GLint>(d.all.size());
+        d.all.insert(d.all.end(), frame.stream.begin(), frame.stream.end());
+        frame.uiBase = static_cast<GLint>(d.all.size());
+        d.all.insert(d.all.end(), frame.ui.begin(), frame.ui.end());
+    }
+    d.screenBlock = static_cast<GLintptr>(stride * d.framesUsed);
+    d.FillBlock(d.screenBlock, d.screenProj);
+    d.screenBase = static_cast<GLint>(d.all.size());
+    d.all.insert(d.all.end(), d.screenUi.begin(), d.screenUi.end());
+    d.maskBase = static_cast<GLint>(d.all.size());
+    d.all.resize(d.all.size() + kMaxMasks * 6);
+    d.UploadFrame();
+
+    d.gl.Viewport({0, 0, width, height});
+    d.gl.Set(kScissorTest, false);
+    d.gl.DepthMask(true);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-    for (size_t i = 0; i < m->framesUsed; ++i) m->DrawCamera(m->frames[i]);
-
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
+    // Fixed for the whole frame.
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    std::swap(m->screenUi, m->ui);
-    std::swap(m->screenRuns, m->runs);
-    m->DrawUI(m->screenProj);
-    std::swap(m->screenUi, m->ui);
-    std::swap(m->screenRuns, m->runs);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
+    m_Stats.stateChanges += 5;
+
+    for (size_t i = 0; i < d.framesUsed; ++i) d.DrawCamera(d.frames[i]);
+
+    d.gl.Viewport({0, 0, width, height});
+    d.gl.Set(kDepthTest, false);
+    d.gl.DepthMask(false);
+    d.gl.Set(kBlend, true);
+    d.DrawUI(d.screenRuns, d.screenBase, d.screenBlock);
+    d.gl.DepthMask(true);
+    d.gl.VertexArray(0);
+    d.gl.Texture(1, 0);
+    d.gl.Texture(0, 0);
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ScaledFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

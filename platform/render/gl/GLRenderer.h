@@ -4,7 +4,8 @@
 //
 // Per camera, by increasing depth: its viewport, its clear flags (solid colour or skybox: the
 // background colour and depth; depth only; nothing), then what its culling mask sees: opaque
-// meshes (render queue below 2500) front to back with depth writes, then transparent meshes,
+// meshes (render queue below 2500) by shader and texture, front to back within them, with depth
+// writes, then transparent meshes (back to front),
 // sprites (by sorting order, then back to front) and particles (camera-facing quads) with alpha
 // blending, then the world-space canvases on its layers. Last, the screen-space canvases over
 // everything, in the UI draw order (see platform/ui/DrawOrder.h).
@@ -12,8 +13,14 @@
 // Each frame everything is collected first; a frame that would draw the same as the last drawn one
 // is not drawn again (see RenderIfChanged).
 //
-// UI quads are collected into one vertex stream and drawn in runs that share program, texture and
-// clip (RectMask2D as scissor, Mask as stencil). Steady frames reuse their buffers.
+// Small meshes are batched: their sub-meshes of one shader and texture are put into world space in
+// one stream (the material colour in the vertices) and drawn in one call. UI quads are collected
+// into that stream and drawn in runs that share program, texture and clip (RectMask2D as scissor,
+// Mask as stencil); glyphs sample the font atlas on a unit of their own, so texts join the runs of
+// the images around them, and quads that overlap nothing in between are moved next to the quads
+// they batch with. The whole frame's stream is uploaded once; the view and the lights are in a
+// uniform buffer, one block per view, set once per frame. GL state is only set when it changes.
+// Steady frames reuse their buffers.
 //
 // Mesh front faces wind clockwise as the camera sees them (as MeshBuilder makes them); back faces
 // are culled. Sprites, particles and UI are drawn from both sides.
@@ -29,9 +36,12 @@ namespace Engine {
 
 struct GLFrameStats {
     int drawCalls = 0;
-    int meshes = 0;      // mesh sub-mesh draws
+    int meshes = 0;      // mesh sub-meshes drawn (batched or alone)
     int uiQuads = 0;     // UI and text quads
     int glyphs = 0;
+    int stateChanges = 0;  // programs, textures, vertex arrays, buffers, capabilities, blend, depth, scissor, stencil
+    int uniformCalls = 0;
+    int triangles = 0;
 };
 
 class GLRenderer {

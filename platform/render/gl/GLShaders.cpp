@@ -7,12 +7,22 @@
 namespace Engine::GLBackend {
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+// What every program shares in a frame: the view of the camera (or of the screen), the ambient light
+// and the directional lights. One block per view in one uniform buffer, bound once per view.
+#define DV_FRAME_BLOCK \
+    "layout(std140) uniform Frame {\n" \
+    "    mat4 uViewProj;\n" \
+    "    vec4 uAmbient;\n" \
+    "    vec4 uLightDir[4];\n" \
+    "    vec4 uLightColor[4];\n" \
+    "    ivec4 uLightCount;\n" \
+    "};\n"
+
+const char* kMeshVertex = "#version 330 core\n" DV_FRAME_BLOCK R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
@@ -26,22 +36,18 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = "#version 330 core\n" DV_FRAME_BLOCK R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
-uniform vec4 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec4 uLightColor[4];
 out vec4 fragColor;
 void main() {
     vec4 base = texture(_MainTex, vUV) * _Color * vColor;
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient.rgb;
-    for (int i = 0; i < uLightCount; ++i) light += uLightColor[i].rgb * max(dot(n, -uLightDir[i]), 0.0);
+    for (int i = 0; i < uLightCount.x; ++i) light += uLightColor[i].rgb * max(dot(n, -uLightDir[i].xyz), 0.0);
     fragColor = vec4(base.rgb * light, base.a);
 }
 )";
@@ -56,31 +62,38 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUV) * _Color * vColor; }
 )";
 
-const char* kUIVertex = R"(#version 330 core
+// The normal's x marks a glyph: its coverage comes from the font atlas (unit 1) and is drawn in the
+// vertex colour, so texts and images share one draw.
+const char* kUIVertex = "#version 330 core\n" DV_FRAME_BLOCK R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uViewProj;
 out vec2 vUV;
 out vec4 vColor;
+out float vGlyph;
 void main() {
     gl_Position = uViewProj * vec4(aPosition, 1.0);
     vUV = aUV;
     vColor = aColor;
+    vGlyph = aNormal.x;
 }
 )";
 
-// uAlphaTexture: the texture holds coverage only (a font atlas), drawn in the vertex colour.
 const char* kUIFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
+in float vGlyph;
 uniform sampler2D _MainTex;
+uniform sampler2D uFontAtlas;
 uniform vec4 _Color;
-uniform int uAlphaTexture;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(_MainTex, vUV);
-    if (uAlphaTexture == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    // Gradients taken outside the branch, so the atlas's smaller levels are chosen as before.
+    vec2 dx = dFdx(vUV), dy = dFdy(vUV);
+    vec4 t;
+    if (vGlyph > 0.5) t = vec4(1.0, 1.0, 1.0, textureGrad(uFontAtlas, vUV, dx, dy).r);
+    else t = textureGrad(_MainTex, vUV, dx, dy);
     fragColor = t * vColor * _Color;
 #ifdef DIMMED
     float grey = dot(fragColor.rgb, vec3(0.299, 0.587, 0.114));
@@ -128,18 +141,18 @@ bool Link(Program& p, const std::string& vertex, const std::string& fragment, st
         if (error) *error = std::string("shader link failed: ") + log;
         return false;
     }
-    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
     p.model = glGetUniformLocation(p.id, "uModel");
     p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
     p.color = glGetUniformLocation(p.id, "_Color");
     p.mainTex = glGetUniformLocation(p.id, "_MainTex");
-    p.alphaTexture = glGetUniformLocation(p.id, "uAlphaTexture");
-    p.ambient = glGetUniformLocation(p.id, "uAmbient");
-    p.lightCount = glGetUniformLocation(p.id, "uLightCount");
-    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.fontAtlas = glGetUniformLocation(p.id, "uFontAtlas");
+    const GLuint block = glGetUniformBlockIndex(p.id, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p.id, block, kFrameBlockBinding);
     glUseProgram(p.id);
     if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+    if (p.fontAtlas >= 0) glUniform1i(p.fontAtlas, 1);
+    // The colour starts white: the UI programs keep it, meshes set their material's.
+    if (p.color >= 0) glUniform4f(p.color, 1, 1, 1, 1);
     glUseProgram(0);
     return true;
 }

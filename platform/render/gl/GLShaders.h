@@ -6,7 +6,8 @@
 //              texture x vertex colour, lit by the ambient light and up to four directional lights
 //              (Lambert)
 //   unlit      ("Unlit...", "Sprites...", "Particles...") colour x texture x vertex colour
-//   ui         ("UI/Default" and graphics without a material) the same, for UI vertices
+//   ui         ("UI/Default" and graphics without a material) the same, for UI vertices; glyphs
+//              (marked in the vertex) take their coverage from the font atlas on unit 1
 //   ui dimmed  ("UI/Dimmed", or a shader name containing "Dim") the ui shader, greyed and darkened
 //
 // Material values are given to the program by property name: a uniform of the same name ("_Color",
@@ -22,11 +23,21 @@ namespace Engine::GLBackend {
 
 enum class ProgramKind { Lit, Unlit, UI, UIDimmed, Count };
 
+// The uniform block every program reads its view and lights from (std140), one per view.
+constexpr GLuint kFrameBlockBinding = 0;
+struct FrameBlock {
+    float viewProj[16];
+    float ambient[4];
+    float lightDir[4][4];
+    float lightColor[4][4];
+    int lightCount[4];
+};
+static_assert(sizeof(FrameBlock) == 224, "the std140 layout of the Frame block");
+
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, model = -1, normalMatrix = -1;
-    GLint color = -1, mainTex = -1, alphaTexture = -1;
-    GLint ambient = -1, lightCount = -1, lightDir = -1, lightColor = -1;
+    GLint model = -1, normalMatrix = -1;
+    GLint color = -1, mainTex = -1, fontAtlas = -1;
     // Property id -> uniform location (-1 when the program does not read it), filled on first use.
     std::unordered_map<int, GLint> byProperty;
     GLint Uniform(int propertyId);

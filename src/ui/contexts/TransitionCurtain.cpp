@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/FrameCap.h"
 #include "platform/core/GameObject.h"
 #include "platform/routines/Wait.h"
 
@@ -29,15 +30,24 @@ void TransitionCurtain::ChangeSprite(std::shared_ptr<Engine::Sprite> sprite) {
     if (m_background) m_background->SetSprite(std::move(sprite));
 }
 
+void TransitionCurtain::LiftFrameCap(bool lifted) {
+    if (lifted == m_CapLifted) return;
+    if (lifted) Engine::FrameCap::Lift();
+    else Engine::FrameCap::Restore();
+    m_CapLifted = lifted;
+}
+
 Engine::Routine TransitionCurtain::FullStages() {
     m_CompletelyGone = false;
     m_IsIdle = false;
     m_Stage = Stage::ComingIn;
+    LiftFrameCap(false);
     if (m_IntroFeedback) m_IntroFeedback->PlayFeedbacks();
     m_WaitToClose = true;
     co_await Engine::Wait::Until([this] { return !m_IntroFeedback || !m_IntroFeedback->IsPlaying(); });
     m_IsIdle = true;
     m_Stage = Stage::Covering;
+    LiftFrameCap(true);
     co_await Engine::Wait::Until([this] { return !m_WaitToClose; });
     co_await GoOut();
 }
@@ -45,6 +55,7 @@ Engine::Routine TransitionCurtain::FullStages() {
 Engine::Routine TransitionCurtain::OverrideStages() {
     m_IsIdle = true;
     m_Stage = Stage::Covering;
+    LiftFrameCap(true);
     m_WaitToClose = true;
     co_await Engine::Wait::Until([this] { return !m_WaitToClose; });
     co_await GoOut();
@@ -55,6 +66,7 @@ Engine::Routine TransitionCurtain::GoOut() {
     co_await Engine::Wait::Seconds(0.5);
     m_IsIdle = false;
     m_Stage = Stage::GoingOut;
+    LiftFrameCap(false);
     if (m_OutFeedback) m_OutFeedback->PlayFeedbacks();
     co_await Engine::Wait::Until([this] { return !m_OutFeedback || !m_OutFeedback->IsPlaying(); });
     m_CompletelyGone = true;

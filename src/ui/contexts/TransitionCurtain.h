@@ -6,6 +6,8 @@
 // going out (out feedback) -> gone. Opened again, its earlier stages stop: while it still comes in or
 // covers (the half second included) it covers at once without a new intro (the override stages); while
 // it goes out it comes in anew (the full stages). So it never lifts under a new transition.
+// While it covers (the half second included) the frame loop's cap is lifted: what is built under it
+// is built sooner; its intro and out keep their authored lengths.
 
 #include <memory>
 
@@ -42,16 +44,19 @@ public:
 
 protected:
     void Start() override;
+    void OnDisable() override { LiftFrameCap(false); }
 
 private:
     Engine::Routine FullStages();
     Engine::Routine OverrideStages();
     Engine::Routine GoOut();
+    void LiftFrameCap(bool lifted);
 
     bool m_CompletelyGone = true;
     bool m_IsIdle = false;
     Engine::RunningRoutine m_Handle;
     bool m_WaitToClose = false;
     Stage m_Stage = Stage::Gone;
+    bool m_CapLifted = false;
 };
 DV_RECORD(TransitionCurtain, m_Style, m_TxtVersion, m_background, m_IntroFeedback, m_OutFeedback)

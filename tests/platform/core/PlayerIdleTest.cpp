@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/FrameCap.h"
 #include "platform/core/FrameSleeper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
@@ -96,6 +97,40 @@ TEST(PlayerIdle, FrameWorkKeepsTheTargetFrameRate) {
         loop.player.Run();
         EXPECT_NEAR(loop.LongestGap(), 1.0 / 60.0, 1e-6);
         EXPECT_GE(Time::FrameCount(), 60);
+    }
+}
+
+// A lifted frame cap runs frames with work due at the lifted rate; restored, they keep the target frame
+// rate again. Lifted with nothing due, the loop still sleeps until the next due time.
+TEST(PlayerIdle, ALiftedFrameCapRunsDueFramesAtTheLiftedRate) {
+    struct Busy : Component {
+        std::optional<double> UpdateDueIn() const override { return 0.0; }
+        void Update() override {
+            if (Time::FrameCount() == 30) FrameCap::Restore();
+            if (Time::FrameCount() == 60) Application::Quit(0);
+        }
+    };
+    {
+        IdleLoop loop;
+        FrameCap::Lift();
+        GameObject::Create("busy")->AddComponent<Busy>();
+        loop.player.Run();
+        ASSERT_GE(loop.frameTimes.size(), 60u);
+        for (size_t i = 1; i < 29; ++i)
+            EXPECT_NEAR(1.0 / FrameCap::kLiftedFrameRate, loop.frameTimes[i] - loop.frameTimes[i - 1], 1e-6) << "frame " << i;
+        for (size_t i = 32; i < loop.frameTimes.size(); ++i)
+            EXPECT_NEAR(1.0 / 60.0, loop.frameTimes[i] - loop.frameTimes[i - 1], 1e-6) << "frame " << i;
+        EXPECT_FALSE(FrameCap::Lifted());
+    }
+    {
+        IdleLoop loop;
+        loop.player.SetMaxIdleSleep(60.0);
+        FrameCap::Lift();
+        std::vector<double> resumedAt;
+        Routines::Start(TimedWaits(&resumedAt));
+        loop.player.Run();
+        EXPECT_LE(Time::FrameCount(), 4) << "idle frames are slept through";
+        ASSERT_EQ(2u, resumedAt.size());
     }
 }
 

@@ -85,5 +85,9 @@ TEST_F(WindowTest, SteadyFramesAllocateNothing) {
     for (int i = 0; i < 5; ++i) window.Renderer().RenderNow();
     g_Counting = false;
     EXPECT_EQ(0, g_Allocations.load());
-    EXPECT_GT(window.Renderer().LastStats().drawCalls, 20);
+    // Every cube and widget is in the frame: the cubes in one batch, the panel's images and labels in one run.
+    const GLFrameStats& stats = window.Renderer().LastStats();
+    EXPECT_EQ(20, stats.meshes);
+    EXPECT_GT(stats.uiQuads, 40);
+    EXPECT_LE(stats.drawCalls, 3);
 }

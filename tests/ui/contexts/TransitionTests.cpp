@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/FrameCap.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "src/ui/contexts/SceneLoader.h"
@@ -300,4 +301,32 @@ TEST_F(TransitionTest, SceneLoaderLoadsItsSceneSingly) {
     logs.Sink().Clear();
     loader->LoadScene();
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Nowhere"));
+}
+
+// The frame loop keeps no frame rate while a curtain covers the screen (so what is built under it is
+// built sooner), and keeps it again while the curtain comes in and goes out; a curtain opened again
+// while it covers lifts the cap once, and the cap is back once it is gone.
+TEST_F(TransitionTest, TheFrameCapIsLiftedOnlyWhileACurtainCovers) {
+    TransitionCurtain* loading = CurtainOf(TransitionStyle::Loading);
+    controller->GameContextTransition(GameContext::intro, TransitionStyle::Loading, [] {}, [] { return false; });
+    EXPECT_FALSE(Engine::FrameCap::Lifted()) << "coming in";
+    ASSERT_TRUE(Until([&] { return loading->IsIdle(); }));
+    EXPECT_TRUE(Engine::FrameCap::Lifted()) << "covering";
+    loading->Open();
+    Step();
+    EXPECT_EQ(Stage::Covering, loading->CurrentStage());
+    controller->OverrideWaitExpression([] { return true; });
+    loading->Close();
+    ASSERT_TRUE(Until([&] { return loading->CurrentStage() == Stage::Holding; }));
+    EXPECT_TRUE(Engine::FrameCap::Lifted()) << "the half second before it lifts";
+    ASSERT_TRUE(Until([&] { return loading->CurrentStage() == Stage::GoingOut; }));
+    EXPECT_FALSE(Engine::FrameCap::Lifted()) << "going out";
+    ASSERT_TRUE(Until([&] { return loading->CompletelyGone(); }));
+    EXPECT_FALSE(Engine::FrameCap::Lifted());
+    // Lifted and then gone with its object: the cap comes back.
+    loading->Open();
+    ASSERT_TRUE(Until([&] { return loading->IsIdle(); }));
+    EXPECT_TRUE(Engine::FrameCap::Lifted());
+    loading->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(Engine::FrameCap::Lifted());
 }
