@@ -342,11 +342,11 @@ TEST_F(ClientAPITests, CreatedStateIsAppliedWholeBeforeTheCompletion) {
 TEST_F(ClientAPITests, CombatServiceAppliesBattlesAndPassesNullOn) {
     GameState().PlayerAtTile = 10;  // the bank's tile
     fake.Enqueue(HttpMethod::Post, "player/combat",
-                 FakeReply::Status(200, R"({"combatResult":1,"combatTurns":[{"attackTeam":[],"defenseTeam":[]}],)"
+                 FakeReply::Status(200, R"({"combatResult":1,"combatTurns":[{"turn":1,"attackTeam":[],"defenseTeam":[]}],)"
                                         R"("capos":[{"id":"capo_rosa_blade","level":6,"energy":1,"nextEnergyChargeAt":""}]})"));
     Model::Ref<Model::CombatTurn> first;
     int turns = 0;
-    api->Combat().StartLocalCombat(std::vector<Model::Ref<Model::CombatantData>>{}, [&](Model::Ref<Model::CombatTurn> turn) {
+    api->Combat().StartLocalCombat(std::vector<Model::Ref<Model::CombatantData>>{}, {}, [&](Model::Ref<Model::CombatTurn> turn) {
         journal.Add(turn ? "first turn" : "null turn");
         first = turn;
         ++turns;
@@ -358,7 +358,7 @@ TEST_F(ClientAPITests, CombatServiceAppliesBattlesAndPassesNullOn) {
 
     journal.lines.clear();
     fake.Enqueue(HttpMethod::Post, "player/boss-fight", FakeReply::Status(422, Problem(422, 42290)));
-    api->Combat().StartBossCombat(std::vector<Model::Ref<Model::CombatantData>>{}, [&](Model::Ref<Model::CombatTurn> turn) {
+    api->Combat().StartBossCombat(std::vector<Model::Ref<Model::CombatantData>>{}, {}, [&](Model::Ref<Model::CombatTurn> turn) {
         journal.Add(turn ? "first turn" : (dialogs.open ? "null turn after dialog" : "null turn"));
         ++turns;
     });
@@ -368,10 +368,25 @@ TEST_F(ClientAPITests, CombatServiceAppliesBattlesAndPassesNullOn) {
 
     dialogs.CloseError();
     GameState().InRaidMode = true;
-    fake.Enqueue(HttpMethod::Post, "raid/combat/gate", FakeReply::Status(200, R"({"combatResult":0,"combatTurns":[{},{}]})"));
-    api->Combat().StartRaidCombat(Model::PlaceType::gate, std::vector<Model::Ref<Model::CombatantData>>{},
-                                  [&](Model::Ref<Model::CombatTurn>) { ++turns; });
+    struct Raid : DV::ServerMediation::IRaidCombatState {
+        Model::RefList<Model::RaidCapoState> RaidCapos() const override { return std::nullopt; }
+        void UpdateRaidState(const Model::RaidCombatResponse& answer) override { results.push_back(answer.combatResult); }
+        std::vector<int32_t> results;
+    } raid;
+    api->Combat().SetRaidState(&raid);
+    fake.Enqueue(HttpMethod::Post, "raid/combat/gate", FakeReply::Status(200, R"({"combatResult":0,"combatTurns":[{"turn":2},{"turn":1}]})"));
+    api->Combat().StartRaidCombat(Model::PlaceType::gate, std::vector<Model::Ref<Model::CombatantData>>{}, {},
+                                  [&](Model::Ref<Model::CombatTurn> turn) {
+                                      first = turn;
+                                      ++turns;
+                                  });
     ASSERT_TRUE(Run([&] { return turns == 3; }));
+    api->Combat().SetRaidState(nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(1, first->Turn);
+    EXPECT_EQ((std::vector<int32_t>{0}), raid.results) << "handed to the raid state before the replay";
+    EXPECT_TRUE(GameState().InRaidMode) << "until the lost last turn is served";
+    api->Combat().GetNextTurn(1, [&](Model::Ref<Model::CombatTurn> turn) { EXPECT_TRUE(turn && turn->LastTurn); });
     EXPECT_FALSE(GameState().InRaidMode);
 }
 
