@@ -434,6 +434,15 @@ Model::RefList<Model::CombatantData> Entries(std::vector<std::pair<const char*, 
     return list;
 }
 
+struct BattleReports : DV::ServerMediation::ICombatAnalytics {
+    void Event_BattleStarted(const Model::CombatTurn& first, const Model::CombatTurn& last, Model::CombatContext context,
+                             bool boostActive) override {
+        lines.push_back(std::to_string(first.Turn) + "-" + std::to_string(last.Turn) + " " + Model::EnumName(context) +
+                        (boostActive ? " boost" : ""));
+    }
+    std::vector<std::string> lines;
+};
+
 struct Boost : DV::ServerMediation::ICombatBoostSource {
     bool active = false;
     Model::Ref<Model::CombatBoostData> data = std::make_shared<Model::CombatBoostData>(Model::CombatBoostData{"hp", 50, 2});
@@ -452,6 +461,8 @@ TEST_F(ClientAPITests, CombatAnswerIsSortedAnnotatedAndServedTurnByTurn) {
         Boost boost;
         boost.active = boosted;
         api->Combat().SetBoostSource(&boost);
+        BattleReports reports;
+        api->Combat().SetAnalytics(&reports);
         fake.Enqueue(HttpMethod::Post, "player/combat", FakeReply::Status(200, ThreeTurnsOutOfOrder(boosted ? 0 : 1)));
         auto enemy = std::make_shared<Model::CombatBotInfo>();
         enemy->CapoId = "npc1";
@@ -466,6 +477,8 @@ TEST_F(ClientAPITests, CombatAnswerIsSortedAnnotatedAndServedTurnByTurn) {
                                        });
         ASSERT_TRUE(Run([&] { return called; }));
         api->Combat().SetBoostSource(nullptr);
+        api->Combat().SetAnalytics(nullptr);
+        EXPECT_EQ((std::vector<std::string>{boosted ? "1-3 localCombat boost" : "1-3 localCombat"}), reports.lines);
         ASSERT_TRUE(first);
         EXPECT_EQ(1, first->Turn);
         EXPECT_TRUE(log.Sink().ContainsSubstring("\"capo_x\" is not among the player's capos; counted at level 1"));
