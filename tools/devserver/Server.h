@@ -52,6 +52,7 @@ struct ServerOptions {
                                   // tests/fixtures/gamestate.json and content/devserver/gamestate.json
     bool newPlayer = false;       // the kept player starts without a game state (the tutorial's path)
     uint64_t diceSeed = 1;        // seed of the play-mode dice
+    bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first (3, 1, 2 ...)
     std::function<std::chrono::system_clock::time_point()> clock;  // the server's time; none: the system clock
     std::string caFile;           // where the authority certificate is written; empty: a private temp folder
     std::string bundleId;         // when set, the bundle-id header must equal it

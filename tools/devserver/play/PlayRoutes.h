@@ -22,6 +22,7 @@ struct PlayEnvironment {
     PlayConfigCache& configs;  // that package, parsed
     std::chrono::system_clock::time_point now;  // the server's time for this request
     uint64_t diceSeed = 0;
+    bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first
 };
 
 struct PlayRequest {
@@ -68,6 +69,7 @@ void RegisterRepairSegment(PlayRoutes& routes);
 void RegisterRepairAll(PlayRoutes& routes);
 void RegisterPlayerProfile(PlayRoutes& routes);
 void RegisterBossFight(PlayRoutes& routes);
+void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
 
 }  // namespace DevServer
