@@ -13,6 +13,8 @@
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "src/battle/arena/ArenaContent.h"
+#include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/wiring/TapPlugs.h"
@@ -122,6 +124,8 @@ void PresentGameplay() {
     if (DV::BoardWiring::BringUpTemplate(Object::FindObjectOfType<DV::Startup::SettingsUI>(true), kSettings, "settings"))
         DV::ViewController::Neighbours().settings = &g_HudSettings;
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
+    // The arena, staged over the board when a battle or the guardians screen asks for it.
+    DV::BoardWiring::BringUpTemplate(CapoArenaSystem::IsAlive(), kArenaTemplate, "battle arena");
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -188,6 +192,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterProfileContent();
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
+    RegisterArenaContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();

@@ -81,9 +81,11 @@ def scene_document(index, scene):
     name = scene[0]
     props = []
     for i, x in enumerate((-3.4, 3.4)):
-        props.append(obj("Pillar_%d" % i, mesh("battle/mesh/pillar", "battle/mat/%s_accent" % name), position=[x, 0.6, 0.0]))
-    props.append(obj("Backdrop", mesh("battle/mesh/backdrop", "battle/mat/%s_accent" % name), position=[0, 1.0, 4.4]))
-    floor = obj("Floor", mesh("battle/mesh/floor", "battle/mat/%s_floor" % name), position=[0, -0.05, 0])
+        props.append(obj("Pillar_%d" % i, mesh("battle/mesh/cube", "battle/mat/%s_accent" % name), position=[x, 0.6, 0.0],
+                         scale=[0.5, 1.2, 0.5]))
+    props.append(obj("Backdrop", mesh("battle/mesh/cube", "battle/mat/%s_accent" % name), position=[0, 1.0, 4.4],
+                     scale=[8, 2, 0.2]))
+    floor = obj("Floor", mesh("battle/mesh/cube", "battle/mat/%s_floor" % name), position=[0, -0.05, 0], scale=[9, 0.1, 9])
     return {"objects": [obj(name, children=[floor] + props)]}
 
 
@@ -119,10 +121,10 @@ def slot_template():
             layer("Outline", "battle/slot_outline", [1, 1, 1, 1], 0.04, 2),
             obj("PivotUI", position=[0, 1.6, 0]),
             obj("Pointer", position=[0, 0.1, 0]),
-            obj("Assign", [{"type": "ParticleSystem", "main": {"duration": 0.4, "loop": False, "startLifetime": 0.5,
+            obj("Assign", [{"type": "ParticleSystem", "main": {"duration": 0.4, "loop": False, "startLifetime": 0.5, "startSize": 0.06,
                                                               "playOnAwake": False, "startColor": "#FFD24A"},
                             "emission": {"rateOverTime": 0, "burstCount": 8}}]),
-            obj("Retire", [{"type": "ParticleSystem", "main": {"duration": 0.4, "loop": False, "startLifetime": 0.5,
+            obj("Retire", [{"type": "ParticleSystem", "main": {"duration": 0.4, "loop": False, "startLifetime": 0.5, "startSize": 0.06,
                                                               "playOnAwake": False, "startColor": "#9AA5B1"},
                             "emission": {"rateOverTime": 0, "burstCount": 6}}])])
     return {"root": root}
@@ -141,9 +143,7 @@ def main():
     catalogue = {
         "sprites": {"battle/slot_fill": {"width": 64, "height": 64}, "battle/slot_border": {"width": 64, "height": 64},
                     "battle/slot_outline": {"width": 64, "height": 64}},
-        "meshes": {"battle/mesh/floor": {"primitive": "cube", "size": [9, 0.1, 9]},
-                   "battle/mesh/pillar": {"primitive": "cube", "size": [0.5, 1.2, 0.5]},
-                   "battle/mesh/backdrop": {"primitive": "cube", "size": [8, 2, 0.2]}},
+        "meshes": {"battle/mesh/cube": {"primitive": "cube", "size": 1}},
         "materials": {},
         "clips": {"battle/clip/slot_remove": {"length": 0.3, "curves": [
             {"path": "", "property": "localScale.x", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.3, "value": 0}]}},

@@ -360,7 +360,7 @@ def battle_figure(name, scale, rarity, role, capo):
 
     def burst(child, colour, loop=False):
         return obj(child, [{"type": "ParticleSystem",
-                            "main": {"duration": 0.5, "loop": loop, "startLifetime": 0.5, "startSpeed": 1.0,
+                            "main": {"duration": 0.5, "loop": loop, "startLifetime": 0.5, "startSpeed": 1.0, "startSize": 0.06,
                                      "maxParticles": 20, "playOnAwake": False, "startColor": colour},
                             "emission": {"rateOverTime": 10 if loop else 0, "burstCount": 8}}], position=[0, 0.5, 0])
     particles = [("particlesWhenSpawned", "Spawned", "#FFFFFF"), ("particlesOnGetDamageBullet", "Impacts", "#F5B041"),
@@ -382,7 +382,8 @@ def battle_figure(name, scale, rarity, role, capo):
         obj("Base", mesh_renderer("art/mesh/capo_base", [rarity]), position=[0, 0.025, 0]),
         obj("Body", mesh_renderer("art/mesh/capo_body", [role]), position=[0, 0.3, 0]),
         obj("Head", mesh_renderer("art/mesh/capo_head", ["art/mat/skin"]), position=[0, 0.66, 0]),
-        obj("Weapon", mesh_renderer("art/mesh/capo_weapon", ["art/mat/weapon"]), position=[0.2, 0.4, 0.12])])
+        obj("Weapon", mesh_renderer("art/mesh/capo_weapon", ["art/mat/weapon"]), position=[0.2, 0.4, 0.12],
+            scale=[0.06, 0.06, 0.34])])
     defeat = obj("Defeat", mesh_renderer("art/mesh/capo_base", ["art/mat/defeat"]), position=[0, 0.02, 0], active=False)
     scaler = obj("Scaler", children=[body, defeat] + [burst(child, colour) for _, child, colour in particles])
     return obj(name, [capo3d, {"type": "BoxCollider", "center": [0, 0.45, 0], "size": [0.6, 0.9, 0.6]}],
@@ -522,7 +523,7 @@ def main():
     art["meshes"]["art/mesh/capo_body"] = {"primitive": "cylinder", "radius": 0.16, "height": 0.5, "segments": 12}
     art["meshes"]["art/mesh/capo_head"] = {"primitive": "sphere", "radius": 0.12, "longitude": 12, "latitude": 8}
     art["meshes"]["art/mesh/capo_base"] = {"primitive": "cylinder", "radius": 0.22, "height": 0.05, "segments": 16}
-    art["meshes"]["art/mesh/capo_weapon"] = {"primitive": "cube", "size": [0.06, 0.06, 0.34]}
+    art["meshes"]["art/mesh/capo_weapon"] = {"primitive": "cube", "size": 1}
     art["meshes"]["art/mesh/token"] = {"primitive": "cylinder", "radius": 0.2, "height": 0.5, "segments": 16}
     art["meshes"]["art/mesh/token_top"] = {"primitive": "sphere", "radius": 0.14, "longitude": 12, "latitude": 8}
     art["meshes"]["art/mesh/dice"] = {"primitive": "cube", "size": 0.3}

@@ -24,6 +24,7 @@ Engine::Vector2Int CellOf(const DV::Model::Ref<DV::Model::CombatPosition>& posit
 
 void CapoArenaSystem::Awake() {
     SingletonAsComponent::Awake();
+    _Instance(this);
     if (!m_Capo3DController.Get()) {
         Capo3dController* own = GetComponent<Capo3dController>();
         m_Capo3DController = own ? own : GetGameObject()->AddComponent<Capo3dController>();
@@ -44,7 +45,7 @@ void CapoArenaSystem::Awake() {
 
 void CapoArenaSystem::OnDestroy() {
     SingletonAsComponent::OnDestroy();
-    m_ArenaRoutines->StopAllRoutines();
+    m_ArenaRoutines.StopAllRoutines();
     if (m_SavedLight) RestoreBoardLight();
     SetGlobalLightParams::PausePush(false);
 }
@@ -84,7 +85,7 @@ bool CapoArenaSystem::CreateBattleArena(CombatScenes scene) {
     if (!SelectCombatEnv(scene)) return false;
     ArenaCombatMode = true;
     AllowCapo3DDrag = true;
-    m_ArenaRoutines->StartRoutine(LoadSceneRoutine(std::string(CombatSceneName(scene)), true));
+    m_ArenaRoutines.StartRoutine(LoadSceneRoutine(std::string(CombatSceneName(scene)), true));
     return true;
 }
 
@@ -99,7 +100,7 @@ bool CapoArenaSystem::CreateGuardiansArena(CombatScenes scene, std::string_view 
     ArenaCombatMode = false;
     CachedCombatTileConfig = std::move(tile);
     isABank = bank;
-    m_ArenaRoutines->StartRoutine(LoadSceneRoutine(std::string(CombatSceneName(scene)), false));
+    m_ArenaRoutines.StartRoutine(LoadSceneRoutine(std::string(CombatSceneName(scene)), false));
     return true;
 }
 
@@ -236,7 +237,7 @@ void CapoArenaSystem::CreateBattle_EnemyTeam() {
         if (!bot) continue;
         const DV::Data::SlotPivotData pivot = m_CurrentArenaLayout->GetSlotPivotsData(CellOf(bot->Position), false);
         figures->SpawnCapo3d(*bot, pivot.posRot.position, pivot.posRot.rotation.y, false);
-        m_ArenaRoutines->StartRoutine(SpawnStatsRoutine(kEnemyTeam, std::string(DV::Model::TextOrEmpty(bot->CapoId))));
+        m_ArenaRoutines.StartRoutine(SpawnStatsRoutine(kEnemyTeam, std::string(DV::Model::TextOrEmpty(bot->CapoId))));
     }
 }
 
@@ -287,7 +288,7 @@ void CapoArenaSystem::CleanArena() {
     m_SceneCombatLoaded = false;
     m_SceneGuardiansLoaded = false;
     m_PlayerCaposInArena.clear();
-    m_ArenaRoutines->StopAllRoutines();
+    m_ArenaRoutines.StopAllRoutines();
     if (Capo3dController* figures = m_Capo3DController.Get()) figures->CleanCapos3d();
     if (SlotsController* slots = m_SlotsController.Get()) slots->CleanSlots();
     RestoreBoardLight();

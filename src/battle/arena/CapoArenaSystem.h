@@ -93,7 +93,7 @@ public:
     void OverwriteAllowCapo2dClick(bool allow) { AllowClickCapo2d = allow; }
 
     // Routines of the staged arena still running (scene wait, stat anchors).
-    int ArenaRoutineCount() const { return static_cast<int>(m_ArenaRoutines->RunningRoutineCount()); }
+    int ArenaRoutineCount() const { return static_cast<int>(m_ArenaRoutines.RunningRoutineCount()); }
 
 protected:
     void Awake() override;
@@ -132,6 +132,6 @@ private:
 
     ArenaBattleSetup m_DefaultBattleSetup;
     ServicesArenaStateSource m_DefaultStateSource;
-    std::unique_ptr<Engine::RoutineOwner> m_ArenaRoutines = std::make_unique<Engine::RoutineOwner>();
+    Engine::RoutineOwner m_ArenaRoutines;  // a copy owns no routines
 };
 DV_RECORD(CapoArenaSystem, m_Capo3DController, m_SlotsController, m_ArenaLayouts, m_LoadTimeoutSeconds)

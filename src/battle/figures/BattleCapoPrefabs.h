@@ -13,7 +13,8 @@ public:
     virtual Engine::GameObject* GetFetchedCapoPrefab(std::string_view capoId) = 0;
 };
 
-// The battle capos held by the content containers.
+// The battle capos held by the content containers; a capo they do not hold yet is taken from the
+// content catalogue's battle entry of that capo ("capos/battle/<id>").
 class ContainerBattleCapoPrefabs : public IBattleCapoPrefabs {
 public:
     Engine::GameObject* GetFetchedCapoPrefab(std::string_view capoId) override;

@@ -72,7 +72,7 @@ void Capo3dController::SpawnCapo3d(const DV::Model::CombatBotInfo& info, glm::ve
                                    bool playerTeam) {
     DV::Model::CombatBotInfo copy;
     copy.Clone(&info);
-    m_Spawns->StartRoutine(SpawnRoutine(std::move(copy), position, rotation, playerTeam));
+    m_Spawns.StartRoutine(SpawnRoutine(std::move(copy), position, rotation, playerTeam));
 }
 
 Engine::Routine Capo3dController::SpawnRoutine(DV::Model::CombatBotInfo info, glm::vec3 position, float rotation,
@@ -199,17 +199,17 @@ bool Capo3dController::AnimationsDone() const { return static_cast<float>(Engine
 // --- Cleaning ---
 
 void Capo3dController::CleanCapos3d() {
-    m_Spawns->StopAllRoutines();
+    m_Spawns.StopAllRoutines();
     for (auto& [key, figure] : m_PlayerCapos) DestroyFigure(figure.Get());
     for (auto& [key, figure] : m_EnemyCapos) DestroyFigure(figure.Get());
     m_PlayerCapos.clear();
     m_EnemyCapos.clear();
 }
 
-int Capo3dController::PendingSpawns() const { return static_cast<int>(m_Spawns->RunningRoutineCount()); }
+int Capo3dController::PendingSpawns() const { return static_cast<int>(m_Spawns.RunningRoutineCount()); }
 
 void Capo3dController::OnDestroy() {
-    m_Spawns->StopAllRoutines();
+    m_Spawns.StopAllRoutines();
     m_PlayerCapos.clear();
     m_EnemyCapos.clear();
 }

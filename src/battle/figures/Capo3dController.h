@@ -85,6 +85,6 @@ private:
     FigureMap m_EnemyCapos;
     std::optional<DV::Model::CombatBoostData> m_ActiveBoost;
     ContainerBattleCapoPrefabs m_ContainerPrefabs;
-    std::unique_ptr<Engine::RoutineOwner> m_Spawns = std::make_unique<Engine::RoutineOwner>();
+    Engine::RoutineOwner m_Spawns;  // a copy owns no routines
 };
 DV_RECORD(Capo3dController, m_ContainerCapos3d)

@@ -29,7 +29,7 @@ Engine::GameObject* SlotsController::SlotOriginal() const {
 
 void SlotsController::OnDestroy() {
     if (m_PoolSlots) m_PoolSlots->Clean();
-    m_PoolSlots.reset();
+    m_PoolSlots.slots.reset();
     m_CurrentSlots.clear();
 }
 
@@ -41,7 +41,7 @@ bool SlotsController::EnsurePool() {
         return false;
     }
     Engine::Transform* parent = m_ContainerSlots.Get() ? m_ContainerSlots.Get() : GetTransform();
-    m_PoolSlots = std::make_unique<TemplatePool<Slot>>(original, kPoolSize, parent);
+    m_PoolSlots.slots = std::make_unique<TemplatePool<Slot>>(original, kPoolSize, parent);
     return true;
 }
 

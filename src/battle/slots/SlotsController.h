@@ -68,7 +68,16 @@ private:
     Engine::GameObject* SlotOriginal() const;
 
     Engine::Ref<Engine::GameObject> m_TemplateObject;
-    std::unique_ptr<TemplatePool<Slot>> m_PoolSlots;
+    // The pool of the instance; a copy of the controller makes its own.
+    struct Pool {
+        std::unique_ptr<TemplatePool<Slot>> slots;
+        Pool() = default;
+        Pool(const Pool&) {}
+        Pool& operator=(const Pool&) { return *this; }
+        TemplatePool<Slot>* operator->() const { return slots.get(); }
+        explicit operator bool() const { return slots != nullptr; }
+    };
+    Pool m_PoolSlots;
     SlotList m_CurrentSlots;
 };
 DV_RECORD(SlotsController, m_ArenaLayout, m_SlotTemplate, m_ContainerSlots, m_SlotRadius)
