@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
+#include "platform/content/Content.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Material.h"
 #include "src/battle/arena/CapoArenaSystem.h"
@@ -45,6 +46,9 @@ TEST_F(ArenaClient, ABusinessArenaIsStagedOverTheBoardAndTakenDown) {
     battle.guardians = tile->NpcTemplates;
     arena->m_BattleSetup = &battle;
 
+    // The board has put up its skin's light before the arena saves it.
+    ASSERT_TRUE(Run([&] { return Engine::Shader::GetGlobalVector("_GlobalLightDir") != glm::vec4(0.0f); }, "the board's light"));
+    player->StepFrames(4, kFrame);
     Engine::Camera* camera = Engine::Camera::main();
     ASSERT_TRUE(camera);
     const Engine::Color ambient = Engine::RenderSettings::ambientLight();
@@ -61,7 +65,18 @@ TEST_F(ArenaClient, ABusinessArenaIsStagedOverTheBoardAndTakenDown) {
     ASSERT_EQ(tile->AttackTemplate->size(), arena->m_SlotsController->CurrentSlots().size());
 
     arena->CreateBattle_EnemyTeam();
-    const std::string owned(DV::Model::TextOrEmpty((*GameStateService::Instance()->GameState()->CapoStates)[0]->CapoID));
+    // One of the player's capos whose battle figure the content holds (a new player may own none yet).
+    std::string owned = "capo_01";
+    if (const auto& capos = GameStateService::Instance()->GameState()->CapoStates) {
+        for (const auto& capo : *capos) {
+            const std::string id(DV::Model::TextOrEmpty(capo ? capo->CapoID : std::nullopt));
+            if (Engine::Catalogue::HasData("capos/battle/" + id)) {
+                owned = id;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(Engine::Catalogue::HasData("capos/battle/" + owned));
     Slot* first = arena->m_SlotsController->CurrentSlots().front().second.Get();
     arena->m_Capo3DController->CapoAdded(owned, first);
     arena->m_SlotsController->CapoAdded(first->coords, owned);
