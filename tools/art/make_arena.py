@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the arena's content: the eleven environment scenes, their layouts (ambient colour, light,
-the pivots of both teams' cells), the slot template, the arena object and the battle figures'
-animator (content/battle/)."""
+the pivots of both teams' cells), the slot template and the arena object (content/battle/). The
+battle figures' animator is defined here and written by make_art.py with the capos."""
 
 import json
 import os
@@ -148,7 +148,6 @@ def main():
         "clips": {"battle/clip/slot_remove": {"length": 0.3, "curves": [
             {"path": "", "property": "localScale.x", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.3, "value": 0}]}},
             {"path": "", "property": "localScale.z", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.3, "value": 0}]}}]}},
-        "animators": {"battle/anim/Capo3d": animator()},
         "templates": {"battle/P_Slot": "templates/P_Slot.template.json", "battle/CapoArena": "templates/CapoArena.template.json"},
         "scenes": {},
     }

@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png import Canvas, hex_rgba, shade  # noqa: E402
+from make_arena import animator as figure_animator  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -354,7 +355,7 @@ UI_PICTURES = {
 
 
 def battle_figure(name, scale, rarity, role, capo):
-    """A capo in the arena: the body under an animator (content/battle's figure animator), a weapon,
+    """A capo in the arena: the body under the figures' animator, a weapon,
     the object shown once it has fainted, the drag collider, the particle slots and the anchors."""
     top = name + "/Scaler"
 
@@ -378,7 +379,7 @@ def battle_figure(name, scale, rarity, role, capo):
         capo3d[field] = top + "/" + child
     for field, child, _ in anchors:
         capo3d[field] = name + "/" + child
-    body = obj("Figure", [{"type": "Animator", "controller": "battle/anim/Capo3d"}], children=[
+    body = obj("Figure", [{"type": "Animator", "controller": "capos/anim/Capo3d"}], children=[
         obj("Base", mesh_renderer("art/mesh/capo_base", [rarity]), position=[0, 0.025, 0]),
         obj("Body", mesh_renderer("art/mesh/capo_body", [role]), position=[0, 0.3, 0]),
         obj("Head", mesh_renderer("art/mesh/capo_head", ["art/mat/skin"]), position=[0, 0.66, 0]),
@@ -680,7 +681,7 @@ def main():
         "meshBuildingBusiness": "art/mesh/business_0_b0"}}
 
     # --- Capos: portraits, board figure, arena figure ---
-    capo_cat = {"sprites": {}, "templates": {}, "data": {}}
+    capo_cat = {"sprites": {}, "templates": {}, "data": {}, "animators": {"capos/anim/Capo3d": figure_animator()}}
     for capo in capos:
         cid = capo["id"]
         kit.picture("capos/png/%s_icon.png" % cid, portrait(capo, 96, 96))
