@@ -177,6 +177,20 @@ TEST_F(FigureTest, AFigureShowsOnTheFrameAfterItsFetchOnTheDragLayerScaledForABo
     EXPECT_FALSE(controller->GetPlayerCapo3d("regular")->goCollider->IsEnabled());
 }
 
+TEST_F(FigureTest, ThePlayersFiguresAreHitByTheDefaultRayCastOnTheirDragLayer) {
+    Capo3d* mine = Spawn("c1", 0, 0);
+    Capo3d* enemy = Spawn("e1", 3, 0, false);
+    mine->goCollider->center = {0.0f, 0.5f, 0.0f};
+    enemy->goCollider->center = {0.0f, 0.5f, 0.0f};
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast(Engine::Ray({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}), hit));
+    EXPECT_EQ(mine, hit.gameObject()->GetComponent<Capo3d>());
+    // The enemy's collider is off: the ray goes through it.
+    EXPECT_FALSE(Engine::Physics::Raycast(Engine::Ray({3.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}), hit));
+    controller->OnFormationCompleted();
+    EXPECT_FALSE(Engine::Physics::Raycast(Engine::Ray({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}), hit));
+}
+
 TEST_F(FigureTest, ACleanedArenasSpawnNeverAppearsLater) {
     DV::Model::CombatBotInfo info;
     info.CapoId = "slow";
