@@ -15,6 +15,8 @@
 #include "platform/sdk/identity/SignedTokens.h"
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/wiring/CaposWiring.h"
+#include "src/battle/arena/ArenaContent.h"
+#include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/wiring/TapPlugs.h"
@@ -126,6 +128,8 @@ void PresentGameplay() {
     DV::BoardWiring::PlugBankPopup(DV::Startup::ResetManager::Instance());
     // The capos: their rig, the screens' capo interfaces and the energy timers.
     DV::CaposWiring::StartCapos();
+    // The arena, staged over the board when a battle or the guardians screen asks for it.
+    DV::BoardWiring::BringUpTemplate(CapoArenaSystem::IsAlive(), kArenaTemplate, "battle arena");
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -193,6 +197,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
     DV::Capos::RegisterCaposContent();
+    RegisterArenaContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();

@@ -23,6 +23,7 @@
 #include "src/board/boss/BoardBossController.h"
 #include "src/board/cameras/CameraController.h"
 #include "src/board/completion/BoardCompletedController.h"
+#include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/construction/SpawnerGenericObject.h"
 #include "src/board/dicepanel/DiceController.h"
@@ -130,6 +131,7 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"TaskController", &CountOf<TaskController>},
         {"BoardCompletedController", &CountOf<BoardCompletedController>},
         {"BoardBossController", &CountOf<BoardBossController>, true},
+        {"CapoArenaSystem", &CountOf<CapoArenaSystem>},
     };
     return rows;
 }
@@ -228,6 +230,9 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"ui/animation", "animSyncData", "ui/animation/badge"},
         {"ui/animation", "tweenSettings", "ui/animation/tweens"},
         {"ui/canvas", "templates", "ui/canvas/Canvases"},
+        {"battle", "templates", "battle/CapoArena"},
+        {"battle", "scenes", "CombatEnv_Bsn_Table"},
+        {"capos", "templates", "capos/capo_01/Battle"},
     };
     return rows;
 }

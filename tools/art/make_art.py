@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png import Canvas, hex_rgba, shade  # noqa: E402
+from make_arena import animator as figure_animator  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -358,6 +359,43 @@ UI_PICTURES = {
 }
 
 
+def battle_figure(name, scale, rarity, role, capo):
+    """A capo in the arena: the body under the figures' animator, a weapon,
+    the object shown once it has fainted, the drag collider, the particle slots and the anchors."""
+    top = name + "/Scaler"
+
+    def burst(child, colour, loop=False):
+        return obj(child, [{"type": "ParticleSystem",
+                            "main": {"duration": 0.5, "loop": loop, "startLifetime": 0.5, "startSpeed": 1.0, "startSize": 0.06,
+                                     "maxParticles": 20, "playOnAwake": False, "startColor": colour},
+                            "emission": {"rateOverTime": 10 if loop else 0, "burstCount": 8}}], position=[0, 0.5, 0])
+    particles = [("particlesWhenSpawned", "Spawned", "#FFFFFF"), ("particlesOnGetDamageBullet", "Impacts", "#F5B041"),
+                 ("particlesCapoDefeat", "DefeatBurst", "#7F8C8D"), ("particlesShootFlash", "ShootFlash", "#F9E79F"),
+                 ("particlesOnAttackUp", "AttackUp", "#E74C3C"), ("particlesOnAttackUp_Single", "AttackUpSingle", "#E74C3C"),
+                 ("particlesOnBuffUp", "BuffUp", "#F1C40F"), ("particlesOnDebuffDown", "DebuffDown", "#8E44AD"),
+                 ("particlesOnHealingUp", "HealingUp", "#2ECC71"), ("particlesOnShieldUp", "ShieldUp", "#3498DB")]
+    anchors = [("pivotStatsLocal", "StatsLocal", [0, 1.25, 0]), ("pivotStatsEnemy", "StatsEnemy", [0, 1.25, 0]),
+               ("pivotHPDelta", "HPDelta", [0, 1.0, 0]), ("pivotIconSkill", "IconSkill", [0, 1.5, 0]),
+               ("pivotSkillParticles", "SkillParticles", [0, 0.5, 0.2])]
+    capo3d = {"type": "Capo3d", "meshDefeat": top + "/Defeat", "animator": top + "/Figure",
+              "weaponMesh": top + "/Figure/Weapon", "isShowWeapon": True, "isFemale": bool(capo.get("female", False)),
+              "goCollider": name, "internalScaler": top, "regularScale": [1, 1, 1], "bossScale": [1.25, 1.25, 1.25]}
+    for field, child, _ in particles:
+        capo3d[field] = top + "/" + child
+    for field, child, _ in anchors:
+        capo3d[field] = name + "/" + child
+    body = obj("Figure", [{"type": "Animator", "controller": "capos/anim/Capo3d"}], children=[
+        obj("Base", mesh_renderer("art/mesh/capo_base", [rarity]), position=[0, 0.025, 0]),
+        obj("Body", mesh_renderer("art/mesh/capo_body", [role]), position=[0, 0.3, 0]),
+        obj("Head", mesh_renderer("art/mesh/capo_head", ["art/mat/skin"]), position=[0, 0.66, 0]),
+        obj("Weapon", mesh_renderer("art/mesh/capo_weapon", ["art/mat/weapon"]), position=[0.2, 0.4, 0.12],
+            scale=[0.06, 0.06, 0.34])])
+    defeat = obj("Defeat", mesh_renderer("art/mesh/capo_base", ["art/mat/defeat"]), position=[0, 0.02, 0], active=False)
+    scaler = obj("Scaler", children=[body, defeat] + [burst(child, colour) for _, child, colour in particles])
+    return obj(name, [capo3d, {"type": "BoxCollider", "center": [0, 0.45, 0], "size": [0.6, 0.9, 0.6]}],
+               scale=[scale, scale, scale], children=[scaler] + [obj(child, position=p) for _, child, p in anchors])
+
+
 def ui_pictures(kit):
     """Writes the UI catalogues' pictures and names their files in those catalogues; the rest of each
     catalogue (the flat panels and bars drawn in their colour) is kept as authored, text and all."""
@@ -463,6 +501,8 @@ def main():
     for role, colour in ROLE_COLOURS.items():
         material("art/mat/role_" + role, colour)
     material("art/mat/skin", "#E0AC69")
+    material("art/mat/weapon", "#2C3E50")
+    material("art/mat/defeat", "#4D5656")
 
     # Meshes.
     art["meshes"].update(tile_meshes())
@@ -489,6 +529,7 @@ def main():
     art["meshes"]["art/mesh/capo_body"] = {"primitive": "cylinder", "radius": 0.16, "height": 0.5, "segments": 12}
     art["meshes"]["art/mesh/capo_head"] = {"primitive": "sphere", "radius": 0.12, "longitude": 12, "latitude": 8}
     art["meshes"]["art/mesh/capo_base"] = {"primitive": "cylinder", "radius": 0.22, "height": 0.05, "segments": 16}
+    art["meshes"]["art/mesh/capo_weapon"] = {"primitive": "cube", "size": 1}
     art["meshes"]["art/mesh/token"] = {"primitive": "cylinder", "radius": 0.2, "height": 0.5, "segments": 16}
     art["meshes"]["art/mesh/token_top"] = {"primitive": "sphere", "radius": 0.14, "longitude": 12, "latitude": 8}
     art["meshes"]["art/mesh/dice"] = {"primitive": "cube", "size": 0.3}
@@ -645,7 +686,7 @@ def main():
         "meshBuildingBusiness": "art/mesh/business_0_b0"}}
 
     # --- Capos: portraits, board figure, arena figure ---
-    capo_cat = {"sprites": {}, "templates": {}, "data": {}}
+    capo_cat = {"sprites": {}, "templates": {}, "data": {}, "animators": {"capos/anim/Capo3d": figure_animator()}}
     for capo in capos:
         cid = capo["id"]
         kit.picture("capos/png/%s_icon.png" % cid, portrait(capo, 96, 96))
@@ -661,7 +702,8 @@ def main():
                 obj("Body", mesh_renderer("art/mesh/capo_body", [role]), position=[0, 0.3, 0]),
                 obj("Head", mesh_renderer("art/mesh/capo_head", ["art/mat/skin"]), position=[0, 0.66, 0])])
         template(capo_cat, "capos/%s/View" % cid, "templates/%s.View.template.json" % cid, figure("CapoView_" + cid, 1.0))
-        template(capo_cat, "capos/%s/Battle" % cid, "templates/%s.Battle.template.json" % cid, figure("BattleCapo_" + cid, 1.4))
+        template(capo_cat, "capos/%s/Battle" % cid, "templates/%s.Battle.template.json" % cid,
+                 battle_figure("BattleCapo_" + cid, 1.4, rarity, role, capo))
         capo_cat["data"]["capos/view/" + cid] = {"value": {"prefabCapo": "capos/%s/View" % cid, "CapoID": cid}}
         capo_cat["data"]["capos/battle/" + cid] = {"value": {"prefabCapo": "capos/%s/Battle" % cid, "CapoID": cid}}
         capo_cat["data"]["capos/ui/" + cid] = {"value": {"CapoID": cid, "keyshot_fullbody": "capos/%s/fullbody" % cid,

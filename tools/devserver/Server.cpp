@@ -314,7 +314,7 @@ Reply Server::Answer(const RecordedRequest& request, const std::string& userId) 
     if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
         PlayEnvironment env{m_Store, ConfigsFile(), m_Configs,
                             m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed,
-                            &m_Dice};
+                            &m_Dice, m_Options.combatTurnsOutOfOrder};
         PlayRequest play{request, userId, std::move(params)};
         return (*handler)(env, play);
     }

@@ -56,6 +56,7 @@ struct ServerOptions {
     uint64_t diceSeed = 1;        // seed of the play-mode dice
     bool randomDice = false;      // dice from a random source seeded with diceSeed; false: the fixed
                                   // function of the seed and the turn (a replayed turn rolls the same)
+    bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first (3, 1, 2 ...)
     std::function<std::chrono::system_clock::time_point()> clock;  // the server's time; none: the system clock
     std::string caFile;           // where the authority certificate is written; empty: a private temp folder
     std::string bundleId;         // when set, the bundle-id header must equal it

@@ -42,7 +42,7 @@ void FakeBossBattle::ShowCombatView_BossBattle(const Model::CombatTileConfig& co
     m_InCombat = true;
     ButtonProtectorController::Instance()->Protect();
     ServerMediation::ClientAPIService::Instance()->Combat().StartBossCombat(
-        std::move(combatants), [this, life = std::weak_ptr<bool>(m_Life)](Model::Ref<Model::CombatTurn>) {
+        std::move(combatants), config.NpcTemplates, [this, life = std::weak_ptr<bool>(m_Life)](Model::Ref<Model::CombatTurn>) {
             if (life.expired()) return;
             m_InCombat = false;
             if (ButtonProtectorController::IsAlive()) ButtonProtectorController::Instance()->Unprotect();

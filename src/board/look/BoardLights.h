@@ -13,6 +13,10 @@ public:
     Engine::Transform* m_LightDir = nullptr;  // its forward axis is the light's direction
     Engine::Color m_LightColor{1.0f, 1.0f, 1.0f, 1.0f};
 
+    // While paused (an arena is staged and holds its own light) no push happens.
+    static void PausePush(bool paused);
+    static bool PushPaused();
+
 protected:
     void Update() override;
 };

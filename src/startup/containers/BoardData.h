@@ -10,6 +10,7 @@
 
 #include "platform/content/MathJson.h"
 #include "platform/json/JsonRules.h"
+#include "platform/json/Vector2Int.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -44,8 +45,9 @@ DV_ENUM(TileShape, standart, cornerExt, cornerInt, curveExt, curveInt, DEPRECATE
 // A slot of an arena layout: its placement and its grid cell.
 struct SlotPivotData {
     PosRot posRot;
-    glm::ivec2 coords{0, 0};
+    Engine::Vector2Int coords{0, 0};
 };
+DV_RECORD(SlotPivotData, posRot, coords)
 
 // Where the dice of the dice roller may land, with a freedom radius per spot.
 struct DiceBoardSpots {

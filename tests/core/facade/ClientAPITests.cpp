@@ -342,11 +342,11 @@ TEST_F(ClientAPITests, CreatedStateIsAppliedWholeBeforeTheCompletion) {
 TEST_F(ClientAPITests, CombatServiceAppliesBattlesAndPassesNullOn) {
     GameState().PlayerAtTile = 10;  // the bank's tile
     fake.Enqueue(HttpMethod::Post, "player/combat",
-                 FakeReply::Status(200, R"({"combatResult":1,"combatTurns":[{"attackTeam":[],"defenseTeam":[]}],)"
+                 FakeReply::Status(200, R"({"combatResult":1,"combatTurns":[{"turn":1,"attackTeam":[],"defenseTeam":[]}],)"
                                         R"("capos":[{"id":"capo_rosa_blade","level":6,"energy":1,"nextEnergyChargeAt":""}]})"));
     Model::Ref<Model::CombatTurn> first;
     int turns = 0;
-    api->Combat().StartLocalCombat(std::vector<Model::Ref<Model::CombatantData>>{}, [&](Model::Ref<Model::CombatTurn> turn) {
+    api->Combat().StartLocalCombat(std::vector<Model::Ref<Model::CombatantData>>{}, {}, [&](Model::Ref<Model::CombatTurn> turn) {
         journal.Add(turn ? "first turn" : "null turn");
         first = turn;
         ++turns;
@@ -358,7 +358,7 @@ TEST_F(ClientAPITests, CombatServiceAppliesBattlesAndPassesNullOn) {
 
     journal.lines.clear();
     fake.Enqueue(HttpMethod::Post, "player/boss-fight", FakeReply::Status(422, Problem(422, 42290)));
-    api->Combat().StartBossCombat(std::vector<Model::Ref<Model::CombatantData>>{}, [&](Model::Ref<Model::CombatTurn> turn) {
+    api->Combat().StartBossCombat(std::vector<Model::Ref<Model::CombatantData>>{}, {}, [&](Model::Ref<Model::CombatTurn> turn) {
         journal.Add(turn ? "first turn" : (dialogs.open ? "null turn after dialog" : "null turn"));
         ++turns;
     });
@@ -368,10 +368,25 @@ TEST_F(ClientAPITests, CombatServiceAppliesBattlesAndPassesNullOn) {
 
     dialogs.CloseError();
     GameState().InRaidMode = true;
-    fake.Enqueue(HttpMethod::Post, "raid/combat/gate", FakeReply::Status(200, R"({"combatResult":0,"combatTurns":[{},{}]})"));
-    api->Combat().StartRaidCombat(Model::PlaceType::gate, std::vector<Model::Ref<Model::CombatantData>>{},
-                                  [&](Model::Ref<Model::CombatTurn>) { ++turns; });
+    struct Raid : DV::ServerMediation::IRaidCombatState {
+        Model::RefList<Model::RaidCapoState> RaidCapos() const override { return std::nullopt; }
+        void UpdateRaidState(const Model::RaidCombatResponse& answer) override { results.push_back(answer.combatResult); }
+        std::vector<int32_t> results;
+    } raid;
+    api->Combat().SetRaidState(&raid);
+    fake.Enqueue(HttpMethod::Post, "raid/combat/gate", FakeReply::Status(200, R"({"combatResult":0,"combatTurns":[{"turn":2},{"turn":1}]})"));
+    api->Combat().StartRaidCombat(Model::PlaceType::gate, std::vector<Model::Ref<Model::CombatantData>>{}, {},
+                                  [&](Model::Ref<Model::CombatTurn> turn) {
+                                      first = turn;
+                                      ++turns;
+                                  });
     ASSERT_TRUE(Run([&] { return turns == 3; }));
+    api->Combat().SetRaidState(nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(1, first->Turn);
+    EXPECT_EQ((std::vector<int32_t>{0}), raid.results) << "handed to the raid state before the replay";
+    EXPECT_TRUE(GameState().InRaidMode) << "until the lost last turn is served";
+    api->Combat().GetNextTurn(1, [&](Model::Ref<Model::CombatTurn> turn) { EXPECT_TRUE(turn && turn->LastTurn); });
     EXPECT_FALSE(GameState().InRaidMode);
 }
 
@@ -392,3 +407,171 @@ TEST_F(ClientAPITests, SocialModeSwitchGoesThroughTheProfileUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A three-turn board battle sent 3, 1, 2: capo_rosa_blade and a capo the player does not hold against one NPC.
+std::string ThreeTurnsOutOfOrder(int result) {
+    auto turn = [](int n, int a, int b, int npc, const char* mods) {
+        return "{\"turn\":" + std::to_string(n) + ",\"attackTeam\":[{\"capoId\":\"capo_rosa_blade\",\"curHp\":" + std::to_string(a) +
+               ",\"maxHp\":120,\"maxAtk\":30,\"mods\":" + mods + "},{\"capoId\":\"capo_x\",\"curHp\":" + std::to_string(b) +
+               ",\"maxHp\":80,\"maxAtk\":20}],\"defenseTeam\":[{\"capoId\":\"npc1\",\"curHp\":" + std::to_string(npc) +
+               ",\"maxHp\":200,\"maxAtk\":25}]}";
+    };
+    return "{\"combatResult\":" + std::to_string(result) + ",\"combatTurns\":[" + turn(3, 80, 0, 0, "null") + "," +
+           turn(1, 120, 40, 150, R"([{"stat":"shield","turns":2,"amount":20}])") + "," + turn(2, 80, 0, 90, "null") +
+           R"(],"capos":[{"id":"capo_rosa_blade","level":6,"energy":2,"nextEnergyChargeAt":""}]})";
+}
+
+Model::RefList<Model::CombatantData> Entries(std::vector<std::pair<const char*, std::pair<int, int>>> entries) {
+    std::vector<Model::Ref<Model::CombatantData>> list;
+    for (const auto& [id, cell] : entries) {
+        auto entry = std::make_shared<Model::CombatantData>();
+        entry->capoId = id;
+        entry->position = std::make_shared<Model::CombatPosition>(cell.first, cell.second);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+struct BattleReports : DV::ServerMediation::ICombatAnalytics {
+    void Event_BattleStarted(const Model::CombatTurn& first, const Model::CombatTurn& last, Model::CombatContext context,
+                             bool boostActive) override {
+        lines.push_back(std::to_string(first.Turn) + "-" + std::to_string(last.Turn) + " " + Model::EnumName(context) +
+                        (boostActive ? " boost" : ""));
+    }
+    std::vector<std::string> lines;
+};
+
+struct Boost : DV::ServerMediation::ICombatBoostSource {
+    bool active = false;
+    Model::Ref<Model::CombatBoostData> data = std::make_shared<Model::CombatBoostData>(Model::CombatBoostData{"hp", 50, 2});
+    bool BoostActive() const override { return active; }
+    Model::Ref<Model::CombatBoostData> CacheBoostData() const override { return data; }
+};
+
+}  // namespace
+
+// Turns sent 3, 1, 2 are served 1, 2, 3 with deltas, identities, the last turn marked; turn 0 at full HP
+// carries the boost (one mod object per local combatant) or no mods at all.
+TEST_F(ClientAPITests, CombatAnswerIsSortedAnnotatedAndServedTurnByTurn) {
+    GameState().PlayerAtTile = 10;
+    for (const bool boosted : {false, true}) {
+        SCOPED_TRACE(boosted ? "boost" : "no boost");
+        Boost boost;
+        boost.active = boosted;
+        api->Combat().SetBoostSource(&boost);
+        BattleReports reports;
+        api->Combat().SetAnalytics(&reports);
+        fake.Enqueue(HttpMethod::Post, "player/combat", FakeReply::Status(200, ThreeTurnsOutOfOrder(boosted ? 0 : 1)));
+        auto enemy = std::make_shared<Model::CombatBotInfo>();
+        enemy->CapoId = "npc1";
+        Engine::ScopedLogCapture log;
+        Model::Ref<Model::CombatTurn> first;
+        bool called = false;
+        api->Combat().StartLocalCombat(Entries({{"capo_rosa_blade", {1, 0}}, {"capo_x", {0, 1}}}),
+                                       std::vector<Model::Ref<Model::CombatBotInfo>>{enemy}, [&](Model::Ref<Model::CombatTurn> turn) {
+                                           EXPECT_EQ(2, GameState().CapoStates->at(1)->Energy) << "applied before the replay";
+                                           first = turn;
+                                           called = true;
+                                       });
+        ASSERT_TRUE(Run([&] { return called; }));
+        api->Combat().SetBoostSource(nullptr);
+        api->Combat().SetAnalytics(nullptr);
+        EXPECT_EQ((std::vector<std::string>{boosted ? "1-3 localCombat boost" : "1-3 localCombat"}), reports.lines);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(1, first->Turn);
+        EXPECT_TRUE(log.Sink().ContainsSubstring("\"capo_x\" is not among the player's capos; counted at level 1"));
+        const auto& infos = *api->Combat().LocalCombatantsInfo();
+        EXPECT_EQ(6, infos[0]->Level);
+        EXPECT_EQ(1, infos[0]->Position->x);
+        EXPECT_EQ(1, infos[1]->Level);
+
+        const auto zero = api->Combat().InitialCombatState;
+        ASSERT_TRUE(zero);
+        EXPECT_EQ(0, zero->Turn);
+        for (const auto& c : *zero->LocalTeam) {
+            EXPECT_EQ(c->MaxHP, c->CurrentHP);
+            EXPECT_EQ(0, c->DeltaHP);
+            EXPECT_TRUE(c->StartedAliveThisTurn);
+            if (boosted) {
+                ASSERT_TRUE(c->Mods && c->Mods->size() == 1u);
+                EXPECT_EQ("hp", c->Mods->at(0)->stat.value_or(""));
+                EXPECT_EQ(2, c->Mods->at(0)->turns);
+                EXPECT_EQ(50, c->Mods->at(0)->amount);
+            } else {
+                EXPECT_FALSE(c->Mods) << "whatever the first turn held";
+            }
+        }
+        if (boosted) {
+            EXPECT_NE(zero->LocalTeam->at(0)->Mods->at(0), zero->LocalTeam->at(1)->Mods->at(0)) << "each its own pool";
+        }
+        EXPECT_FALSE(zero->EnemyTeam->at(0)->Mods);
+        EXPECT_EQ(200, zero->EnemyTeam->at(0)->CurrentHP);
+        EXPECT_EQ(enemy, zero->EnemyTeam->at(0)->CombatantInfo);
+        EXPECT_EQ(-40, first->LocalTeam->at(1)->DeltaHP) << "against turn 0";
+        EXPECT_EQ(infos[1], first->LocalTeam->at(1)->CombatantInfo);
+
+        std::vector<Model::Ref<Model::CombatTurn>> served;
+        for (int current = 0; current < 4; ++current) api->Combat().GetNextTurn(current, [&](auto turn) { served.push_back(turn); });
+        ASSERT_EQ(3u, served.size());
+        EXPECT_EQ(first, served[0]);
+        EXPECT_EQ(2, served[1]->Turn);
+        EXPECT_EQ(3, served[2]->Turn);
+        EXPECT_EQ(-40, served[1]->LocalTeam->at(0)->DeltaHP);
+        EXPECT_FALSE(served[2]->LocalTeam->at(1)->StartedAliveThisTurn);
+        EXPECT_EQ(0, served[2]->LocalTeam->at(1)->DeltaHP);
+        EXPECT_EQ(30, served[2]->LocalATK);
+        EXPECT_EQ(infos[0], served[2]->LocalTeam->at(0)->CombatantInfo) << "identities attached when served";
+        EXPECT_FALSE(served[1]->LastTurn);
+        EXPECT_TRUE(served[2]->LastTurn);
+        EXPECT_EQ(!boosted, served[2]->LocalVictory);
+        EXPECT_TRUE(log.Sink().Contains("Turn out of index! [turn:4] > [total:3] "));
+    }
+}
+
+// Answers that cannot be replayed give null with an error log; a successful answer's state patch is
+// applied all the same, and nothing stale is served afterwards.
+TEST_F(ClientAPITests, UnreplayableCombatAnswersGiveNullButApplyTheirState) {
+    {
+        Engine::ScopedLogCapture log;
+        DV::ServerMediation::CombatService fresh;
+        bool called = false;
+        fresh.GetNextTurn(0, [&](auto) { called = true; });
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(log.Sink().Contains("Empty Turns!, Are you trying to retrieve a turn before starting a combat??"));
+    }
+    GameState().PlayerAtTile = 10;
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"missing turn list", ""},
+        {"empty turn list", R"("combatTurns":[],)"},
+        {"a gap", R"("combatTurns":[{"turn":2},{"turn":3}],)"},
+        {"a duplicate", R"("combatTurns":[{"turn":1},{"turn":1},{"turn":2}],)"},
+        {"a null turn", R"("combatTurns":[{"turn":1},null],)"},
+    };
+    int energy = 3;
+    for (const auto& [name, turns] : cases) {
+        SCOPED_TRACE(name);
+        --energy;
+        fake.Enqueue(HttpMethod::Post, "player/combat",
+                     FakeReply::Status(200, std::string(R"({"combatResult":1,)") + turns +
+                                                R"("capos":[{"id":"capo_rosa_blade","level":6,"energy":)" + std::to_string(energy) +
+                                                R"(,"nextEnergyChargeAt":""}]})"));
+        Engine::ScopedLogCapture log;
+        int calls = 0;
+        Model::Ref<Model::CombatTurn> got = std::make_shared<Model::CombatTurn>();
+        api->Combat().StartLocalCombat(Entries({{"capo_rosa_blade", {0, 0}}}), {}, [&](auto turn) {
+            got = turn;
+            ++calls;
+        });
+        ASSERT_TRUE(Run([&] { return calls > 0; }));
+        Settle();
+        EXPECT_EQ(1, calls);
+        EXPECT_FALSE(got);
+        EXPECT_EQ(energy, GameState().CapoStates->at(1)->Energy) << "the state patch is applied";
+        EXPECT_EQ(1u, log.Sink().Count(Engine::LogLevel::Error));
+        bool served = false;
+        api->Combat().GetNextTurn(0, [&](auto) { served = true; });
+        EXPECT_FALSE(served);
+    }
+}

@@ -283,7 +283,7 @@ TEST_F(FacadeEndToEnd, FatalOutcomeDuringABattle) {
     texts.table = {{"ERR_Fatal_Details", "Error {0} / {1}"}};
     server.ScriptReply("POST", Path("player/combat"), Reply::Problem(422, 42299, "t", "d"));
     std::vector<std::string> order;
-    api->Combat().StartLocalCombat(std::vector<DV::Model::Ref<DV::Model::CombatantData>>{},
+    api->Combat().StartLocalCombat(std::vector<DV::Model::Ref<DV::Model::CombatantData>>{}, {},
                                    [&](auto turn) { order.push_back(turn ? "turn" : (dialogs.open ? "null after dialog" : "null")); });
     ASSERT_TRUE(Run([&] { return !dialogs.shown.empty(); }));
     EXPECT_EQ((std::vector<std::string>{"null"}), order);
@@ -329,6 +329,7 @@ TEST_F(FacadeEndToEnd, TutorialScriptThenStateCreation) {
     State().InFTUE = true;
     // The script's battle has one turn; its capo upgrade names an owned capo.
     tutorial.combat->combatTurns = std::vector<DV::Model::Ref<DV::Model::CombatTurn>>{std::make_shared<DV::Model::CombatTurn>()};
+    tutorial.combat->combatTurns->front()->Turn = 1;
     tutorial.upgradeCapo->CapoState = std::make_shared<DV::Model::CapoState>(*State().CapoStates->at(0));
     tutorial.upgradeCapo->CapoState->Level += 1;
     int answered = 0;
@@ -337,8 +338,8 @@ TEST_F(FacadeEndToEnd, TutorialScriptThenStateCreation) {
     api->ClaimTaskReward(DV::Model::TaskLayerState{}, count);
     api->UpgradeCapo(*State().CapoStates->at(0), 8, count);
     api->UseCardFromDeck("card", count);
-    api->Combat().StartLocalCombat({}, count);
-    api->Combat().StartBossCombat({}, count);
+    api->Combat().StartLocalCombat({}, {}, count);
+    api->Combat().StartBossCombat({}, {}, count);
     facade->PurchaseChest("chest", count);
     api->UpgradeHousing(*State().GetHousingState(0), count);
     EXPECT_EQ(8, answered) << "each at once, with the script's answer";

@@ -13,6 +13,7 @@
 #include "platform/core/Player.h"
 #include "platform/json/Json.h"
 #include "platform/render/Material.h"
+#include "src/battle/arena/ArenaContent.h"
 #include "src/core/model/configs/ConfigsResponse.h"
 #include "src/startup/containers/BoardData.h"
 #include "src/startup/containers/CapoData.h"
@@ -33,6 +34,7 @@ protected:
 
     void SetUp() override {
         Engine::Catalogue::Clear();
+        RegisterArenaContent();  // the capos' battle figures
         std::string error;
         ASSERT_TRUE(Engine::Catalogue::LoadFile(kContent / "art" / "catalogue.json", &error)) << error;
         ASSERT_TRUE(Engine::Json::Read(CoreTestSupport::ReadFixture("configs.json"), configs, &error)) << error;

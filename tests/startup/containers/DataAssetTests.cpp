@@ -127,7 +127,7 @@ TEST_F(DataAssetTest, NewRecordsHoldTheirDefaults) {
     EXPECT_EQ(1u, variation.colors.size());
     EXPECT_EQ(1u, variation.values.size());
     const SlotPivotData slot;
-    EXPECT_EQ(glm::ivec2(0, 0), slot.coords);
+    EXPECT_EQ((Engine::Vector2Int{0, 0}), slot.coords);
     EXPECT_EQ(glm::vec3(0.0f), slot.posRot.position);
 
     auto ui = Engine::Catalogue::Data<UICapoData>("t/ui");

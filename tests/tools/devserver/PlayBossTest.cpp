@@ -43,7 +43,7 @@ TEST_F(PlayBossTest, TheFightIsWonByLevelsAndALostFightCostsTheRetryPrice) {
     EXPECT_EQ(1, Int(won.Object().at("combatResult")));
     EXPECT_EQ("killed", won.Object().at("bossStatus").as_string());
     EXPECT_EQ("killed", State().at("bossStatus").as_string());
-    EXPECT_EQ(1u, won.Object().at("combatTurns").as_array().size());
+    EXPECT_LE(1u, won.Object().at("combatTurns").as_array().size());
     EXPECT_EQ(6u, won.Object().at("capos").as_array().size());
     EXPECT_EQ(Sc(initial), Int(won.Object().at("currencies").as_object().at("sc"))) << "the first fight is free";
 

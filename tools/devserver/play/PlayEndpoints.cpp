@@ -20,6 +20,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterRepairAll(routes);
     RegisterPlayerProfile(routes);
     RegisterBossFight(routes);
+    RegisterLocalCombat(routes);
     RegisterExtraFeatures(routes);
     RegisterCapos(routes);
 }

@@ -25,6 +25,7 @@ struct PlayEnvironment {
     std::chrono::system_clock::time_point now;  // the server's time for this request
     uint64_t diceSeed = 0;
     DiceSource* dice = nullptr;  // none: the fixed function of diceSeed
+    bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first
 };
 
 struct PlayRequest {
@@ -71,6 +72,7 @@ void RegisterRepairSegment(PlayRoutes& routes);
 void RegisterRepairAll(PlayRoutes& routes);
 void RegisterPlayerProfile(PlayRoutes& routes);
 void RegisterBossFight(PlayRoutes& routes);
+void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
 

@@ -1,0 +1,14 @@
+#include "src/battle/arena/ArenaContent.h"
+
+#include "platform/content/Content.h"
+#include "src/battle/arena/CapoArenaSystem.h"
+
+void RegisterArenaContent() {
+    using Engine::ComponentRegistry;
+    if (ComponentRegistry::IsRegistered("CapoArenaSystem")) return;
+    ComponentRegistry::Register<Slot>("Slot");
+    ComponentRegistry::Register<SlotsController>("SlotsController");
+    ComponentRegistry::Register<Capo3d>("Capo3d");
+    ComponentRegistry::Register<Capo3dController>("Capo3dController");
+    ComponentRegistry::Register<CapoArenaSystem>("CapoArenaSystem");
+}

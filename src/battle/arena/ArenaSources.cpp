@@ -1,0 +1,21 @@
+#include "src/battle/arena/ArenaSources.h"
+
+#include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateService.h"
+
+using DV::ServerMediation::GameStateService;
+
+DV::Model::Ref<DV::Model::CombatTileConfig> ServicesArenaStateSource::GetCombatTileConfig(std::string_view combatTileId) const {
+    if (!DV::ServerMediation::ConfigMediationService::IsAlive()) return nullptr;
+    return DV::ServerMediation::ConfigMediationService::Instance()->GetCombatTileConfig(combatTileId);
+}
+
+DV::Model::Ref<DV::Model::BankState> ServicesArenaStateSource::Bank() const {
+    if (!GameStateService::IsAlive() || !GameStateService::Instance()->Container()) return nullptr;
+    return GameStateService::Instance()->Container()->gameState.BankState;
+}
+
+DV::Model::RefList<DV::Model::DefenseData> ServicesArenaStateSource::GateDefenses() const {
+    if (!GameStateService::IsAlive() || !GameStateService::Instance()->Container()) return {};
+    return GameStateService::Instance()->Container()->gameState.GateDefenses;
+}

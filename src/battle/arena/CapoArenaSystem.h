@@ -1,0 +1,137 @@
+#pragma once
+// The arena in which capos stand on a grid of slots: the battle arena (the attack team against the
+// enemy team, then the replay) and the guardians arena (the bank's or the gate's guardians).
+//
+// Staging loads the arena's environment scene additively over the gameplay scene, relights for it
+// (saving the board's ambient, camera background and global light values), makes the slots of the
+// combat tile's template and places the stored guardians or, later, the enemy team. Cleaning unloads
+// the scene, takes every figure, slot and routine of the arena down and writes the saved lighting back.
+//
+// Failures: a scene without a layout or a battle without a combat tile is not staged (error log,
+// false); a scene load that fails or has not ended after m_LoadTimeoutSeconds (real time) cleans the
+// arena and raises OnArenaLoadFailed. A stored guardian whose cell has no slot takes the first free
+// defense slot; with none free it stays in the layout without a figure.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/SceneManager.h"
+#include "platform/json/Vector2Int.h"
+#include "platform/render/Color.h"
+#include "platform/routines/Routine.h"
+#include "src/battle/arena/ArenaSources.h"
+#include "src/battle/figures/Capo3dController.h"
+#include "src/battle/slots/ArenaLayout.h"
+#include "src/battle/slots/SlotsController.h"
+#include "src/core/foundation/SingletonAsComponent.h"
+
+class CapoArenaSystem : public SingletonAsComponent<CapoArenaSystem> {
+public:
+    static constexpr int kPlayerTeam = 0;
+    static constexpr int kEnemyTeam = 1;
+
+    // --- Authored ---
+    Engine::Ref<Capo3dController> m_Capo3DController;
+    Engine::Ref<SlotsController> m_SlotsController;
+    std::vector<ArenaLayout> m_ArenaLayouts;
+    float m_LoadTimeoutSeconds = 30.0f;
+
+    // --- Neighbours (the services and a value set-up when not set) ---
+    IArenaBattleSetup* m_BattleSetup = nullptr;
+    IArenaStateSource* m_StateSource = nullptr;
+
+    // --- State ---
+    using CaposInArena = std::vector<std::pair<std::string, Engine::Vector2Int>>;
+    const CaposInArena& PlayerCaposInArena() const { return m_PlayerCaposInArena; }
+    const std::optional<ArenaLayout>& CurrentArenaLayout() const { return m_CurrentArenaLayout; }
+    bool EnvSceneLoaded = false;
+    bool m_SceneCombatLoaded = false;
+    bool m_SceneGuardiansLoaded = false;
+    bool ArenaCombatMode = false;
+    bool isABank = false;
+    DV::Model::Ref<DV::Model::CombatTileConfig> CachedCombatTileConfig;
+    bool AllowCapo3DDrag = false;
+    bool AllowCapoReplace = true;
+    bool AllowClickCapo2d = true;
+
+    Engine::Event<> OnArenaStart;
+    Engine::Event<> OnArenaEnd;
+    Engine::Event<const std::vector<std::string>&> OnArenaChange;
+    // The arena's scene failed to load or did not finish in time; the arena is cleaned.
+    Engine::Event<CombatScenes> OnArenaLoadFailed;
+    // A combatant's stat panel belongs at this anchor (team, capo id, anchor) once it is known.
+    Engine::Event<int, const std::string&, Engine::Transform*> OnCombatantStatsAnchor;
+
+    // --- Staging ---
+    bool CreateBattleArena(CombatScenes scene);
+    bool CreateGuardiansArena(CombatScenes scene, std::string_view combatTileId, bool bank);
+    void CreateBattle_EnemyTeam();
+    std::vector<DV::Model::LayoutCapo> GetGuardiansInArena() const;
+    void EndBattleFormation();
+    void CleanArena();
+    const ArenaLayout* FindLayout(CombatScenes scene) const;
+
+    // --- Figures ---
+    Capo3d* GetCapo3d(int team, std::string_view capoId) const;
+    Capo3d* GetTargetCapo(DV::Model::CombatPosition source, bool attackTeam) const;
+    std::vector<Capo3d*> GetAllEnemyCapos() const;
+    void ReportCapoAnimation(float seconds);
+    bool AnimationsDone() const;
+
+    // --- Tutorial look-ups ---
+    // The screen position of the slot's pointer anchor; absent when the cell has no slot.
+    std::optional<glm::vec3> GetSlotPosition(Engine::Vector2Int cell) const;
+    // The attack slot whose template entry lists requirement n, else the first attack slot.
+    std::optional<glm::vec3> GetSlotPosition(int requirement) const;
+    bool WaitForCapoInArena(std::string_view capoId) const;
+    void OverwriteAllowCapo2dClick(bool allow) { AllowClickCapo2d = allow; }
+
+    // Routines of the staged arena still running (scene wait, stat anchors).
+    int ArenaRoutineCount() const { return static_cast<int>(m_ArenaRoutines.RunningRoutineCount()); }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool SelectCombatEnv(CombatScenes scene);
+    Engine::Routine LoadSceneRoutine(std::string scene, bool battle);
+    void OnSceneStaged(bool battle);
+    void SetLight();
+    void RestoreBoardLight();
+    void PlaceStoredGuardian(const DV::Model::DefenseData& guardian);
+    void CapoAlreadySpawned(Slot* slot, const std::string& capoId);
+    void RaiseArenaChange();
+    Engine::Routine SpawnStatsRoutine(int team, std::string capoId);
+    void SetInArena(const std::string& capoId, Engine::Vector2Int cell);
+    IArenaBattleSetup& Battle();
+    IArenaStateSource& State() const;
+
+    std::vector<std::pair<CombatScenes, ArenaLayout>> m_DictionaryArenaLayouts;
+    std::optional<ArenaLayout> m_CurrentArenaLayout;
+    CaposInArena m_PlayerCaposInArena;
+    std::shared_ptr<Engine::SceneOperation> m_LoadOperation;
+    bool m_LoadFailed = false;
+    std::string m_LoadedScene;  // loaded and not yet unloading
+    uint64_t m_Generation = 0;  // counts cleanings: a late load of a cleaned arena is unloaded
+    DV::Model::Ref<DV::Model::CombatTileConfig> m_StagedTile;  // the battle's combat tile
+
+    struct SavedLight {
+        Engine::Color ambient{0.0f};
+        Engine::Color background{0.0f};
+        Engine::Color lightColor{0.0f};
+        glm::vec4 lightDir{0.0f};
+    };
+    std::optional<SavedLight> m_SavedLight;
+
+    ArenaBattleSetup m_DefaultBattleSetup;
+    ServicesArenaStateSource m_DefaultStateSource;
+    Engine::RoutineOwner m_ArenaRoutines;  // a copy owns no routines
+};
+DV_RECORD(CapoArenaSystem, m_Capo3DController, m_SlotsController, m_ArenaLayouts, m_LoadTimeoutSeconds)

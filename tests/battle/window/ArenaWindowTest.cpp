@@ -1,0 +1,117 @@
+// A business arena in a window: the authored arena staged from the content with a two-team fixture
+// (three of the player's capos on their slots, three enemies on the facing pivots), lit by its layout
+// and drawn on software OpenGL; the frame is written as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/camera/Camera.h"
+#include "platform/content/Content.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Renderer.h"
+#include "src/battle/arena/ArenaContent.h"
+#include "src/battle/arena/CapoArenaSystem.h"
+#include "tests/platform/window/WindowFixture.h"
+
+using namespace Engine;
+using namespace Engine::WindowTesting;
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+#endif
+
+namespace {
+
+class ArenaWindow : public WindowTest {
+protected:
+    void TearDown() override {
+        Catalogue::Clear();
+        WindowTest::TearDown();
+    }
+};
+
+std::shared_ptr<DV::Model::CombatBotInfo> Bot(const char* id, int x, int y) {
+    auto bot = std::make_shared<DV::Model::CombatBotInfo>();
+    bot->CapoId = id;
+    bot->Level = 1;
+    bot->Position = std::make_shared<DV::Model::CombatPosition>(x, y);
+    return bot;
+}
+
+TEST_F(ArenaWindow, ABusinessArenaWithTwoTeamsIsDrawn) {
+    RegisterArenaContent();
+    std::string error;
+    const std::string content = std::string(DV_SOURCE_DIR) + "/content/";
+    ASSERT_TRUE(Catalogue::LoadFile(content + "engine/catalogue.json", &error)) << error;
+    ASSERT_TRUE(Catalogue::LoadFile(content + "art/catalogue.json", &error)) << error;
+    ASSERT_TRUE(Catalogue::LoadFile(content + "battle/catalogue.json", &error)) << error;
+    ContentLoader::RegisterCatalogueScenes();
+
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->GetTransform()->SetPosition({0.0f, 7.5f, -8.5f});
+    cameraObject->GetTransform()->SetEulerAngles({38.0f, 0.0f, 0.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color{0.05f, 0.05f, 0.3f, 1.0f};
+    GameObject* sun = GameObject::Create("Sun");
+    sun->GetTransform()->SetEulerAngles({50.0f, 30.0f, 0.0f});
+    sun->AddComponent<Light>()->type = LightType::Directional;
+
+    GameObject* original = Catalogue::Template(kArenaTemplate, &error);
+    ASSERT_TRUE(original) << error;
+    Object::Instantiate(original);
+    ASSERT_TRUE(CapoArenaSystem::IsAlive());
+    CapoArenaSystem* arena = CapoArenaSystem::Instance();
+
+    ArenaBattleSetup battle;
+    battle.tile = std::make_shared<DV::Model::CombatTileConfig>();
+    battle.tile->ID = "window";
+    battle.tile->MeshIndex = 0;
+    battle.tile->AttackTemplate.emplace();
+    for (int x = 0; x < 3; ++x) {
+        auto entry = std::make_shared<DV::Model::AttackSlotData>();
+        entry->position = {x, 0};
+        battle.tile->AttackTemplate->push_back(entry);
+    }
+    battle.guardians = DV::Model::RefList<DV::Model::CombatBotInfo>{{Bot("capo_04", 0, 0), Bot("capo_05", 1, 0), Bot("capo_06", 2, 1)}};
+    arena->m_BattleSetup = &battle;
+
+    ASSERT_TRUE(arena->CreateBattleArena(BusinessSceneForMesh(0)));
+    ASSERT_TRUE(player.RunUntil([&] { return arena->m_SceneCombatLoaded; }, 2.0));
+    arena->CreateBattle_EnemyTeam();
+    const char* mine[] = {"capo_01", "capo_02", "capo_03"};
+    for (int x = 0; x < 3; ++x) {
+        Slot* slot = arena->m_SlotsController->GetSlotByPosition({x, 0});
+        ASSERT_TRUE(slot);
+        arena->m_Capo3DController->CapoAdded(mine[x], slot);
+        arena->m_SlotsController->CapoAdded(slot->coords, mine[x]);
+    }
+    player.StepFrames(3);
+    ASSERT_EQ(3u, arena->GetAllEnemyCapos().size());
+    ASSERT_EQ(3u, arena->m_Capo3DController->GetAllPlayerCapos().size());
+    EXPECT_EQ(arena->CurrentArenaLayout()->ambientColor, camera->backgroundColor);
+
+    Frame();
+    const Color ambient = arena->CurrentArenaLayout()->ambientColor;
+    const Rgb clear{static_cast<int>(ambient.r * 255.0f + 0.5f), static_cast<int>(ambient.g * 255.0f + 0.5f),
+                    static_cast<int>(ambient.b * 255.0f + 0.5f)};
+    Capo3d* figure = arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, "capo_02");
+    const glm::vec3 onFigure = camera->WorldToScreenPoint(figure->GetTransform()->GetPosition() + glm::vec3(0.0f, 0.5f, 0.0f));
+    const glm::vec3 onFloor = camera->WorldToScreenPoint(glm::vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Near(clear, At(onFloor.x, onFloor.y), 6)) << "the arena's floor is drawn";
+    const Rgb figurePixel = At(onFigure.x, onFigure.y);
+    EXPECT_FALSE(Near(At(onFloor.x, onFloor.y), figurePixel, 6)) << "the figure stands out of the floor";
+
+    const auto png = std::filesystem::temp_directory_path() / "dv-arena-window.png";
+    ASSERT_TRUE(window.SaveScreenshot(png.string(), &error)) << error;
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+
+    arena->CleanArena();
+    ASSERT_TRUE(player.RunUntil([&] { return !arena->EnvSceneLoaded; }, 2.0));
+    Frame();
+    EXPECT_TRUE(Near(Rgb{13, 13, 77}, At(onFloor.x, onFloor.y), 6)) << "the arena is gone and the old background is back";
+}
+
+}  // namespace
