@@ -60,6 +60,11 @@ public:
     const json::array* ExtraFeatures() const {
         return m_Root.is_object() ? FindArray(m_Root.as_object(), "extraFeature") : nullptr;
     }
+    // The package's "card" and "storeItem" lists; null when it has none.
+    const json::array* Cards() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "card") : nullptr; }
+    const json::array* StoreItems() const {
+        return m_Root.is_object() ? FindArray(m_Root.as_object(), "storeItem") : nullptr;
+    }
 
 private:
     PlayConfig() = default;

@@ -21,6 +21,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterPlayerProfile(routes);
     RegisterBossFight(routes);
     RegisterExtraFeatures(routes);
+    RegisterCards(routes);
 }
 
 }  // namespace DevServer

@@ -69,5 +69,6 @@ void RegisterRepairAll(PlayRoutes& routes);
 void RegisterPlayerProfile(PlayRoutes& routes);
 void RegisterBossFight(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
+void RegisterCards(PlayRoutes& routes);
 
 }  // namespace DevServer
