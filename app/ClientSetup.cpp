@@ -32,6 +32,7 @@
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/board/tricksters/TricksterContent.h"
+#include "src/cards/wiring/CardsWiring.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -183,6 +184,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBoardCompletionContent();
     DV::ViewController::RegisterBankPopupContent();
     DV::ViewController::RegisterTricksterContent();
+    DV::CardsWiring::RegisterCardsContent();
     DV::UI::RegisterPopupsContent();
     DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
@@ -228,7 +230,8 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     if (!Engine::Application::IsHeadless())
         Engine::Application::SetUrlOpener([](const std::string& url) { return Engine::Application::OpenInSystemBrowser(url); });
     DV::BoardWiring::BringUpTemplate(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
-    DV::BoardWiring::PlugBoardIntoStartup({.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}});
+    DV::BoardWiring::PlugBoardIntoStartup(
+        {.creator = {.tapBoxes = DV::BoardWiring::SceneTapBoxes()}, .moreHooks = DV::CardsWiring::RegisterCardsHooks});
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);
     if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName)) {

@@ -54,6 +54,11 @@ public:
     // Calls back with the soft currency gained (the answered wallet less the wallet before the answer).
     void ConsumeEarnBankSegmentSc(const std::string& extraFeatureId, std::function<void(int)> completionCallback);
 
+    // Replaces the card (in the hand, or the deck's backup card) by the answered one, which also
+    // becomes the last drawn card; calls back with its id.
+    void ConsumeRerollCard(const std::string& extraFeatureId, const std::string& cardId,
+                           std::function<void(const std::string&)> completionCallback);
+
     // Must outlive its plugging; null restores the error dialog of the message service.
     static void SetBankFullDialog(IBankFullDialog* dialog);
     // The reset that the bank-full dialog's button runs; must outlive its plugging.
