@@ -110,12 +110,25 @@ void CardsWorldController::ApplySpeed(float speed) {
     if (cardsFrontOfCam) cardsFrontOfCam->RefreshPlaybackSpeed(speed);
 }
 
-Engine::Routine CardsWorldController::WaitClip(std::function<bool()> done, float seconds, const char* what) {
+bool CardsWorldController::PartDone(Part part) const {
+    switch (part) {
+        case Part::Deck: return !cardsDeck || cardsDeck->animationDone;
+        case Part::FrontOfCam: return !cardsFrontOfCam || cardsFrontOfCam->animationDone;
+        case Part::Face: return !cardsUI || cardsUI->animationDone;
+    }
+    return true;
+}
+
+// The predicate captures only plain values: what a co_await holds must be trivially copyable here.
+Engine::Wait::Awaiter CardsWorldController::WaitClip(Part part, float seconds, const char* what) {
     const double until = Engine::Time::ScaledTime() + seconds + kClipGraceSeconds;
-    co_await Engine::Wait::Until([&] { return done() || Engine::Time::ScaledTime() >= until; });
-    if (!done())
+    return Engine::Wait::Until([this, part, until, seconds, what] {
+        if (PartDone(part)) return true;
+        if (Engine::Time::ScaledTime() < until) return false;
         Engine::Debug::LogError(fmt::format("[Cards] the {0} clip did not end within {1:.2f} s; the draw goes on", what,
                                             seconds + kClipGraceSeconds));
+        return true;
+    });
 }
 
 // --- Stages ---
@@ -174,15 +187,12 @@ Engine::Routine CardsWorldController::DeckToFrontOfCam() {
     if (cardsDeck) {
         cardsDeck->Play();
         Sfx(P_SfxID::CARD_TO_HAND);
-        CardsWorldDeck* deck = cardsDeck.Get();
-        co_await WaitClip([ref = cardsDeck] { return !ref || ref->animationDone; }, ClipLength(deck->animationComp.Get(), kClipDeckPick),
-                          "deck pick");
+        co_await WaitClip(Part::Deck, ClipLength(cardsDeck->animationComp.Get(), kClipDeckPick), "deck pick");
     }
     ClearSkip();
     if (cardsFrontOfCam) {
         cardsFrontOfCam->PlayArriveFrontOfCam();
-        co_await WaitClip([ref = cardsFrontOfCam] { return !ref || ref->animationDone; },
-                          ClipLength(cardsFrontOfCam->animationComp.Get(), kClipFrontOfCam), "front of camera");
+        co_await WaitClip(Part::FrontOfCam, ClipLength(cardsFrontOfCam->animationComp.Get(), kClipFrontOfCam), "front of camera");
         if (cardsFrontOfCam) cardsFrontOfCam->CardOff();
     }
     cardIsPlaying = false;
@@ -196,7 +206,7 @@ Engine::Routine CardsWorldController::CardFaceShows() {
     ClearSkip();
     if (cardsUI) {
         cardsUI->PlayCardHighlight();
-        co_await WaitClip([ref = cardsUI] { return !ref || ref->animationDone; }, cardsUI->ClipSeconds(kClipCardsUI), "card face");
+        co_await WaitClip(Part::Face, cardsUI->ClipSeconds(kClipCardsUI), "card face");
     }
     cardIsPlaying = false;
     if (m_Callback) m_Callback();
@@ -204,32 +214,32 @@ Engine::Routine CardsWorldController::CardFaceShows() {
 
 Engine::Routine CardsWorldController::ActionChoice() {
     cardIsPlaying = true;
-    auto choice = std::make_shared<DrawAction>(DrawAction::none);
+    // The choice lives with the controller (no coroutine local): the buttons' callback keeps its own share.
     bool offer = true;
     for (;;) {
         if (offer) {
-            *choice = DrawAction::none;
-            if (cardsUI) cardsUI->ShowCardReclaim([choice](DrawAction action) { *choice = action; });
+            *m_Choice = DrawAction::none;
+            if (cardsUI) cardsUI->ShowCardReclaim([c = m_Choice](DrawAction action) { *c = action; });
             co_await Engine::Wait::Frame();
             if (!cardsUI || !cardsUI->redrawCardController) {
                 Engine::Debug::LogError("[Cards] the card face has no action buttons: the card goes into the hand");
-                *choice = DrawAction::Reclaim;
+                *m_Choice = DrawAction::Reclaim;
             }
-            co_await Engine::Wait::Until([choice] { return *choice != DrawAction::none; });
+            co_await Engine::Wait::Until([this] { return *m_Choice != DrawAction::none; });
         }
-        Engine::Debug::Log(fmt::format("[Cards] Card action: {0}", DrawActionName(*choice)));
-        if (*choice != DrawAction::Redraw || !cardsUI) break;
+        Engine::Debug::Log(fmt::format("[Cards] Card action: {0}", DrawActionName(*m_Choice)));
+        if (*m_Choice != DrawAction::Redraw || !cardsUI) break;
         // The buttons stay while the redraw clip plays: a press meanwhile is the next choice.
-        *choice = DrawAction::none;
+        *m_Choice = DrawAction::none;
         cardsUI->PlayRedrawCard();
-        co_await WaitClip([ref = cardsUI] { return !ref || ref->animationDone; }, cardsUI->ClipSeconds(kClipReroll), "redraw");
+        co_await WaitClip(Part::Face, cardsUI->ClipSeconds(kClipReroll), "redraw");
         // The face swaps on the clip's stop event; a clip that never told it still shows the new card.
         if (cardsUI && cardsUI->responseCompleted) cardsUI->AnimEvent_StopParticlesReroll();
         auto* blocker = ViewController::ButtonProtectorController::Instance();
         if (blocker->isProtecting()) blocker->Unprotect();
-        offer = *choice == DrawAction::none;
+        offer = *m_Choice == DrawAction::none;
     }
-    CardsSystem::Instance()->drawAction = *choice == DrawAction::Redraw ? DrawAction::Reclaim : *choice;
+    CardsSystem::Instance()->drawAction = *m_Choice == DrawAction::Redraw ? DrawAction::Reclaim : *m_Choice;
     if (cardsUI) cardsUI->HideCardReclaim();
     if (cardsUI && cardsUI->redrawCardController) cardsUI->redrawCardController->ForgetCallback();
     cardIsPlaying = false;
@@ -250,7 +260,7 @@ Engine::Routine CardsWorldController::FlyToHand(bool target, glm::vec3 targetPos
     if (cardsUI) {
         target ? cardsUI->PlayToTarget(targetPos) : cardsUI->PlayToMiniatures();
         // The flight lasts about a second (plus the pause of the test target).
-        co_await WaitClip([ref = cardsUI] { return !ref || ref->animationDone; }, 1.0f + (target ? cardsUI->TimeToWait : 0.0f),
+        co_await WaitClip(Part::Face, 1.0f + (target ? cardsUI->TimeToWait : 0.0f),
                           "fly to the hand");
     }
     cardIsPlaying = false;
@@ -262,7 +272,7 @@ Engine::Routine CardsWorldController::Discard() {
     ClearSkip();
     if (cardsUI) {
         cardsUI->PlayDiscardCard();
-        co_await WaitClip([ref = cardsUI] { return !ref || ref->animationDone; }, cardsUI->ClipSeconds(kClipDiscard), "discard");
+        co_await WaitClip(Part::Face, cardsUI->ClipSeconds(kClipDiscard), "discard");
         if (cardsUI && cardsUI->cardFace) cardsUI->cardFace->SetActive(false);
     }
     cardIsPlaying = false;

@@ -12,6 +12,7 @@
 // discarded, before the stage's own callback.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -20,6 +21,7 @@
 #include "platform/core/Event.h"
 #include "platform/json/JsonRules.h"
 #include "platform/routines/Routine.h"
+#include "platform/routines/Wait.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/cards/draw/CardsWorldParts.h"
 #include "src/ui/queue/IContextDequeue.h"
@@ -89,7 +91,9 @@ private:
     void ApplySpeed(float speed);
     void Skip() { ApplySpeed(kSkipSpeed); }
     // Waits for `done`, or gives up after `seconds` plus the grace (logged).
-    Engine::Routine WaitClip(std::function<bool()> done, float seconds, const char* what);
+    enum class Part { Deck, FrontOfCam, Face };
+    bool PartDone(Part part) const;
+    Engine::Wait::Awaiter WaitClip(Part part, float seconds, const char* what);
     void FinishVisual(bool targetOrder);
     Engine::Routine DeckToFrontOfCam();
     Engine::Routine CardFaceShows();
@@ -98,6 +102,7 @@ private:
     Engine::Routine Discard();
 
     Engine::RoutineHandle handlePlayCard;
+    std::shared_ptr<DrawAction> m_Choice = std::make_shared<DrawAction>(DrawAction::none);
     ::DeployPriority m_Priority = ::DeployPriority::Low;
     Engine::EventToken m_LandToken = 0;
 };
