@@ -18,7 +18,6 @@
 #include "src/cards/draw/CardsSystem.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
-#include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -63,9 +62,6 @@ void CardsWorldController::CustomAwake() {
 
 void CardsWorldController::CustomStart() {
     cardConfigs = ServerMediation::ConfigMediationService::Instance()->CardConfig();
-    // The redraw's offer needs the player's feature states: they are asked for with the first board.
-    auto* features = ServerMediation::ExtraFeatureService::Instance();
-    if (!features->IsReady() && !features->IsLoading()) features->InitializeService(nullptr);
 }
 
 void CardsWorldController::Clean() {

@@ -89,10 +89,14 @@ void DrawCardActionsController::OpenItems(std::function<void(DrawAction)> callba
         Enable(btnRedraw.Get(), false);
         Enable(btnDiscard.Get(), false);
     } else if (fits) {
-        extraFeatureConfig = ExtraFeatureController::Instance()->CustomizeCurrenExtraFeature(
-            Model::ExtraFeatureTypes::rerollCard, ServerMediation::AdLocation::Board, btnRedraw.Get());
-        if (!ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(Model::ExtraFeatureTypes::rerollCard))
-            Enable(btnRedraw.Get(), false);
+        DressRedraw();
+        // The player's feature states come with the first offer; the redraw is dressed again once they are here.
+        auto* features = ExtraFeatureService::Instance();
+        if (!features->IsReady() && !features->IsLoading()) {
+            features->InitializeService([this, life = std::weak_ptr<bool>(m_Life)] {
+                if (!life.expired() && m_callback) DressRedraw();
+            });
+        }
         Enable(btnReclaim.Get(), true);
         Enable(btnDiscard.Get(), false);
     } else {
@@ -106,6 +110,13 @@ void DrawCardActionsController::OpenItems(std::function<void(DrawAction)> callba
     if (btnExtraSlot) btnExtraSlot->GetGameObject()->SetActive(extraSlot);
     if (dimmer) dimmer->SetActive(true);
     ButtonShowed = true;
+}
+
+void DrawCardActionsController::DressRedraw() {
+    extraFeatureConfig = ExtraFeatureController::Instance()->CustomizeCurrenExtraFeature(
+        Model::ExtraFeatureTypes::rerollCard, ServerMediation::AdLocation::Board, btnRedraw.Get());
+    if (!ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(Model::ExtraFeatureTypes::rerollCard))
+        Enable(btnRedraw.Get(), false);
 }
 
 void DrawCardActionsController::Choose(DrawAction action) {

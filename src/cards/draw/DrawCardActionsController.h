@@ -58,6 +58,7 @@ protected:
 private:
     void Choose(DrawAction action);
     void SetUp();
+    void DressRedraw();
     bool m_SetUp = false;
     Engine::EventToken m_SlotBought = 0;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);

@@ -184,7 +184,9 @@ TEST_F(CardsPaths, ARedrawSwapsTheFaceOnItsStopEventAndOffersTheButtonsAgain) {
     const std::string first = ui->currCardId;
     EXPECT_EQ(1, ui->cardsShown);
     DrawCardActionsController* actions = Actions();
-    ASSERT_TRUE(Usable(actions->btnRedraw.Get()));
+    // The player's feature states are asked for with the first offer, then the redraw is offered.
+    ASSERT_TRUE(Run([&] { return Usable(actions->btnRedraw.Get()); }, "the redraw offer", 5.0));
+    EXPECT_EQ(1u, RequestsTo("player/extra-feature"));
     EXPECT_FALSE(Usable(actions->btnDiscard.Get())) << "the card fits: no discard";
     std::string reloaded;
     actions->OnReloadCard.Add([&reloaded](const std::string& card) { reloaded = card; });
