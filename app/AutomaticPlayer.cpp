@@ -28,6 +28,7 @@
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/popups/BuildingPopUps.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
+#include "src/cards/draw/CardsSystem.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
@@ -290,6 +291,24 @@ Engine::Button* HousingUpgradeButton() {
     return Usable(module->actionButton->button.Get());
 }
 
+// The drawn card's actions: reclaim when the card fits in the hand, else discard.
+DV::Cards::DrawCardActionsController* CardActions() {
+    using DV::Cards::CardsSystem;
+    if (!CardsSystem::IsAlive() || !CardsSystem::Instance()->cardsWorldController) return nullptr;
+    DV::Cards::CardsWorldUI* ui = CardsSystem::Instance()->cardsWorldController->cardsUI.Get();
+    return ui && ui->actionsPanel && ui->actionsPanel->ActiveInHierarchy() ? ui->redrawCardController.Get() : nullptr;
+}
+
+Engine::Button* CardReclaimButton() {
+    auto* actions = CardActions();
+    return actions && actions->btnReclaim ? Usable(actions->btnReclaim->button.Get()) : nullptr;
+}
+
+Engine::Button* CardDiscardButton() {
+    auto* actions = CardActions();
+    return actions && actions->btnDiscard && !CardReclaimButton() ? Usable(actions->btnDiscard->button.Get()) : nullptr;
+}
+
 }  // namespace
 
 // The screens the automatic player answers, each once each time it shows: the sign-in screen's guest
@@ -311,6 +330,9 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_BossFightId, BossFightButton, "Boss panel: the automatic player fights the boss", "the boss fight button");
     PressOnceShown(m_NextBoardId, NextBoardButton, "Board complete: the automatic player goes to the next board", "the go-to-next-board button");
     PressOnceShown(m_UpgradeId, HousingUpgradeButton, "Housing: the automatic player upgrades it", "the housing's upgrade button");
+    PressOnceShown(m_CardReclaimId, CardReclaimButton, "Card draw: the automatic player takes the card", "the card's reclaim button");
+    PressOnceShown(m_CardDiscardId, CardDiscardButton, "Card draw: the hand is full, the automatic player lets the card go",
+                   "the card's discard button");
 }
 
 // Presses `find`'s button `choicePause` seconds after it shows, if it is still there then and `before`
@@ -339,7 +361,8 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
     const bool unanswered = (m_ChoiceId < 0 && GuestButton()) || (m_ConsentId < 0 && TermsButton()) ||
                             (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton()) ||
                             (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
-                            (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton());
+                            (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton()) ||
+                            (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 

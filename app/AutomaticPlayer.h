@@ -115,6 +115,7 @@ private:
     int m_ChoiceId = -1, m_ConsentId = -1, m_RevealId = -1, m_CapoWindowId = -1;  // pending presses
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses
     int m_UpgradeId = -1;                                                        // the housing upgrade
+    int m_CardReclaimId = -1, m_CardDiscardId = -1;                             // the drawn card's actions
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
     int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)

@@ -36,6 +36,7 @@
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/board/tricksters/TricksterContent.h"
+#include "src/cards/wiring/CardsWiring.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -191,6 +192,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBoardCompletionContent();
     DV::ViewController::RegisterBankPopupContent();
     DV::ViewController::RegisterTricksterContent();
+    DV::CardsWiring::RegisterCardsContent();
     DV::UI::RegisterPopupsContent();
     DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
@@ -240,6 +242,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::BoardWiring::BringUpTemplate(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
     DV::BoardWiring::BoardSceneServices boardServices;
     boardServices.creator.tapBoxes = DV::BoardWiring::SceneTapBoxes();
+    boardServices.moreHooks = DV::CardsWiring::RegisterCardsHooks;
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });

@@ -1,5 +1,7 @@
 #include "app/MoveStep.h"
 
+#include "src/cards/draw/CardsSystem.h"
+
 #include "platform/core/Debug.h"
 #include "platform/routines/Routine.h"
 #include "platform/routines/Wait.h"
@@ -46,9 +48,11 @@ Engine::Routine PressAndWait(Done done, std::shared_ptr<uint64_t> generation) {
     }
     // A curtain over the board (a soft reset after a refused move) is no move's end: the board's clean-up
     // frees the dice button under it.
+    // A card drawn at the landing belongs to the move: it ends once the card is in the hand or let go.
     co_await Engine::Wait::Until([] {
         return !TurnLoopDriver::MoveUnderWay() &&
-               !(TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress());
+               !(TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) &&
+               !(DV::Cards::CardsSystem::IsAlive() && DV::Cards::CardsSystem::Instance()->OnRunningCardsSteps);
     });
     BoardController* board = BoardController::Instance();
     done(board->MovementDone && board->boardMove != before ? board->boardMove : nullptr);

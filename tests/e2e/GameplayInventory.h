@@ -60,6 +60,8 @@
 #include "src/ui/popups/BackgroundCurtain.h"
 #include "src/ui/popups/WindowController.h"
 #include "src/ui/queue/ContextQueueService.h"
+#include "src/cards/draw/CardsSystem.h"
+#include "src/cards/hand/CardsHandController.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
 
 namespace GameplayInventory {
@@ -130,6 +132,7 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"TricksterViewController", &CountOf<TricksterViewController>},
         {"TaskController", &CountOf<TaskController>},
         {"BoardCompletedController", &CountOf<BoardCompletedController>},
+        {"CardsSystem", &CountOf<DV::Cards::CardsSystem>},
         {"BoardBossController", &CountOf<BoardBossController>, true},
         {"CapoArenaSystem", &CountOf<CapoArenaSystem>},
     };
@@ -169,16 +172,16 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"BoardPopUpsController", &FindOne<BoardPopUpsController>},
         {"TileInfoController", &FindOne<TileInfoController>},
         {"CapoCollectionController", &FindOne<DV::Capos::CapoCollectionController>},
-        // Not built yet: raids, cards, battles, the store, ads, events, bundles.
+        {"CardsWorldController", &FindOne<DV::Cards::CardsWorldController>},
+        {"CardsHandController", &FindOne<DV::Cards::CardsHandController>},
+        // Not built yet: raids, battles, the store, ads, events, bundles.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
         {"RaidBarPlayerRaidedInfo", nullptr},
         {"BattleResultsUI", nullptr},
         {"RaidResultView_Controller", nullptr},
         {"RaidPassController", nullptr},
-        {"CardsWorldController", nullptr},
         {"StoreController", nullptr},
-        {"CardsHandController", nullptr},
         {"AdsController", nullptr},
         {"EventsController", nullptr},
         {"BundleComponents_Controller", nullptr},
@@ -216,6 +219,8 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"ui/worldpopups", "templates", "ui/worldpopups/WorldPopUps"},
         {"ui/completion", "templates", "ui/completion/BoardEnd"},
         {"ui/tricksters", "templates", "ui/tricksters/TricksterView"},
+        {"cards", "templates", "cards/CardsSystem"},
+        {"cards", "data", "cards/CardData"},
         {"art", "templates", "art/Token"},
         {"boards", "data", "boards/TileLook"},
         {"capos", "templates", "capos/capo_01/View"},

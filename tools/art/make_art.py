@@ -353,6 +353,13 @@ UI_PICTURES = {
          ("rules/icon_hc", ("+", "#5DADE2", "diamond")), ("rules/icon_shard", ("S", "#5DADE2", "diamond")),
          ("rules/icon_dice", ("6", "#ECF0F1", "square"))]),
     "ui/widgets": {"ui/widgets/currency_hc": ("+", "#5DADE2", "diamond")},
+    # The card faces (background, corner and centre icons) by card type, and the extra slot's currencies.
+    "cards": {"cards/face_freemove": ("", "#2E86C1", "square"), "cards/face_tilemove": ("", "#B9770E", "square"),
+              "cards/face_trickster": ("", "#7D3C98", "square"), "cards/icon_move": (">>", "#5DADE2", "round"),
+              "cards/icon_tile": ("=>", "#F5B041", "diamond"), "cards/icon_trickster": ("T", "#BB8FCE", "round"),
+              "cards/corner_freemove": ("M", "#1B4F72", "round"), "cards/corner_tilemove": ("J", "#7E5109", "round"),
+              "cards/corner_trickster": ("T", "#4A235A", "round"), "cards/slot_icon_hc": ("+", "#5DADE2", "diamond"),
+              "cards/slot_icon_sc": ("$", "#F1C40F", "round")},
     "ui/rewards": {"ui/rewards/icon": ("?", "#F1C40F", "round")},
     "ui/capounlock": {"ui/capounlock/keyshot": ("?", "#7F8C8D", "square")},
     "startup/profile": {"startup/pictures/fbImageNoLoaded": ("?", "#7F8C8D", "square")},

@@ -58,6 +58,7 @@ BoardScene WireBoardScene(const BoardSceneServices& services) {
         ViewController::RegisterBoardCompletionContent();
         ViewController::RegisterBoardCompletedHooks();
     }
+    if (services.moreHooks) services.moreHooks(*reset);
     PlugBoardEnd();
     Cameras::MakeBoardCameraRig();
     if (!g_Dice) g_Dice = DiceRoller::MakeBoardDice(2);

@@ -4,6 +4,8 @@
 // gameplay coordinator's OnGameplayStart. A run without the coordinator calls StartBoardScene once
 // the player state is loaded: it raises the loading curtain and starts the first run itself.
 
+#include <functional>
+
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/dice/Dice.h"
 #include "src/board/reset/BoardReset.h"
@@ -18,6 +20,8 @@ struct BoardSceneServices {
     Startup::GameplayCoodinator* coordinator = nullptr;
     Pipeline::BoardPipelineNeighbours pipeline;    // owned capos, tutorial, raid gate
     Construction::BoardCreatorNeighbours creator;  // catalogue updates, cards, tap boxes, screens
+    // Registers the hooks of controllers of other subsystems (the cards); runs at each wiring.
+    std::function<void(Pipeline::BoardReset&)> moreHooks;
 };
 
 struct BoardScene {

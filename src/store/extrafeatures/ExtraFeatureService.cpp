@@ -164,4 +164,31 @@ void ExtraFeatureService::ConsumeEarnBankSegmentSc(const std::string& extraFeatu
         });
 }
 
+void ExtraFeatureService::ConsumeRerollCard(const std::string& extraFeatureId, const std::string& cardId,
+                                            std::function<void(const std::string&)> completionCallback) {
+    Engine::Ref<ExtraFeatureService> self(this);
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureRerollCard(
+        extraFeatureId, cardId,
+        [self, cardId, done = std::move(completionCallback)](Model::Ref<Model::ExtraFeatureRerollCardResponse> answer) {
+            ExtraFeatureService* service = self.Get();
+            if (!service || !answer) return;
+            service->ApplyFeatureState(answer->playerExtraFeature.get());
+            const std::string newCard(Model::TextOrEmpty(answer->cardId));
+            if (GameStateContainer* store = Store()) {
+                store->UpdateServerTime(answer->serverTime);
+                store->UpdateCurrencyState(answer->currencies.get());
+                Model::GameState& game = store->gameState;
+                if (game.DeckState) {
+                    if (Model::TextEquals(game.DeckState->BackupCard, cardId))
+                        game.DeckState->BackupCard = newCard;
+                    else
+                        game.DeckState->ReplaceCardId(cardId, newCard);
+                }
+                game.LastDrawnCard = newCard;
+                GameStateService::Instance()->SetDirty();
+            }
+            if (done) done(newCard);
+        });
+}
+
 }  // namespace DV::ServerMediation

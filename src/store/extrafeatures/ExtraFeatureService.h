@@ -58,6 +58,11 @@ public:
     void ConsumeReviveCapo(const std::string& extraFeatureId, const std::string& capoId,
                            std::function<void(const std::string&, int)> completionCallback);
 
+    // Replaces the card (in the hand, or the deck's backup card) by the answered one, which also
+    // becomes the last drawn card; calls back with its id.
+    void ConsumeRerollCard(const std::string& extraFeatureId, const std::string& cardId,
+                           std::function<void(const std::string&)> completionCallback);
+
     // Must outlive its plugging; null restores the error dialog of the message service.
     static void SetBankFullDialog(IBankFullDialog* dialog);
     // The reset that the bank-full dialog's button runs; must outlive its plugging.

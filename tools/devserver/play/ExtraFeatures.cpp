@@ -7,10 +7,11 @@
 // fill-bank-segment fills one empty segment of the player's own bank from any tile (a bank with no
 // empty segment answers 422 with 42276). earn-bank-segment-sc, with the token on the bank's tile,
 // pays one full segment's soft currency (the bank table's "amountGenerated" at its level) and empties
-// that segment; it needs a full segment and no broken one.
+// that segment; it needs a full segment and no broken one. reroll-card pays the rerollCard feature and
+// replaces the card named (in the hand, or the backup card) by another one (Cards.cpp).
 #include <chrono>
 
-#include "tools/devserver/play/PlayRules.h"
+#include "tools/devserver/play/MoveRules.h"
 
 namespace DevServer {
 
@@ -20,6 +21,7 @@ constexpr int64_t BankIsFull = 42276;          // the bank has no empty segment 
 constexpr int64_t NoSuchFeature = 42260;       // no active feature of that id and kind
 constexpr int64_t NoStockLeft = 42261;         // the feature's uses of the day are spent
 constexpr int64_t NoFullSegment = 42262;       // nothing to earn: no full segment, or a broken one
+constexpr int64_t NotTheirCard = 42280;        // the card to reroll is not the player's
 
 SystemTime NextMidnight(SystemTime now) {
     using namespace std::chrono;
@@ -222,6 +224,33 @@ void RegisterExtraFeatures(PlayRoutes& routes) {
             answer["currencies"] = turn.state.at("currencies");
             answer["playerExtraFeature"] = *used;
             answer["capoEnergy"] = cap;
+            return JsonReply(200, answer);
+        });
+    });
+
+    routes.Add("POST", "/dunvarro/v1/player/extra-feature/reroll-card", [](PlayEnvironment& env, const PlayRequest& request) {
+        const auto id = BodyFeatureId(request);
+        const auto body = BodyObject(request);
+        const auto card = body ? body->find("rerollCardId") : json::object::const_iterator{};
+        if (!id || card == body->end() || !card->value().is_string() || card->value().as_string().empty())
+            return BadRequest("the body must be an object with the texts extraFeatureId and rerollCardId");
+        const std::string cardId(card->value().as_string());
+        return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
+            json::object* used = nullptr;
+            if (auto refused = UseFeature(turn, *id, "rerollCard", used)) return std::move(*refused);
+            const int64_t salt = IntAt(*used, "dailyAmountUsed");
+            const auto newCard = RerollCard(turn, cardId, salt);
+            if (!newCard) return Refuse(NotTheirCard, "the card " + cardId + " is not the player's");
+            // Found again: the redraw may have added members to the state.
+            used = FeatureState(ArrayAt(turn.state, "playerExtraFeatures"), *id);
+            CountUse(*used);
+
+            json::object answer;
+            answer["serverTime"] = turn.state.at("serverTime");
+            answer["currencies"] = turn.state.at("currencies");
+            answer["playerExtraFeature"] = *used;
+            answer["cardId"] = json::string(*newCard);
             return JsonReply(200, answer);
         });
     });

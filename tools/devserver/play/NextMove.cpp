@@ -10,12 +10,13 @@
 // A pub landing gives one of the pub packs, picked by the seeded generator for the turn: its soft and
 // hard currency and its dice are added to the state, and the answer names the pack and its rewards
 // (shards, chests and cards are only told, the stand-in keeps no inventory of them).
+// A club landing draws a card (Cards.cpp): "clubCard" names it and "deck" holds it in the hand, or as
+// its "backupCard" when the hand is full.
 // Passed and landing tiles become unlocked; the move costs one die and advances the turn. While the
-// board's boss is out it attacks on some turns (BossAttack.cpp). A club landing draws a card unlocked at
-// the board's level into the deck while a slot is free ("clubCard"). The answer lists the businesses
-// the move changed.
+// board's boss is out it attacks on some turns (BossAttack.cpp). The answer lists the businesses the
+// move changed.
 #include "tools/devserver/play/BossRules.h"
-#include "tools/devserver/play/PlayRules.h"
+#include "tools/devserver/play/MoveRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -107,28 +108,74 @@ json::array ChangedBusinesses(const json::array* before, const json::object& sta
     return changed;
 }
 
-// A club landing draws a card unlocked at the board's level into the deck while it has a free slot;
-// the card's id, or empty when none was drawn.
-std::string DrawClubCard(PlayTurn& turn, int64_t serverTurn) {
-    const json::array* cards = turn.config.Cards();
-    auto found = turn.state.find("deck");
-    json::object* deck = found != turn.state.end() && found->value().is_object() ? &found->value().as_object() : nullptr;
-    if (!cards || !deck) return {};
-    const int64_t level = turn.config.BoardPosition(TextAt(turn.board, "id")) + 1;
-    std::vector<std::string> unlocked;
-    for (const auto& card : *cards) {
-        if (card.is_object() && IntAt(card.as_object(), "unlockAtBoardLevel", 1) <= level) unlocked.push_back(TextAt(card.as_object(), "id"));
+}  // namespace
+
+bool MoveToken(PlayTurn& turn, int64_t distance, int64_t serverTurn, MoveOutcome& outcome, std::string* error) {
+    json::object& state = turn.state;
+    const auto kinds = turn.config.TileKinds(turn.board);
+    const int64_t count = static_cast<int64_t>(kinds.size());
+    if (count == 0) {
+        if (error) *error = "the board \"" + TextAt(turn.board, "id") + "\" has no tiles";
+        return false;
     }
-    json::array& held = (*deck)["cards"].is_array() ? (*deck)["cards"].as_array() : (*deck)["cards"].emplace_array();
-    const int64_t slots = IntAt(*deck, "freeSlots") + IntAt(*deck, "tempSlots") + IntAt(*deck, "paidSlots");
-    if (unlocked.empty() || static_cast<int64_t>(held.size()) >= slots) return {};
-    const auto pick = turn.Roll(serverTurn, 11);
-    const std::string& id = unlocked[static_cast<size_t>(pick[0] * 6 + pick[1]) % unlocked.size()];
-    held.emplace_back(id);
-    return id;
+    auto wrap = [count](int64_t tile) { return ((tile % count) + count) % count; };
+    const int64_t start = wrap(IntAt(state, "playerAtTile"));
+    const int64_t landing = wrap(start + distance);
+    const TileKind kind = kinds[static_cast<size_t>(landing)];
+    const int64_t steps = distance < 0 ? -distance : distance;
+
+    const LandIncome extra = ExtraIncome(turn, landing, kind);
+    const int64_t earnedSc = (steps > 0 ? (steps - 1) * IntAt(turn.board, "scOnPass") : 0) +
+                             IntAt(turn.board, "scOnLand") + extra.sc;
+    json::object& wallet = ObjectAt(state, "currencies");
+    AddClamped(wallet, "sc", earnedSc);
+    AddClamped(wallet, "hc", extra.hc);
+
+    std::set<int64_t> unlocked;
+    if (const json::array* tiles = FindArray(state, "unlockedTiles")) {
+        for (const auto& tile : *tiles) {
+            if (auto index = ToInt(tile)) unlocked.insert(*index);
+        }
+    }
+    const int64_t direction = distance < 0 ? -1 : 1;
+    for (int64_t step = 1; step <= steps; ++step) unlocked.insert(wrap(start + direction * step));
+    json::array unlockedTiles;
+    for (int64_t tile : unlocked) unlockedTiles.emplace_back(tile);
+    Set(state, "unlockedTiles", std::move(unlockedTiles));
+    Set(state, "playerAtTile", landing);
+
+    outcome = MoveOutcome{};
+    outcome.landing = landing;
+    outcome.extraSc = extra.sc;
+    outcome.extraHc = extra.hc;
+    outcome.pubPack = kind == TileKind::Pub ? PubReward(turn, serverTurn) : nullptr;
+    // Each move leaves the backup card of the last draw behind: a full hand's card was let go.
+    Set(ObjectAt(state, "deck"), "backupCard", "");
+    outcome.clubCard = kind == TileKind::Club ? DrawClubCard(turn, serverTurn) : std::string();
+    Set(state, "lastDrawnCard", json::string(outcome.clubCard));
+    AdvanceTasks(state, turn.config, turn.board, "collectSc", earnedSc);
+    AdvanceTasks(state, turn.config, turn.board, "collectHc", extra.hc);
+    return true;
 }
 
-}  // namespace
+void AnswerMove(const PlayTurn& turn, const MoveOutcome& outcome, json::object& answer) {
+    const json::object& state = turn.state;
+    const json::object* deck = FindObject(state, "deck");
+    answer["playerAtTile"] = outcome.landing;
+    answer["currencies"] = state.at("currencies");
+    answer["businesses"] = json::array();
+    answer["boardTasks"] = state.at("boardTasks");
+    answer["clubCard"] = json::string(outcome.clubCard);
+    const json::array* active = deck ? FindArray(*deck, "activeCards") : nullptr;
+    answer["activeCards"] = active ? json::value(*active) : json::value(json::array());
+    answer["unlockedTiles"] = state.at("unlockedTiles");
+    answer["deck"] = deck ? json::value(*deck) : json::value(nullptr);
+    answer["gachaPackId"] = outcome.pubPack ? TextAt(*outcome.pubPack, "id") : "";
+    answer["extraLandIncome"] = json::object{{"sc", outcome.extraSc}, {"hc", outcome.extraHc}};
+    answer["bank"] = state.contains("bank") ? state.at("bank") : json::value(nullptr);
+    const json::array* pubRewards = outcome.pubPack ? FindArray(*outcome.pubPack, "rewards") : nullptr;
+    answer["pubRewards"] = pubRewards ? json::value(*pubRewards) : json::value(json::array());
+}
 
 void RegisterNextMove(PlayRoutes& routes) {
     routes.Add("GET", "/dunvarro/v1/player/next-move", [](PlayEnvironment& env, const PlayRequest& request) {
@@ -145,71 +192,37 @@ void RegisterNextMove(PlayRoutes& routes) {
                 return Refuse(PlayCode::TurnMismatch, "the move is for turn " + std::to_string(currentTurn) +
                                                           ", the player's turn is " + std::to_string(serverTurn));
             if (IntAt(state, "diceAmount") < 1) return Refuse(PlayCode::NoDiceLeft, "no dice left");
-            const auto kinds = turn.config.TileKinds(turn.board);
-            const int64_t count = static_cast<int64_t>(kinds.size());
-            if (count == 0) return ServerFault("the board \"" + TextAt(turn.board, "id") + "\" has no tiles");
 
             const auto rolls = turn.Roll(serverTurn);
             const int64_t distance = rolls[0] + rolls[1];
-            const int64_t start = ((IntAt(state, "playerAtTile") % count) + count) % count;
-            const int64_t landing = (start + distance) % count;
-            const TileKind kind = kinds[static_cast<size_t>(landing)];
-
             const json::array* businessesBefore = FindArray(state, "businesses");
             const json::array businessesKept = businessesBefore ? *businessesBefore : json::array();
-            const LandIncome extra = ExtraIncome(turn, landing, kind);
-            const int64_t earnedSc =
-                (distance - 1) * IntAt(turn.board, "scOnPass") + IntAt(turn.board, "scOnLand") + extra.sc;
-            json::object& wallet = ObjectAt(state, "currencies");
-            AddClamped(wallet, "sc", earnedSc);
-            AddClamped(wallet, "hc", extra.hc);
-
-            std::set<int64_t> unlocked;
-            if (const json::array* tiles = FindArray(state, "unlockedTiles")) {
-                for (const auto& tile : *tiles) {
-                    if (auto index = ToInt(tile)) unlocked.insert(*index);
-                }
-            }
-            for (int64_t step = 1; step <= distance; ++step) unlocked.insert((start + step) % count);
-            json::array unlockedTiles;
-            for (int64_t tile : unlocked) unlockedTiles.emplace_back(tile);
-            Set(state, "unlockedTiles", std::move(unlockedTiles));
-
-            Set(state, "playerAtTile", landing);
+            MoveOutcome outcome;
+            std::string error;
+            if (!MoveToken(turn, distance, serverTurn, outcome, &error)) return ServerFault(error);
             Set(state, "turn", serverTurn + 1);
             AddClamped(state, "diceAmount", -1);
-            const json::object* pubPack = kind == TileKind::Pub ? PubReward(turn, serverTurn) : nullptr;
             StartDiceTimer(state, turn.config, turn.now);
             AdvanceTasks(state, turn.config, turn.board, "makeDiceRoll", 1);
-            AdvanceTasks(state, turn.config, turn.board, "collectSc", earnedSc);
-            AdvanceTasks(state, turn.config, turn.board, "collectHc", extra.hc);
-
-            const std::string clubCard = kind == TileKind::Club ? DrawClubCard(turn, serverTurn) : std::string();
             const json::value bossAttack = BossAttack(state, serverTurn);
-            const json::object* deck = FindObject(state, "deck");
+
             json::object answer;
+            // The members in the answer's order; the shared move members are filled in place.
+            for (const char* member : {"turn", "diceAmount", "rolls", "playerAtTile", "currencies", "nextDiceAt",
+                                       "serverTime", "businesses", "boardTasks", "raidResult", "clubCard", "activeCards",
+                                       "unlockedTiles", "deck", "gachaPackId", "extraLandIncome", "bank", "bossAttack",
+                                       "pubRewards"})
+                answer[member] = nullptr;
             answer["turn"] = state.at("turn");
             answer["diceAmount"] = state.at("diceAmount");
             answer["rolls"] = json::array{rolls[0], rolls[1]};
-            answer["playerAtTile"] = landing;
-            answer["currencies"] = state.at("currencies");
             answer["nextDiceAt"] = TextAt(state, "nextDiceAt");
             answer["serverTime"] = TextAt(state, "serverTime");
+            AnswerMove(turn, outcome, answer);
             answer["businesses"] = ChangedBusinesses(businessesBefore ? &businessesKept : nullptr, state);
-            answer["boardTasks"] = state.at("boardTasks");
             const json::array* raids = FindArray(state, "raidResult");
             answer["raidResult"] = raids ? json::value(*raids) : json::value(json::array());
-            answer["clubCard"] = clubCard;
-            const json::array* active = deck ? FindArray(*deck, "activeCards") : nullptr;
-            answer["activeCards"] = active ? json::value(*active) : json::value(json::array());
-            answer["unlockedTiles"] = state.at("unlockedTiles");
-            answer["deck"] = deck ? json::value(*deck) : json::value(nullptr);
-            answer["gachaPackId"] = pubPack ? TextAt(*pubPack, "id") : "";
-            answer["extraLandIncome"] = json::object{{"sc", extra.sc}, {"hc", extra.hc}};
-            answer["bank"] = state.contains("bank") ? state.at("bank") : json::value(nullptr);
             answer["bossAttack"] = bossAttack;
-            const json::array* pubRewards = pubPack ? FindArray(*pubPack, "rewards") : nullptr;
-            answer["pubRewards"] = pubRewards ? json::value(*pubRewards) : json::value(json::array());
             // Raids suffered are told once.
             Set(state, "raidResult", json::array());
             return JsonReply(200, answer);

@@ -57,8 +57,6 @@ public:
     // The reward packs a pub gives (every gacha pack but the raid banks' "pack_raid_" ones), in package order.
     const std::vector<const json::object*>& PubPacks() const { return m_PubPacks; }
     // The package's "extraFeature" list; null when it has none.
-    // The package's cards (every record of "card").
-    const json::array* Cards() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "card") : nullptr; }
     const json::array* ExtraFeatures() const {
         return m_Root.is_object() ? FindArray(m_Root.as_object(), "extraFeature") : nullptr;
     }
@@ -66,6 +64,11 @@ public:
     const json::array* Capos() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "capo") : nullptr; }
     const json::object* DailyOffer() const {
         return m_Root.is_object() ? FindObject(m_Root.as_object(), "dailyOffer") : nullptr;
+    }
+    // The package's "card" and "storeItem" lists; null when it has none.
+    const json::array* Cards() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "card") : nullptr; }
+    const json::array* StoreItems() const {
+        return m_Root.is_object() ? FindArray(m_Root.as_object(), "storeItem") : nullptr;
     }
 
 private:

@@ -75,5 +75,6 @@ void RegisterBossFight(PlayRoutes& routes);
 void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
+void RegisterCards(PlayRoutes& routes);
 
 }  // namespace DevServer
