@@ -44,7 +44,11 @@ extern "C" const char* __lsan_default_suppressions() {
            // SDL's own bookkeeping.
            "leak:_dl_map_object_deps\n"
            "leak:add_to_global_resize\n"
-           "leak:libSDL2\n";
+           "leak:libSDL2\n"
+           // OpenSSL's per-thread error state of the transport's and the stand-in server's threads,
+           // held the same way.
+           "leak:CRYPTO_zalloc\n"
+           "leak:ERR_vset_error\n";
 }
 #endif
 
