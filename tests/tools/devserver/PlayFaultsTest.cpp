@@ -214,7 +214,7 @@ TEST_F(PlayFaultsTest, MoveAnswersTellTheChangedBusinessesAndTheClubCard) {
     EXPECT_EQ(held, move.Object().at("deck").as_object().at("cards").as_array());
     EXPECT_TRUE(move.Object().at("businesses").as_array().empty()) << "a club landing changes no business";
 
-    // A full deck draws nothing.
+    // A full hand keeps its cards: the drawn card waits as the deck's backup card.
     Edit([&](json::object& state) {
         state["playerAtTile"] = ((club - (DevServer::RollDice(seed, turn + 1)[0] + DevServer::RollDice(seed, turn + 1)[1])) % count + count) % count;
         json::object& deck = state["deck"].as_object();
@@ -225,8 +225,10 @@ TEST_F(PlayFaultsTest, MoveAnswersTellTheChangedBusinessesAndTheClubCard) {
     });
     const Answer full = Get("player/next-move?currentTurn=" + std::to_string(turn + 1));
     ASSERT_EQ(200, full.status);
-    EXPECT_EQ("", full.Object().at("clubCard").as_string());
+    const std::string backup(full.Object().at("clubCard").as_string());
+    ASSERT_FALSE(backup.empty());
     EXPECT_EQ(4u, State().at("deck").as_object().at("cards").as_array().size());
+    EXPECT_EQ(backup, State().at("deck").as_object().at("backupCard").as_string());
 
     // The boss's attack breaks a business: the answer lists that one, as the state now holds it.
     Edit([&](json::object& state) { state["bossStatus"] = "ready"; });
