@@ -11,6 +11,7 @@
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/capos/EnergyController.h"
 #include "src/board/figures/CapoViewFetch.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/startup/pictures/CapoIcons.h"
 #include "src/ui/capounlock/CapoUnlockSeams.h"
 #include "src/ui/menu/MenuSeams.h"
@@ -94,21 +95,6 @@ public:
     }
 };
 
-bool Instantiate(const char* name, const char* what) {
-    if (!Engine::Catalogue::HasTemplate(name)) {
-        Engine::Debug::LogWarning(std::string("The content has no ") + what + ": the capos go without it");
-        return false;
-    }
-    std::string error;
-    Engine::GameObject* original = Engine::Catalogue::Template(name, &error);
-    if (!original) {
-        Engine::Debug::LogError(std::string("The ") + what + " cannot be built: " + error);
-        return false;
-    }
-    Engine::Object::Instantiate(original);
-    return true;
-}
-
 UnlockManagement g_UnlockManagement;
 MenuCapos g_MenuCapos;
 UnlockFetch g_UnlockFetch;
@@ -121,11 +107,11 @@ ProfilePictures g_ProfilePictures;
 bool BringUpCapos() {
     if (g_Rig) return true;
     Capos::RegisterCaposContent();
-    if (!Instantiate(kRig, "capos' rig")) return false;
+    if (!BoardWiring::BringUpTemplate(false, kRig, "capos' rig")) return false;
     g_Rig = Engine::Object::FindObjectOfType<CapoFetchController>(true);
     // The detail pop-up first: the collection listens to its upgrades.
-    if (!Capos::CapoManagementController::IsAlive()) Instantiate(kDetail, "capo detail pop-up");
-    if (!Capos::CapoCollectionController::IsAlive()) Instantiate(kCollection, "capo collection");
+    BoardWiring::BringUpTemplate(Capos::CapoManagementController::IsAlive(), kDetail, "capo detail pop-up");
+    BoardWiring::BringUpTemplate(Capos::CapoCollectionController::IsAlive(), kCollection, "capo collection");
     return static_cast<bool>(g_Rig);
 }
 
