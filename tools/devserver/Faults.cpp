@@ -48,13 +48,13 @@ std::optional<FaultRule> FaultRule::Parse(std::string_view text, std::string* er
     if (route.empty()) return Fail(error, "the fault names no path");
     rule.path = route.front() == '/' ? std::string(route) : std::string(kGameBase) + std::string(route);
 
-    std::string_view spec = text.substr(equals + 1);
-    if (const size_t comma = spec.find(','); comma != std::string_view::npos) {
-        if (spec.substr(comma + 1) != "applied") return Fail(error, "the only fault option is \"applied\"");
+    std::string_view fault = text.substr(equals + 1);
+    if (const size_t comma = fault.find(','); comma != std::string_view::npos) {
+        if (fault.substr(comma + 1) != "applied") return Fail(error, "the only fault option is \"applied\"");
         rule.applied = true;
-        spec = spec.substr(0, comma);
+        fault = fault.substr(0, comma);
     }
-    const auto parts = Split(spec, ':');
+    const auto parts = Split(fault, ':');
     const std::string_view kind = parts[0];
     auto argument = [&](size_t index, int64_t& out, const char* what) {
         if (parts.size() <= index || !Number(parts[index], out) || out < 0) {

@@ -82,20 +82,20 @@ protected:
 
         auto package = std::make_shared<DV::Model::ConfigsResponse>();
         package->capo.emplace();
-        for (const auto& spec : Capos()) {
+        for (const auto& capo : Capos()) {
             auto config = std::make_shared<DV::Model::CapoConfig>();
-            config->CapoId = spec.id;
-            config->Rarity = spec.rarity;
-            config->Role = spec.role;
-            config->Weapon = spec.weapon;
+            config->CapoId = capo.id;
+            config->Rarity = capo.rarity;
+            config->Role = capo.role;
+            config->Weapon = capo.weapon;
             config->STRBase = 10;
             config->STRFactor = 2;
             config->VITBase = 100;
             config->VITFactor = 10;
             config->SkillInfo.emplace();
-            for (auto [skill, level] : {std::pair{"role", spec.roleSkillLevel}, std::pair{"weapon", spec.weaponSkillLevel}}) {
+            for (auto [skill, level] : {std::pair{"role", capo.roleSkillLevel}, std::pair{"weapon", capo.weaponSkillLevel}}) {
                 auto info = std::make_shared<DV::Model::SkillInfo>();
-                info->id = std::string("sk_") + skill + "_" + spec.id;
+                info->id = std::string("sk_") + skill + "_" + capo.id;
                 info->activationLevel = level;
                 config->SkillInfo->push_back(info);
             }
