@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,6 +101,43 @@ std::map<std::string, double> RunClient(const std::vector<std::string>& argument
     return seen;
 }
 
+// A stand-in server on loopback and a private folder (its certificate, the token, the client's
+// settings) for one benchmark's client runs; the folder goes with it.
+struct ClientBench {
+    std::filesystem::path dir;
+    std::unique_ptr<DevServer::Server> server;
+    ~ClientBench() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    // The client's command line: the server, its certificate and the token, then `extra`.
+    std::vector<std::string> Arguments(std::initializer_list<std::string> extra) const {
+        std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server->HostSetting(), "--ca-file",
+                                              server->CaFile(), "--token-file", (dir / "token").string()};
+        arguments.insert(arguments.end(), extra);
+        return arguments;
+    }
+    std::vector<std::string> Environment() const {
+        return {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content", "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    }
+};
+
+// Null, with the benchmark skipped and why, when the server does not start.
+std::unique_ptr<ClientBench> StartClientBench(benchmark::State& state, const std::string& name) {
+    auto bench = std::make_unique<ClientBench>();
+    bench->dir = std::filesystem::temp_directory_path() / ("dv-" + name + "-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(bench->dir);
+    bench->server = std::make_unique<DevServer::Server>(
+        DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .caFile = (bench->dir / "ca.pem").string()});
+    std::string error;
+    if (!bench->server->Start(&error)) {
+        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
+        return nullptr;
+    }
+    std::ofstream(bench->dir / "token") << bench->server->MintToken();
+    return bench;
+}
+
 void BM_StartUpToFirstMove(benchmark::State& state) {
     const bool windowed = state.range(0) != 0;
     const char* display = std::getenv("DISPLAY");
@@ -106,21 +145,11 @@ void BM_StartUpToFirstMove(benchmark::State& state) {
         state.SkipWithError("no display for the windowed run");
         return;
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("dv-startup-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
-    std::string error;
-    if (!server.Start(&error)) {
-        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
-        return;
-    }
-    std::ofstream(dir / "token") << server.MintToken();
-    std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(),
-                                          "--ca-file", server.CaFile(), "--token-file", (dir / "token").string(),
-                                          "--moves", "1", "--move-pause", "0", "--log-level", "info"};
+    const auto bench = StartClientBench(state, "startup");
+    if (!bench) return;
+    std::vector<std::string> arguments = bench->Arguments({"--moves", "1", "--move-pause", "0", "--log-level", "info"});
     if (!windowed) arguments.insert(arguments.begin() + 1, "--headless");
-    const std::vector<std::string> env = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
-                                          "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    const std::vector<std::string> env = bench->Environment();
     std::map<std::string, std::vector<double>> figures;
     for (auto _ : state) {
         const auto seen = RunClient(arguments, env);
@@ -137,8 +166,6 @@ void BM_StartUpToFirstMove(benchmark::State& state) {
         std::sort(values.begin(), values.end());
         if (!values.empty()) state.counters[name] = values[values.size() / 2];
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_StartUpToFirstMove)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -151,21 +178,12 @@ void BM_ClientBoardFrameCounts(benchmark::State& state) {
         state.SkipWithError("no display for the windowed run");
         return;
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("dv-frame-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
-    std::string error;
-    if (!server.Start(&error)) {
-        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
-        return;
-    }
-    std::ofstream(dir / "token") << server.MintToken();
-    const std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(), "--ca-file",
-                                                server.CaFile(), "--token-file", (dir / "token").string(), "--moves", "20",
-                                                "--move-pause", "0", "--frames", "600", "--screenshot",
-                                                (dir / "frame.png").string(), "--log-level", "info"};
-    const std::vector<std::string> env = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
-                                          "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    const auto bench = StartClientBench(state, "frame");
+    if (!bench) return;
+    const std::vector<std::string> arguments = bench->Arguments(
+        {"--moves", "20", "--move-pause", "0", "--frames", "600", "--screenshot", (bench->dir / "frame.png").string(),
+         "--log-level", "info"});
+    const std::vector<std::string> env = bench->Environment();
     std::string line;
     for (auto _ : state) {
         line.clear();
@@ -184,8 +202,6 @@ void BM_ClientBoardFrameCounts(benchmark::State& state) {
         state.counters["uniform_calls"] = uniforms;
         state.counters["triangles"] = triangles;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_ClientBoardFrameCounts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -211,21 +227,12 @@ void BM_GameplaySceneIdle(benchmark::State& state) {
         state.SkipWithError("no display for the windowed run");
         return;
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("dv-idle-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    DevServer::Server server({.contentRoot = DV_SOURCE_DIR, .caFile = (dir / "ca.pem").string()});
-    std::string error;
-    if (!server.Start(&error)) {
-        state.SkipWithError(("the stand-in server did not start: " + error).c_str());
-        return;
-    }
-    std::ofstream(dir / "token") << server.MintToken();
-    std::vector<std::string> arguments = {DVCLIENT_PATH, "--server-host", server.HostSetting(), "--ca-file",
-                                          server.CaFile(), "--token-file", (dir / "token").string(), "--moves", "1",
-                                          "--move-pause", "60", "--seconds", "30", "--log-level", "info"};
+    const auto bench = StartClientBench(state, "idle");
+    if (!bench) return;
+    std::vector<std::string> arguments =
+        bench->Arguments({"--moves", "1", "--move-pause", "60", "--seconds", "30", "--log-level", "info"});
     if (!windowed) arguments.insert(arguments.begin() + 1, "--headless");
-    std::vector<std::string> environment = {"DV_CONTENT_DIR=" + std::string(DV_SOURCE_DIR) + "/content",
-                                            "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    std::vector<std::string> environment = bench->Environment();
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());
@@ -286,8 +293,6 @@ void BM_GameplaySceneIdle(benchmark::State& state) {
         close(pipeFds[0]);
     }
     state.counters["cpu_ms_per_s"] = cpuPerSecond;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_GameplaySceneIdle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
