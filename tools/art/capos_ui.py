@@ -166,9 +166,9 @@ def bar(base, name, pos, size, colour):
                        "txt_separator": p + "/Separator", "txt_totalValue": p + "/Total"}], [
         obj("Fill", [fill(), {"type": "Image", "m_Sprite": "ui/capos/bar", "m_Color": colour, "m_Type": "Filled",
                               "m_FillMethod": "Horizontal", "m_FillAmount": 0, "m_RaycastTarget": False}]),
-        obj("Value", [rect(pos=(-40, 0), size=(80, size[1]))] + text("0", 26, align="MiddleRight")),
+        obj("Value", [rect(pos=(-50, 0), size=(80, size[1]))] + text("0", 26, align="MiddleRight")),
         obj("Separator", [rect(pos=(0, 0), size=(20, size[1]))] + text("/", 26)),
-        obj("Total", [rect(pos=(40, 0), size=(80, size[1]))] + text("0", 26, align="MiddleLeft")),
+        obj("Total", [rect(pos=(50, 0), size=(80, size[1]))] + text("0", 26, align="MiddleLeft")),
     ])
 
 

@@ -9,6 +9,7 @@
 #include "src/battle/capos/EnergyController.h"
 #include "src/core/model/DateText.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/widgets/ProgressBar.h"
 #include "tests/battle/capos/ScreensFixture.h"
 #include "platform/ui/UITest.h"
 
@@ -158,6 +159,23 @@ TEST_F(ScreensTest, PanelsShowTheLevelSkillsAndTheHighestLevel) {
     EXPECT_EQ("Max Lvl", upgrade->txtCost->GetText());
     EXPECT_FALSE(upgrade->btnUpgrade->GetInteractable());
     EXPECT_FALSE(Shown(combat->weaponSkill.lockObject));
+}
+
+// Each bar's count, separator and total sit side by side: "3/4" and "40/10" read apart.
+TEST_F(ScreensTest, BarCountsDoNotOverlapTheirSeparator) {
+    OpenFromCollection("capo_01");
+    auto bars = Popup()->GetGameObject()->GetComponentsInChildren<ProgressBar>(true);
+    ASSERT_GE(bars.size(), 2u) << "the energy and shard bars";
+    for (auto* bar : bars) {
+        SCOPED_TRACE(bar->GetGameObject()->GetName());
+        auto rectOf = [](Engine::Text* text) { return text->GetGameObject()->GetComponent<Engine::RectTransform>()->GetWorldRect(); };
+        ASSERT_TRUE(bar->txt_progressValue && bar->txt_separator && bar->txt_totalValue);
+        const Engine::Rect value = rectOf(bar->txt_progressValue.Get());
+        const Engine::Rect separator = rectOf(bar->txt_separator.Get());
+        const Engine::Rect total = rectOf(bar->txt_totalValue.Get());
+        EXPECT_LE(value.xMax(), separator.xMin() + 0.5f);
+        EXPECT_LE(separator.xMax(), total.xMin() + 0.5f);
+    }
 }
 
 // The energy panel: energy out of the level's cap; the countdown of the capo's running timer below
