@@ -101,14 +101,15 @@ void Player::SetApplicationFocused(bool focused) { World::Get().BroadcastFocus(f
 
 // ---------------------------------------------------------------- frames
 
-void Player::RunHooks(std::vector<std::pair<int, Hook>>& hooks) {
+void Player::RunHooks(HookList& hooks) {
     if (hooks.empty()) return;
-    auto copy = hooks;
-    for (auto& entry : copy) {
+    m_HookScratch.assign(hooks.begin(), hooks.end());
+    for (auto& entry : m_HookScratch) {
         const int token = entry.first;
         const bool present = std::any_of(hooks.begin(), hooks.end(), [&](const auto& other) { return other.first == token; });
-        if (present) entry.second();
+        if (present) (*entry.second)();
     }
+    m_HookScratch.clear();
 }
 
 void Player::Frame(double dt) {
@@ -135,8 +136,8 @@ void Player::Frame(double dt) {
 
     if (DispatchPump pump = g_Pump.load()) pump();
     if (!m_ExternalWork.empty()) {
-        auto work = m_ExternalWork;
-        for (ExternalWork* item : work) {
+        m_WorkScratch.assign(m_ExternalWork.begin(), m_ExternalWork.end());
+        for (ExternalWork* item : m_WorkScratch) {
             if (std::find(m_ExternalWork.begin(), m_ExternalWork.end(), item) != m_ExternalWork.end()) item->Poll();
         }
     }
@@ -337,14 +338,14 @@ void Player::AddExternalWork(ExternalWork* work) {
 void Player::RemoveExternalWork(ExternalWork* work) { std::erase(m_ExternalWork, work); }
 
 int Player::AddInputHook(Hook hook) {
-    m_InputHooks.emplace_back(++m_NextHook, std::move(hook));
+    m_InputHooks.emplace_back(++m_NextHook, std::make_shared<Hook>(std::move(hook)));
     return m_NextHook;
 }
 
 int Player::AddRenderHook(Hook hook, RenderStage stage) {
     size_t at = 0;
     while (at < m_RenderStages.size() && m_RenderStages[at] <= stage) ++at;
-    m_RenderHooks.insert(m_RenderHooks.begin() + static_cast<std::ptrdiff_t>(at), {++m_NextHook, std::move(hook)});
+    m_RenderHooks.insert(m_RenderHooks.begin() + static_cast<std::ptrdiff_t>(at), {++m_NextHook, std::make_shared<Hook>(std::move(hook))});
     m_RenderStages.insert(m_RenderStages.begin() + static_cast<std::ptrdiff_t>(at), stage);
     return m_NextHook;
 }

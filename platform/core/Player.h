@@ -134,7 +134,8 @@ private:
     // Waits after a frame that began at `frameStart`; true when the wait went past the frame period
     // (an idle sleep).
     bool WaitForNextFrame(FrameSleeper::TimePoint frameStart);
-    void RunHooks(std::vector<std::pair<int, Hook>>& hooks);
+    using HookList = std::vector<std::pair<int, std::shared_ptr<Hook>>>;
+    void RunHooks(HookList& hooks);
 
     ClockMode m_Mode;
     bool m_SetManualClock = false;
@@ -149,8 +150,12 @@ private:
     int m_NextHook = 0;
     std::chrono::milliseconds m_ExternalLimit{30000};
     std::vector<ExternalWork*> m_ExternalWork;
-    std::vector<std::pair<int, Hook>> m_InputHooks;
-    std::vector<std::pair<int, Hook>> m_RenderHooks;  // kept sorted by stage, then by addition
+    HookList m_InputHooks;
+    HookList m_RenderHooks;  // kept sorted by stage, then by addition
+    // Reused each frame so that running hooks and external work allocates nothing; a hook that
+    // removes itself stays alive until its call returns.
+    HookList m_HookScratch;
+    std::vector<ExternalWork*> m_WorkScratch;
     std::vector<RenderStage> m_RenderStages;          // the stage of each render hook
     std::vector<std::pair<int, DueSource>> m_DueSources;
 };
