@@ -135,7 +135,7 @@ def arena_template(layouts):
         {"type": "SlotsController", "m_SlotTemplate": "battle/P_Slot", "m_ContainerSlots": "CapoArena/Slots"},
         {"type": "Capo3dController", "m_ContainerCapos3d": "CapoArena/Capos3d"},
         {"type": "CapoArenaSystem", "m_Capo3DController": "CapoArena", "m_SlotsController": "CapoArena",
-         "m_ArenaLayouts": layouts, "m_LoadTimeoutSeconds": 30}],
+         "m_ArenaLayouts": layouts}],
         children=[obj("Slots"), obj("Capos3d")])}
 
 

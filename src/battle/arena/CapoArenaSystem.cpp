@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/Settings.h"
 #include "platform/render/Material.h"
 #include "platform/routines/Wait.h"
 #include "src/board/look/BoardLights.h"
@@ -125,7 +126,9 @@ Engine::Routine CapoArenaSystem::LoadSceneRoutine(std::string scene, bool battle
         }
     });
     const double start = Engine::Time::RealtimeSinceStartup();
-    const double timeout = m_LoadTimeoutSeconds;
+    if (!Engine::Settings::IsDeclared(kLoadTimeoutSetting))
+        Engine::Settings::Declare(kLoadTimeoutSetting, Engine::SettingType::Float, "30");
+    const double timeout = Engine::Settings::GetFloat(kLoadTimeoutSetting);
     co_await Engine::Wait::Until([this, start, timeout] {
         return EnvSceneLoaded || m_LoadFailed || Engine::Time::RealtimeSinceStartup() - start >= timeout;
     });

@@ -8,7 +8,7 @@
 // the scene, takes every figure, slot and routine of the arena down and writes the saved lighting back.
 //
 // Failures: a scene without a layout or a battle without a combat tile is not staged (error log,
-// false); a scene load that fails or has not ended after m_LoadTimeoutSeconds (real time) cleans the
+// false); a scene load that fails or has not ended after the "battle.arenaLoadTimeoutSeconds" setting (real seconds, 30 unless set) cleans the
 // arena and raises OnArenaLoadFailed. A stored guardian whose cell has no slot takes the first free
 // defense slot; with none free it stays in the layout without a figure.
 
@@ -40,7 +40,7 @@ public:
     Engine::Ref<Capo3dController> m_Capo3DController;
     Engine::Ref<SlotsController> m_SlotsController;
     std::vector<ArenaLayout> m_ArenaLayouts;
-    float m_LoadTimeoutSeconds = 30.0f;
+    static constexpr const char* kLoadTimeoutSetting = "battle.arenaLoadTimeoutSeconds";
 
     // --- Neighbours (the services and a value set-up when not set) ---
     IArenaBattleSetup* m_BattleSetup = nullptr;
@@ -134,4 +134,4 @@ private:
     ServicesArenaStateSource m_DefaultStateSource;
     Engine::RoutineOwner m_ArenaRoutines;  // a copy owns no routines
 };
-DV_RECORD(CapoArenaSystem, m_Capo3DController, m_SlotsController, m_ArenaLayouts, m_LoadTimeoutSeconds)
+DV_RECORD(CapoArenaSystem, m_Capo3DController, m_SlotsController, m_ArenaLayouts)

@@ -10,6 +10,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
+#include "platform/prefs/Settings.h"
 #include "platform/render/Material.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/look/BoardLights.h"
@@ -186,7 +187,8 @@ TEST_F(ArenaTest, AScenesWithoutLayoutOrABattleWithoutTileIsNotStaged) {
 TEST_F(ArenaTest, ALoadThatNeverEndsOrFailsCleansTheArena) {
     std::vector<CombatScenes> failures;
     arena->OnArenaLoadFailed.Add([&](CombatScenes scene) { failures.push_back(scene); });
-    arena->m_LoadTimeoutSeconds = 5.0f;
+    Engine::Settings::Override(CapoArenaSystem::kLoadTimeoutSetting, "5");
+    struct Restore { ~Restore() { Engine::Settings::ClearOverride(CapoArenaSystem::kLoadTimeoutSetting); } } restore;
     Engine::SceneManager::SimulateLoadNeverCompletes("CombatEnv_Bank");
     ASSERT_TRUE(arena->CreateBattleArena(CombatScenes::CombatEnv_Bank));
     player.RunFor(4.0);
