@@ -35,6 +35,7 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "tools/devserver/Server.h"
+#include "tools/devserver/play/FightRules.h"
 
 namespace {
 
@@ -269,6 +270,97 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
     EndSession();
 }
 BENCHMARK(BM_DiceMoveScriptedTransport)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A board battle of six against six over 30 turns, as the stand-in's rules play it, with its turns
+// listed last first so that the client sorts them. The player's six strongest capos attack.
+std::string SixAgainstSixAnswer(const std::vector<std::string>& attackers) {
+    std::vector<DevServer::Fighter> attack, defense;
+    for (const std::string& id : attackers) attack.push_back({id, 1});
+    for (int i = 0; i < 6; ++i) defense.push_back({"npc_" + std::to_string(i), 30});
+    DevServer::json::array turns = DevServer::LastTurnFirst(DevServer::FightTurns(attack, defense, true));
+    DevServer::json::array capos;
+    for (const std::string& id : attackers)
+        capos.push_back(DevServer::json::object{{"id", id}, {"level", 5}, {"energy", 1}, {"nextEnergyChargeAt", ""}});
+    return DevServer::json::serialize(
+        DevServer::json::object{{"combatResult", 1}, {"combatTurns", std::move(turns)}, {"capos", std::move(capos)}});
+}
+
+// The client's work on a battle answer: parsing it, applying it to the player state, sorting and
+// checking the turns, turn 0, the HP deltas, the team totals and the combatants' identities, from
+// StartLocalCombat to the first turn in the callback, on the scripted transport.
+void BM_CombatAnswerSixAgainstSix(benchmark::State& state) {
+    constexpr int kBattles = 200;
+    Engine::Debug::SetConsoleEnabled(false);
+    Engine::Net::FakeTransport fake;
+    Engine::Net::SetCurrentTransport(&fake);
+    std::string token = "token";
+    BeginSession("game.test", token);
+    {
+        Engine::Player player(Engine::ClockMode::Manual);
+        player.AddExternalWork(&fake);
+        const CoreServices services = StartServices();
+        fake.Enqueue(Engine::Net::HttpMethod::Get, "configs", Engine::Net::FakeReply::Status(200, ReadFixture("configs.json")));
+        LoadConfigsAndState(player, services, state, [&] {
+            fake.Enqueue(Engine::Net::HttpMethod::Get, "player/game-state",
+                         Engine::Net::FakeReply::Status(200, ReadFixture("gamestate.json")));
+        });
+        const std::vector<std::string> ids = {"capo_vinnie_knuckles", "capo_rosa_blade", "capo_sal_tommy",
+                                              "capo_dutch_ledger",    "capo_mae_whisper", "capo_frankie_fuse"};
+        const std::string answer = SixAgainstSixAnswer(ids);
+        auto formation = [&] {
+            std::vector<DV::Model::Ref<DV::Model::CombatantData>> list;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                auto entry = std::make_shared<DV::Model::CombatantData>();
+                entry->capoId = ids[i];
+                entry->position = std::make_shared<DV::Model::CombatPosition>(static_cast<int32_t>(i % 3), static_cast<int32_t>(i / 3));
+                list.push_back(std::move(entry));
+            }
+            return DV::Model::RefList<DV::Model::CombatantData>(std::move(list));
+        };
+        auto enemies = [] {
+            std::vector<DV::Model::Ref<DV::Model::CombatBotInfo>> list;
+            for (int i = 0; i < 6; ++i) {
+                auto bot = std::make_shared<DV::Model::CombatBotInfo>();
+                bot->CapoId = "npc_" + std::to_string(i);
+                bot->Level = 30;
+                bot->Position = std::make_shared<DV::Model::CombatPosition>(i % 3, i / 3);
+                list.push_back(std::move(bot));
+            }
+            return DV::Model::RefList<DV::Model::CombatBotInfo>(std::move(list));
+        };
+
+        std::vector<double> totals, cpu;
+        totals.reserve(kBattles);
+        cpu.reserve(kBattles);
+        size_t turns = 0;
+        for (auto _ : state) {
+            for (int i = 0; i < kBattles; ++i) {
+                fake.Enqueue(Engine::Net::FakeReply::Status(200, answer));
+                fake.ClearRequests();
+                bool done = false;
+                const auto start = Clock::now();
+                const double cpuStart = ThreadCpuMicros();
+                services.api->Combat().StartLocalCombat(formation(), enemies(), [&](DV::Model::Ref<DV::Model::CombatTurn> first) {
+                    done = true;
+                    if (!first) state.SkipWithError("the answer was not prepared");
+                });
+                while (!done) player.Step(0.0);
+                cpu.push_back(ThreadCpuMicros() - cpuStart);
+                totals.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+                const auto* battle = services.api->Combat().Battle();
+                turns = battle && battle->combatTurns ? battle->combatTurns->size() : 0;
+            }
+        }
+        state.counters["battles"] = static_cast<double>(totals.size());
+        state.counters["turns"] = static_cast<double>(turns);
+        state.counters["answer_bytes"] = static_cast<double>(answer.size());
+        state.counters["median_us"] = Median(totals);
+        state.counters["median_cpu_us"] = Median(cpu);
+        player.RemoveExternalWork(&fake);
+    }
+    EndSession();
+}
+BENCHMARK(BM_CombatAnswerSixAgainstSix)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
