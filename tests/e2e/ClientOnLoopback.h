@@ -39,6 +39,7 @@
 #include "src/startup/signin/GoogleAuth.h"
 #include "src/startup/signin/Utils.h"
 #include "src/startup/wiring/ClientServices.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 #include "tools/oauthserver/OAuthServer.h"
 
@@ -71,13 +72,7 @@ protected:
         ASSERT_EQ("", curl->ConfigurationError());
         Engine::Net::SetCurrentTransport(curl.get());
 
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(true);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
+        ClientBoot::FreshDevice(true);
         DV::Auth::GoogleAuth::Reset();
         // The provider's addresses and the game's client id, as a local run passes them with --set.
         Engine::Settings::ApplyCommandLine(
@@ -85,15 +80,7 @@ protected:
              "--set", std::string(DV::Auth::GoogleAuth::SETTING_TokenEndpoint) + "=" + provider.Url("/oauth2/v4/token"),
              "--set", std::string(DV::Auth::GoogleAuth::SETTING_UserInfoEndpoint) + "=" + provider.Url("/oauth2/v3/userinfo"),
              "--set", std::string(DV::Utils::ClientConstants::SETTING_WebAppClientId) + "=" + kClientId});
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
     }

@@ -12,17 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BuildInfo.h"
 #include "app/AutomaticPlayer.h"
+#include "app/BuildInfo.h"
 #include "app/ClientSetup.h"
 #include "app/CommandLine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/content/Content.h"
-#include "src/battle/capos/CapoCollection.h"
-#include "src/battle/capos/CapoFetchController.h"
-#include "src/battle/capos/CapoManagementController.h"
-#include "src/store/extrafeatures/ExtraFeatureService.h"
-#include "src/ui/blocker/ButtonProtectorController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -30,43 +25,49 @@
 #include "platform/core/SceneManager.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/UITest.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
-#include "src/core/foundation/PromiseView.h"
+#include "platform/ui/UITest.h"
+#include "src/battle/capos/CapoCollection.h"
+#include "src/battle/capos/CapoFetchController.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/board/boss/BossFightUIController.h"
 #include "src/board/boss/BossSeams.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/dice/Dice.h"
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/tiles/TileController.h"
-#include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/board/token/TokenController.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
+#include "src/core/foundation/PromiseView.h"
+#include "src/core/rules/FormulaService.h"
+#include "src/core/rules/Formulas.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
-#include "src/core/rules/FormulaService.h"
-#include "src/core/rules/Formulas.h"
-#include "src/ui/audio/AudioManager.h"
-#include "src/ui/capounlock/CapoUnlockController.h"
-#include "src/ui/menu/MenuController.h"
-#include "src/ui/rewards/ObtainRewardsController.h"
-#include "src/ui/flights/MasterParticleAttractor.h"
-#include "src/ui/hud/CurrencyController.h"
 #include "src/startup/avatars/AvatarPickers.h"
 #include "src/startup/profile/PopUpProfile.h"
 #include "src/startup/profile/ProfileUI.h"
 #include "src/startup/reset/ResetManager.h"
 #include "src/startup/screens/FTAuthViewController.h"
+#include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/settings/PopUpSettings.h"
 #include "src/startup/settings/SettingsUI.h"
-#include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/startup/wiring/ClientServices.h"
+#include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/ui/audio/AudioManager.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
+#include "src/ui/flights/MasterParticleAttractor.h"
+#include "src/ui/hud/CurrencyController.h"
+#include "src/ui/menu/MenuController.h"
 #include "src/ui/queue/ContextQueueService.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
 #include "tests/core/support/CoreTestSupport.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -141,22 +142,8 @@ protected:
         Engine::Net::SetCurrentTransport(curl.get());
 
         // The client's own set-up, as the program does it from its command line, on a fresh device.
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(true);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ClientBoot::FreshDevice(true);
+        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
 
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());

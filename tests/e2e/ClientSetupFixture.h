@@ -26,6 +26,7 @@
 #include "platform/prefs/Prefs.h"
 #include "src/core/services/GameStateService.h"
 #include "tests/core/support/CoreTestSupport.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
 namespace ClientSetupTesting {
@@ -54,22 +55,8 @@ protected:
         ASSERT_EQ("", curl->ConfigurationError());
         Engine::Net::SetCurrentTransport(curl.get());
 
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(true);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ClientBoot::FreshDevice(true);
+        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
     }

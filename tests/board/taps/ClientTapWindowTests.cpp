@@ -50,6 +50,7 @@
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/widgets/ButtonPressedNotify.h"
 #include "tests/platform/window/WindowFixture.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -116,23 +117,9 @@ protected:
         Engine::Net::SetCurrentTransport(curl.get());
 
         // The client's own set-up, windowed, on a fresh device.
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(false);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
+        ClientBoot::FreshDevice(false);
         Engine::Font::SetDefault(Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error));
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
         player.AddExternalWork(curl.get());
         window.Attach();
     }

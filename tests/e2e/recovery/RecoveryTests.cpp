@@ -40,6 +40,7 @@
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/profile/ProfileController.h"
 #include "tests/core/support/CoreTestSupport.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayConfig.h"
 #include "tools/devserver/play/PlayRules.h"
@@ -164,22 +165,8 @@ protected:
         // The late answer comes after the client stopped waiting (3 s against 2 s).
         DV::Utils::HttpClient::OverrideRequestTimeout(std::chrono::milliseconds(2000));
 
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(true);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ClientBoot::FreshDevice(true);
+        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
     }
