@@ -228,10 +228,10 @@ void BM_DiceMoveLoopback(benchmark::State& state) {
 }
 BENCHMARK(BM_DiceMoveLoopback)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same move on the scripted transport (no sockets, no TLS): the game code's own share of a move,
-// from the request's construction to the callback after the answer is applied.
-void BM_DiceMoveScriptedTransport(benchmark::State& state) {
-    constexpr int kMoves = 1000;
+// Runs `body` on the scripted transport (no sockets, no TLS) once the core services have loaded the
+// fixtures' configuration package and player state.
+using ScriptedBody = std::function<void(Engine::Player&, Engine::Net::FakeTransport&, const CoreServices&)>;
+void WithScriptedServices(benchmark::State& state, const ScriptedBody& body) {
     Engine::Debug::SetConsoleEnabled(false);
     Engine::Net::FakeTransport fake;
     Engine::Net::SetCurrentTransport(&fake);
@@ -241,12 +241,23 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
         Engine::Player player(Engine::ClockMode::Manual);
         player.AddExternalWork(&fake);
         const CoreServices services = StartServices();
-        ClientAPIService* api = services.api;
         fake.Enqueue(Engine::Net::HttpMethod::Get, "configs", Engine::Net::FakeReply::Status(200, ReadFixture("configs.json")));
         LoadConfigsAndState(player, services, state, [&] {
             fake.Enqueue(Engine::Net::HttpMethod::Get, "player/game-state",
                          Engine::Net::FakeReply::Status(200, ReadFixture("gamestate.json")));
         });
+        body(player, fake, services);
+        player.RemoveExternalWork(&fake);
+    }
+    EndSession();
+}
+
+// The same move on the scripted transport (no sockets, no TLS): the game code's own share of a move,
+// from the request's construction to the callback after the answer is applied.
+void BM_DiceMoveScriptedTransport(benchmark::State& state) {
+    constexpr int kMoves = 1000;
+    WithScriptedServices(state, [&](Engine::Player& player, Engine::Net::FakeTransport& fake, const CoreServices& services) {
+        ClientAPIService* api = services.api;
 
         std::vector<double> totals;
         totals.reserve(kMoves);
@@ -265,9 +276,7 @@ void BM_DiceMoveScriptedTransport(benchmark::State& state) {
         }
         state.counters["moves"] = static_cast<double>(totals.size());
         state.counters["median_us"] = Median(totals);
-        player.RemoveExternalWork(&fake);
-    }
-    EndSession();
+    });
 }
 BENCHMARK(BM_DiceMoveScriptedTransport)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -290,20 +299,7 @@ std::string SixAgainstSixAnswer(const std::vector<std::string>& attackers) {
 // StartLocalCombat to the first turn in the callback, on the scripted transport.
 void BM_CombatAnswerSixAgainstSix(benchmark::State& state) {
     constexpr int kBattles = 200;
-    Engine::Debug::SetConsoleEnabled(false);
-    Engine::Net::FakeTransport fake;
-    Engine::Net::SetCurrentTransport(&fake);
-    std::string token = "token";
-    BeginSession("game.test", token);
-    {
-        Engine::Player player(Engine::ClockMode::Manual);
-        player.AddExternalWork(&fake);
-        const CoreServices services = StartServices();
-        fake.Enqueue(Engine::Net::HttpMethod::Get, "configs", Engine::Net::FakeReply::Status(200, ReadFixture("configs.json")));
-        LoadConfigsAndState(player, services, state, [&] {
-            fake.Enqueue(Engine::Net::HttpMethod::Get, "player/game-state",
-                         Engine::Net::FakeReply::Status(200, ReadFixture("gamestate.json")));
-        });
+    WithScriptedServices(state, [&](Engine::Player& player, Engine::Net::FakeTransport& fake, const CoreServices& services) {
         const std::vector<std::string> ids = {"capo_vinnie_knuckles", "capo_rosa_blade", "capo_sal_tommy",
                                               "capo_dutch_ledger",    "capo_mae_whisper", "capo_frankie_fuse"};
         const std::string answer = SixAgainstSixAnswer(ids);
@@ -356,10 +352,9 @@ void BM_CombatAnswerSixAgainstSix(benchmark::State& state) {
         state.counters["answer_bytes"] = static_cast<double>(answer.size());
         state.counters["median_us"] = Median(totals);
         state.counters["median_cpu_us"] = Median(cpu);
-        player.RemoveExternalWork(&fake);
-    }
-    EndSession();
+    });
 }
+
 BENCHMARK(BM_CombatAnswerSixAgainstSix)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
