@@ -319,6 +319,14 @@ BANK_LANDING_EFFECT = obj("LandingEffect", [
      "emission": {"rateOverTime": 20, "burstCount": 6}}], position=[0, 1.2, 0], active=False)
 
 
+# The burst at the boss's feet when it lands on the board.
+BOSS_LANDING_PARTICLES = obj("BossParticles", [
+    {"type": "ParticleSystem",
+     "main": {"duration": 0.8, "loop": False, "startLifetime": 0.8, "startSpeed": 1.5, "maxParticles": 24,
+              "playOnAwake": False, "startColor": "#B22222"},
+     "emission": {"rateOverTime": 0, "burstCount": 18}}], position=[0, 0.2, 0])
+
+
 # The pictures of the UI catalogues (currencies, dice, menu tabs, the world pop-ups' pictures per
 # building kind, the task and social placeholders): sprite name -> (label, colour, shape). Each is
 # written beside its catalogue (png/<name>.png) and its catalogue entry names the file.
@@ -578,7 +586,8 @@ def main():
                                    obj("Fire", active=False), BANK_LANDING_EFFECT]))
     template(board_cat, "boards/BoardCapo", "templates/BoardCapo.template.json",
              obj("BoardCapo", children=[obj("ViewContainer"), obj("IconBoss", mesh_renderer("art/mesh/token_top", ["art/mat/building_Raid"]),
-                                                                  position=[0, 1.0, 0], active=False)]))
+                                                                  position=[0, 1.0, 0], active=False),
+                                       BOSS_LANDING_PARTICLES]))
     board_cat["data"]["boards/TileLook"] = {"value": {
         "decals": [{"type": kind, "indexInTexture": i + 1} for i, kind in enumerate(TILE_TYPES)],
         "colors": [{"type": kind, "material": "art/mat/tile_" + kind} for kind in TILE_TYPES]}}
