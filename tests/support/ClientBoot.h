@@ -1,7 +1,7 @@
 #pragma once
 // What a test that runs the whole client in-process does first, as the program does it from its
 // command line: a fresh device (no preferences, no secrets) in English with the build's identity,
-// then the production settings for the stand-in server's host, the identity key, the display
+// then the settings (production unless told) for the stand-in server's host, the identity key, the display
 // formatters and the root catalogue of content/. Header only; reached by its path from the root.
 
 #include <string>
@@ -26,10 +26,11 @@ inline void FreshDevice(bool headless) {
 }
 
 // False with `error` set when the identity or the catalogue cannot be installed.
-inline bool InstallClient(const std::string& serverHost, const std::string& identityKeyFile, std::string* error) {
+inline bool InstallClient(const std::string& serverHost, const std::string& identityKeyFile, std::string* error,
+                          const std::string& environment = "prod") {
     ClientOptions options;
     options.serverHost = serverHost;
-    options.environment = "prod";
+    options.environment = environment;
     options.identityKeyFile = identityKeyFile;
     ClientSetup::ApplyServerSettings(options);
     if (!ClientSetup::InstallIdentity(options, nullptr, error)) return false;
