@@ -1,0 +1,111 @@
+// The running client's analytics: booted through its own set-up against the stand-in server, it writes
+// one JSON line per report; the lines carry the start-up's reports, each move fanned out to the four
+// back-ends, the engagement log-in and push channel, and nothing secret.
+
+#include <fstream>
+#include <map>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/prefs/Settings.h"
+#include "src/analytics/AnalyticsMediationService.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
+#include "src/startup/signin/AuthMediationService.h"
+#include "tests/e2e/ClientSetupFixture.h"
+
+namespace {
+
+using ClientSetupTesting::ClientSetupTest;
+
+class AnalyticsRun : public ClientSetupTest {
+protected:
+    std::vector<boost::json::object> ReadLines(std::vector<std::string>* texts = nullptr) {
+        std::vector<boost::json::object> lines;
+        std::ifstream in(dir + "/analytics.jsonl");
+        std::string text;
+        while (std::getline(in, text)) {
+            boost::system::error_code error;
+            auto value = boost::json::parse(text, error);
+            EXPECT_FALSE(error) << text;
+            if (error || !value.is_object()) continue;
+            lines.push_back(value.as_object());
+            if (texts) texts->push_back(text);
+        }
+        return lines;
+    }
+    static std::string Str(const boost::json::object& o, const char* key) {
+        const auto* v = o.if_contains(key);
+        return v && v->is_string() ? std::string(v->as_string()) : std::string();
+    }
+    static std::string Param(const boost::json::object& line, const std::string& key) {
+        for (const auto& p : line.at("params").as_array()) {
+            const auto& param = p.as_object();
+            if (Str(param, "key") != key) continue;
+            const auto& value = param.at("value");
+            return value.is_string() ? std::string(value.as_string()) : boost::json::serialize(value);
+        }
+        return "<absent>";
+    }
+};
+
+TEST_F(AnalyticsRun, AMovingRunWritesItsReportsAsCompleteLines) {
+    StartServer("gamestate.json");
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    StartGame({.moves = 3, .movePause = 0.0});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "three moves", 120.0));
+    const std::string userId = DV::Auth::AuthMediationService::Instance()->UserID();
+    const std::string token = DV::Auth::AuthMediationService::Instance()->TokenID();
+    ASSERT_FALSE(token.empty());
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+
+    std::vector<std::string> texts;
+    const auto lines = ReadLines(&texts);
+    ASSERT_FALSE(lines.empty());
+    int64_t previous = 0;
+    std::map<std::string, std::vector<std::string>> byName;
+    for (const auto& line : lines) {
+        const int64_t seq = line.at("seq").as_int64();
+        EXPECT_GT(seq, previous);
+        previous = seq;
+        byName[Str(line, "name")].push_back(Str(line, "backend"));
+    }
+    // Each move: the four back-ends in their order.
+    const auto& moves = byName["advance_on_the_board"];
+    ASSERT_EQ(12u, moves.size());
+    for (size_t i = 0; i < moves.size(); i += 4)
+        EXPECT_EQ((std::vector<std::string>{"product", "attribution", "engagement", "app"}),
+                  std::vector<std::string>(moves.begin() + static_cast<long>(i), moves.begin() + static_cast<long>(i) + 4));
+    EXPECT_GE(byName["tq_virtual_purchase"].size(), 6u);  // onPass and onLand of each move
+    // The start: install, session, remote configuration, the engagement log-in and its channel.
+    EXPECT_EQ(1u, byName["tq_session_start"].size());
+    EXPECT_EQ(1u, byName["tq_install_id"].size());
+    EXPECT_EQ(1u, byName["tq_remote_applied"].size());
+    EXPECT_EQ(1u, byName["testchannel001"].size());
+    std::string session;
+    for (const auto& line : lines) {
+        if (Str(line, "name") == "tq_remote_applied") {
+            EXPECT_EQ("no_segment", Param(line, "tq_user_segment"));
+        }
+        if (Str(line, "name") == "log_in") {
+            EXPECT_EQ(boost::json::serialize(boost::json::object{{"Identity", userId}}), Param(line, "json"));
+        }
+        if (Str(line, "name") == "tq_session_start") session = Param(line, "tq_session_id");
+        if (Str(line, "name") == "advance_on_the_board") {
+            EXPECT_EQ(session, Str(line, "session"));
+            EXPECT_EQ(Str(line, "backend") == "attribution" ? "<absent>" : State().CurrentBoardID.value_or(""), Param(line, "current_board"));
+        }
+    }
+    // No token, key or device path.
+    std::ifstream keyFile(dir + "/identity.key");
+    const std::string key((std::istreambuf_iterator<char>(keyFile)), std::istreambuf_iterator<char>());
+    for (const std::string& text : texts) {
+        EXPECT_EQ(std::string::npos, text.find(token)) << text;
+        if (!key.empty()) {
+            EXPECT_EQ(std::string::npos, text.find(key)) << text;
+        }
+        EXPECT_EQ(std::string::npos, text.find(dir)) << text;
+    }
+}
+
+}  // namespace
