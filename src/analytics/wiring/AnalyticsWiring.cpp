@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/Settings.h"
+#include "platform/sdk/analytics/BatchUploader.h"
 #include "platform/sdk/analytics/JsonLinesFile.h"
 #include "src/analytics/AnalyticsMediationService.h"
 #include "src/analytics/NotificationsMediationService.h"
@@ -89,19 +90,36 @@ public:
 
 FacadeSeams g_Seams;
 std::unique_ptr<Engine::Analytics::JsonLinesFile> g_Lines;
+std::unique_ptr<Engine::Analytics::BatchUploader> g_Uploader;
 Engine::EventToken g_SessionToken = 0;
 
 }  // namespace
 
 std::filesystem::path LinesFile() { return g_Lines ? g_Lines->Path() : std::filesystem::path(); }
 
-void PlugAnalytics() {
+void DeclareSettings() {
     AnalyticsMediationService::DeclareSettings();
-    if (!Engine::Settings::IsDeclared(SETTING_LinesFile)) Engine::Settings::Declare(SETTING_LinesFile, Engine::SettingType::String, "");
+    if (Engine::Settings::IsDeclared(SETTING_LinesFile)) return;
+    Engine::Settings::Declare(SETTING_LinesFile, Engine::SettingType::String, "");
+    Engine::Settings::Declare(SETTING_CollectorUrl, Engine::SettingType::String, "");
+    Engine::Settings::Declare(SETTING_CollectorCaFile, Engine::SettingType::String, "");
+}
+
+void PlugAnalytics() {
+    DeclareSettings();
     std::filesystem::path path = Engine::Settings::GetString(SETTING_LinesFile);
     if (path.empty()) path = Engine::FileStore::DataPath("analytics.jsonl");
     g_Lines = std::make_unique<Engine::Analytics::JsonLinesFile>(Engine::Analytics::JsonLinesFile::Options{path});
     Engine::Analytics::ReportLog::Default().AddConsumer(g_Lines.get());
+    const std::string collector = Engine::Settings::GetString(SETTING_CollectorUrl);
+    if (collector.rfind("https://", 0) == 0) {
+        g_Uploader = std::make_unique<Engine::Analytics::BatchUploader>(
+            Engine::Analytics::BatchUploader::Options{collector, Engine::Settings::GetString(SETTING_CollectorCaFile)});
+        Engine::Analytics::ReportLog::Default().AddConsumer(g_Uploader.get());
+        Engine::Debug::Log("Analytics: the report lines are also sent to " + collector);
+    } else if (!collector.empty()) {
+        Engine::Debug::LogWarning("Analytics: the collector address " + collector + " is not https; no lines are sent");
+    }
 
     AnalyticsMediationService* facade = AnalyticsMediationService::Instance();
     g_SessionToken = facade->OnSessionStarted.Add([](const std::string& id) { Engine::Analytics::ReportLog::Default().SetSessionId(id); });
@@ -131,6 +149,11 @@ void UnplugAnalytics() {
     Startup::StartupNeighbours().notifications = nullptr;
     if (auto* f = Facade()) f->OnSessionStarted.Remove(g_SessionToken);
     g_SessionToken = 0;
+    if (g_Uploader) {
+        Engine::Analytics::ReportLog::Default().RemoveConsumer(g_Uploader.get());
+        g_Uploader->Stop();
+        g_Uploader.reset();
+    }
     if (g_Lines) {
         Engine::Analytics::ReportLog::Default().RemoveConsumer(g_Lines.get());
         g_Lines->Stop();
