@@ -13,6 +13,8 @@
 #include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/startup/signin/AuthMediationService.h"
 #include "tests/e2e/ClientSetupFixture.h"
+#include "tools/collector/Collector.h"
+#include "tools/collector/ReportSchema.h"
 
 namespace {
 
@@ -20,6 +22,49 @@ using ClientSetupTesting::ClientSetupTest;
 
 class AnalyticsRun : public ClientSetupTest {
 protected:
+    // The lines file in the test's folder, and the collector the lines are also sent to.
+    void StartCollector() {
+        collector = std::make_unique<Collector::Server>(
+            Collector::CollectorOptions{Collector::ReportSchema::DefaultPath(DV_SOURCE_DIR), dir + "/collected.jsonl", 0});
+        std::string error;
+        ASSERT_TRUE(collector->Start(&error)) << error;
+        Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+        Engine::Settings::Override(DV::AnalyticsWiring::SETTING_CollectorUrl, collector->Url());
+        Engine::Settings::Override(DV::AnalyticsWiring::SETTING_CollectorCaFile, collector->CaFile());
+    }
+    void TearDown() override {
+        ClientSetupTest::TearDown();
+        collector.reset();
+    }
+    // Every line of the file passes the schema and reached the collector, which rejected none.
+    void ExpectAllLinesPassTheSchema(const std::vector<std::string>& texts) {
+        std::string error;
+        const auto schema = Collector::ReportSchema::Load(Collector::ReportSchema::DefaultPath(DV_SOURCE_DIR), &error);
+        ASSERT_TRUE(schema) << error;
+        for (const std::string& text : texts) EXPECT_EQ("", schema->Check(text)) << text;
+        EXPECT_EQ(texts.size(), collector->Accepted());
+        EXPECT_EQ(0u, collector->Rejected());
+        std::ifstream in(dir + "/collected.jsonl");
+        std::vector<std::string> collected;
+        for (std::string line; std::getline(in, line);) collected.push_back(line);
+        EXPECT_EQ(texts, collected) << "the collector got every line, in order";
+    }
+    // No token, key or device path in any line.
+    void ExpectNoSecret(const std::vector<std::string>& texts, const std::string& token) {
+        std::ifstream keyFile(dir + "/identity.key");
+        const std::string key((std::istreambuf_iterator<char>(keyFile)), std::istreambuf_iterator<char>());
+        for (const std::string& text : texts) {
+            if (!token.empty()) {
+                EXPECT_EQ(std::string::npos, text.find(token)) << text;
+            }
+            if (!key.empty()) {
+                EXPECT_EQ(std::string::npos, text.find(key)) << text;
+            }
+            EXPECT_EQ(std::string::npos, text.find(dir)) << text;
+        }
+    }
+    std::unique_ptr<Collector::Server> collector;
+
     std::vector<boost::json::object> ReadLines(std::vector<std::string>* texts = nullptr) {
         std::vector<boost::json::object> lines;
         std::ifstream in(dir + "/analytics.jsonl");
@@ -51,13 +96,13 @@ protected:
 
 TEST_F(AnalyticsRun, AMovingRunWritesItsReportsAsCompleteLines) {
     StartServer("gamestate.json");
-    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    StartCollector();
     StartGame({.moves = 3, .movePause = 0.0});
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "three moves", 120.0));
     const std::string userId = DV::Auth::AuthMediationService::Instance()->UserID();
     const std::string token = DV::Auth::AuthMediationService::Instance()->TokenID();
     ASSERT_FALSE(token.empty());
-    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes and sends what is queued
 
     std::vector<std::string> texts;
     const auto lines = ReadLines(&texts);
@@ -96,16 +141,30 @@ TEST_F(AnalyticsRun, AMovingRunWritesItsReportsAsCompleteLines) {
             EXPECT_EQ(Str(line, "backend") == "attribution" ? "<absent>" : State().CurrentBoardID.value_or(""), Param(line, "current_board"));
         }
     }
-    // No token, key or device path.
-    std::ifstream keyFile(dir + "/identity.key");
-    const std::string key((std::istreambuf_iterator<char>(keyFile)), std::istreambuf_iterator<char>());
-    for (const std::string& text : texts) {
-        EXPECT_EQ(std::string::npos, text.find(token)) << text;
-        if (!key.empty()) {
-            EXPECT_EQ(std::string::npos, text.find(key)) << text;
-        }
-        EXPECT_EQ(std::string::npos, text.find(dir)) << text;
+    ExpectNoSecret(texts, token);
+    ExpectAllLinesPassTheSchema(texts);
+}
+
+TEST_F(AnalyticsRun, ANewPlayersTutorialReportsItsStepsAndPassesTheSchema) {
+    StartServer("gamestate.json", {}, /*newPlayer=*/true);
+    StartCollector();
+    StartGame({.moves = 3, .movePause = 0.0});
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial's moves", 120.0));
+    const std::string token = DV::Auth::AuthMediationService::Instance()->TokenID();
+    DV::AnalyticsWiring::UnplugAnalytics();
+    std::vector<std::string> texts;
+    const auto lines = ReadLines(&texts);
+    std::vector<std::string> steps;
+    size_t moves = 0;
+    for (const auto& line : lines) {
+        if (Str(line, "kind") == "tutorial_step") steps.push_back(Param(line, "step"));
+        if (Str(line, "name") == "advance_on_the_board") ++moves;
     }
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ("-1", steps.front()) << "the tutorial has just begun";
+    EXPECT_EQ(12u, moves) << "the tutorial's scripted moves are reported like the server's";
+    ExpectNoSecret(texts, token);
+    ExpectAllLinesPassTheSchema(texts);
 }
 
 }  // namespace
