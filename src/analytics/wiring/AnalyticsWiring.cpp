@@ -108,9 +108,13 @@ void DeclareSettings() {
 void PlugAnalytics() {
     DeclareSettings();
     std::filesystem::path path = Engine::Settings::GetString(SETTING_LinesFile);
-    if (path.empty()) path = Engine::FileStore::DataPath("analytics.jsonl");
-    g_Lines = std::make_unique<Engine::Analytics::JsonLinesFile>(Engine::Analytics::JsonLinesFile::Options{path});
-    Engine::Analytics::ReportLog::Default().AddConsumer(g_Lines.get());
+    // A device kept in memory (tests) has no data folder: lines only where a file is named.
+    if (path.empty() && Engine::Prefs::Store().Where() != "memory") path = Engine::FileStore::DataPath("analytics.jsonl");
+    if (!path.empty()) {
+        g_Lines = std::make_unique<Engine::Analytics::JsonLinesFile>(Engine::Analytics::JsonLinesFile::Options{path});
+        Engine::Analytics::ReportLog::Default().AddConsumer(g_Lines.get());
+        Engine::Debug::Log("Analytics: the report lines go to " + path.string());
+    }
     const std::string collector = Engine::Settings::GetString(SETTING_CollectorUrl);
     if (collector.rfind("https://", 0) == 0) {
         g_Uploader = std::make_unique<Engine::Analytics::BatchUploader>(
@@ -133,7 +137,6 @@ void PlugAnalytics() {
     Cards::CardsNeighbours().analytics = &g_Seams;
     Capos::CapoDetailNeighbours().analytics = &g_Seams;
     ViewController::SetVirtualPurchaseReport(&g_Seams);
-    Engine::Debug::Log("Analytics: the report lines go to " + path.string());
 }
 
 void UnplugAnalytics() {
