@@ -5,6 +5,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Object.h"
+#include "platform/prefs/Settings.h"
 #include "src/analytics/AnalyticsConstants.h"
 #include "src/analytics/NotificationsMediationService.h"
 #include "tests/analytics/AnalyticsTestSupport.h"
@@ -309,6 +310,34 @@ TEST_F(FacadePaths, TheTestEventGoesToAttributionOnly) {
     EXPECT_EQ("attribution", Reports()[0].backend);
     EXPECT_EQ((std::vector<std::string>{"test_userid", "test_timestamp"}), Keys(Reports()[0]));
     EXPECT_EQ("2026-12-27 12:00:00Z", Get<std::string>(Reports()[0], "test_timestamp"));
+}
+
+// The application key stays a setting: the start says only whether one is set. The device id is random,
+// made once per device folder.
+TEST_F(FacadePaths, NoKeyIsReportedAndTheDeviceIdIsRandomAndKept) {
+    AnalyticsMediationService::DeclareSettings();
+    Engine::Settings::Override(AnalyticsMediationService::SETTING_ProductAppKey, "0f8fad5b-d9cb-469f-a165-70867728950e");
+    auto capture = std::make_shared<Engine::CaptureSink>();
+    Engine::Debug::AddSink(capture);
+    Start();
+    Engine::Debug::RemoveSink(capture);
+    Engine::Settings::ClearOverride(AnalyticsMediationService::SETTING_ProductAppKey);
+    const auto starts = Named("start");
+    ASSERT_EQ(2u, starts.size());  // attribution's, then product analytics' with its configuration
+    EXPECT_EQ("product", starts[1]->backend);
+    EXPECT_TRUE(Get<bool>(*starts[1], "app_key_set"));
+    EXPECT_EQ("player-1", Get<std::string>(*starts[1], "user_id"));
+    EXPECT_EQ(1, Get<int32_t>(*starts[1], "current_level"));
+    for (const Report& r : Reports())
+        EXPECT_EQ(std::string::npos, Engine::Analytics::ToJsonLine(r).find("0f8fad5b")) << Engine::Analytics::ToJsonLine(r);
+    for (const auto& entry : capture->Entries()) EXPECT_EQ(std::string::npos, entry.message.find("0f8fad5b")) << entry.message;
+    const std::string device = facade->StandardIds()->StoreVentorID();
+    EXPECT_EQ(32u, device.size());
+    Start();
+    EXPECT_EQ(device, facade->StandardIds()->StoreVentorID());
+    Engine::Prefs::Use(nullptr);  // another device folder
+    Start();
+    EXPECT_NE(device, facade->StandardIds()->StoreVentorID());
 }
 
 }  // namespace
