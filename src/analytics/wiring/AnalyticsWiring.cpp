@@ -7,6 +7,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/analytics/BatchUploader.h"
 #include "platform/sdk/analytics/JsonLinesFile.h"
+#include "src/analytics/AnalyticsConstants.h"
 #include "src/analytics/AnalyticsMediationService.h"
 #include "src/analytics/NotificationsMediationService.h"
 #include "src/battle/capos/CapoDetailSeams.h"
@@ -25,6 +26,14 @@ namespace {
 using ServerMediation::AnalyticsMediationService;
 
 AnalyticsMediationService* Facade() { return AnalyticsMediationService::IsAlive() ? AnalyticsMediationService::Instance() : nullptr; }
+
+// The board names its repair-all report by the constants' names; the report carries their texts.
+std::string ConstantText(const std::string& nameOrText) {
+    using C = Analytics::AnalyticsConstants;
+    if (nameOrText == "VPURCHASE_ACTION_ID_REPAIR_ALL") return C::VPURCHASE_ACTION_ID_REPAIR_ALL;
+    if (nameOrText == "VPURCHASE_OTHERS_ALLBUILDINGS") return C::VPURCHASE_OTHERS_ALLBUILDINGS;
+    return nameOrText;
+}
 
 // Every narrow analytics interface of the other subsystems, answered by the facade while it exists.
 class FacadeSeams final : public ServerMediation::IClientAPIAnalytics,
@@ -84,7 +93,8 @@ public:
         if (auto* f = Facade()) f->CreateAndSend_VPGameCurrency(actionId, costId, costAmount, creditId, creditAmount, "");
     }
     void CreateAndSend_VPGameCurrency(const ViewController::VirtualPurchase& p) override {
-        if (auto* f = Facade()) f->CreateAndSend_VPGameCurrency(p.action, p.costCurrency, p.cost, p.credit, p.creditAmount, "");
+        if (auto* f = Facade())
+            f->CreateAndSend_VPGameCurrency(ConstantText(p.action), p.costCurrency, p.cost, ConstantText(p.credit), p.creditAmount, "");
     }
 };
 
@@ -136,11 +146,12 @@ void PlugAnalytics() {
     ViewController::CapoUnlockNeighbours().analytics = &g_Seams;
     Cards::CardsNeighbours().analytics = &g_Seams;
     Capos::CapoDetailNeighbours().analytics = &g_Seams;
-    ViewController::SetVirtualPurchaseReport(&g_Seams);
+    // A report plugged already (a test's) stays.
+    if (!ViewController::VirtualPurchaseReport()) ViewController::SetVirtualPurchaseReport(&g_Seams);
 }
 
 void UnplugAnalytics() {
-    ViewController::SetVirtualPurchaseReport(nullptr);
+    if (ViewController::VirtualPurchaseReport() == &g_Seams) ViewController::SetVirtualPurchaseReport(nullptr);
     Capos::CapoDetailNeighbours().analytics = nullptr;
     Cards::CardsNeighbours().analytics = nullptr;
     ViewController::CapoUnlockNeighbours().analytics = nullptr;

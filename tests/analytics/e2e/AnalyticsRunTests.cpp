@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/Settings.h"
+#include "platform/sdk/analytics/ReportLog.h"
 #include "src/analytics/AnalyticsMediationService.h"
 #include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/startup/signin/AuthMediationService.h"
@@ -142,6 +143,42 @@ TEST_F(AnalyticsRun, AMovingRunWritesItsReportsAsCompleteLines) {
         }
     }
     ExpectNoSecret(texts, token);
+    ExpectAllLinesPassTheSchema(texts);
+}
+
+// The board's repair of all destroyed buildings reaches the facade as a game-currency purchase with
+// the texts of the action and credit ids.
+TEST_F(AnalyticsRun, TheRepairOfAllIsAGameCurrencyPurchase) {
+    // A board whose tasks are done and whose boss is ready, with two housings broken.
+    StartServer("gamestate.json", [](boost::json::object& state) {
+        state["boardTasks"] = boost::json::object{{"overallProgression", 100.0}, {"taskLayersProgression", boost::json::array()}};
+        state["bossStatus"] = "ready";
+        for (auto& housing : state["housing"].as_array()) housing.as_object()["status"] = 0;
+        for (auto& business : state["businesses"].as_array()) business.as_object()["status"] = 0;
+        for (size_t i : {0u, 1u}) state["housing"].as_array()[i].as_object()["status"] = 1;
+    });
+    StartCollector();
+    Engine::Analytics::ReportRecorder recorder;
+    const auto repaired = [&] {
+        for (const auto& r : recorder.reports)
+            for (const auto& p : r.params)
+                if (p.key == "action_id" && std::get_if<std::string>(&p.value) && std::get<std::string>(p.value) == "repairAll") return true;
+        return false;
+    };
+    StartGame({.moves = 1, .movePause = 1000.0, .choicePause = 2.0});
+    ASSERT_TRUE(Run(repaired, "the repair of all", 120.0));
+    DV::AnalyticsWiring::UnplugAnalytics();
+    std::vector<std::string> texts;
+    const auto lines = ReadLines(&texts);
+    size_t repairs = 0;
+    for (const auto& line : lines) {
+        if (Param(line, "action_id") != "repairAll") continue;
+        ++repairs;
+        EXPECT_EQ("in_game_currency", Param(line, "purchase_type"));
+        EXPECT_EQ("sc", Param(line, "cost_currency_id_1"));
+        EXPECT_EQ("allBuildings", Param(line, "credit_currency_id_1"));
+    }
+    EXPECT_EQ(1u, repairs);
     ExpectAllLinesPassTheSchema(texts);
 }
 
