@@ -13,6 +13,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/identity/IdentityStandIn.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/wiring/CaposWiring.h"
 #include "src/battle/arena/ArenaContent.h"
@@ -232,6 +233,8 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     facade->SetTutorialAnswers(tutorial);
     configs->SetFTUEConfigSource(tutorial);
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
+    // Analytics: the facade and the push channel in the start-up chain, and every analytics seam.
+    DV::AnalyticsWiring::PlugAnalytics();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -270,6 +273,7 @@ void Clear() {
     DV::Startup::UnplugClientServices();
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
+    DV::AnalyticsWiring::UnplugAnalytics();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);

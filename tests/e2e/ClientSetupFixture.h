@@ -35,8 +35,9 @@ constexpr double kFrame = 1.0 / 64.0;
 
 class ClientSetupTest : public ::testing::Test {
 protected:
-    // `fixture`: a game state of tests/fixtures, changed by `edit` before the server keeps it.
-    void StartServer(const char* fixture, const std::function<void(boost::json::object&)>& edit = {}) {
+    // `fixture`: a game state of tests/fixtures, changed by `edit` before the server keeps it; with
+    // `newPlayer` the server holds no state for the player (the tutorial).
+    void StartServer(const char* fixture, const std::function<void(boost::json::object&)>& edit = {}, bool newPlayer = false) {
         char pattern[] = "/tmp/dv-setup-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
@@ -47,6 +48,7 @@ protected:
         std::ofstream(stateFile) << boost::json::serialize(state);
         server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
                                                                              .gameStateFile = stateFile,
+                                                                             .newPlayer = newPlayer,
                                                                              .diceSeed = 7,
                                                                              .identityKeyFile = dir + "/identity.key"});
         std::string error;

@@ -24,6 +24,8 @@
 #include "src/board/cameras/CameraController.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/battle/arena/CapoArenaSystem.h"
+#include "src/analytics/AnalyticsMediationService.h"
+#include "src/analytics/NotificationsMediationService.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/construction/SpawnerGenericObject.h"
 #include "src/board/dicepanel/DiceController.h"
@@ -110,6 +112,9 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"ProfileController", &CountOf<DV::Startup::ProfileController>},
         {"SettingsController", &CountOf<DV::Startup::SettingsController>},
         {"FTUEMediationService", &CountOf<DV::Tutorial::FTUEMediationService>},
+        // Analytics
+        {"AnalyticsMediationService", &CountOf<DV::ServerMediation::AnalyticsMediationService>},
+        {"NotificationsMediationService", &CountOf<DV::ServerMediation::NotificationsMediationService>},
         // Board and turn loop
         {"BoardReset", &CountOf<DV::Pipeline::BoardReset>},
         {"BoardCreator", &CountOf<DV::Construction::BoardCreator>},
