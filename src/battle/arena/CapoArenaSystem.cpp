@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/routines/Wait.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/board/look/BoardLights.h"
 
 namespace {
@@ -45,6 +46,8 @@ void CapoArenaSystem::Awake() {
 
 void CapoArenaSystem::OnDestroy() {
     SingletonAsComponent::OnDestroy();
+    if (m_ManagementClosedToken && DV::Capos::CapoManagementController::IsAlive())
+        DV::Capos::CapoManagementController::Instance()->OnCapoManagementClosed.Remove(m_ManagementClosedToken);
     m_ArenaRoutines.StopAllRoutines();
     if (m_SavedLight) RestoreBoardLight();
     SetGlobalLightParams::PausePush(false);
@@ -147,6 +150,7 @@ void CapoArenaSystem::OnSceneStaged(bool battle) {
         m_SceneGuardiansLoaded = true;
     }
     OnArenaStart.Invoke();
+    EnablePick(true);
     SetLight();
     SlotsController* slots = m_SlotsController.Get();
     if (battle) {
@@ -269,6 +273,9 @@ std::vector<DV::Model::LayoutCapo> CapoArenaSystem::GetGuardiansInArena() const 
 }
 
 void CapoArenaSystem::EndBattleFormation() {
+    EnablePick(false);
+    if (Capo2dController* bar = m_Capo2DController.Get()) bar->CleanCapos2d();
+    if (m_CombatantStats) m_CombatantStats->Clear();
     if (SlotsController* slots = m_SlotsController.Get()) slots->EndBattleFormation();
 }
 
@@ -287,6 +294,11 @@ void CapoArenaSystem::CleanArena() {
     }
     m_SceneCombatLoaded = false;
     m_SceneGuardiansLoaded = false;
+    if (ArenaPick* pick = m_ArenaPick.Get()) pick->Release();
+    EnablePick(false);
+    if (Capo2dController* bar = m_Capo2DController.Get()) bar->CleanCapos2d();
+    if (m_CombatantStats) m_CombatantStats->Clear();
+    m_RefusedBarDrag.clear();
     m_PlayerCaposInArena.clear();
     m_ArenaRoutines.StopAllRoutines();
     if (Capo3dController* figures = m_Capo3DController.Get()) figures->CleanCapos3d();
