@@ -28,7 +28,7 @@
 #include "src/battle/arena/ArenaSources.h"
 #include "src/battle/drag/ArenaPick.h"
 #include "src/battle/drag/Capo2dController.h"
-#include "src/battle/formation/CombatantStatsSimulator.h"
+#include "src/battle/preview/CombatantStatsSimulator.h"
 #include "src/battle/figures/Capo3dController.h"
 #include "src/battle/slots/ArenaLayout.h"
 #include "src/battle/slots/SlotsController.h"

@@ -62,7 +62,7 @@ protected:
     Engine::GameObject* audio = nullptr;
     std::map<std::string, Capo2dArenaComp*> portraits;
     std::vector<std::string> changes;
-    std::vector<Engine::GameObject*> roots;
+    std::vector<Engine::Ref<Engine::GameObject>> roots;
 
     void SetUp() override {
         World::SetUp();
@@ -147,7 +147,8 @@ protected:
     }
     void TearDown() override {
         arena->CleanArena();
-        for (Engine::GameObject* root : roots) Engine::Object::DestroyImmediate(root);
+        for (auto& root : roots)
+            if (root.Get()) Engine::Object::DestroyImmediate(root.Get());
         roots.clear();
         portraits.clear();
         changes.clear();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/battle/formation/CombatantStatsSimulator.h"
+#include "src/battle/preview/CombatantStatsSimulator.h"
 #include "tests/battle/capos/CapoFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "src/battle/formation/CombatantStatsSimulator.h"
+#include "src/battle/preview/CombatantStatsSimulator.h"
 
 #include <cmath>
 
