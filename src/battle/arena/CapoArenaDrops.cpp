@@ -32,13 +32,14 @@ auto FindCapo(const List& list, const std::string& capoId) -> decltype(list->fro
 void CapoArenaSystem::Start() { ConnectDragParts(); }
 
 void CapoArenaSystem::ConnectDragParts() {
-    if (m_DragPartsConnected) return;
-    m_DragPartsConnected = true;
-    if (Capo2dController* bar = m_Capo2DController.Get()) {
+    if (Capo2dController* bar = m_Capo2DController.Get(); bar && bar != m_ConnectedBar.Get()) {
+        m_ConnectedBar = bar;
         bar->OnBeginDrag.Add(this, [this](const std::string& id) { OnCapoBeginDrag_ByUI(id); });
         bar->OnEndDrag.Add(this, [this](const std::string& id) { OnCapoEndDrag_ByUI(id); });
         bar->OnCapoBtnPressed.Add(this, [this](const std::string& id) { OnCapoBtnPressed(id); });
     }
+    if (m_DragPartsConnected) return;
+    m_DragPartsConnected = true;
     if (ArenaPick* pick = m_ArenaPick.Get()) {
         pick->m_CanPick = [this] {
             const Capo2dController* bar = m_Capo2DController.Get();

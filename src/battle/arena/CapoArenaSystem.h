@@ -92,6 +92,8 @@ public:
     bool AnimationsDone() const;
 
     // --- The formation by hand (bar portraits and figures) ---
+    // Listens to the bar and the pick (again after the bar was changed).
+    void ConnectDragParts();
     void AddCapoIconToList(const std::string& capoId, Capo2dArenaComp* portrait);
     // Energy left (raid: energy and not fallen) in the battle arena or a raid; always in the guardians arena.
     bool IsCapoAvailable(const std::string& capoId) const;
@@ -133,7 +135,6 @@ private:
     Engine::Routine SpawnStatsRoutine(int team, std::string capoId);
     void SetInArena(const std::string& capoId, Engine::Vector2Int cell);
     IArenaBattleSetup& Battle();
-    void ConnectDragParts();
     void PlaceOnSlot(const std::string& capoId, Slot* slot);
     void TakeOut(const std::string& capoId);
     void RemoveFromArena(const std::string& capoId);
@@ -161,6 +162,7 @@ private:
 
     std::string m_RefusedBarDrag;  // a bar drag refused at its begin: its end does nothing
     bool m_DragPartsConnected = false;
+    Engine::Ref<Capo2dController> m_ConnectedBar;
     Engine::EventToken m_ManagementClosedToken = 0;
     ArenaBattleSetup m_DefaultBattleSetup;
     ServicesArenaStateSource m_DefaultStateSource;

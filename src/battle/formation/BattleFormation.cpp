@@ -71,11 +71,22 @@ void BattleFormation::Start() {
     SetShown(viewBoosted.Get(), false);
 }
 
-void BattleFormation::OnDestroy() { m_Routines.StopAllRoutines(); }
+void BattleFormation::OnDestroy() {
+    m_Routines.StopAllRoutines();
+    if (CapoArenaSystem* arena = m_JoinedArena.Get(); arena && m_ArenaToken) arena->OnArenaChange.Remove(m_ArenaToken);
+}
+
+void BattleFormation::JoinArena(CapoArenaSystem* arena) {
+    m_Arena = arena;
+    if (!arena || m_JoinedArena.Get() == arena) return;
+    if (CapoArenaSystem* previous = m_JoinedArena.Get(); previous && m_ArenaToken) previous->OnArenaChange.Remove(m_ArenaToken);
+    m_JoinedArena = arena;
+    m_ArenaToken = arena->OnArenaChange.Add(this, [this](const std::vector<std::string>& ids) { OnArenaChange(ids); });
+}
 
 bool BattleFormation::EnsurePool() {
     if (m_PoolCapoIcons.icons) return true;
-    Engine::GameObject* original = m_TemplateObject.Get() ? m_TemplateObject.Get() : prefCapoIcon.Get();
+    Engine::GameObject* original = m_TemplateObject.Get() ? m_TemplateObject.Get() : prefCapoIcon.Get() ? prefCapoIcon->GetGameObject() : nullptr;
     if (!original) {
         Engine::Debug::LogError("[FORMATION] no capo portrait template; the strip stays empty");
         return false;
@@ -85,6 +96,9 @@ bool BattleFormation::EnsurePool() {
 }
 
 void BattleFormation::Open() {
+    // The screen stays off over the board until a formation opens it.
+    if (Engine::Transform* parent = GetTransform()->GetParent()) parent->GetGameObject()->SetActive(true);
+    GetGameObject()->SetActive(true);
     if (!m_Started) Start();
     if (UIAnimationPlayer* animation = animationPlayer.Get(); animation && animation->GetProgress01() != 1.0f) animation->PlayForward();
     const bool raid = Battle().InRaidMode();
@@ -111,13 +125,21 @@ void BattleFormation::Open() {
 }
 
 void BattleFormation::Close() {
-    if (UIAnimationPlayer* animation = animationPlayer.Get()) animation->PlayBackwards();
+    UIAnimationPlayer* animation = animationPlayer.Get();
+    if (animation) animation->PlayBackwards();
+    m_Routines.StartRoutine(HideRoutine(animation ? animation->animationLifetime : 0.0f));
     isOpen = false;
     if (Engine::ScrollRect* scroll = caposIconScroll.Get()) {
         scroll->SetHorizontalNormalizedPosition(0.0f);
         if (scroll->GetMovementType() == Engine::ScrollRect::MovementType::Clamped)
             scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
     }
+}
+
+Engine::Routine BattleFormation::HideRoutine(float seconds) {
+    co_await Engine::Wait::Seconds(seconds);
+    if (isOpen) co_return;
+    if (Engine::Transform* parent = GetTransform()->GetParent()) parent->GetGameObject()->SetActive(false);
 }
 
 void BattleFormation::ReturnPortraits() {

@@ -16,7 +16,6 @@
 #include "src/battle/formation/FormationSeams.h"
 #include "src/board/worldpopup/ButtonComp.h"
 #include "src/core/model/configs/CapoConfigs.h"
-#include "src/startup/containers/ContentRef.h"
 #include "src/ui/animation/UIAnimationPlayer.h"
 #include "src/ui/pool/TemplatePool.h"
 
@@ -30,7 +29,7 @@ public:
 
     // --- Authored ---
     Engine::Ref<UIAnimationPlayer> animationPlayer;
-    DV::Data::TemplateRef prefCapoIcon;
+    Engine::Ref<DV::Capos::CapoIconComponent> prefCapoIcon;  // an inactive portrait of the strip
     Engine::Ref<Engine::Transform> container;
     Engine::Ref<Engine::Button> btnStartBattle;
     Engine::Ref<Engine::Button> btnCancelBattle;
@@ -63,8 +62,10 @@ public:
     void OverwriteMinAttackerValue(int value) { m_MinAttackers = value; }
     void ResetMinAttackerValue() { m_MinAttackers = m_DefaultMinAttackers; }
     void HideBtnCancelCombat() { showBtnCancelCombat = false; }
+    // The arena whose portraits the strip registers; its formation changes drive the start button.
+    void JoinArena(CapoArenaSystem* arena);
 
-    // A template object used in place of the named portrait template.
+    // A template object used in place of the authored portrait.
     void SetPortraitTemplate(Engine::GameObject* original) { m_TemplateObject = original; }
 
 protected:
@@ -78,6 +79,7 @@ private:
     DV::Capos::CapoIconComponent* TakePortrait(const std::string& capoId, int32_t energy);
     void Register(DV::Capos::CapoIconComponent* portrait);
     Engine::Routine SpawnEnemiesRoutine();
+    Engine::Routine HideRoutine(float seconds);
     CapoArenaSystem* Arena() const;
     IFormationBattle& Battle();
 
@@ -92,6 +94,8 @@ private:
     std::shared_ptr<IFormationBattle> m_DefaultBattle;
     Engine::RoutineOwner m_Routines;
     bool m_Started = false;
+    Engine::Ref<CapoArenaSystem> m_JoinedArena;
+    Engine::EventToken m_ArenaToken = 0;
 };
 DV_RECORD(BattleFormation, animationPlayer, prefCapoIcon, container, btnStartBattle, btnCancelBattle, btnBoost, viewBoosted,
           caposIconScroll, m_DefaultMinAttackers)

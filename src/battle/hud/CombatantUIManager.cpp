@@ -8,6 +8,7 @@
 
 void CombatantUIManager::Awake() {
     SingletonAsComponent::Awake();
+    _Instance(this);
     EnsurePools();
 }
 

@@ -44,6 +44,7 @@ void HPDeltaInstance::PopSkill(int delta, SkillEffect type) {
 
 void HPDeltas::Awake() {
     SingletonAsComponent::Awake();
+    _Instance(this);
     EnsurePool();
 }
 
