@@ -258,6 +258,21 @@ Engine::Routine CapoArenaSystem::SpawnStatsRoutine(int team, std::string capoId)
     if (!figure) co_return;
     Engine::Transform* anchor = (team == kEnemyTeam ? figure->pivotStatsEnemy : figure->pivotStatsLocal).Get();
     OnCombatantStatsAnchor.Invoke(team, capoId, anchor ? anchor : figure->GetTransform());
+    if (team == kEnemyTeam) SpawnEnemyStats(capoId, (anchor ? anchor : figure->GetTransform())->GetPosition());
+}
+
+void CapoArenaSystem::SpawnEnemyStats(const std::string& capoId, glm::vec3 position) {
+    const DV::Model::RefList<DV::Model::CombatBotInfo> bots = Battle().CachedGuardians();
+    if (!m_CombatantStats || !bots) return;
+    CombatantStatsSimulator::CellMap enemies;
+    for (const auto& bot : *bots) {
+        if (bot) enemies.emplace_back(std::string(DV::Model::TextOrEmpty(bot->CapoId)), CellOf(bot->Position));
+    }
+    for (const auto& state : m_StatsSimulator.SimulateMods(enemies, bots)) {
+        if (!state || DV::Model::TextOrEmpty(state->CapoId) != capoId) continue;
+        m_CombatantStats->SpawnCombatantUI(kEnemyTeam, *state, position);
+        m_CombatantStats->UpdateCombatantState(kEnemyTeam, {state});
+    }
 }
 
 std::vector<DV::Model::LayoutCapo> CapoArenaSystem::GetGuardiansInArena() const {

@@ -133,6 +133,8 @@ private:
     void CapoAlreadySpawned(Slot* slot, const std::string& capoId);
     void RaiseArenaChange();
     Engine::Routine SpawnStatsRoutine(int team, std::string capoId);
+    // The enemy's stat panel with its side's passive mods.
+    void SpawnEnemyStats(const std::string& capoId, glm::vec3 position);
     void SetInArena(const std::string& capoId, Engine::Vector2Int cell);
     IArenaBattleSetup& Battle();
     void PlaceOnSlot(const std::string& capoId, Slot* slot);
