@@ -24,6 +24,8 @@
 #include "src/board/cameras/CameraController.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/battle/arena/CapoArenaSystem.h"
+#include "src/battle/hud/CombatantUIManager.h"
+#include "src/battle/hud/HPDeltas.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/construction/SpawnerGenericObject.h"
 #include "src/board/dicepanel/DiceController.h"
@@ -135,6 +137,8 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"CardsSystem", &CountOf<DV::Cards::CardsSystem>},
         {"BoardBossController", &CountOf<BoardBossController>, true},
         {"CapoArenaSystem", &CountOf<CapoArenaSystem>},
+        {"CombatantUIManager", &CountOf<CombatantUIManager>},
+        {"HPDeltas", &CountOf<HPDeltas>},
     };
     return rows;
 }
@@ -236,6 +240,7 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"ui/animation", "tweenSettings", "ui/animation/tweens"},
         {"ui/canvas", "templates", "ui/canvas/Canvases"},
         {"battle", "templates", "battle/CapoArena"},
+        {"battle/formation", "templates", "battle/BattleFormation"},
         {"battle", "scenes", "CombatEnv_Bsn_Table"},
         {"capos", "templates", "capos/capo_01/Battle"},
     };
