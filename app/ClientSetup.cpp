@@ -16,6 +16,7 @@
 #include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/wiring/CaposWiring.h"
+#include "src/battle/wiring/FormationWiring.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
@@ -132,6 +133,8 @@ void PresentGameplay() {
     DV::CaposWiring::StartCapos();
     // The arena, staged over the board when a battle or the guardians screen asks for it.
     DV::BoardWiring::BringUpTemplate(CapoArenaSystem::IsAlive(), kArenaTemplate, "battle arena");
+    // The formation screen and the combatant HUD, joined to the arena.
+    DV::BattleWiring::BringUpFormation();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -201,6 +204,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterStartupContent();
     DV::Capos::RegisterCaposContent();
     RegisterArenaContent();
+    DV::BattleWiring::RegisterFormationContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();

@@ -58,8 +58,9 @@ protected:
         char pattern[] = "/tmp/dv-signin-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
-        server = std::make_unique<DevServer::Server>(
-            DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .newPlayer = newPlayer, .identityKeyFile = dir + "/identity.key"});
+        DevServer::ServerOptions serverOptions{.contentRoot = DV_SOURCE_DIR, .newPlayer = newPlayer, .identityKeyFile = dir + "/identity.key"};
+        if (!gameStateFile.empty()) serverOptions.gameStateFile = std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameStateFile;
+        server = std::make_unique<DevServer::Server>(serverOptions);
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
         ASSERT_TRUE(provider.Start(&error)) << error;
@@ -142,6 +143,7 @@ protected:
     }
 
     bool newPlayer = false;  // the server holds no state for the player: the tutorial's state
+    std::string gameStateFile;  // a fresh player from this fixture of tests/fixtures (empty: the default)
     Engine::ScopedLogCapture logs;
     std::string dir;
     std::unique_ptr<DevServer::Server> server;

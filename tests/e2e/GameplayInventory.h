@@ -26,6 +26,8 @@
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/analytics/AnalyticsMediationService.h"
 #include "src/analytics/NotificationsMediationService.h"
+#include "src/battle/hud/CombatantUIManager.h"
+#include "src/battle/hud/HPDeltas.h"
 #include "src/board/construction/BoardCreator.h"
 #include "src/board/construction/SpawnerGenericObject.h"
 #include "src/board/dicepanel/DiceController.h"
@@ -140,6 +142,8 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"CardsSystem", &CountOf<DV::Cards::CardsSystem>},
         {"BoardBossController", &CountOf<BoardBossController>, true},
         {"CapoArenaSystem", &CountOf<CapoArenaSystem>},
+        {"CombatantUIManager", &CountOf<CombatantUIManager>},
+        {"HPDeltas", &CountOf<HPDeltas>},
     };
     return rows;
 }
@@ -241,6 +245,7 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"ui/animation", "tweenSettings", "ui/animation/tweens"},
         {"ui/canvas", "templates", "ui/canvas/Canvases"},
         {"battle", "templates", "battle/CapoArena"},
+        {"battle/formation", "templates", "battle/BattleFormation"},
         {"battle", "scenes", "CombatEnv_Bsn_Table"},
         {"capos", "templates", "capos/capo_01/Battle"},
     };

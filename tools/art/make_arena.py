@@ -134,8 +134,9 @@ def arena_template(layouts):
     return {"root": obj("CapoArena", [
         {"type": "SlotsController", "m_SlotTemplate": "battle/P_Slot", "m_ContainerSlots": "CapoArena/Slots"},
         {"type": "Capo3dController", "m_ContainerCapos3d": "CapoArena/Capos3d"},
+        {"type": "ArenaPick"},
         {"type": "CapoArenaSystem", "m_Capo3DController": "CapoArena", "m_SlotsController": "CapoArena",
-         "m_ArenaLayouts": layouts}],
+         "m_ArenaPick": "CapoArena", "m_ArenaLayouts": layouts}],
         children=[obj("Slots"), obj("Capos3d")])}
 
 

@@ -11,4 +11,7 @@ void RegisterArenaContent() {
     ComponentRegistry::Register<Capo3d>("Capo3d");
     ComponentRegistry::Register<Capo3dController>("Capo3dController");
     ComponentRegistry::Register<CapoArenaSystem>("CapoArenaSystem");
+    ComponentRegistry::Register<ArenaPick>("ArenaPick");
+    ComponentRegistry::Register<Capo2dController>("Capo2dController");
+    ComponentRegistry::Register<Capo2dArenaComp>("Capo2dArenaComp");
 }

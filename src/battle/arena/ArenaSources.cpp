@@ -19,3 +19,12 @@ DV::Model::RefList<DV::Model::DefenseData> ServicesArenaStateSource::GateDefense
     if (!GameStateService::IsAlive() || !GameStateService::Instance()->Container()) return {};
     return GameStateService::Instance()->Container()->gameState.GateDefenses;
 }
+
+DV::Model::RefList<DV::Model::CapoState> IArenaStateSource::CapoStates() const {
+    if (!GameStateService::IsAlive() || !GameStateService::Instance()->GameState()) return {};
+    return GameStateService::Instance()->GameState()->CapoStates;
+}
+
+bool IArenaStateSource::InRaidMode() const {
+    return GameStateService::IsAlive() && GameStateService::Instance()->GameState() && GameStateService::Instance()->GameState()->InRaidMode;
+}

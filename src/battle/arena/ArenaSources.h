@@ -2,9 +2,15 @@
 // What the arena reads from its neighbours: the battle being set up (its combat tile and the enemy
 // team), and for the guardians arena the combat tile by id with the stored guardians.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "src/core/model/CombatRecords.h"
 #include "src/core/model/GameState.h"
+#include "src/core/model/RaidRecords.h"
 #include "src/core/model/PlayerStateRecords.h"
 #include "src/core/model/configs/CombatTileConfig.h"
 
@@ -33,6 +39,21 @@ public:
     virtual DV::Model::Ref<DV::Model::CombatTileConfig> GetCombatTileConfig(std::string_view combatTileId) const = 0;
     virtual DV::Model::Ref<DV::Model::BankState> Bank() const = 0;
     virtual DV::Model::RefList<DV::Model::DefenseData> GateDefenses() const = 0;
+    // The player's capos, the raid flag and the raid team (the player's game state and no raid when
+    // not overridden).
+    virtual DV::Model::RefList<DV::Model::CapoState> CapoStates() const;
+    virtual bool InRaidMode() const;
+    virtual DV::Model::RefList<DV::Model::RaidCapoState> RaidCapos() const { return {}; }
+};
+
+// The stat panels over the arena's figures (the combatant HUD), by team.
+class IArenaCombatantStats {
+public:
+    virtual ~IArenaCombatantStats() = default;
+    virtual void SpawnCombatantUI(int team, const DV::Model::CombatantState& state, glm::vec3 worldPosition) = 0;
+    virtual void ReleaseCombatantUI(int team, const std::string& capoId) = 0;
+    virtual void UpdateCombatantState(int team, const std::vector<DV::Model::Ref<DV::Model::CombatantState>>& states) = 0;
+    virtual void Clear() = 0;
 };
 
 // The configuration service and the player's game state.

@@ -10,6 +10,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/render/Material.h"
 #include "platform/routines/Wait.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/board/look/BoardLights.h"
 
 namespace {
@@ -46,6 +47,8 @@ void CapoArenaSystem::Awake() {
 
 void CapoArenaSystem::OnDestroy() {
     SingletonAsComponent::OnDestroy();
+    if (m_ManagementClosedToken && DV::Capos::CapoManagementController::IsAlive())
+        DV::Capos::CapoManagementController::Instance()->OnCapoManagementClosed.Remove(m_ManagementClosedToken);
     m_ArenaRoutines.StopAllRoutines();
     if (m_SavedLight) RestoreBoardLight();
     SetGlobalLightParams::PausePush(false);
@@ -150,6 +153,7 @@ void CapoArenaSystem::OnSceneStaged(bool battle) {
         m_SceneGuardiansLoaded = true;
     }
     OnArenaStart.Invoke();
+    EnablePick(true);
     SetLight();
     SlotsController* slots = m_SlotsController.Get();
     if (battle) {
@@ -257,6 +261,21 @@ Engine::Routine CapoArenaSystem::SpawnStatsRoutine(int team, std::string capoId)
     if (!figure) co_return;
     Engine::Transform* anchor = (team == kEnemyTeam ? figure->pivotStatsEnemy : figure->pivotStatsLocal).Get();
     OnCombatantStatsAnchor.Invoke(team, capoId, anchor ? anchor : figure->GetTransform());
+    if (team == kEnemyTeam) SpawnEnemyStats(capoId, (anchor ? anchor : figure->GetTransform())->GetPosition());
+}
+
+void CapoArenaSystem::SpawnEnemyStats(const std::string& capoId, glm::vec3 position) {
+    const DV::Model::RefList<DV::Model::CombatBotInfo> bots = Battle().CachedGuardians();
+    if (!m_CombatantStats || !bots) return;
+    CombatantStatsSimulator::CellMap enemies;
+    for (const auto& bot : *bots) {
+        if (bot) enemies.emplace_back(std::string(DV::Model::TextOrEmpty(bot->CapoId)), CellOf(bot->Position));
+    }
+    for (const auto& state : m_StatsSimulator.SimulateMods(enemies, bots)) {
+        if (!state || DV::Model::TextOrEmpty(state->CapoId) != capoId) continue;
+        m_CombatantStats->SpawnCombatantUI(kEnemyTeam, *state, position);
+        m_CombatantStats->UpdateCombatantState(kEnemyTeam, {state});
+    }
 }
 
 std::vector<DV::Model::LayoutCapo> CapoArenaSystem::GetGuardiansInArena() const {
@@ -272,6 +291,9 @@ std::vector<DV::Model::LayoutCapo> CapoArenaSystem::GetGuardiansInArena() const 
 }
 
 void CapoArenaSystem::EndBattleFormation() {
+    EnablePick(false);
+    if (Capo2dController* bar = m_Capo2DController.Get()) bar->CleanCapos2d();
+    if (m_CombatantStats) m_CombatantStats->Clear();
     if (SlotsController* slots = m_SlotsController.Get()) slots->EndBattleFormation();
 }
 
@@ -290,6 +312,11 @@ void CapoArenaSystem::CleanArena() {
     }
     m_SceneCombatLoaded = false;
     m_SceneGuardiansLoaded = false;
+    if (ArenaPick* pick = m_ArenaPick.Get()) pick->Release();
+    EnablePick(false);
+    if (Capo2dController* bar = m_Capo2DController.Get()) bar->CleanCapos2d();
+    if (m_CombatantStats) m_CombatantStats->Clear();
+    m_RefusedBarDrag.clear();
     m_PlayerCaposInArena.clear();
     m_ArenaRoutines.StopAllRoutines();
     if (Capo3dController* figures = m_Capo3DController.Get()) figures->CleanCapos3d();

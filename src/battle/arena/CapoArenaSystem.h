@@ -26,6 +26,9 @@
 #include "platform/render/Color.h"
 #include "platform/routines/Routine.h"
 #include "src/battle/arena/ArenaSources.h"
+#include "src/battle/drag/ArenaPick.h"
+#include "src/battle/drag/Capo2dController.h"
+#include "src/battle/preview/CombatantStatsSimulator.h"
 #include "src/battle/figures/Capo3dController.h"
 #include "src/battle/slots/ArenaLayout.h"
 #include "src/battle/slots/SlotsController.h"
@@ -41,10 +44,14 @@ public:
     Engine::Ref<SlotsController> m_SlotsController;
     std::vector<ArenaLayout> m_ArenaLayouts;
     static constexpr const char* kLoadTimeoutSetting = "battle.arenaLoadTimeoutSeconds";
+    Engine::Ref<Capo2dController> m_Capo2DController;
+    Engine::Ref<ArenaPick> m_ArenaPick;
 
     // --- Neighbours (the services and a value set-up when not set) ---
     IArenaBattleSetup* m_BattleSetup = nullptr;
     IArenaStateSource* m_StateSource = nullptr;
+    IArenaCombatantStats* m_CombatantStats = nullptr;
+    CombatantStatsSimulator m_StatsSimulator;
 
     // --- State ---
     using CaposInArena = std::vector<std::pair<std::string, Engine::Vector2Int>>;
@@ -84,6 +91,22 @@ public:
     void ReportCapoAnimation(float seconds);
     bool AnimationsDone() const;
 
+    // --- The formation by hand (bar portraits and figures) ---
+    // Listens to the bar and the pick (again after the bar was changed).
+    void ConnectDragParts();
+    void AddCapoIconToList(const std::string& capoId, Capo2dArenaComp* portrait);
+    // Energy left (raid: energy and not fallen) in the battle arena or a raid; always in the guardians arena.
+    bool IsCapoAvailable(const std::string& capoId) const;
+    void OnCapoBeginDrag_ByUI(const std::string& capoId);
+    void OnCapoEndDrag_ByUI(const std::string& capoId);
+    void OnCapoBeginDrag_ByWorld(Capo3d* figure);
+    void OnCapoEndDrag_ByWorld(Capo3d* figure);
+    void OnCapoBtnPressed(const std::string& capoId);
+    // Places the capo on the cell's slot directly (tutorial battles); nothing without a slot there.
+    void SpawnAttackerInPosition(const std::string& capoId, Engine::Vector2Int cell);
+    // The simulated stats of the player's placed capos, handed to the stat panels.
+    void RecalculatePlayerStats();
+
     // --- Tutorial look-ups ---
     // The screen position of the slot's pointer anchor; absent when the cell has no slot.
     std::optional<glm::vec3> GetSlotPosition(Engine::Vector2Int cell) const;
@@ -97,6 +120,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -109,8 +133,16 @@ private:
     void CapoAlreadySpawned(Slot* slot, const std::string& capoId);
     void RaiseArenaChange();
     Engine::Routine SpawnStatsRoutine(int team, std::string capoId);
+    // The enemy's stat panel with its side's passive mods.
+    void SpawnEnemyStats(const std::string& capoId, glm::vec3 position);
     void SetInArena(const std::string& capoId, Engine::Vector2Int cell);
     IArenaBattleSetup& Battle();
+    void PlaceOnSlot(const std::string& capoId, Slot* slot);
+    void TakeOut(const std::string& capoId);
+    void RemoveFromArena(const std::string& capoId);
+    void SpawnStats(const std::string& capoId, Slot* slot);
+    const Engine::Vector2Int* CellInArena(const std::string& capoId) const;
+    void EnablePick(bool enable);
     IArenaStateSource& State() const;
 
     std::vector<std::pair<CombatScenes, ArenaLayout>> m_DictionaryArenaLayouts;
@@ -130,8 +162,12 @@ private:
     };
     std::optional<SavedLight> m_SavedLight;
 
+    std::string m_RefusedBarDrag;  // a bar drag refused at its begin: its end does nothing
+    bool m_DragPartsConnected = false;
+    Engine::Ref<Capo2dController> m_ConnectedBar;
+    Engine::EventToken m_ManagementClosedToken = 0;
     ArenaBattleSetup m_DefaultBattleSetup;
     ServicesArenaStateSource m_DefaultStateSource;
     Engine::RoutineOwner m_ArenaRoutines;  // a copy owns no routines
 };
-DV_RECORD(CapoArenaSystem, m_Capo3DController, m_SlotsController, m_ArenaLayouts)
+DV_RECORD(CapoArenaSystem, m_Capo3DController, m_SlotsController, m_ArenaLayouts, m_Capo2DController, m_ArenaPick)
