@@ -21,6 +21,7 @@
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/wiring/TapPlugs.h"
 #include "src/core/foundation/PromiseView.h"
+#include "src/events/wiring/EventsWiring.h"
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
@@ -199,6 +200,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
     DV::Capos::RegisterCaposContent();
+    DV::EventsWiring::RegisterEventsContent();
     RegisterArenaContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
@@ -232,6 +234,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     facade->SetTutorialAnswers(tutorial);
     configs->SetFTUEConfigSource(tutorial);
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
+    DV::EventsWiring::PlugEvents();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -270,6 +273,7 @@ void Clear() {
     DV::Startup::UnplugClientServices();
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
+    DV::EventsWiring::UnplugEvents();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);
