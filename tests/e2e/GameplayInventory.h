@@ -63,6 +63,7 @@
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/hand/CardsHandController.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
+#include "src/events/service/EventService.h"
 
 namespace GameplayInventory {
 
@@ -135,6 +136,7 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"CardsSystem", &CountOf<DV::Cards::CardsSystem>},
         {"BoardBossController", &CountOf<BoardBossController>, true},
         {"CapoArenaSystem", &CountOf<CapoArenaSystem>},
+        {"EventService", &CountOf<DV::ServerMediation::EventService>},
     };
     return rows;
 }
