@@ -64,6 +64,7 @@
 #include "src/cards/hand/CardsHandController.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/events/service/EventService.h"
+#include "src/events/window/EventsController.h"
 
 namespace GameplayInventory {
 
@@ -175,6 +176,7 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"TileInfoController", &FindOne<TileInfoController>},
         {"CapoCollectionController", &FindOne<DV::Capos::CapoCollectionController>},
         {"CardsWorldController", &FindOne<DV::Cards::CardsWorldController>},
+        {"EventsController", &FindOne<DV::ViewController::EventsController>},
         {"CardsHandController", &FindOne<DV::Cards::CardsHandController>},
         // Not built yet: raids, battles, the store, ads, events, bundles.
         {"BoardControllerRaid", nullptr},

@@ -42,9 +42,11 @@ def image(sprite, colour="#FFFFFF", raycast=False, **extra):
     return c
 
 
-def text(value, size=28, colour="#FFFFFF", align="MiddleCenter", key=None):
+def text(value, size=28, colour="#FFFFFF", align="MiddleCenter", key=None, wrap=False):
     comps = [{"type": "Text", "m_Text": value, "m_FontSize": size, "m_Color": colour, "m_Alignment": align,
               "m_RaycastTarget": False}]
+    if wrap:
+        comps[0]["m_HorizontalOverflow"] = "Wrap"
     if key:
         comps.append({"type": "LanguageComp", "search": key, "m_TypeText": "Text"})
     return comps
@@ -135,7 +137,7 @@ def window(root):
                           "timerEnds": info + "/Timer", "txtContext": info + "/Context", "imgEvent": info + "/Art",
                           "btnMoreInfo": info + "/RulesButton"}], [
                 obj("Art", [rect((0.5, 1), None, (0, -30), (440, 300), (0.5, 1)), image("events/main_raid_scoring_1", "#8A6FD0")]),
-                obj("Context", [rect((0.5, 1), None, (0, -350), (460, 180), (0.5, 1))] + text("", 28, "#FFFFFF")),
+                obj("Context", [rect((0.5, 1), None, (0, -350), (460, 180), (0.5, 1))] + text("", 28, "#FFFFFF", wrap=True)),
                 obj("Timer", [rect((0.5, 1), None, (0, -550), (460, 50), (0.5, 1)), {"type": "PromiseView", "txtTimer": info + "/Timer"}]
                     + text("--:--:--", 30, "#FFE9A8")),
                 button_obj(info, "RulesButton", (0, 70), (260, 90), "#4C86FF", "Rules", "Events_Btn_Rules", anchor=(0.5, 0)),
@@ -220,7 +222,7 @@ def premium(path):
         buy["children"].append(obj("Currency", [rect(pos=(-100, 0), size=(60, 60)), image("art/ui/hc")]))
         return [obj("Title", [rect(pos=(0, 240), size=(440, 80))] + text("Premium pass", 42, "#F2C14E")),
                 obj("Art", [rect(pos=(0, 90), size=(200, 200)), image("art/ui/chest", "#F2C14E")]),
-                obj("Flavor", [rect(pos=(0, -50), size=(420, 120))] + text("", 28)),
+                obj("Flavor", [rect(pos=(0, -50), size=(400, 120))] + text("", 26, wrap=True)),
                 obj("Timer", [rect(pos=(0, -130), size=(420, 44)), {"type": "PromiseView", "txtTimer": panel + "/Timer"}]
                     + text("--:--:--", 26, "#FFE9A8")),
                 buy, button_obj(panel, "Close", (200, 280), (70, 70), "#C0392B", "X")]

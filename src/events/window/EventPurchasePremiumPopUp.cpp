@@ -19,6 +19,8 @@ void EventPurchasePremiumPopUp::PopInVisuals() {
     if (QRV::Audio::AudioManager::IsAlive()) QRV::Audio::AudioManager::Instance()->PlaySFX(QRV::Audio::P_SfxID::RAID_ENDED_POPUP);
     if (btnBuy) btnBuy->SetInteractable(true);
     m_Buying = false;
+    // The countdown runs while the pop-up shows.
+    if (timer) timer->InjectData(m_Promise, EventsUI::Localised(KEY_ENDS_IN));
 }
 
 void EventPurchasePremiumPopUp::FillData(Model::StoreItemConfig& item, std::shared_ptr<Promise> promise,
@@ -27,7 +29,7 @@ void EventPurchasePremiumPopUp::FillData(Model::StoreItemConfig& item, std::shar
     cachedItemId = std::string(Model::TextOrEmpty(item.id));
     const std::string priceType(Model::TextOrEmpty(item.priceType));
     iapMode = priceType == "iap";
-    if (timer) timer->InjectData(std::move(promise), EventsUI::Localised(KEY_ENDS_IN));
+    m_Promise = std::move(promise);
     if (imgCurrency) imgCurrency->GetGameObject()->SetActive(!iapMode);
     if (item.viewProperties) {
         if (txtEventTitle) txtEventTitle->SetText(EventsUI::Localised(std::string(Model::TextOrEmpty(item.viewProperties->titleKey))));

@@ -53,6 +53,7 @@ private:
     void CloseAndReport();
     bool m_Wired = false;
     bool m_Buying = false;
+    std::shared_ptr<Promise> m_Promise;
 };
 DV_RECORD_DERIVED(EventPurchasePremiumPopUp, (AnimatedPopUp), txtEventTitle, txtFlavorText, timer, closeBtn, btnBuy, txtPrice,
                   imgCurrency, currencies)
