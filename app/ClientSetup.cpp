@@ -23,6 +23,7 @@
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/wiring/TapPlugs.h"
 #include "src/core/foundation/PromiseView.h"
+#include "src/events/wiring/EventsWiring.h"
 #include "src/core/rules/Formulas.h"
 #include "src/core/server/CommandEnvironment.h"
 #include "src/core/server/ServerComConstants.h"
@@ -203,6 +204,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::Startup::RegisterSettingsContent();
     DV::Startup::RegisterStartupContent();
     DV::Capos::RegisterCaposContent();
+    DV::EventsWiring::RegisterEventsContent();
     RegisterArenaContent();
     DV::BattleWiring::RegisterFormationContent();
     // Every content folder's catalogue, found on disk.
@@ -239,6 +241,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
     // Analytics: the facade and the push channel in the start-up chain, and every analytics seam.
     DV::AnalyticsWiring::PlugAnalytics();
+    DV::EventsWiring::PlugEvents();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -249,7 +252,10 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::BoardWiring::BringUpTemplate(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
     DV::BoardWiring::BoardSceneServices boardServices;
     boardServices.creator.tapBoxes = DV::BoardWiring::SceneTapBoxes();
-    boardServices.moreHooks = DV::CardsWiring::RegisterCardsHooks;
+    boardServices.moreHooks = [](DV::Pipeline::BoardReset& reset) {
+        DV::CardsWiring::RegisterCardsHooks(reset);
+        DV::EventsWiring::RegisterBoardHooks(reset);
+    };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
@@ -278,6 +284,7 @@ void Clear() {
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
     DV::AnalyticsWiring::UnplugAnalytics();
+    DV::EventsWiring::UnplugEvents();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);

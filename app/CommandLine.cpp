@@ -33,7 +33,7 @@ bool IsIpAddress(const std::string& hostAndPort) {
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
            "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play]\n"
-           "                [--move-pause S] [--upgrade-buildings]"
+           "                [--move-pause S] [--upgrade-buildings] [--claim-events]"
            " [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
            "  --headless          no window (also chosen when no display is available)\n"
@@ -52,6 +52,8 @@ const char* CommandLineUsage() {
            "  --move-pause S      game seconds the automatic player waits before each move (default 1; 0 for\n"
            "                      measurements)\n"
            "  --upgrade-buildings the automatic player also upgrades the housing it lands on when it can pay\n"
+           "  --claim-events      after its moves the automatic player opens the events window and claims every\n"
+           "                      reward of a milestone reached\n"
            "  --log-level LEVEL   verbose, info, warning or error (default: the log.level setting, info);\n"
            "                      verbose also shows every request and answer body\n"
            "  --screenshot PATH   writes frame N (--frames N, default 60) of the window as a PNG and quits;\n"
@@ -145,6 +147,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             options.movePause = pause;
         } else if (arg == "--upgrade-buildings") {
             options.upgradeBuildings = true;
+        } else if (arg == "--claim-events") {
+            options.claimEvents = true;
         } else if (arg == "--log-level") {
             if (!value(options.logLevel) || !ParseLogLevel(options.logLevel))
                 return fail("--log-level needs verbose, info, warning or error");

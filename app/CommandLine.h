@@ -51,6 +51,7 @@ struct ClientOptions {
     std::string screenshot;  // empty: none
     double movePause = 1.0;
     bool upgradeBuildings = false;  // the automatic player upgrades the housings it lands on
+    bool claimEvents = false;       // the automatic player claims the live event's reached rewards
     std::string logLevel;  // empty: not given
 };
 

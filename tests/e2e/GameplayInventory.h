@@ -67,6 +67,8 @@
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/hand/CardsHandController.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
+#include "src/events/service/EventService.h"
+#include "src/events/window/EventsController.h"
 
 namespace GameplayInventory {
 
@@ -144,6 +146,7 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"CapoArenaSystem", &CountOf<CapoArenaSystem>},
         {"CombatantUIManager", &CountOf<CombatantUIManager>},
         {"HPDeltas", &CountOf<HPDeltas>},
+        {"EventService", &CountOf<DV::ServerMediation::EventService>},
     };
     return rows;
 }
@@ -182,6 +185,7 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"TileInfoController", &FindOne<TileInfoController>},
         {"CapoCollectionController", &FindOne<DV::Capos::CapoCollectionController>},
         {"CardsWorldController", &FindOne<DV::Cards::CardsWorldController>},
+        {"EventsController", &FindOne<DV::ViewController::EventsController>},
         {"CardsHandController", &FindOne<DV::Cards::CardsHandController>},
         // Not built yet: raids, battles, the store, ads, events, bundles.
         {"BoardControllerRaid", nullptr},

@@ -84,6 +84,7 @@ bool Server::Start(std::string* error) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string why;
+    if (!m_Options.eventsFile.empty() && !m_Events.LoadFile(m_Options.eventsFile, Now(), &why)) return fail(why);
     if (!m_Authority.Generate(TestAuthority::DefaultHostNames(), &why)) return fail("certificates: " + why);
 
     if (m_Options.caFile.empty()) {
@@ -308,13 +309,19 @@ void Server::ClaimKeptPlayer(const std::string& userId) {
     else if (!why.empty()) Log("the kept player could not be claimed: " + why);
 }
 
+std::chrono::system_clock::time_point Server::Now() const {
+    return m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now();
+}
+
+bool Server::StartEvent(boost::json::object event, std::string* error) { return m_Events.Start(std::move(event), Now(), error); }
+
 Reply Server::Answer(const RecordedRequest& request, const std::string& userId) {
     if (auto scripted = m_Script.Next(request.method, request.path)) return std::move(*scripted);
     std::map<std::string, std::string> params;
     if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
         PlayEnvironment env{m_Store, ConfigsFile(), m_Configs,
                             m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed,
-                            &m_Dice, m_Options.combatTurnsOutOfOrder};
+                            &m_Dice, m_Options.combatTurnsOutOfOrder, &m_Events};
         PlayRequest play{request, userId, std::move(params)};
         return (*handler)(env, play);
     }

@@ -18,6 +18,7 @@
 #include "tools/devserver/Script.h"
 #include "tools/devserver/Tokens.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "tools/devserver/play/LiveEvents.h"
 #include "tools/devserver/play/PlayRoutes.h"
 #include "tools/devserver/play/PlayRules.h"
 #include "tools/devserver/play/PlayState.h"
@@ -66,6 +67,8 @@ struct ServerOptions {
     // The key file shared with the client's identity stand-in: tokens it signed are accepted besides
     // the ones this server minted. Created with a fresh key when it does not exist; empty: none.
     std::string identityKeyFile;
+    // Live events read at start ({"events": [...]}, tools/devserver/play/LiveEvents.h); empty: none.
+    std::string eventsFile;
 };
 
 class Server {
@@ -99,6 +102,9 @@ public:
     }
 
     PlayStore& Player() { return m_Store; }
+    // Test control: starts (or replaces) a live event; dates may be minutes from now, as in the file.
+    bool StartEvent(boost::json::object event, std::string* error = nullptr);
+    LiveEvents& Events() { return m_Events; }
     // Play-mode faults by route and request number.
     FaultPlan& Faults() { return m_Faults; }
 
@@ -128,6 +134,7 @@ private:
     bool SeedPlayer(const std::string& userId, std::optional<boost::json::object>& state, std::string* error) const;
     std::string FirstExisting(std::initializer_list<const char*> candidates) const;
     void Log(std::string_view line) const;
+    std::chrono::system_clock::time_point Now() const;
 
     ServerOptions m_Options;
     TestAuthority m_Authority;
@@ -138,6 +145,7 @@ private:
     DiceSource m_Dice;
     PlayStore m_Store;
     PlayConfigCache m_Configs;
+    LiveEvents m_Events;
     PlayRoutes m_Routes;
     std::unique_ptr<httplib::SSLServer> m_Http;
     std::thread m_Thread;

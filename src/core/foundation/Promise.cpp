@@ -144,6 +144,12 @@ void Promise::ExecutePromise(const std::string& promiseKey) {
     if (promise->callback) promise->callback(promiseKey);
 }
 
+std::shared_ptr<Promise> Promise::Find(const std::string& promiseKey) {
+    auto& registry = promises();
+    auto found = registry.find(promiseKey);
+    return found == registry.end() ? nullptr : found->second;
+}
+
 size_t Promise::PromisesAlive() { return promises().size(); }
 
 std::vector<std::string> Promise::RegisteredKeys(PromiseType type) {

@@ -49,6 +49,8 @@ public:
     static double GetStatus(const std::string& promiseKey);
     // Removes the key and runs the registered promise's callback with it, if it has one.
     static void ExecutePromise(const std::string& promiseKey);
+    // The promise registered under the key, or null.
+    static std::shared_ptr<Promise> Find(const std::string& promiseKey);
     // The number of registered promises.
     static size_t PromisesAlive();
     // The keys of the registered promises of one type, in key order.

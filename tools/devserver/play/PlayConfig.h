@@ -67,6 +67,10 @@ public:
     }
     // The package's "card" and "storeItem" lists; null when it has none.
     const json::array* Cards() const { return m_Root.is_object() ? FindArray(m_Root.as_object(), "card") : nullptr; }
+    // The package's "raidEventScoring" list; null when it has none.
+    const json::array* RaidEventScorings() const {
+        return m_Root.is_object() ? FindArray(m_Root.as_object(), "raidEventScoring") : nullptr;
+    }
     const json::array* StoreItems() const {
         return m_Root.is_object() ? FindArray(m_Root.as_object(), "storeItem") : nullptr;
     }

@@ -17,6 +17,7 @@
 namespace DevServer {
 
 class DiceSource;
+class LiveEvents;
 
 struct PlayEnvironment {
     PlayStore& store;
@@ -26,6 +27,7 @@ struct PlayEnvironment {
     uint64_t diceSeed = 0;
     DiceSource* dice = nullptr;  // none: the fixed function of diceSeed
     bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first
+    LiveEvents* events = nullptr;  // the live events; none: no event runs
 };
 
 struct PlayRequest {
@@ -76,5 +78,6 @@ void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
 void RegisterCards(PlayRoutes& routes);
+void RegisterEvents(PlayRoutes& routes);
 
 }  // namespace DevServer

@@ -1,0 +1,43 @@
+#pragma once
+// What the live events need of subsystems that plug in later: the store's purchases of the premium
+// pass, the raid board's return, and the events window opened on its rewards tab. Each plugged
+// neighbour must outlive its plugging (null unplugs). Main thread only.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Event.h"
+#include "src/core/model/Answers.h"
+
+namespace DV::Events {
+
+using PurchaseCallback = std::function<void(Model::Ref<Model::PurchaseStoreItemResponse>)>;
+
+// The store service: game-currency and phone-store purchases of a store item. Each calls back with the
+// applied answer, or null when the purchase did not happen.
+class IPremiumStore {
+public:
+    virtual ~IPremiumStore() = default;
+    // The virtual-purchase action id carried by the next purchase.
+    virtual void SetCurrentAnalyticsKey(const std::string& key) = 0;
+    virtual void PurchaseInternal(const std::string& itemId, PurchaseCallback done) = 0;
+    virtual void PurchaseIAP(const std::string& itemId, PurchaseCallback done) = 0;
+};
+
+// The menu bar's events button pressed, then the rewards tab selected.
+class IEventsRewardsOpener {
+public:
+    virtual ~IEventsRewardsOpener() = default;
+    virtual void OpenRewardsTab() = 0;
+};
+
+struct EventNeighbourSet {
+    IPremiumStore* store = nullptr;  // absent: the facade's game-currency purchase, and no phone store
+    IEventsRewardsOpener* rewardsOpener = nullptr;
+    // The raid board's return to the player's board; the service listens while it is plugged.
+    Engine::Event<>* returnedFromRaid = nullptr;
+};
+
+EventNeighbourSet& EventNeighbours();
+
+}  // namespace DV::Events
