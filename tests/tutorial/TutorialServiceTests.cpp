@@ -14,7 +14,9 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "tests/core/support/CoreTestSupport.h"
+#include "src/board/reset/BoardReset.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/wiring/TutorialWiring.h"
 
 using DV::Steps::FTUEMediationService;
 
@@ -226,6 +228,30 @@ TEST_F(TutorialService, AnAuthoringFaultGivesNoAnswer) {
     EXPECT_TRUE(called);
     EXPECT_EQ(nullptr, card) << "the first step has no scripted answer";
     EXPECT_TRUE(logs.Sink().ContainsSubstring("has no readable answer"));
+}
+
+// Through the client's wiring: the board pipeline starts the interpreter; a board built again while it
+// runs (a soft reset) starts it again at the service's current step, and the old routine is gone: the
+// step completes once.
+TEST_F(TutorialService, ASoftResetRestartsTheRunAtTheCurrentStep) {
+    DV::TutorialWiring::PlugTutorial(service);
+    DV::Pipeline::BoardPipelineNeighbours pipeline;
+    DV::TutorialWiring::PlugIntoBoardPipeline(pipeline);
+    Apply(*NewState());
+    ASSERT_TRUE(pipeline.inFTUE());
+    pipeline.runTutorial();
+    player.StepFrames(5);
+    pipeline.runTutorial();
+    ASSERT_TRUE(player.RunUntil([&] { return service->CurrentStepID() != service->InitialStepID(); }, 5.0));
+    player.StepFrames(60);
+    EXPECT_EQ("ftue_first_roll", service->CurrentStepID()) << "the first step completed once";
+    const auto count = [&](std::string_view part) {
+        const auto entries = logs.Sink().Entries();
+        return std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return e.message.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(2, count("##### STEP: ftue_start "));
+    EXPECT_EQ(1, count("##### STEP: ftue_first_roll "));
+    EXPECT_TRUE(service->m_StepsInterpreter()->isRunning) << "waiting for the dice";
 }
 
 TEST(TutorialIds, BeginWithFtue) {
