@@ -54,6 +54,7 @@
 #include "src/startup/profile/ProfileUI.h"
 #include "src/startup/settings/SettingsUI.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/wiring/TutorialWiring.h"
 #include "src/ui/popups/BackgroundCurtain.h"
 #include "src/ui/popups/PopupsContent.h"
 #include "src/ui/canvas/CanvasContent.h"
@@ -236,6 +237,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     player->Configure(options);
     // The tutorial answers a new player's actions and gives its own configuration records.
     DV::Tutorial::FTUEMediationService* tutorial = DV::Tutorial::FTUEMediationService::Instance();
+    DV::TutorialWiring::PlugTutorial(tutorial);
     facade->SetTutorialAnswers(tutorial);
     configs->SetFTUEConfigSource(tutorial);
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
@@ -257,6 +259,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
         DV::EventsWiring::RegisterBoardHooks(reset);
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
+    DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
     object->SetActive(true);

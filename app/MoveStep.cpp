@@ -61,12 +61,5 @@ Engine::Routine PressAndWait(Done done, std::shared_ptr<uint64_t> generation) {
 }  // namespace
 
 void DiceButtonMoveStep::MakeMove(Done done) {
-    // The tutorial drives the dice panel itself (blocker, button) and its steps are not built yet:
-    // its moves go through the core game API.
-    const DV::Model::GameState* state = DV::ServerMediation::GameStateService::Instance()->GameState();
-    if (state && state->InFTUE) {
-        CoreApiMoveStep().MakeMove(std::move(done));
-        return;
-    }
     Engine::Routines::Start(PressAndWait(std::move(done), m_Generation));
 }

@@ -30,7 +30,7 @@ public:
 // the turn loop has presented the move (its record), or gave the button back without one (null).
 // A press that something else takes is tried again every second for up to a minute; none is tried
 // while a message dialog is open (it is answered first). During the
-// tutorial, whose steps drive the panel, the move goes through the core game API.
+// tutorial its steps offer the button (the press waits until they do).
 class DiceButtonMoveStep final : public IMoveStep {
 public:
     void MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) override;

@@ -1,21 +1,23 @@
 #include "src/tutorial/FTUEMediationService.h"
 
-#include <ctime>
+#include <boost/json/value.hpp>
 
 #include "platform/content/Content.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Debug.h"
 #include "platform/json/Json.h"
 #include "platform/prefs/Prefs.h"
+#include "src/core/rules/FormulaService.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/startup/signin/AuthMediationService.h"
+#include "src/tutorial/steps/StepFile.h"
 
-namespace DV::Tutorial {
+namespace DV::Steps {
 
 namespace {
 
-constexpr const char* kInitialState = "tutorial/InitialState";
 constexpr const char* kSteps = "tutorial/Steps";
 
 struct BoardTiles {
@@ -35,108 +37,175 @@ Model::Ref<T> Authored(const char* name) {
     return record;
 }
 
-std::string UtcNowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 }  // namespace
 
 void FTUEMediationService::InitializeService(ServiceReadyCallback ready) {
     Engine::Debug::Log("InitializeService: FTUEMediationService");
-    m_Steps.clear();
-    if (auto steps = Authored<TutorialSteps>(kSteps)) m_Steps = steps->steps;
-    else Engine::Debug::LogError("FTUEMediationService: the content has no tutorial steps (\"" + std::string(kSteps) + "\")");
+    m_StepContainer = FTUE_StepContainer{};
+    m_InitialStepID.clear();
+    std::string error;
+    if (auto file = Engine::Catalogue::Data<boost::json::value>(kSteps, &error)) {
+        StepFile steps;
+        if (ReadStepFile(*file, steps, &error)) {
+            m_InitialStepID = steps.initialStepId;
+            m_StepContainer = std::move(steps.container);
+        } else {
+            Engine::Debug::LogError("FTUEMediationService: the tutorial's step file cannot be read: " + error);
+        }
+    } else {
+        Engine::Debug::LogError("FTUEMediationService: the content has no tutorial steps (\"" + std::string(kSteps) + "\")" +
+                                (error.empty() ? "" : ": " + error));
+    }
     m_IsReady = true;
+    m_Interpreter = std::make_unique<Steps_Interpreter>(m_StepContainer, m_Neighbours, *this);
     if (ready) ready();
 }
 
-void FTUEMediationService::OnDestroy() { SingletonAsComponent::OnDestroy(); }
+void FTUEMediationService::SetInterpreterNeighbours(InterpreterNeighbours neighbours) {
+    m_Neighbours = std::move(neighbours);
+    m_Neighbours.progress = this;
+    if (m_Interpreter) {
+        m_Interpreter.reset();  // stops its routine first
+        m_Interpreter = std::make_unique<Steps_Interpreter>(m_StepContainer, m_Neighbours, *this);
+    }
+}
+
+void FTUEMediationService::OnDestroy() {
+    m_Interpreter.reset();
+    SingletonAsComponent::OnDestroy();
+}
 
 bool FTUEMediationService::InFTUE() const {
     const Model::GameState* state = ServerMediation::GameStateService::Instance()->GameState();
     return state && state->InFTUE;
 }
 
-std::string FTUEMediationService::SnapshotKey() const {
+int32_t FTUEMediationService::InternalVersion() const {
     auto* configs = ServerMediation::ConfigMediationService::Instance();
     const auto ftue = configs->HasPackage() ? configs->FTUEConfig() : nullptr;
-    return std::string(PREF_Snapshot) + std::to_string(ftue ? ftue->internalVersion : 0);
+    return ftue ? ftue->internalVersion : 0;
 }
 
-void FTUEMediationService::SaveStep() const {
-    Engine::Prefs::SetInt(SnapshotKey() + "_step", static_cast<int32_t>(m_Step));
+std::string FTUEMediationService::SnapshotKey() const { return std::string(FTUE_SAVEKEY_PREFIX) + std::to_string(InternalVersion()); }
+
+void FTUEMediationService::SaveFTUEData(const std::string& data) {
+    Engine::Prefs::SetString(SnapshotKey(), data);
     Engine::Prefs::Save();
 }
 
-void FTUEMediationService::SaveSnapshot() const {
+std::string FTUEMediationService::GetFTUEData() const { return Engine::Prefs::GetString(SnapshotKey()); }
+
+void FTUEMediationService::SaveFTUEData() {
     const Model::GameState* state = ServerMediation::GameStateService::Instance()->GameState();
-    if (state && state->InFTUE) {
-        Model::GameStateResponse snapshot;
-        snapshot.Clone(state);
-        Engine::Prefs::SetString(SnapshotKey(), Engine::Json::Write(snapshot));
-    }
-    SaveStep();
+    MockData data;
+    data.gameState = std::make_shared<Model::GameStateResponse>();
+    data.gameState->Clone(state);
+    data.stepID = m_CurrentStepID;
+    // Raids are not part of this client: a raid-mode state keeps no raid record.
+    SaveFTUEData(Engine::Json::Write(data));
 }
 
 void FTUEMediationService::MockGameStateResponse(std::function<void(Model::Ref<Model::GameStateResponse>)> completion) {
     const std::string key = SnapshotKey();
-    auto state = std::make_shared<Model::GameStateResponse>();
-    std::string error;
-    if (Engine::Prefs::HasKey(key) && Engine::Json::Read(Engine::Prefs::GetString(key), *state, &error)) {
-        m_Step = static_cast<size_t>(std::max(0, Engine::Prefs::GetInt(key + "_step", 0)));
-        Engine::Debug::Log("FTUEMediationService: the tutorial resumes at step " + std::to_string(m_Step));
-    } else {
-        if (!error.empty()) Engine::Debug::LogError("FTUEMediationService: the saved tutorial cannot be read (" + error + "); it starts again");
-        auto initial = Authored<Model::GameStateResponse>(kInitialState);
-        if (!initial) {
-            Engine::Debug::LogError("FTUEMediationService: the content has no tutorial state (\"" + std::string(kInitialState) + "\")");
+    // The earlier layout kept the step's position beside the state: it goes.
+    if (Engine::Prefs::HasKey(key + "_step")) Engine::Prefs::DeleteKey(key + "_step");
+    const std::string text = GetFTUEData();
+    MockData data;
+    bool resumed = false;
+    if (!text.empty()) {
+        std::string error;
+        if (!Engine::Json::Read(text, data, &error)) {
+            Engine::Debug::LogError("FTUEMediationService: the saved tutorial cannot be read (" + error + "); it starts again");
+        } else if (data.stepID.empty() || !data.gameState || !m_StepContainer.GetStep(data.stepID)) {
+            Engine::Debug::LogError("FTUEMediationService: the saved tutorial names no step of this tutorial (\"" + data.stepID +
+                                    "\"); it starts again");
+        } else {
+            resumed = true;
+        }
+    }
+    if (!resumed) {
+        data = MockData{};
+        data.stepID = m_InitialStepID;
+        data.gameState = std::make_shared<Model::GameStateResponse>();
+        std::string error;
+        if (!Engine::Json::Read(m_StepContainer.m_Serialized_GameState, *data.gameState, &error)) {
+            Engine::Debug::LogError("FTUEMediationService: the tutorial's first state cannot be read: " + error);
             if (completion) completion(nullptr);
             return;
         }
-        *state = *initial;  // the cached asset stays as authored
-        state->id = Auth::AuthMediationService::Instance()->UserID();
-        state->serverTime = UtcNowText();
-        state->nextDiceAt = std::string();
-        Engine::Prefs::SetString(key, Engine::Json::Write(*state));
-        m_Step = 0;
-        SaveStep();
-        m_StartedJustNow = true;
-        Engine::Debug::Log("FTUEMediationService: the tutorial starts");
+        const std::string userId = Auth::AuthMediationService::Instance()->UserID();
+        data.gameState->id = userId;
+        data.gameState->serverTime = ServerMediation::FormulaService::ToServerDateFormat(Engine::Clock::UtcNow());
+        data.gameState->nextDiceAt = std::string();
+        Engine::Debug::Log("##### USERID " + userId);
+        SaveFTUEData(Engine::Json::Write(data));
+        m_CurrentStepID = m_InitialStepID;
+        m_FTUEStartedJustNow = true;
+    } else {
+        m_CurrentStepID = data.stepID;
+        Engine::Debug::Log("FTUEMediationService: the tutorial resumes at step \"" + m_CurrentStepID + "\"");
     }
-    if (completion) completion(state);
+    if (completion) completion(data.gameState);
+}
+
+void FTUEMediationService::Report(int step) {
+    if (m_Analytics) m_Analytics->Event_TutorialStep(step);
+    else Engine::Debug::LogVerbose("[TUTO] tutorial step " + std::to_string(step) + " (no analytics service)");
+}
+
+void FTUEMediationService::Report(const FTUE_Step& step) {
+    TutorialAnalytics report;
+    report.ftueStep = &step;
+    report.version = InternalVersion();
+    if (m_Analytics) m_Analytics->Event_TutorialStep(report);
+}
+
+void FTUEMediationService::Fault(const std::string& why) {
+    Engine::Debug::LogError("FTUEMediationService: " + why);
+    if (m_Interpreter && m_Interpreter->isRunning) m_Interpreter->Stop(why);
+}
+
+void FTUEMediationService::StepComplete(std::function<void(const std::string&)> completion) {
+    const FTUE_Step* current = m_StepContainer.GetStep(m_CurrentStepID);
+    if (!current) {
+        Fault("the current step \"" + m_CurrentStepID + "\" is not in the tutorial");
+        return;
+    }
+    if (current->nextStepId.empty()) {
+        Report(-2);
+        Report(*current);
+        if (completion) completion(std::string());
+        EndTutorial();
+        return;
+    }
+    Report(*current);
+    int index = -1;
+    const FTUE_Step* next = m_StepContainer.GetStep(current->nextStepId, index);
+    if (!next) {
+        Fault("the step after \"" + m_CurrentStepID + "\" (\"" + current->nextStepId + "\") is not in the tutorial");
+        return;
+    }
+    m_CurrentStepID = next->stepId;
+    if (current->checkpoint) SaveFTUEData();
+    Report(index);
+    if (completion) completion(m_CurrentStepID);
 }
 
 template <class R>
-void FTUEMediationService::Answer_(std::string_view kind, const Answer<R>& callback) {
-    if (m_Step >= m_Steps.size() || m_Steps[m_Step].kind != kind) {
-        Engine::Debug::LogError(m_Step >= m_Steps.size()
-                                    ? "FTUEMediationService: " + std::string(kind) + " after the tutorial's last step; nothing happens"
-                                    : "FTUEMediationService: " + std::string(kind) + " is not what tutorial step " +
-                                          std::to_string(m_Step) + " answers; nothing happens");
+void FTUEMediationService::Answer_(const char* operation, const Answer<R>& callback) {
+    const FTUE_Step* step = m_StepContainer.GetStep(m_CurrentStepID);
+    auto answer = std::make_shared<R>();
+    std::string error = "the step is not in the tutorial";
+    if (!step || !Engine::Json::Read(step->strResponse, *answer, &error)) {
+        Fault(std::string(operation) + " at step \"" + m_CurrentStepID + "\" has no readable answer: " + error);
         if (callback) callback(nullptr);
         return;
     }
-    auto answer = Authored<R>(m_Steps[m_Step].answer.c_str());
-    if (!answer) {
-        Engine::Debug::LogError("FTUEMediationService: step \"" + m_Steps[m_Step].id + "\" has no readable answer");
-        if (callback) callback(nullptr);
-        return;
-    }
-    ++m_Step;
-    // A copy: the one applied must not change the authored asset.
-    if (callback) callback(std::make_shared<R>(*answer));
-    // The answer is applied by now: the snapshot follows the state, with the step reached.
-    SaveSnapshot();
-    if (m_Step >= m_Steps.size()) EndTutorial();
+    if (callback) callback(answer);
 }
 
-// After the last step the tutorial ends: the next-board request creates the player's state on the
-// server (it clears the tutorial flag). It is sent from the next frame, never inside the answer.
+// After the last step the player's state is created on the server by the next-board request (which
+// clears the tutorial flag); sent from the next frame, never inside the step's completion.
 void FTUEMediationService::EndTutorial() {
     if (m_Ending) return;
     m_Ending = true;
@@ -144,24 +213,19 @@ void FTUEMediationService::EndTutorial() {
         [this] {
             Engine::Debug::Log("FTUEMediationService: the tutorial ends; the player's state is created on the server");
             ServerMediation::ClientAPIService::Instance()->LoadNextBoard([this, life = std::weak_ptr<bool>(m_Life)] {
-                if (life.expired()) return;
-                m_Ending = false;
-                const std::string key = SnapshotKey();
-                Engine::Prefs::DeleteKey(key);
-                Engine::Prefs::DeleteKey(key + "_step");
-                Engine::Prefs::Save();
+                if (!life.expired()) m_Ending = false;
             });
         },
         0.0f);
 }
 
-void FTUEMediationService::MockNextMoveResponse(Answer<Model::PlayerNextMoveResponse> callback) { Answer_("NextMove", callback); }
-void FTUEMediationService::MockClaimTaskReward(Answer<Model::TaskRewardResponse> callback) { Answer_("ClaimTaskReward", callback); }
-void FTUEMediationService::MockUpgradeCapo(Answer<Model::UpgradeCapoResponse> callback) { Answer_("UpgradeCapo", callback); }
-void FTUEMediationService::MockUseCard(Answer<Model::UseCardResponse> callback) { Answer_("UseCard", callback); }
-void FTUEMediationService::MockCombat(Answer<Model::CombatResponse> callback) { Answer_("Combat", callback); }
-void FTUEMediationService::MockPurchaseChest(Answer<Model::PurchaseChestResponse> callback) { Answer_("PurchaseChest", callback); }
-void FTUEMediationService::MockUpgradeHouse(Answer<Model::UpgradeHousingResponse> callback) { Answer_("UpgradeHouse", callback); }
+void FTUEMediationService::MockNextMoveResponse(Answer<Model::PlayerNextMoveResponse> callback) { Answer_("MockNextMoveResponse", callback); }
+void FTUEMediationService::MockClaimTaskReward(Answer<Model::TaskRewardResponse> callback) { Answer_("MockClaimTaskReward", callback); }
+void FTUEMediationService::MockUpgradeCapo(Answer<Model::UpgradeCapoResponse> callback) { Answer_("MockUpgradeCapo", callback); }
+void FTUEMediationService::MockUseCard(Answer<Model::UseCardResponse> callback) { Answer_("MockUseCard", callback); }
+void FTUEMediationService::MockCombat(Answer<Model::CombatResponse> callback) { Answer_("MockCombat", callback); }
+void FTUEMediationService::MockPurchaseChest(Answer<Model::PurchaseChestResponse> callback) { Answer_("MockPurchaseChest", callback); }
+void FTUEMediationService::MockUpgradeHouse(Answer<Model::UpgradeHousingResponse> callback) { Answer_("MockUpgradeHouse", callback); }
 
 Model::Ref<Model::GameConfig> FTUEMediationService::GetGameConfig() const { return Authored<Model::GameConfig>("tutorial/GameConfig"); }
 Model::Ref<Model::BoardConfig> FTUEMediationService::GetBoardConfig() const { return Authored<Model::BoardConfig>("tutorial/BoardConfig"); }
@@ -192,4 +256,4 @@ Model::Ref<Model::CombatTileConfig> FTUEMediationService::GetCombatTileConfig(st
     return nullptr;
 }
 
-}  // namespace DV::Tutorial
+}  // namespace DV::Steps

@@ -5,66 +5,93 @@
 // the next-board request, which creates the player's state on the server.
 //
 // Authored data (content/tutorial):
-//   "tutorial/InitialState"  the tutorial's first state (a game-state answer)
-//   "tutorial/Steps"         {"steps": [{"id": text, "kind": "NextMove" | ..., "answer": data asset name}]};
-//                            a step answers the action of its kind with the named answer record
+//   "tutorial/Steps"         the step file (src/tutorial/steps/StepFile.h): the first step's id, the
+//                            first state and the steps with their sub-steps and scripted answers
 //   "tutorial/GameConfig", "tutorial/BoardConfig", "tutorial/DeckConfig", "tutorial/HouseConfig",
 //   "tutorial/BusinessConfig", "tutorial/BoardTaskConfig", "tutorial/GachaPackConfig",
 //   "tutorial/ChestConfig"   one record of each kind; "tutorial/BoardTiles", "tutorial/CombatTiles":
 //                            {"records": [...]}
 //
-// The snapshot: the tutorial's state is kept on the device under "ftue_v" + the configuration's
-// tutorial version (when it starts, and after each answered step once the answer is applied), and the
-// step reached under that key + "_step"; a later start resumes there. Both go once the tutorial has
-// ended.
+// The snapshot (MockData: the step to resume at and the state) is kept on the device under "ftue_v" +
+// the configuration's tutorial version: at the first start and after each checkpoint step. A snapshot
+// that cannot be read counts as none: a fresh tutorial. A scripted answer that cannot be read, or a
+// current step that is not in the file, stops the tutorial's run cleanly (the answer is absent).
 //
 // A scene singleton kept across scene loads. Main thread only.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/json/JsonRules.h"
 #include "src/core/foundation/SingletonAsComponent.h"
+#include "src/core/model/RaidRecords.h"
 #include "src/core/server/IFTUEScriptedAnswers.h"
 #include "src/core/services/IFTUEConfigSource.h"
 #include "src/startup/coordinators/StartupSeams.h"
+#include "src/tutorial/interpreter/Steps_Interpreter.h"
+#include "src/tutorial/steps/StepRecords.h"
 
-namespace DV::Tutorial {
+namespace DV::Steps {
 
-struct TutorialStep {
-    std::string id;
-    std::string kind;    // the action it answers: "NextMove", "ClaimTaskReward", "UpgradeCapo", "UseCard",
-                         // "Combat", "PurchaseChest", "UpgradeHouse"
-    std::string answer;  // the data asset of its scripted answer
+// The progress snapshot.
+struct MockData {
+    std::string stepID;
+    Model::Ref<Model::GameStateResponse> gameState;
+    Model::Ref<Model::RaidStateResponse> raidState;
 };
-DV_RECORD(TutorialStep, id, kind, answer)
+DV_RECORD(MockData, stepID, gameState, raidState)
 
-struct TutorialSteps {
-    std::vector<TutorialStep> steps;
+// The report of one completed step.
+struct TutorialAnalytics {
+    std::string tutorialName = "FTUE";
+    const FTUE_Step* ftueStep = nullptr;
+    int32_t version = 0;
+    bool optional = false;
 };
-DV_RECORD(TutorialSteps, steps)
+
+// The analytics reports of the tutorial's progress.
+class ITutorialAnalytics {
+public:
+    virtual ~ITutorialAnalytics() = default;
+    virtual void Event_TutorialStep(int step) = 0;
+    virtual void Event_TutorialStep(const TutorialAnalytics& report) = 0;
+};
 
 class FTUEMediationService : public SingletonAsComponent<FTUEMediationService>,
                              public Startup::ITutorialService,
                              public ServerCom::IFTUEScriptedAnswers,
-                             public ServerMediation::IFTUEConfigSource {
+                             public ServerMediation::IFTUEConfigSource,
+                             public ITutorialProgress {
 public:
     static constexpr bool KeepAcrossSceneLoads = true;
-    static constexpr std::string_view PREF_Snapshot = "ftue_v";
+    static constexpr std::string_view FTUE_SAVEKEY_PREFIX = "ftue_v";
 
     // --- Start-up ---
     void InitializeService(ServiceReadyCallback ready) override;
     bool IsReady() const override { return m_IsReady; }
     void MockGameStateResponse(std::function<void(Model::Ref<Model::GameStateResponse>)> completion) override;
-    bool FTUEStartedJustNow() const override { return m_StartedJustNow; }
+    bool FTUEStartedJustNow() const override { return m_FTUEStartedJustNow; }
+    void FTUEStartedJustNow(bool value) { m_FTUEStartedJustNow = value; }
     // The tutorial flag of the current player state.
     bool InFTUE() const;
-    // The step the tutorial is at (the count of steps once it has ended them all).
-    size_t CurrentStep() const { return m_Step; }
-    size_t StepCount() const { return m_Steps.size(); }
+    std::string CurrentStepID() const override { return m_CurrentStepID; }
+
+    // --- Steps ---
+    void StepComplete(std::function<void(const std::string&)> completion) override;
+    void SaveFTUEData();
+    void SaveFTUEData(const std::string& data);
+    std::string GetFTUEData() const;
+    const FTUE_StepContainer& StepContainer() const { return m_StepContainer; }
+    const std::string& InitialStepID() const { return m_InitialStepID; }
+    // Created by InitializeService over the neighbours plugged before it (see SetInterpreterNeighbours).
+    Steps_Interpreter* m_StepsInterpreter() const { return m_Interpreter.get(); }
+    void SetInterpreterNeighbours(InterpreterNeighbours neighbours);
+    void SetAnalytics(ITutorialAnalytics* analytics) { m_Analytics = analytics; }
+    bool Flag_DeckClickable = true;
 
     // --- Scripted answers ---
     void MockNextMoveResponse(Answer<Model::PlayerNextMoveResponse> callback) override;
@@ -92,18 +119,28 @@ protected:
 
 private:
     template <class R>
-    void Answer_(std::string_view kind, const Answer<R>& callback);
+    void Answer_(const char* operation, const Answer<R>& callback);
     std::string SnapshotKey() const;
-    void SaveStep() const;
-    void SaveSnapshot() const;
+    int32_t InternalVersion() const;
+    void Report(int step);
+    void Report(const FTUE_Step& step);
+    void Fault(const std::string& why);
     void EndTutorial();
 
     bool m_IsReady = false;
-    bool m_StartedJustNow = false;
+    bool m_FTUEStartedJustNow = false;
     bool m_Ending = false;
-    std::vector<TutorialStep> m_Steps;
-    size_t m_Step = 0;
+    std::string m_InitialStepID;
+    FTUE_StepContainer m_StepContainer;
+    std::string m_CurrentStepID;
+    InterpreterNeighbours m_Neighbours;
+    std::unique_ptr<Steps_Interpreter> m_Interpreter;
+    ITutorialAnalytics* m_Analytics = nullptr;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };
 
+}  // namespace DV::Steps
+
+namespace DV::Tutorial {
+using Steps::FTUEMediationService;
 }  // namespace DV::Tutorial

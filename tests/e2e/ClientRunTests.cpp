@@ -55,6 +55,7 @@
 #include "src/startup/signin/AuthMediationService.h"
 #include "src/startup/wiring/ClientServices.h"
 #include "src/store/extrafeatures/ExtraFeatureService.h"
+#include "src/board/gestures/Gestures.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -413,8 +414,9 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
 }
 
 // A new player: the server holds no state (42251), so the tutorial's state is applied with the
-// tutorial flag; the tutorial answers its scripted moves without a request, and after its last step
-// the next-board request creates the player's state on the server; the next move goes to the server.
+// tutorial flag; its steps run after the curtain and offer the dice button, whose moves are answered
+// from the steps' scripts without a request; after its last step the next-board request creates the
+// player's state on the server; the next move goes to the server.
 TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     StartServer(/*newPlayer=*/true);
     StartGame({.moves = 3, .movePause = 0.5});
@@ -423,19 +425,32 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     EXPECT_TRUE(DV::Tutorial::FTUEMediationService::Instance()->FTUEStartedJustNow());
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Start-up: game state of the tutorial: board ftue_"));
     EXPECT_EQ(DV::Auth::AuthMediationService::Instance()->UserID(), State().UserID.value_or(""));
-    ASSERT_EQ(2u, DV::Tutorial::FTUEMediationService::Instance()->StepCount()) << "two scripted moves, then the server's";
+    DV::Steps::Steps_Interpreter* interpreter = DV::Tutorial::FTUEMediationService::Instance()->m_StepsInterpreter();
+    ASSERT_TRUE(interpreter);
+    ASSERT_TRUE(Run([&] { return interpreter->isRunning; }, "the tutorial's steps"));
+    EXPECT_FALSE(DV::Gestures::Gestures::gesturesEnabled) << "no board gestures while the tutorial runs";
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(3, automatic->MovesApplied());
-    const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "POST player/game-state",
-                                            "GET player/next-move?currentTurn=0"};
+    // The second roll lands on the bank, whose extra features come from the server as outside the tutorial.
+    const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "GET player/extra-feature",
+                                            "POST player/game-state", "GET player/next-move?currentTurn=0"};
     EXPECT_EQ(expected, Lines()) << "the tutorial's moves were answered without a request";
     EXPECT_FALSE(State().InFTUE);
     const boost::json::object serverState = *server->Player().Get().gameState;
     EXPECT_EQ(Int(serverState, "playerAtTile"), State().PlayerAtTile);
     EXPECT_EQ(Int(serverState, "turn"), State().CurrentTurn);
     EXPECT_EQ(serverState.at("id").as_string().c_str(), State().UserID.value_or(""));
-    EXPECT_FALSE(Engine::Prefs::HasKey("ftue_v7")) << "the ended tutorial's snapshot is gone";
+    EXPECT_TRUE(logs.Sink().Contains("##### FTUE END."));
+    EXPECT_FALSE(interpreter->isRunning);
+    EXPECT_TRUE(DV::Gestures::Gestures::gesturesEnabled);
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
+    // The snapshot stays, at the step after the last checkpoint, with the state reached there.
+    DV::Steps::MockData snapshot;
+    ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString("ftue_v7"), snapshot));
+    EXPECT_EQ("ftue_end", snapshot.stepID);
+    ASSERT_TRUE(snapshot.gameState);
+    EXPECT_EQ(2, snapshot.gameState->turn);
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 

@@ -1,9 +1,10 @@
 // The language table and the tutorial's authored data as the client reads them, by the first byte:
-// 0 the tab-separated table, 1 the tutorial's steps, 2 its initial state, 3-8 its scripted answers.
+// 0 the tab-separated table, 1 the tutorial's step file and its snapshot, 2 its initial state, 3-8 its scripted answers.
 
 #include "src/core/model/Answers.h"
 #include "src/core/model/CombatRecords.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/steps/StepFile.h"
 #include "src/ui/localization/TranslationTable.h"
 #include "tests/fuzz/FuzzAnswers.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -31,7 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& entry : table.Entries()) (void)table.Find(entry.sentenceKey);
             break;
         }
-        case 1: ReadData<DV::Tutorial::TutorialSteps>(text); break;
+        case 1: {
+            DV::Steps::StepFile file;
+            (void)DV::Steps::ReadStepFileText(text, file, nullptr);
+            ReadData<DV::Steps::MockData>(text);
+            break;
+        }
         case 2: ReadData<GameStateResponse>(text); break;
         case 3: ReadData<PlayerNextMoveResponse>(text); break;
         case 4: ReadData<TaskRewardResponse>(text); break;

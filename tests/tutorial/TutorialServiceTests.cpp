@@ -1,10 +1,11 @@
-// The tutorial service on the authored tutorial of content/tutorial: a new player's state (and its
-// snapshot on the device, from which a later start resumes), the scripted answers in step order with
-// nothing for an action its step does not answer, and the authored records.
+// The tutorial service on the authored tutorial of content/tutorial: a new player's state and its
+// snapshot, the scripted answers of the current step, the steps' completion with its analytics codes
+// and checkpoints, a later start resuming after the last checkpoint, and the authored records.
 
 #include <gtest/gtest.h>
 
 #include "platform/content/Content.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
@@ -13,9 +14,11 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "tests/core/support/CoreTestSupport.h"
+#include "src/board/reset/BoardReset.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/wiring/TutorialWiring.h"
 
-using DV::Tutorial::FTUEMediationService;
+using DV::Steps::FTUEMediationService;
 
 namespace {
 
@@ -43,6 +46,7 @@ protected:
             << error;
         DV::ServerMediation::GameStateService::Instance()->InitializeService(nullptr);
         service = FTUEMediationService::Instance();
+        service->SetAnalytics(&analytics);
         service->InitializeService(nullptr);
         auto* configs = DV::ServerMediation::ConfigMediationService::Instance();
         configs->SetConfigLoader(&package);
@@ -81,6 +85,33 @@ protected:
         Store().gameState.InFTUE = true;
     }
 
+    // Completes the current step and gives the id the service calls back with.
+    std::string Complete() {
+        std::string next = "?";
+        service->StepComplete([&](const std::string& id) { next = id; });
+        return next;
+    }
+    void Relaunch() {
+        Engine::Object::DestroyImmediate(service->GetGameObject());
+        service = FTUEMediationService::Instance();
+        service->SetAnalytics(&analytics);
+        service->InitializeService(nullptr);
+        DV::ServerMediation::ConfigMediationService::Instance()->SetFTUEConfigSource(service);
+    }
+    DV::Steps::MockData Snapshot() {
+        DV::Steps::MockData data;
+        EXPECT_TRUE(Engine::Json::Read(Engine::Prefs::GetString(kSnapshot), data));
+        return data;
+    }
+
+    struct RecordingAnalytics : DV::Steps::ITutorialAnalytics {
+        std::vector<std::string> calls;
+        void Event_TutorialStep(int step) override { calls.push_back("code " + std::to_string(step)); }
+        void Event_TutorialStep(const DV::Steps::TutorialAnalytics& report) override {
+            calls.push_back(report.tutorialName + " " + report.ftueStep->stepId + " #" + std::to_string(report.ftueStep->stepNumber) +
+                            " v" + std::to_string(report.version) + (report.optional ? " optional" : ""));
+        }
+    } analytics;
     FixturePackage package;
     Engine::ScopedLogCapture logs;
     Engine::Player player{Engine::ClockMode::Manual};
@@ -88,70 +119,145 @@ protected:
 };
 
 TEST_F(TutorialService, NewPlayerGetsTheAuthoredStateAndItsSnapshot) {
+    Engine::Clock::SetUtcNow(Engine::UtcTime{} + std::chrono::seconds(1798243200));  // 2026-12-26 00:00:00 UTC
     EXPECT_TRUE(logs.Sink().Contains("InitializeService: FTUEMediationService"));
     EXPECT_TRUE(service->IsReady());
-    EXPECT_EQ(2u, service->StepCount());
+    ASSERT_TRUE(service->m_StepsInterpreter());
     const auto state = NewState();
+    Engine::Clock::UseSystemClock();
     ASSERT_TRUE(state);
     EXPECT_TRUE(service->FTUEStartedJustNow());
+    EXPECT_EQ(service->InitialStepID(), service->CurrentStepID());
     EXPECT_EQ("ftue_board_01", state->boardId.value_or(""));
     EXPECT_EQ("", state->nextDiceAt.value_or("?")) << "no next free die in the tutorial";
-    EXPECT_FALSE(state->serverTime.value_or("").empty()) << "the server time is now";
-    EXPECT_EQ(0u, service->CurrentStep());
+    EXPECT_EQ("2026-12-26T00:00:00.0000Z", state->serverTime.value_or("")) << "the server's date form";
     ASSERT_TRUE(Engine::Prefs::HasKey(kSnapshot));
-    DV::Model::GameStateResponse saved;
-    ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString(kSnapshot), saved));
-    EXPECT_EQ(state->boardId, saved.boardId);
-    EXPECT_EQ(state->serverTime, saved.serverTime);
-    EXPECT_TRUE(DV::ServerMediation::IFTUEConfigSource::IsFTUEID(state->boardId.value_or("")));
+    const DV::Steps::MockData saved = Snapshot();
+    EXPECT_EQ(service->InitialStepID(), saved.stepID);
+    ASSERT_TRUE(saved.gameState);
+    EXPECT_EQ(state->serverTime, saved.gameState->serverTime);
+    EXPECT_TRUE(Engine::Prefs::GetString(kSnapshot).find("\"raidState\":null") != std::string::npos);
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("##### USERID "));
 }
 
-// Each step answers its own action once, in order; an action the current step does not answer, or one
-// after the last step, gets nothing (logged); a later start resumes at the step reached.
-TEST_F(TutorialService, StepsAnswerInOrderAndALaterStartResumes) {
+// Every step closes with its report and the next step's position; a checkpoint writes the state
+// reached with the step after it; the last step sends -2 before its report and calls back with "".
+TEST_F(TutorialService, StepsCompleteWithCodesAndCheckpoints) {
     const auto state = NewState();
     ASSERT_TRUE(state);
     Apply(*state);
-    DV::Model::Ref<DV::Model::UseCardResponse> card = std::make_shared<DV::Model::UseCardResponse>();
-    service->MockUseCard([&](auto answer) { card = answer; });
-    EXPECT_EQ(nullptr, card) << "the first step answers a move, not a card";
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("UseCard is not what tutorial step 0 answers"));
-    EXPECT_EQ(0u, service->CurrentStep());
+    const std::string first = service->CurrentStepID();
+    const auto* firstStep = service->StepContainer().GetStep(first);
+    ASSERT_TRUE(firstStep);
+    ASSERT_FALSE(firstStep->checkpoint) << "the content's first step is no checkpoint";
+    const std::string before = Engine::Prefs::GetString(kSnapshot);
+    int index = -1;
+    const std::string second = Complete();
+    ASSERT_TRUE(service->StepContainer().GetStep(second, index));
+    EXPECT_EQ(before, Engine::Prefs::GetString(kSnapshot)) << "no snapshot after a step that is no checkpoint";
+    EXPECT_EQ((std::vector<std::string>{"FTUE " + first + " #" + std::to_string(firstStep->stepNumber) + " v7", "code " + std::to_string(index)}),
+              analytics.calls);
 
-    const auto first = Move();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(1, first->turn);
-    EXPECT_EQ(5, first->playerAtTile);
-    first->playerAtTile = 99;  // the caller's copy, not the authored answer
-    EXPECT_EQ(1u, service->CurrentStep());
-    EXPECT_EQ(1, Engine::Prefs::GetInt(std::string(kSnapshot) + "_step"));
-    DV::Model::GameStateResponse saved;
-    ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString(kSnapshot), saved));
-    EXPECT_EQ(1, saved.turn) << "the snapshot follows the applied answer";
-    EXPECT_EQ(5, saved.playerAtTile);
+    // The step's scripted move, twice (both get the same answer), applied as the core API applies it.
+    const auto move = Move();
+    ASSERT_TRUE(move);
+    const auto again = Move();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(move->playerAtTile, again->playerAtTile);
+    ASSERT_TRUE(service->StepContainer().GetStep(second)->checkpoint);
+    const std::string third = Complete();
+    const DV::Steps::MockData saved = Snapshot();
+    EXPECT_EQ(third, saved.stepID) << "resumes at the step after the checkpoint";
+    ASSERT_TRUE(saved.gameState);
+    EXPECT_EQ(move->playerAtTile, saved.gameState->playerAtTile) << "with the state after the step's answers";
 
-    // Another start on this device resumes: the same state, the step reached, not a fresh tutorial.
-    Engine::Object::DestroyImmediate(service->GetGameObject());
-    service = FTUEMediationService::Instance();
-    service->InitializeService(nullptr);
-    DV::ServerMediation::ConfigMediationService::Instance()->SetFTUEConfigSource(service);
+    // On to the end.
+    std::string next = third;
+    for (int guard = 0; guard < 20 && !next.empty(); ++guard) {
+        analytics.calls.clear();
+        next = Complete();
+    }
+    EXPECT_EQ("", next);
+    ASSERT_EQ(2u, analytics.calls.size());
+    EXPECT_EQ("code -2", analytics.calls[0]);
+    EXPECT_EQ(0u, analytics.calls[1].find("FTUE "));
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// A relaunch resumes at the saved step with the saved state and sends no -1; a snapshot of the earlier
+// layout, an unreadable one or one naming no step counts as none; another version starts afresh.
+TEST_F(TutorialService, ARelaunchResumesAfterTheLastCheckpoint) {
+    const auto state = NewState();
+    Apply(*state);
+    Complete();
+    Move();
+    const std::string resumeAt = Complete();
+    Relaunch();
     const auto resumed = NewState();
     ASSERT_TRUE(resumed);
     EXPECT_FALSE(service->FTUEStartedJustNow());
-    EXPECT_EQ(1u, service->CurrentStep());
-    EXPECT_EQ(1, resumed->turn);
-    EXPECT_EQ(5, resumed->playerAtTile);
-    Apply(*resumed);
-    EXPECT_TRUE(logs.Sink().Contains("FTUEMediationService: the tutorial resumes at step 1"));
+    EXPECT_EQ(resumeAt, service->CurrentStepID());
+    EXPECT_EQ(Store().gameState.PlayerAtTile, resumed->playerAtTile);
 
-    const auto second = Move();
-    ASSERT_TRUE(second);
-    EXPECT_EQ(2, second->turn);
-    EXPECT_EQ(10, second->playerAtTile);
-    EXPECT_EQ(2u, service->CurrentStep());
-    EXPECT_EQ(nullptr, Move()) << "no step is left";
-    // Only the two deliberate wrong actions were errors.
-    EXPECT_EQ(2u, logs.Sink().Count(Engine::LogLevel::Error));
+    struct Case { std::string text; const char* why; };
+    const Case cases[] = {
+        {Engine::Json::Write(*state), "the earlier layout: a bare state"},
+        {"{not json", "unreadable"},
+        {R"({"stepID":"no_such_step","gameState":{}})", "a step that is not in the tutorial"},
+    };
+    for (const Case& c : cases) {
+        Engine::Prefs::SetString(kSnapshot, c.text);
+        Engine::Prefs::SetInt(std::string(kSnapshot) + "_step", 1);
+        Relaunch();
+        const auto fresh = NewState();
+        ASSERT_TRUE(fresh) << c.why;
+        EXPECT_TRUE(service->FTUEStartedJustNow()) << c.why;
+        EXPECT_EQ(service->InitialStepID(), service->CurrentStepID()) << c.why;
+        EXPECT_FALSE(Engine::Prefs::HasKey(std::string(kSnapshot) + "_step")) << c.why;
+        EXPECT_EQ(service->InitialStepID(), Snapshot().stepID) << c.why;
+    }
+    EXPECT_EQ(3u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// A scripted answer that cannot be read gives no answer, logged; a step id that names no step too.
+TEST_F(TutorialService, AnAuthoringFaultGivesNoAnswer) {
+    Apply(*NewState());
+    bool called = false;
+    DV::Model::Ref<DV::Model::UseCardResponse> card = std::make_shared<DV::Model::UseCardResponse>();
+    service->MockUseCard([&](auto answer) { called = true; card = answer; });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(nullptr, card) << "the first step has no scripted answer";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("has no readable answer"));
+}
+
+// Through the client's wiring: the board pipeline starts the interpreter; a board built again while it
+// runs (a soft reset) starts it again at the service's current step, and the old routine is gone: the
+// step completes once.
+TEST_F(TutorialService, ASoftResetRestartsTheRunAtTheCurrentStep) {
+    DV::TutorialWiring::PlugTutorial(service);
+    DV::Pipeline::BoardPipelineNeighbours pipeline;
+    DV::TutorialWiring::PlugIntoBoardPipeline(pipeline);
+    Apply(*NewState());
+    ASSERT_TRUE(pipeline.inFTUE());
+    pipeline.runTutorial();
+    player.StepFrames(5);
+    pipeline.runTutorial();
+    ASSERT_TRUE(player.RunUntil([&] { return service->CurrentStepID() != service->InitialStepID(); }, 5.0));
+    player.StepFrames(60);
+    EXPECT_EQ("ftue_first_roll", service->CurrentStepID()) << "the first step completed once";
+    const auto count = [&](std::string_view part) {
+        const auto entries = logs.Sink().Entries();
+        return std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return e.message.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(2, count("##### STEP: ftue_start "));
+    EXPECT_EQ(1, count("##### STEP: ftue_first_roll "));
+    EXPECT_TRUE(service->m_StepsInterpreter()->isRunning) << "waiting for the dice";
+}
+
+TEST(TutorialIds, BeginWithFtue) {
+    struct Case { const char* id; bool expected; };
+    const Case cases[] = {{"ftue_board_01", true}, {"ftue", true}, {"FTUE_board", false}, {"board_ftue", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(c.expected, DV::ServerMediation::IFTUEConfigSource::IsFTUEID(c.id)) << c.id;
 }
 
 TEST_F(TutorialService, AuthoredRecords) {
@@ -169,6 +275,7 @@ TEST_F(TutorialService, AuthoredRecords) {
     // The tutorial board uses the package's tiles: it authors none of its own.
     EXPECT_EQ(nullptr, service->GetBoardTileConfig(board->TileIDs->front()));
     EXPECT_EQ(nullptr, service->GetCombatTileConfig("combat_gate_01"));
+    EXPECT_EQ(service->GetDeckConfig(), service->GetDeckConfig()) << "one deck whatever the id";
 }
 
 }  // namespace

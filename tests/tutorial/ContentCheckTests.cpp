@@ -1,0 +1,173 @@
+// The shipped tutorial content: the step file reads whole; from the first step the chain of successors
+// ends without a loop and every successor and variation names a step; every scripted answer reads as
+// its declared answer record with the strict reader (and every step that offers a mocked action has
+// one); every highlight target is registered in the screen-element registry; every dialog key has a
+// text in each language; every authored configuration record's id is a tutorial id.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <boost/json/parse.hpp>
+
+#include "platform/json/Json.h"
+#include "src/core/model/Answers.h"
+#include "src/core/model/CombatRecords.h"
+#include "src/core/services/IFTUEConfigSource.h"
+#include "src/tutorial/steps/StepFile.h"
+
+using namespace DV::Steps;
+
+namespace {
+
+std::string ReadText(const std::string& relative) {
+    std::ifstream in(std::string(DV_SOURCE_DIR) + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+StepFile Shipped() {
+    StepFile file;
+    std::string error;
+    EXPECT_TRUE(ReadStepFileText(ReadText("content/tutorial/steps.json"), file, &error)) << error;
+    return file;
+}
+
+template <class R>
+bool ReadsAs(const std::string& text, std::string* error) {
+    R record;
+    return Engine::Json::Read(text, record, error);
+}
+
+bool AnswerReads(const std::string& type, const std::string& text, std::string* error) {
+    using namespace DV::Model;
+    if (type == "PlayerNextMoveResponse") return ReadsAs<PlayerNextMoveResponse>(text, error);
+    if (type == "UpgradeHousingResponse") return ReadsAs<UpgradeHousingResponse>(text, error);
+    if (type == "TaskRewardResponse") return ReadsAs<TaskRewardResponse>(text, error);
+    if (type == "UpgradeCapoResponse") return ReadsAs<UpgradeCapoResponse>(text, error);
+    if (type == "UseCardResponse") return ReadsAs<UseCardResponse>(text, error);
+    if (type == "CombatResponse") return ReadsAs<CombatResponse>(text, error);
+    if (type == "PurchaseChestResponse") return ReadsAs<PurchaseChestResponse>(text, error);
+    *error = "no answer record is named \"" + type + "\"";
+    return false;
+}
+
+void CollectElements(const boost::json::value& json, std::set<std::string>& out) {
+    if (const auto* object = json.if_object()) {
+        if (const auto* list = object->if_contains("uiElementsArray"); list && list->is_array())
+            for (const auto& entry : list->as_array())
+                if (const auto* element = entry.is_object() ? entry.as_object().if_contains("element") : nullptr; element && element->is_string())
+                    out.insert(std::string(element->as_string()));
+        for (const auto& [key, value] : *object) CollectElements(value, out);
+    } else if (const auto* array = json.if_array()) {
+        for (const auto& value : *array) CollectElements(value, out);
+    }
+}
+
+TEST(TutorialContent, TheChainResolvesAndEnds) {
+    const StepFile file = Shipped();
+    ASSERT_TRUE(file.container.GetStep(file.initialStepId)) << file.initialStepId;
+    DV::Model::GameStateResponse state;
+    std::string error;
+    EXPECT_TRUE(Engine::Json::Read(file.container.m_Serialized_GameState, state, &error)) << error;
+    EXPECT_TRUE(DV::ServerMediation::IFTUEConfigSource::IsFTUEID(state.boardId.value_or("")));
+    for (const auto& step : file.container.steps) {
+        if (!step->nextStepId.empty()) {
+            EXPECT_TRUE(file.container.GetStep(step->nextStepId)) << step->stepId << " -> " << step->nextStepId;
+        }
+        if (step->hasVariation) {
+            EXPECT_TRUE(file.container.GetStep(step->stepId_Variation)) << step->stepId << " ~ " << step->stepId_Variation;
+        }
+        int index = -1;
+        file.container.GetStep(step->stepId, index);
+        EXPECT_EQ(step.get(), file.container.steps[static_cast<size_t>(index)].get()) << "the id " << step->stepId << " is unique";
+    }
+    std::set<std::string> seen;
+    std::string id = file.initialStepId;
+    while (!id.empty()) {
+        ASSERT_TRUE(seen.insert(id).second) << "the chain loops at " << id;
+        const FTUE_Step* step = file.container.GetStep(id);
+        ASSERT_TRUE(step) << id;
+        id = step->nextStepId;
+    }
+}
+
+TEST(TutorialContent, EveryScriptedAnswerReadsAsItsRecord) {
+    const StepFile file = Shipped();
+    for (const auto& step : file.container.steps) {
+        const bool offersAMove = std::any_of(step->subSteps.begin(), step->subSteps.end(), [](const auto& s) {
+            const auto* interaction = dynamic_cast<const SubStepInteractionUI*>(s.get());
+            return interaction && interaction->interactionMode == InteractionMode::InteractOnlyWith && interaction->ui == InteractionUI::Dice;
+        });
+        // A variation's answers come from the step it replaces.
+        const bool isVariation = std::any_of(file.container.steps.begin(), file.container.steps.end(),
+                                             [&](const auto& other) { return other->hasVariation && other->stepId_Variation == step->stepId; });
+        if (offersAMove && !isVariation) {
+            EXPECT_EQ("PlayerNextMoveResponse", step->responseType) << step->stepId;
+        }
+        if (step->strResponse.empty()) {
+            EXPECT_TRUE(step->responseType.empty()) << step->stepId;
+            continue;
+        }
+        std::string error;
+        EXPECT_TRUE(AnswerReads(step->responseType, step->strResponse, &error)) << step->stepId << ": " << error;
+    }
+}
+
+TEST(TutorialContent, HighlightTargetsAreRegisteredAndDialogKeysTranslated) {
+    const StepFile file = Shipped();
+    std::set<std::string> registered;
+    CollectElements(boost::json::parse(ReadText("content/ui/widgets/adapters.template.json")), registered);
+    std::map<std::string, std::vector<std::string>> texts;
+    std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
+    for (std::string line; std::getline(table, line);) {
+        std::vector<std::string> columns;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
+        if (!columns.empty()) texts[columns[0]] = std::vector<std::string>(columns.begin() + 1, columns.end());
+    }
+    for (const auto& step : file.container.steps) {
+        for (const auto& subStep : step->subSteps) {
+            if (const auto* highlight = dynamic_cast<const SubStepHighlightUI*>(subStep.get()); highlight && highlight->highlight) {
+                EXPECT_TRUE(registered.count(std::string(Engine::Json::EnumToName(highlight->uiToHighlight))))
+                    << step->stepId << ": " << Engine::Json::EnumToName(highlight->uiToHighlight);
+            }
+            if (const auto* dialog = dynamic_cast<const SubStepDialog*>(subStep.get())) {
+                EXPECT_FALSE(dialog->messageKeys.empty()) << step->stepId;
+                for (const std::string& key : dialog->messageKeys) {
+                    const auto found = texts.find(key);
+                    ASSERT_NE(texts.end(), found) << key;
+                    ASSERT_EQ(3u, found->second.size()) << key << ": English, Spanish and German";
+                    for (const std::string& text : found->second) {
+                        EXPECT_FALSE(text.empty()) << key;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(TutorialContent, ConfigurationRecordsAreTutorialRecords) {
+    const boost::json::value catalogue = boost::json::parse(ReadText("content/tutorial/catalogue.json"));
+    for (const auto& [name, entry] : catalogue.at("data").as_object()) {
+        const auto* value = entry.as_object().if_contains("value");
+        if (!value || !value->is_object() || std::string_view(name) == "tutorial/GameConfig") continue;
+        const auto& record = value->as_object();
+        if (const auto* id = record.if_contains("id")) {
+            EXPECT_TRUE(DV::ServerMediation::IFTUEConfigSource::IsFTUEID(id->as_string())) << name << ": " << id->as_string();
+        }
+        if (const auto* records = record.if_contains("records")) {
+            for (const auto& r : records->as_array()) {
+                EXPECT_TRUE(DV::ServerMediation::IFTUEConfigSource::IsFTUEID(r.at("id").as_string())) << name;
+            }
+        }
+    }
+    const auto& board = catalogue.at("data").at("tutorial/BoardConfig").at("value").as_object();
+    for (const char* reference : {"deckId", "houseId", "businessId", "boardTaskId"})
+        EXPECT_TRUE(DV::ServerMediation::IFTUEConfigSource::IsFTUEID(board.at(reference).as_string())) << reference;
+}
+
+}  // namespace
