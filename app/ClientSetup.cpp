@@ -37,6 +37,7 @@
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/board/tricksters/TricksterContent.h"
 #include "src/cards/wiring/CardsWiring.h"
+#include "src/store/wiring/StoreWiring.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -193,6 +194,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBankPopupContent();
     DV::ViewController::RegisterTricksterContent();
     DV::CardsWiring::RegisterCardsContent();
+    DV::StoreWiring::RegisterStoreContent();
     DV::UI::RegisterPopupsContent();
     DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
@@ -232,6 +234,9 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     facade->SetTutorialAnswers(tutorial);
     configs->SetFTUEConfigSource(tutorial);
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
+    // The phone's store (the stand-in installed by the run, else one of this run) and what buys through it.
+    DV::StoreWiring::EnsurePurchasing();
+    DV::StoreWiring::PlugStore();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -270,6 +275,7 @@ void Clear() {
     DV::Startup::UnplugClientServices();
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
+    DV::StoreWiring::Clear();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);

@@ -8,6 +8,7 @@
 #include "app/ExitCodes.h"
 #include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
+#include "src/store/wiring/StoreWiring.h"
 #include "src/startup/graphics/GraphicsBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
     ClientSetup::ApplyServerSettings(options);
     if (!ClientSetup::InstallIdentity(
             options, std::make_shared<Engine::FileStore>(Engine::FileStore::DataPath("identity.json"), true), &error)) {
+        std::cerr << "dvclient: " << error << "\n";
+        return ExitCodes::BadCommandLine;
+    }
+    // The stand-in phone store: purchases it still holds unconfirmed are kept in an owner-only file.
+    if (!DV::StoreWiring::InstallPurchasing(
+            options.purchaseKeyFile, std::make_shared<Engine::FileStore>(Engine::FileStore::DataPath("purchases.json"), true), &error)) {
         std::cerr << "dvclient: " << error << "\n";
         return ExitCodes::BadCommandLine;
     }

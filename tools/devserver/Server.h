@@ -18,6 +18,7 @@
 #include "tools/devserver/Script.h"
 #include "tools/devserver/Tokens.h"
 #include "platform/sdk/identity/SignedTokens.h"
+#include "platform/sdk/purchasing/PurchaseTokens.h"
 #include "tools/devserver/play/PlayRoutes.h"
 #include "tools/devserver/play/PlayRules.h"
 #include "tools/devserver/play/PlayState.h"
@@ -66,6 +67,10 @@ struct ServerOptions {
     // The key file shared with the client's identity stand-in: tokens it signed are accepted besides
     // the ones this server minted. Created with a fresh key when it does not exist; empty: none.
     std::string identityKeyFile;
+    // The key file shared with the client's in-app purchase stand-in: phone-store receipts are granted
+    // only with its signature. Created with a fresh key when it does not exist; empty: every receipt
+    // is refused.
+    std::string purchaseKeyFile;
 };
 
 class Server {
@@ -133,6 +138,7 @@ private:
     TestAuthority m_Authority;
     TokenRegistry m_Tokens;
     std::optional<Engine::Identity::SigningKey> m_IdentityKey;
+    std::optional<Engine::Purchasing::PurchaseKey> m_PurchaseKey;
     Script m_Script;
     FaultPlan m_Faults;
     DiceSource m_Dice;

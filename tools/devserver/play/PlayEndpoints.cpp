@@ -24,6 +24,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterExtraFeatures(routes);
     RegisterCapos(routes);
     RegisterCards(routes);
+    RegisterStorePurchases(routes);
 }
 
 }  // namespace DevServer

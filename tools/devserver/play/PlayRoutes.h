@@ -18,6 +18,12 @@ namespace DevServer {
 
 class DiceSource;
 
+}  // namespace DevServer
+namespace Engine::Purchasing {
+class PurchaseKey;
+}
+namespace DevServer {
+
 struct PlayEnvironment {
     PlayStore& store;
     std::string configsFile;  // the configuration package to serve; empty when none exists
@@ -26,6 +32,7 @@ struct PlayEnvironment {
     uint64_t diceSeed = 0;
     DiceSource* dice = nullptr;  // none: the fixed function of diceSeed
     bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first
+    const Engine::Purchasing::PurchaseKey* purchaseKey = nullptr;  // checks phone-store receipts; none: all refused
 };
 
 struct PlayRequest {
@@ -76,5 +83,6 @@ void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
 void RegisterCards(PlayRoutes& routes);
+void RegisterStorePurchases(PlayRoutes& routes);
 
 }  // namespace DevServer

@@ -1,0 +1,80 @@
+#include "src/store/wiring/StoreWiring.h"
+
+#include <openssl/rand.h>
+
+#include "platform/content/Content.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Object.h"
+#include "src/cards/draw/CardsSeams.h"
+#include "src/store/service/StoreMediationService.h"
+
+namespace DV::StoreWiring {
+
+namespace {
+
+std::unique_ptr<Engine::Purchasing::PurchasingStandIn> g_StandIn;
+
+// The cards' extra hand slot buys through the store service.
+class StoreCardsStore final : public Cards::ICardsStore {
+public:
+    void PurchaseIAP(const std::string& storeItemId, std::function<void(Model::Ref<Model::PurchaseStoreItemResponse>)> done) override {
+        Store::StoreMediationService::Instance()->PurchaseIAP(storeItemId, std::move(done));
+    }
+    void PurchaseInternal(const std::string& storeItemId, const std::string& sectionKey,
+                          std::function<void(Model::Ref<Model::PurchaseStoreItemResponse>)> done) override {
+        Store::StoreMediationService* store = Store::StoreMediationService::Instance();
+        store->SetCurrentAnalyticsKey(sectionKey);
+        store->PurchaseInternal(storeItemId, std::move(done));
+    }
+};
+
+StoreCardsStore g_CardsStore;
+
+bool Install(Engine::Purchasing::PurchaseKey key, std::shared_ptr<Engine::KeyValueStore> pending, std::string* error) {
+    auto standIn = std::make_unique<Engine::Purchasing::PurchasingStandIn>(std::move(pending), std::move(key));
+    const std::string catalogue = (Engine::ContentLoader::ContentRoot() / kCatalogue).string();
+    if (!standIn->LoadCatalogueFile(catalogue, error)) return false;
+    Engine::Purchasing::SetDefaultInstance(standIn.get());
+    g_StandIn = std::move(standIn);
+    return true;
+}
+
+}  // namespace
+
+void RegisterStoreContent() {
+    if (Engine::ComponentRegistry::IsRegistered("StoreMediationService")) return;
+    Engine::ComponentRegistry::Register<Store::StoreMediationService>("StoreMediationService");
+}
+
+bool InstallPurchasing(const std::string& keyFile, std::shared_ptr<Engine::KeyValueStore> pending, std::string* error) {
+    if (keyFile.empty()) {
+        Engine::Debug::LogWarning("No purchase key (--purchase-key-file): the game server will refuse every phone-store purchase");
+        std::string bytes(32, '\0');
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) != 1) {
+            if (error) *error = "no secure random bytes for a purchase key";
+            return false;
+        }
+        return Install(Engine::Purchasing::PurchaseKey::FromBytes(std::move(bytes)), std::move(pending), error);
+    }
+    auto key = Engine::Purchasing::PurchaseKey::ReadFile(keyFile, error);
+    return key && Install(std::move(*key), std::move(pending), error);
+}
+
+Engine::Purchasing::PurchasingStandIn* EnsurePurchasing() {
+    if (g_StandIn) return g_StandIn.get();
+    std::string error;
+    if (!InstallPurchasing({}, nullptr, &error)) Engine::Debug::LogError("The in-app purchase stand-in cannot start: " + error);
+    return g_StandIn.get();
+}
+
+Engine::Purchasing::PurchasingStandIn* StandIn() { return g_StandIn.get(); }
+
+void PlugStore() { Cards::CardsNeighbours().store = &g_CardsStore; }
+
+void Clear() {
+    if (Cards::CardsNeighbours().store == &g_CardsStore) Cards::CardsNeighbours().store = nullptr;
+    if (Engine::Purchasing::DefaultInstance() == g_StandIn.get()) Engine::Purchasing::SetDefaultInstance(nullptr);
+    g_StandIn.reset();
+}
+
+}  // namespace DV::StoreWiring
