@@ -236,7 +236,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
     // The phone's store (the stand-in installed by the run, else one of this run) and what buys through it.
     DV::StoreWiring::EnsurePurchasing();
-    DV::StoreWiring::PlugStore();
+    DV::StoreWiring::PlugStore(player->Dialogs());
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 

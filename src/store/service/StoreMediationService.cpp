@@ -20,6 +20,8 @@ using ServerMediation::GameStateService;
 
 namespace {
 
+ServerCom::IErrorDialogs* g_Dialogs = nullptr;
+
 ServerMediation::GameStateContainer* Container() {
     return GameStateService::IsAlive() ? GameStateService::Instance()->Container() : nullptr;
 }
@@ -80,14 +82,21 @@ void StoreMediationService::OnControllerReady(bool ready) {
     if (OnStoreServiceReady) OnStoreServiceReady();
 }
 
+void StoreMediationService::SetDialogs(ServerCom::IErrorDialogs* dialogs) { g_Dialogs = dialogs; }
+
 void StoreMediationService::ShowUnavailable() {
     Engine::Debug::LogError("StoreMediationService: the in-app purchase service could not start; the game cannot go on");
+    auto quit = [] {
+        Engine::Debug::Log("Session ended: the in-app purchase service could not start (exit code " +
+                           std::to_string(ExitCodeStoreUnavailable) + ")");
+        Engine::Application::Quit(ExitCodeStoreUnavailable);
+    };
+    if (g_Dialogs) {
+        g_Dialogs->ShowError({std::string(ERR_HEADER_UIAP), std::string(ERR_CONTENT_UIAP), std::string(BTN_CLOSE)}, quit);
+        return;
+    }
     CustomMessageService::ShowError(
-        CustomMessageData(std::string(ERR_HEADER_UIAP), std::string(ERR_CONTENT_UIAP), {std::string(BTN_CLOSE)}), [] {
-            Engine::Debug::Log("Session ended: the in-app purchase service could not start (exit code " +
-                               std::to_string(ExitCodeStoreUnavailable) + ")");
-            Engine::Application::Quit(ExitCodeStoreUnavailable);
-        });
+        CustomMessageData(std::string(ERR_HEADER_UIAP), std::string(ERR_CONTENT_UIAP), {std::string(BTN_CLOSE)}), quit);
 }
 
 // --- Price texts ---
@@ -107,7 +116,7 @@ void StoreMediationService::FetchStrPricesForIAPs() {
         const Engine::Purchasing::Product* product = m_IAPController ? m_IAPController->GetProduct(id) : nullptr;
         item->strPrice = product ? product->metadata.localizedPriceString : std::string();
         if (!product && ready && m_MissingProductLogged.insert(id).second)
-            Engine::Debug::LogWarning("[IAP] the store offers no product " + id + ": its price text stays empty");
+            Engine::Debug::Log("[IAP] the store offers no product " + id + ": its price text stays empty");
     }
 }
 
@@ -184,19 +193,26 @@ void StoreMediationService::ReleaseHeld() {
 void StoreMediationService::Acknowledge(const IAPResult& result, const std::string& sectionKey) {
     inAppPurchaseResult = result;
     Engine::Debug::Log("[IAP] acknowledging the purchase of " + result.ProductID() + " (token " + MaskSecret(result.receipt) + ")");
+    auto used = std::make_shared<bool>(false);
     ServerComService::Instance()->AcknowledgeIAP(
         result.storeId, result.ProductID(), result.receipt,
-        [this, life = std::weak_ptr<bool>(m_Life), result, sectionKey](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
-            if (!life.expired()) OnAcknowledged(result, sectionKey, std::move(answer));
-        });
+        [this, life = std::weak_ptr<bool>(m_Life), result, sectionKey, used](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
+            if (!life.expired()) OnAcknowledged(result, sectionKey, std::move(answer), *used);
+        },
+        [used] { *used = true; });
 }
 
 void StoreMediationService::OnAcknowledged(const IAPResult& result, const std::string& sectionKey,
-                                           Model::Ref<Model::PurchaseStoreItemResponse> answer) {
+                                           Model::Ref<Model::PurchaseStoreItemResponse> answer, bool receiptAlreadyUsed) {
     if (!answer) {
-        // Granted before (receipt already used): confirmed, nothing applied.
-        Engine::Debug::Log("[IAP] the purchase of " + result.ProductID() + " was granted before; it is confirmed");
-        if (m_IAPController) m_IAPController->ConfirmPendingPurchase(result.product);
+        if (receiptAlreadyUsed) {
+            // Granted before: confirmed, nothing applied.
+            Engine::Debug::Log("[IAP] the purchase of " + result.ProductID() + " was granted before; it is confirmed");
+            if (m_IAPController) m_IAPController->ConfirmPendingPurchase(result.product);
+        } else {
+            // The game resets or reloads: the store keeps it, and delivers it again at the next start.
+            Engine::Debug::Log("[IAP] the acknowledgement of " + result.ProductID() + " was given up; the purchase stays pending");
+        }
         if (OnStoreItemReceiptAcknowledged) OnStoreItemReceiptAcknowledged(nullptr);
         return;
     }

@@ -33,6 +33,7 @@
 #include "src/core/model/Answers.h"
 #include "src/core/model/configs/StoreConfigs.h"
 #include "src/core/server/ServerComRequests.h"
+#include "src/core/server/ServerComSeams.h"
 #include "src/store/service/IAPResult.h"
 #include "src/store/service/StorePurchaseAdapter.h"
 
@@ -83,6 +84,10 @@ public:
                                  Callback<Model::PurchaseFromRosterResponse> completionCallback);
     void SetCurrentAnalyticsKey(std::string key) { currentSectionKey = std::move(key); }
 
+    // The dialogs that show "Error: UIAP" (the run's, which the automatic player answers); none: the
+    // game's error dialog. Must outlive its use.
+    static void SetDialogs(ServerCom::IErrorDialogs* dialogs);
+
     // Purchases waiting for the first game state out of the tutorial.
     size_t HeldPurchaseCount() const { return m_Held.size(); }
 
@@ -98,7 +103,8 @@ private:
     void OnPendingPurchase(IAPResult result);
     void OnItemPurchased(IAPResult result);
     void Acknowledge(const IAPResult& result, const std::string& sectionKey);
-    void OnAcknowledged(const IAPResult& result, const std::string& sectionKey, Model::Ref<Model::PurchaseStoreItemResponse> answer);
+    void OnAcknowledged(const IAPResult& result, const std::string& sectionKey, Model::Ref<Model::PurchaseStoreItemResponse> answer,
+                        bool receiptAlreadyUsed);
     void ApplyStorePurchase(const Model::PurchaseStoreItemResponse& answer);
     bool MustHold() const;
     void ReleaseHeld();

@@ -28,15 +28,22 @@ StorePurchaseAdapter::StorePurchaseAdapter(std::vector<std::string> products, En
     : builder(std::move(products)), m_Purchasing(purchasing) {}
 
 StorePurchaseAdapter::~StorePurchaseAdapter() {
-    if (m_Purchasing) m_Purchasing->RemoveListener(this);
+    if (Engine::Purchasing::IPurchasing* sdk = Sdk()) sdk->RemoveListener(this);
 }
+
+Engine::Purchasing::IPurchasing* StorePurchaseAdapter::Sdk() const {
+    // The SDK the adapter started with, while it is still the run's (a run tears it down at its end).
+    return m_Purchasing && m_Purchasing == Engine::Purchasing::DefaultInstance() ? m_Purchasing : nullptr;
+}
+
+Engine::Purchasing::IStoreController* StorePurchaseAdapter::Controller() const { return Sdk() ? controller : nullptr; }
 
 void StorePurchaseAdapter::InitializeController(std::function<void(bool)> controllerReady,
                                                 std::function<void(IAPResult)> orphanProductCallback, std::string env) {
     environment = std::move(env);
     OnPurchaseCompleted = std::move(orphanProductCallback);
     OnControllerReady = std::move(controllerReady);
-    if (!m_Purchasing) {
+    if (!Sdk()) {
         Engine::Debug::LogError("[IAP] no in-app purchase SDK is installed");
         if (OnControllerReady) OnControllerReady(false);
         return;
@@ -63,7 +70,8 @@ void StorePurchaseAdapter::InitializeGameServices(std::function<void(bool)> comp
 
 void StorePurchaseAdapter::InitializePurchasing() {
     Engine::Debug::Log("[IAP] initialising purchasing with " + std::to_string(builder.size()) + " consumable products");
-    m_Purchasing->InitializePurchasing(builder, this);
+    if (Engine::Purchasing::IPurchasing* sdk = Sdk()) sdk->InitializePurchasing(builder, this);
+    else if (OnControllerReady) OnControllerReady(false);
 }
 
 void StorePurchaseAdapter::OnInitialized(Engine::Purchasing::IStoreController* storeController) {
@@ -79,14 +87,14 @@ void StorePurchaseAdapter::OnInitializeFailed(Engine::Purchasing::Initialization
 
 void StorePurchaseAdapter::PurchaseItem(const std::string& itemId, std::function<void(IAPResult)> completionCallback) {
     OnPurchaseCompleted = std::move(completionCallback);
-    if (!controller) {
+    if (!Controller()) {
         // No store: reported like the store's own refusal, on the caller's road.
         Engine::Purchasing::Product product;
         product.definitionId = itemId;
         OnPurchaseFailed(product, Engine::Purchasing::PurchaseFailureReason::PurchasingUnavailable);
         return;
     }
-    controller->InitiatePurchase(itemId);
+    Controller()->InitiatePurchase(itemId);
 }
 
 Engine::Purchasing::ProcessingResult StorePurchaseAdapter::ProcessPurchase(const Engine::Purchasing::Product& product) {
@@ -116,11 +124,12 @@ void StorePurchaseAdapter::OnPurchaseFailed(const Engine::Purchasing::Product& p
 void StorePurchaseAdapter::ConfirmPendingPurchase() { ConfirmPendingPurchase(m_PendingProduct); }
 
 void StorePurchaseAdapter::ConfirmPendingPurchase(const Engine::Purchasing::Product& product) {
-    if (controller) controller->ConfirmPendingPurchase(product);
+    if (Engine::Purchasing::IStoreController* store = Controller()) store->ConfirmPendingPurchase(product);
 }
 
 const Engine::Purchasing::Product* StorePurchaseAdapter::GetProduct(std::string_view productId) const {
-    return controller ? controller->GetProduct(productId) : nullptr;
+    Engine::Purchasing::IStoreController* store = Controller();
+    return store ? store->GetProduct(productId) : nullptr;
 }
 
 std::string StorePurchaseAdapter::ToAndroidReceipt(std::string_view rawReceipt) {

@@ -40,7 +40,7 @@ public:
     void ConfirmPendingPurchase(const Engine::Purchasing::Product& product);
     // Null while the store controller is absent or does not offer the id.
     const Engine::Purchasing::Product* GetProduct(std::string_view productId) const;
-    bool HasController() const { return controller != nullptr; }
+    bool HasController() const { return Controller() != nullptr; }
 
     // --- Receipt readers ---
     static std::string ToAndroidReceipt(std::string_view rawReceipt);
@@ -63,6 +63,8 @@ public:
     std::string environment;
 
 private:
+    Engine::Purchasing::IPurchasing* Sdk() const;
+    Engine::Purchasing::IStoreController* Controller() const;
     void InitializePurchasing();
     Engine::Purchasing::IPurchasing* m_Purchasing;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);

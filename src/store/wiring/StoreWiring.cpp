@@ -69,10 +69,14 @@ Engine::Purchasing::PurchasingStandIn* EnsurePurchasing() {
 
 Engine::Purchasing::PurchasingStandIn* StandIn() { return g_StandIn.get(); }
 
-void PlugStore() { Cards::CardsNeighbours().store = &g_CardsStore; }
+void PlugStore(ServerCom::IErrorDialogs* dialogs) {
+    Cards::CardsNeighbours().store = &g_CardsStore;
+    Store::StoreMediationService::SetDialogs(dialogs);
+}
 
 void Clear() {
     if (Cards::CardsNeighbours().store == &g_CardsStore) Cards::CardsNeighbours().store = nullptr;
+    Store::StoreMediationService::SetDialogs(nullptr);
     if (Engine::Purchasing::DefaultInstance() == g_StandIn.get()) Engine::Purchasing::SetDefaultInstance(nullptr);
     g_StandIn.reset();
 }

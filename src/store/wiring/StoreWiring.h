@@ -8,6 +8,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/purchasing/PurchasingStandIn.h"
+#include "src/core/server/ServerComSeams.h"
 
 namespace DV::StoreWiring {
 
@@ -23,8 +24,9 @@ bool InstallPurchasing(const std::string& keyFile, std::shared_ptr<Engine::KeyVa
 Engine::Purchasing::PurchasingStandIn* EnsurePurchasing();
 // The stand-in installed, or null.
 Engine::Purchasing::PurchasingStandIn* StandIn();
-// Fills the seams that buy through the store service (the cards' extra hand slot).
-void PlugStore();
+// Fills the seams that buy through the store service (the cards' extra hand slot), and the dialogs
+// the store's start-up failure is shown in (none: the game's error dialog).
+void PlugStore(ServerCom::IErrorDialogs* dialogs);
 // Unplugs the seams and uninstalls the stand-in.
 void Clear();
 
