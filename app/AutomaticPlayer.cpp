@@ -6,6 +6,7 @@
 
 #include "app/ExitCodes.h"
 #include "app/CaposStep.h"
+#include "app/StoreStep.h"
 #include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -453,6 +454,10 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     // The capos: the collection, and an upgrade when one is affordable.
     auto capos = StartRoutine(VisitCapos(m_Options.choicePause));
     co_await capos;
+    if (m_Options.storePurchases) {
+        auto store = StartRoutine(VisitStore(m_Options.choicePause));
+        co_await store;
+    }
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,
                                         state->PlayerAtTile, WalletText(*state)));

@@ -50,6 +50,7 @@ public:
         // player only logs where the run is and never ends it.
         bool byHand = false;
         bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
+        bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

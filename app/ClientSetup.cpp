@@ -247,7 +247,10 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::BoardWiring::BringUpTemplate(QRV::Audio::AudioManager::IsAlive(), kAudioRig, "audio rig");
     DV::BoardWiring::BoardSceneServices boardServices;
     boardServices.creator.tapBoxes = DV::BoardWiring::SceneTapBoxes();
-    boardServices.moreHooks = DV::CardsWiring::RegisterCardsHooks;
+    boardServices.moreHooks = [](DV::Pipeline::BoardReset& reset) {
+        DV::CardsWiring::RegisterCardsHooks(reset);
+        DV::StoreWiring::RegisterStoreHooks(reset);
+    };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });

@@ -230,7 +230,8 @@ int main(int argc, char** argv) {
                                             .movePause = options.movePause,
                                             .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000)),
                                             .byHand = byHand,
-                                            .upgradeBuildings = options.upgradeBuildings};
+                                            .upgradeBuildings = options.upgradeBuildings,
+                                            .storePurchases = options.storePurchases};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

@@ -6,7 +6,15 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Object.h"
 #include "src/cards/draw/CardsSeams.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/store/service/StoreMediationService.h"
+#include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/StoreContent.h"
+#include "src/store/window/StoreController.h"
+#include "src/ui/hud/HudSeams.h"
+#include "src/ui/menu/MenuController.h"
+#include "src/ui/menu/MenuSeams.h"
+#include "src/ui/rewards/RewardRevealSeams.h"
 
 namespace DV::StoreWiring {
 
@@ -29,6 +37,44 @@ public:
 };
 
 StoreCardsStore g_CardsStore;
+
+// The store window's controller, built from its template the first time.
+Store::StoreController* Controller() {
+    const bool built = Store::StoreController::IsAlive() || Engine::Object::FindObjectOfType<Store::StoreController>(true);
+    if (!BoardWiring::BringUpTemplate(built, Store::kStoreTemplate, "store window")) return nullptr;
+    return Store::StoreController::Instance();
+}
+
+// The menu bar's store tab.
+class MenuStore final : public ViewController::IMenuStore {
+public:
+    void Open(ViewController::StoreSection section) override {
+        if (Store::StoreController* store = Controller()) store->Open(section);
+    }
+};
+
+// The HUD's and the dice panel's store shortcuts: the menu bar shows the store chosen.
+class StoreShortcuts final : public ViewController::IStoreShortcuts {
+public:
+    void SimulatePressStoreButtonVisual() override {
+        if (ViewController::MenuController::IsAlive())
+            ViewController::MenuController::Instance()->SimulatePressMenuButtonVisual(ViewController::MenuCategory::store);
+    }
+    void Open(ViewController::StoreSection section) override {
+        if (Store::StoreController* store = Controller()) store->Open(section);
+    }
+};
+
+class RevealPurchase final : public ViewController::IPurchaseInProgress {
+public:
+    void HidePopup() override {
+        if (Store::PurchaseInProgressController::IsAlive()) Store::PurchaseInProgressController::Instance()->HidePopup();
+    }
+};
+
+MenuStore g_MenuStore;
+StoreShortcuts g_Shortcuts;
+RevealPurchase g_RevealPurchase;
 
 bool Install(Engine::Purchasing::PurchaseKey key, std::shared_ptr<Engine::KeyValueStore> pending, std::string* error) {
     auto standIn = std::make_unique<Engine::Purchasing::PurchasingStandIn>(std::move(pending), std::move(key));
@@ -69,6 +115,20 @@ Engine::Purchasing::PurchasingStandIn* EnsurePurchasing() {
 
 Engine::Purchasing::PurchasingStandIn* StandIn() { return g_StandIn.get(); }
 
+void RegisterStoreHooks(Pipeline::BoardReset& reset) {
+    Store::RegisterStoreWindowContent();
+    ViewController::MenuNeighbours().store = &g_MenuStore;
+    ViewController::Neighbours().store = &g_Shortcuts;
+    ViewController::RewardRevealNeighbours().purchase = &g_RevealPurchase;
+    if (reset.IsRegistered("StoreController")) return;
+    reset.Register("StoreController", {.start = [] {
+                                           if (Store::StoreController* store = Controller()) store->CustomStart();
+                                       },
+                                       .clean = [] {
+                                           if (Store::StoreController::IsAlive()) Store::StoreController::Instance()->Clean();
+                                       }});
+}
+
 void PlugStore(ServerCom::IErrorDialogs* dialogs) {
     Cards::CardsNeighbours().store = &g_CardsStore;
     Store::StoreMediationService::SetDialogs(dialogs);
@@ -77,6 +137,9 @@ void PlugStore(ServerCom::IErrorDialogs* dialogs) {
 void Clear() {
     if (Cards::CardsNeighbours().store == &g_CardsStore) Cards::CardsNeighbours().store = nullptr;
     Store::StoreMediationService::SetDialogs(nullptr);
+    if (ViewController::MenuNeighbours().store == &g_MenuStore) ViewController::MenuNeighbours().store = nullptr;
+    if (ViewController::Neighbours().store == &g_Shortcuts) ViewController::Neighbours().store = nullptr;
+    if (ViewController::RewardRevealNeighbours().purchase == &g_RevealPurchase) ViewController::RewardRevealNeighbours().purchase = nullptr;
     if (Engine::Purchasing::DefaultInstance() == g_StandIn.get()) Engine::Purchasing::SetDefaultInstance(nullptr);
     g_StandIn.reset();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/purchasing/PurchasingStandIn.h"
+#include "src/board/reset/BoardReset.h"
 #include "src/core/server/ServerComSeams.h"
 
 namespace DV::StoreWiring {
@@ -27,6 +28,10 @@ Engine::Purchasing::PurchasingStandIn* StandIn();
 // Fills the seams that buy through the store service (the cards' extra hand slot), and the dialogs
 // the store's start-up failure is shown in (none: the game's error dialog).
 void PlugStore(ServerCom::IErrorDialogs* dialogs);
+// The store window in the board's load pipeline: built from "store/Store" with the board, its
+// controller's start and clean hooks, and the seams that open it (menu bar, HUD, dice panel) and that
+// close its purchase-in-progress pop-up (the reward reveal).
+void RegisterStoreHooks(Pipeline::BoardReset& reset);
 // Unplugs the seams and uninstalls the stand-in.
 void Clear();
 
