@@ -89,7 +89,8 @@ Engine::Routine VisitStore(double pause) {
         co_return;
     }
     DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
-    Engine::Debug::Log(fmt::format("Automatic player: store open, {} diamonds packs, {} dice packs, {} briefcases",
+    Engine::Debug::Log(fmt::format("Automatic player: store open at frame {}, {} diamonds packs, {} dice packs, {} briefcases",
+                                   Engine::Time::FrameCount(),
                                    window->storeUI_Section_Diamonds ? window->storeUI_Section_Diamonds->items.size() : 0,
                                    window->storeSection_Dices ? window->storeSection_Dices->items.size() : 0,
                                    window->storeSection_Briefcase ? window->storeSection_Briefcase->items.size() : 0));
@@ -108,10 +109,19 @@ Engine::Routine VisitStore(double pause) {
     // A dice pack the wallet pays.
     auto buttons = Engine::Routines::Start(WaitAtMost([window] { return FirstBuyable(window->storeSection_Dices.Get()) != nullptr; }, 8.0, met));
     co_await buttons;
+    // The diamonds pop-up and the purchase pop-up gone first.
+    auto clear = Engine::Routines::Start(WaitAtMost([] { return PurchaseInProgressController::Instance()->IsClosed(); }, 10.0, met));
+    co_await clear;
     if (StoreUI_Item* pack = FirstBuyable(window->storeSection_Dices.Get())) {
         const int before = Dice();
-        co_await Engine::Wait::Seconds(pause);
-        if (Press(pack->btnBuy.Get(), "the dice pack's buy button")) {
+        // The diamonds reveal may still cover the store: pressed again until the press reaches the button.
+        bool reached = false;
+        for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+            co_await Engine::Wait::Seconds(pause);
+            reached = pack->btnBuy && pack->btnBuy->GetInteractable() && Engine::UITest::Click(pack->btnBuy.Get()).ReachedTarget();
+        }
+        if (!reached) Engine::Debug::LogWarning("Automatic player: the dice pack's buy button stayed covered");
+        if (reached) {
             auto bought = Engine::Routines::Start(WaitAtMost([before] { return Dice() > before && !PurchaseInProgressController::Instance()->IsOpen(); }, 10.0, met));
             co_await bought;
             if (met) Engine::Debug::Log(fmt::format("Automatic player: dice pack {} bought ({} -> {} dice)", pack->itemData.id, before, Dice()));

@@ -175,10 +175,10 @@ def briefcase_card(p):
         obj("Back", [rect(size=(300, 330)), image("store/card", "#6B4A2A")]),
         obj("Glow", [rect(pos=(0, 20), size=(180, 180)), image("store/glow", "#FFD27A88")]),
         obj("Icon", [rect(pos=(0, 20), size=(120, 120)), image("art/ui/chest")]),
-        obj("Name", [rect(pos=(0, 132), size=(250, 50))] + text("", 26, "#FFFFFF")),
         obj("Multiple", [rect(size=(300, 330))], [
             obj("Title", [rect(pos=(0, 132), size=(270, 58)), image("store/title_1")]),
         ]),
+        obj("Name", [rect(pos=(0, 132), size=(250, 50))] + text("", 26, "#FFFFFF")),
         obj("Single", [rect(size=(300, 330))], [
             obj("Back", [rect(pos=(0, 20), size=(200, 200)), image("store/glow", "#FFFFFF66")]),
             obj("Title", [rect(pos=(0, 132), size=(270, 58)), image("store/title_1")], [
@@ -195,16 +195,18 @@ def section(base, name, kind, title, key, columns, cards, looks, extra=None):
             "goContainerItems": p + "/Items", "itemVariations": looks}
     if extra:
         comp.update(extra)
+    # The list sizes the section from its preferred height: its title and its grid of cards.
     return obj(name, [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
                       {"type": "VerticalLayoutGroup", "m_Spacing": 16, "m_ChildAlignment": "UpperCenter",
-                       "m_ChildControlWidth": True, "m_ChildControlHeight": False, "m_ChildForceExpandWidth": True,
+                       "m_ChildControlWidth": True, "m_ChildControlHeight": True, "m_ChildForceExpandWidth": True,
                        "m_ChildForceExpandHeight": False, "m_Padding": {"left": 0, "right": 0, "top": 10, "bottom": 20}},
-                      {"type": "ContentSizeFitter", "m_VerticalFit": "PreferredSize"}, comp], [
-        obj("Title", [rect((0, 1), (1, 1), (0, 0), (0, 70), (0.5, 1))] + text(title, 44, "#FFE9A8", key=key)),
+                      comp], [
+        obj("Title", [rect((0, 1), (1, 1), (0, 0), (0, 70), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 70}]
+            + text(title, 44, "#FFE9A8", key=key)),
         obj("Items", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
                       {"type": "GridLayoutGroup", "m_CellSize": [300, 330], "m_Spacing": [24, 24],
-                       "m_ChildAlignment": "UpperCenter", "m_Constraint": "FixedColumnCount", "m_ConstraintCount": columns},
-                      {"type": "ContentSizeFitter", "m_VerticalFit": "PreferredSize"}], cards(p + "/Items")),
+                       "m_ChildAlignment": "UpperCenter", "m_Constraint": "FixedColumnCount", "m_ConstraintCount": columns}],
+            cards(p + "/Items")),
     ])
 
 
@@ -222,7 +224,8 @@ def store():
                 for n in range(1, 5)]
     dice = [look("", "Store_DicePack_One", "Store_DicePack_Many", "art/ui/dice", "store/glow") for _ in range(4)]
     chests = [look(c, "Store_Chest_" + c, "", "art/ui/chest", "store/glow")
-              for c in ["storeBasic", "storeSuper", "storeUltra", "singleUncommon", "singleRare", "singleEpic"]]
+              for c in ["storeBasic", "storeSuper", "storeUltra", "singleUncommon", "singleRare", "singleEpic",
+                        "chest_1", "chest_2", "chest_3"]]
     ads = [{"id": 0, "packName": "Store_AdNotOffered", "reward": "StoreHc", "showAmount": False, "showIcon": False},
            {"id": 1, "packName": "Store_AdNotOffered", "reward": "Dices", "showAmount": False, "showIcon": False}]
     sections = [

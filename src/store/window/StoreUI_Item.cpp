@@ -35,8 +35,11 @@ void StoreUI_Item::InjectData(StoreItemData data, const ItemVariations& variatio
     itemVariation = variation;
     if (txCost) txCost->SetText(itemData.strCost);
     if (imgItem) {
-        imgItem->SetSprite(itemData.itemIcon);
-        if (itemData.itemIcon) imgItem->SetNativeSize();
+        // A card without a look keeps its authored picture.
+        if (itemData.itemIcon) {
+            imgItem->SetSprite(itemData.itemIcon);
+            imgItem->SetNativeSize();
+        }
     }
     if (imgBckgItem) {
         imgBckgItem->SetSprite(itemData.itemBckg);

@@ -126,7 +126,8 @@ void RegisterStoreHooks(Pipeline::BoardReset& reset) {
                                        },
                                        .clean = [] {
                                            if (Store::StoreController::IsAlive()) Store::StoreController::Instance()->Clean();
-                                       }});
+                                       },
+                                       .controller = &Pipeline::LiveController<Store::StoreController>});
 }
 
 void PlugStore(ServerCom::IErrorDialogs* dialogs) {
