@@ -42,7 +42,7 @@ using DV::Store::StoreMediationService;
 
 class StorePaths : public ::testing::Test {
 protected:
-    void StartServer(const std::function<void(boost::json::object&)>& edit = {}) {
+    void StartServer(const std::function<void(boost::json::object&)>& edit = {}, bool newPlayer = false) {
         char pattern[] = "/tmp/dv-store-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
@@ -52,6 +52,7 @@ protected:
         std::ofstream(dir + "/state.json") << boost::json::serialize(state);
         server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
                                                                              .gameStateFile = dir + "/state.json",
+                                                                             .newPlayer = newPlayer,
                                                                              .diceSeed = 7,
                                                                              .identityKeyFile = dir + "/identity.key",
                                                                              .purchaseKeyFile = dir + "/purchase.key"});

@@ -324,6 +324,18 @@ TEST_F(StorePurchases, TheShardRosterLoadsAndABuyIsIgnoredWithoutIt) {
     EXPECT_EQ(1, Store().ShardRosterState->capos->front()->TimesPurchased);
 }
 
+TEST_F(StorePurchases, APurchaseDeliveredDuringTheTutorialWaitsForAStateOutOfIt) {
+    ASSERT_NO_FATAL_FAILURE(StartServer({}, true));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(RunToBoard());
+    ASSERT_TRUE(State().InFTUE);
+    ASSERT_TRUE(Phone().DeliverUnsolicited(kDiamonds));
+    ASSERT_TRUE(Run([] { return Store().HeldPurchaseCount() == 1; }, "the purchase held"));
+    RunFor(1.0);
+    EXPECT_TRUE(StoreItemRequests().empty());
+    EXPECT_EQ(1u, Phone().Pending().size()) << "kept unconfirmed at the store";
+}
+
 // The receipt reader down the three nested texts; anything missing or unreadable gives no token.
 TEST(ReceiptReader, ReadsThePurchaseTokenOfTheNestedReceipt) {
     using DV::Store::StorePurchaseAdapter;

@@ -100,6 +100,10 @@ TEST_F(StoreWindow, BriefcaseCardsTakeTheirTitleAndPlaceByChestId) {
 TEST_F(StoreWindow, ADiamondsCardBuysBehindThePurchasePopUpAndACancelLeavesNothingBlocked) {
     ASSERT_NO_FATAL_FAILURE(Boot(120));
     ASSERT_NO_FATAL_FAILURE(OpenFromMenu());
+    // An opening at undefined stays where the store is; the diamonds are asked for.
+    EXPECT_TRUE(StoreController::Instance()->Opening());
+    StoreController::Instance()->GoToSection(DV::ViewController::StoreSection::HC);
+    ASSERT_TRUE(Run([] { return !StoreController::Instance()->Opening(); }, "the scroll to the diamonds"));
     StoreUI_Item* pack = Window()->storeUI_Section_Diamonds->items[0].Get();
     // Cancelled at the stand-in store.
     Phone().QueueOutcome(pack->itemData.id, Engine::Purchasing::PurchaseOutcome::Cancelled);
