@@ -140,7 +140,7 @@ TEST_F(NextBoard, AFreshBoardWithoutGuardiansOpensTheGuardiansManagementWhenTher
     }
 }
 
-// The store and events windows are not built: their tabs open nothing and hide nothing; the board
+// The events window is not built: its tab opens nothing and hides nothing; the board
 // stays chosen and the dice button live. The board tab keeps the board.
 TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
     ASSERT_NO_FATAL_FAILURE(StartServer(kBossKilled));
@@ -151,7 +151,8 @@ TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
     const auto mask = camera->cullingMask.value;
     for (const auto& link : menu->menuButtonLinks) {
         ASSERT_TRUE(link.menuButton && link.menuButton->button);
-        if (link.menuCategory == MenuCategory::capos) continue;  // the collection is built
+        // The collection and the store are built.
+        if (link.menuCategory == MenuCategory::capos || link.menuCategory == MenuCategory::store) continue;
         SCOPED_TRACE(static_cast<int>(link.menuCategory));
         ASSERT_TRUE(Engine::UITest::Click(link.menuButton->button.Get()).ReachedTarget());
         player->StepFrames(30, kFrame);
@@ -163,7 +164,7 @@ TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
         for (const auto& other : menu->menuButtonLinks)
             EXPECT_EQ(other.menuCategory == MenuCategory::board, other.menuButton->statusHighlight) << "the board stays highlighted";
     }
-    for (const char* missing : {"[Menu] no store to open", "[Menu] no events window to open"})
+    for (const char* missing : {"[Menu] no events window to open"})
         EXPECT_TRUE(logs.Sink().ContainsSubstring(missing)) << missing;
 }
 
