@@ -7,6 +7,7 @@
 #include "app/ExitCodes.h"
 #include "app/CaposStep.h"
 #include "app/EventsStep.h"
+#include "app/StoreStep.h"
 #include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -457,6 +458,10 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     if (m_Options.claimEvents) {
         auto events = StartRoutine(VisitEvents(m_Options.choicePause));
         co_await events;
+    }
+    if (m_Options.storePurchases) {
+        auto store = StartRoutine(VisitStore(m_Options.choicePause));
+        co_await store;
     }
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,

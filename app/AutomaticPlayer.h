@@ -51,6 +51,7 @@ public:
         bool byHand = false;
         bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
         bool claimEvents = false;       // after the moves, open the events window and claim every reached reward
+        bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

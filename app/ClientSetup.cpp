@@ -40,6 +40,7 @@
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/board/tricksters/TricksterContent.h"
 #include "src/cards/wiring/CardsWiring.h"
+#include "src/store/wiring/StoreWiring.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -199,6 +200,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterBankPopupContent();
     DV::ViewController::RegisterTricksterContent();
     DV::CardsWiring::RegisterCardsContent();
+    DV::StoreWiring::RegisterStoreContent();
     DV::UI::RegisterPopupsContent();
     DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
@@ -244,6 +246,9 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     // Analytics: the facade and the push channel in the start-up chain, and every analytics seam.
     DV::AnalyticsWiring::PlugAnalytics();
     DV::EventsWiring::PlugEvents();
+    // The phone's store (the stand-in installed by the run, else one of this run) and what buys through it.
+    DV::StoreWiring::EnsurePurchasing();
+    DV::StoreWiring::PlugStore(player->Dialogs());
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -257,6 +262,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     boardServices.moreHooks = [](DV::Pipeline::BoardReset& reset) {
         DV::CardsWiring::RegisterCardsHooks(reset);
         DV::EventsWiring::RegisterBoardHooks(reset);
+        DV::StoreWiring::RegisterStoreHooks(reset);
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
@@ -288,6 +294,7 @@ void Clear() {
     DV::CaposWiring::UnplugCapos();
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();
+    DV::StoreWiring::Clear();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);

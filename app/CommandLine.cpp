@@ -33,6 +33,7 @@ bool IsIpAddress(const std::string& hostAndPort) {
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
            "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play]\n"
+           "                [--purchase-key-file PATH] [--store-purchases]\n"
            "                [--move-pause S] [--upgrade-buildings] [--claim-events]"
            " [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
@@ -44,6 +45,10 @@ const char* CommandLineUsage() {
            "  --ca-file PATH      a certificate authority trusted besides the system's\n"
            "  --identity-key-file PATH  the key the identity stand-in signs its tokens with, shared with the\n"
            "                      stand-in game server (a file of this user, mode 0600)\n"
+           "  --purchase-key-file PATH  the key the in-app purchase stand-in signs its purchase tokens with,\n"
+           "                      shared with the stand-in game server (a file of this user, mode 0600)\n"
+           "  --store-purchases   the automatic player also opens the store, buys a diamonds pack (confirmed\n"
+           "                      at the stand-in store) and a dice pack\n"
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
            "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
            "  --moves N           dice moves of the automatic player (default 3); 0 with a window: as --play\n"
@@ -65,7 +70,8 @@ const char* CommandLineUsage() {
            "  0  the moves were made, or a frame or time limit or a stop signal ended the run\n"
            "  1  start-up cannot go on (content, configuration package, game state or board unusable)\n"
            "  2  an argument, the key or token file or the transport setup was refused\n"
-           "  3  the game server could not be reached: the automatic player gave up retrying\n";
+           "  3  the game server could not be reached: the automatic player gave up retrying\n"
+           "  4  the in-app purchase service could not start (its \"Error: UIAP\" dialog was closed)\n";
 }
 
 std::optional<Engine::LogLevel> ParseLogLevel(std::string_view name) {
@@ -117,6 +123,10 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
                             "name that host; for this machine use localhost");
         } else if (arg == "--ca-file") {
             if (!value(options.caFile) || options.caFile.empty()) return fail("--ca-file needs a path");
+        } else if (arg == "--purchase-key-file") {
+            if (!value(options.purchaseKeyFile) || options.purchaseKeyFile.empty()) return fail("--purchase-key-file needs a path");
+        } else if (arg == "--store-purchases") {
+            options.storePurchases = true;
         } else if (arg == "--identity-key-file") {
             if (!value(options.identityKeyFile) || options.identityKeyFile.empty()) return fail("--identity-key-file needs a path");
         } else if (arg == "--token-file") {

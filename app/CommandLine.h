@@ -14,6 +14,9 @@
 // --ca-file      a certificate authority trusted besides the system's (the stand-in server's)
 // --identity-key-file  the key file shared with the stand-in game server: the identity stand-in signs
 //                the tokens of its users with it
+// --purchase-key-file  the key file shared with the stand-in game server: the in-app purchase
+//                stand-in signs its purchase tokens with it
+// --store-purchases  the automatic player also buys a diamonds pack and a dice pack in the store
 // --token-file   a file holding one identity token that the identity stand-in hands out for every user
 //                (a token the server minted for its kept player)
 // --env          the environment tag (default: the "server.environment" setting, prod)
@@ -45,6 +48,8 @@ struct ClientOptions {
     std::string caFile;
     std::string tokenFile;
     std::string identityKeyFile;
+    std::string purchaseKeyFile;
+    bool storePurchases = false;
     std::string environment;  // empty: not given
     int moves = 3;
     bool play = false;  // by hand

@@ -7,5 +7,6 @@ constexpr int Done = 0;              // the moves were made, or a frame or time 
 constexpr int StartUpFailed = 1;     // start-up cannot go on: content, configuration package, game state or board unusable
 constexpr int BadCommandLine = 2;    // an argument, the token file or the transport setup was refused before the run
 constexpr int ServerUnreachable = 3; // the automatic player pressed Retry its bounded number of times and gave up
+constexpr int StoreUnavailable = 4;  // the in-app purchase service could not start (its error dialog was closed)
 
 }  // namespace ExitCodes

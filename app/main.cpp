@@ -8,6 +8,7 @@
 #include "app/ExitCodes.h"
 #include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
+#include "src/store/wiring/StoreWiring.h"
 #include "src/startup/graphics/GraphicsBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
@@ -125,6 +126,12 @@ int main(int argc, char** argv) {
         std::cerr << "dvclient: " << error << "\n";
         return ExitCodes::BadCommandLine;
     }
+    // The stand-in phone store: purchases it still holds unconfirmed are kept in an owner-only file.
+    if (!DV::StoreWiring::InstallPurchasing(
+            options.purchaseKeyFile, std::make_shared<Engine::FileStore>(Engine::FileStore::DataPath("purchases.json"), true), &error)) {
+        std::cerr << "dvclient: " << error << "\n";
+        return ExitCodes::BadCommandLine;
+    }
     ClientSetup::InstallDisplayFormatters();
 
     const bool screenshot = !options.screenshot.empty();
@@ -224,7 +231,8 @@ int main(int argc, char** argv) {
                                             .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000)),
                                             .byHand = byHand,
                                             .upgradeBuildings = options.upgradeBuildings,
-                                            .claimEvents = options.claimEvents};
+                                            .claimEvents = options.claimEvents,
+                                            .storePurchases = options.storePurchases};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

@@ -55,6 +55,7 @@
 #include "src/ui/canvas/CanvasController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/battle/capos/CapoCollection.h"
+#include "src/store/window/StoreController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/flights/MasterParticleAttractor.h"
@@ -187,14 +188,14 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"CardsWorldController", &FindOne<DV::Cards::CardsWorldController>},
         {"EventsController", &FindOne<DV::ViewController::EventsController>},
         {"CardsHandController", &FindOne<DV::Cards::CardsHandController>},
-        // Not built yet: raids, battles, the store, ads, events, bundles.
+        {"StoreController", &FindOne<DV::Store::StoreController>},
+        // Not built yet: raids, battles, ads, events, bundles.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
         {"RaidBarPlayerRaidedInfo", nullptr},
         {"BattleResultsUI", nullptr},
         {"RaidResultView_Controller", nullptr},
         {"RaidPassController", nullptr},
-        {"StoreController", nullptr},
         {"AdsController", nullptr},
         {"EventsController", nullptr},
         {"BundleComponents_Controller", nullptr},
@@ -233,6 +234,7 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"ui/completion", "templates", "ui/completion/BoardEnd"},
         {"ui/tricksters", "templates", "ui/tricksters/TricksterView"},
         {"cards", "templates", "cards/CardsSystem"},
+        {"store", "templates", "store/Store"},
         {"cards", "data", "cards/CardData"},
         {"art", "templates", "art/Token"},
         {"boards", "data", "boards/TileLook"},

@@ -140,9 +140,8 @@ TEST_F(NextBoard, AFreshBoardWithoutGuardiansOpensTheGuardiansManagementWhenTher
     }
 }
 
-// The store window is not built: its tab opens nothing and hides nothing; the board stays chosen and
-// the dice button live. The board tab keeps the board.
-TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
+// The board tab opens nothing and hides nothing: the board stays chosen and the dice button live.
+TEST_F(NextBoard, TheBoardTabLeavesTheBoardAsItIs) {
     ASSERT_NO_FATAL_FAILURE(StartServer(kBossKilled));
     ASSERT_NO_FATAL_FAILURE(ReachTheNextBoard(false));
     MenuController* menu = MenuController::Instance();
@@ -151,8 +150,10 @@ TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
     const auto mask = camera->cullingMask.value;
     for (const auto& link : menu->menuButtonLinks) {
         ASSERT_TRUE(link.menuButton && link.menuButton->button);
-        // The collection and the events window are built.
-        if (link.menuCategory == MenuCategory::capos || link.menuCategory == MenuCategory::evetns) continue;
+        // The collection, the store and the events window are built.
+        if (link.menuCategory == MenuCategory::capos || link.menuCategory == MenuCategory::evetns ||
+            link.menuCategory == MenuCategory::store)
+            continue;
         SCOPED_TRACE(static_cast<int>(link.menuCategory));
         ASSERT_TRUE(Engine::UITest::Click(link.menuButton->button.Get()).ReachedTarget());
         player->StepFrames(30, kFrame);
@@ -164,7 +165,6 @@ TEST_F(NextBoard, TabsWhoseWindowIsNotBuiltLeaveTheBoardAsItIs) {
         for (const auto& other : menu->menuButtonLinks)
             EXPECT_EQ(other.menuCategory == MenuCategory::board, other.menuButton->statusHighlight) << "the board stays highlighted";
     }
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("[Menu] no store to open"));
 }
 
 TEST_F(NextBoard, TheHudsSettingsButtonIsTheOneAndOpensTheSettings) {

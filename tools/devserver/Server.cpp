@@ -103,6 +103,10 @@ bool Server::Start(std::string* error) {
         m_IdentityKey = Engine::Identity::SigningKey::ReadOrCreateFile(m_Options.identityKeyFile, &why);
         if (!m_IdentityKey) return fail(why);
     }
+    if (!m_Options.purchaseKeyFile.empty()) {
+        m_PurchaseKey = Engine::Purchasing::PurchaseKey::ReadOrCreateFile(m_Options.purchaseKeyFile, &why);
+        if (!m_PurchaseKey) return fail(why);
+    }
 
     auto seed = [this](const std::string& userId, std::optional<boost::json::object>& state, std::string* error) {
         return SeedPlayer(userId, state, error);
@@ -321,7 +325,7 @@ Reply Server::Answer(const RecordedRequest& request, const std::string& userId) 
     if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
         PlayEnvironment env{m_Store, ConfigsFile(), m_Configs,
                             m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed,
-                            &m_Dice, m_Options.combatTurnsOutOfOrder, &m_Events};
+                            &m_Dice, m_Options.combatTurnsOutOfOrder, &m_Events, m_PurchaseKey ? &*m_PurchaseKey : nullptr};
         PlayRequest play{request, userId, std::move(params)};
         return (*handler)(env, play);
     }

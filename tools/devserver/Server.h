@@ -19,6 +19,7 @@
 #include "tools/devserver/Tokens.h"
 #include "platform/sdk/identity/SignedTokens.h"
 #include "tools/devserver/play/LiveEvents.h"
+#include "platform/sdk/purchasing/PurchaseTokens.h"
 #include "tools/devserver/play/PlayRoutes.h"
 #include "tools/devserver/play/PlayRules.h"
 #include "tools/devserver/play/PlayState.h"
@@ -69,6 +70,10 @@ struct ServerOptions {
     std::string identityKeyFile;
     // Live events read at start ({"events": [...]}, tools/devserver/play/LiveEvents.h); empty: none.
     std::string eventsFile;
+    // The key file shared with the client's in-app purchase stand-in: phone-store receipts are granted
+    // only with its signature. Created with a fresh key when it does not exist; empty: every receipt
+    // is refused.
+    std::string purchaseKeyFile;
 };
 
 class Server {
@@ -140,6 +145,7 @@ private:
     TestAuthority m_Authority;
     TokenRegistry m_Tokens;
     std::optional<Engine::Identity::SigningKey> m_IdentityKey;
+    std::optional<Engine::Purchasing::PurchaseKey> m_PurchaseKey;
     Script m_Script;
     FaultPlan m_Faults;
     DiceSource m_Dice;

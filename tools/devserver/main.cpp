@@ -2,7 +2,8 @@
 //
 //   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
 //                  [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
-//                  [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--events FILE] [--quiet]
+//                  [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--port-file FILE]
+//                  [--events FILE] [--quiet]
 //
 // --game-state   the player's initial game state when the state file holds none yet
 // --new-player   the player starts without a game state (the tutorial's path)
@@ -15,6 +16,8 @@
 //                tokens signed with it are accepted; the first signed-in user claims the kept player
 // --events       live events to run ({"events": [...]}, e.g. tests/fixtures/events.json; times may be
 //                minutes from the server's start)
+// --purchase-key-file  the key shared with the client's in-app purchase stand-in (created when missing,
+//                0600): phone-store receipts are granted only with its signature
 // --port-file    the listening port is written here once the server accepts connections
 // --fault "METHOD PATH[#N]=KIND[:ARG][,applied]"  a play-mode fault (repeatable; tools/devserver/Faults.h):
 //                status:CODE, problem:CODE:ECODE, drop, cut, slow:MS, empty, unreadable, oversized:MB
@@ -40,7 +43,8 @@ namespace {
 void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
                  "[--game-state FILE] [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] "
-                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--events FILE] [--fault RULE]... [--quiet]\n";
+                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--port-file FILE] "
+                 "[--events FILE] [--fault RULE]... [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
         else if (arg == "--port-file") ok = value(portFile);
         else if (arg == "--identity-key-file") ok = value(options.identityKeyFile);
         else if (arg == "--events") ok = value(options.eventsFile);
+        else if (arg == "--purchase-key-file") ok = value(options.purchaseKeyFile);
         else if (arg == "--fault") {
             ok = value(text);
             std::string why;

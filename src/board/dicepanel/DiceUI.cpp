@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/routines/Wait.h"
 #include "src/board/dicepanel/DiceController.h"
+#include "src/ui/hud/HudSeams.h"
 #include "src/ui/menu/MenuController.h"
 
 namespace DV::ViewController {
@@ -118,6 +119,8 @@ void DiceUI::GoToStore() {
     if (!MenuController::IsAlive()) return;
     MenuController::Instance()->SimulatePressMenuButtonVisual(MenuCategory::store);
     MenuController::Instance()->SimulatePressMenuButton(MenuCategory::store);
+    // The store opens on its dice.
+    if (IStoreShortcuts* store = Neighbours().store) store->Open(StoreSection::Dices);
 }
 
 }  // namespace DV::ViewController

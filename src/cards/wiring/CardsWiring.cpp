@@ -78,34 +78,7 @@ private:
     ViewController::CardInfo m_Info;
 };
 
-// Game-currency purchases go to the game server; the phone's store does not exist in this client, so
-// its purchases fail (the offer closes, nothing changes).
-class ServerCardsStore final : public Cards::ICardsStore {
-public:
-    void PurchaseIAP(const std::string& storeItemId, std::function<void(Model::Ref<Model::PurchaseStoreItemResponse>)> done) override {
-        Engine::Debug::LogError("[Cards] no phone store: the purchase of " + storeItemId + " did not happen");
-        if (done) done(nullptr);
-    }
-    void PurchaseInternal(const std::string& storeItemId, const std::string& sectionKey,
-                          std::function<void(Model::Ref<Model::PurchaseStoreItemResponse>)> done) override {
-        Engine::Debug::Log("[Cards] game-currency purchase of " + storeItemId + " (" + sectionKey + ")");
-        ServerCom::ServerComService::Instance()->PurchaseInternalItem(
-            std::string(kStoreId), storeItemId, [done = std::move(done)](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
-                if (answer && ServerMediation::GameStateService::IsAlive()) {
-                    ServerMediation::GameStateContainer* state = ServerMediation::GameStateService::Instance()->Container();
-                    state->UpdateCurrencyState(answer->currencies.get());
-                    state->UpdateBoardTasksState(answer->boardTasks.get());
-                }
-                if (done) done(std::move(answer));
-            });
-    }
-
-private:
-    static constexpr const char* kStoreId = "internal";
-};
-
 BoardDeck g_Deck;
-ServerCardsStore g_Store;
 RevealCards g_RevealCards;
 
 }  // namespace
@@ -127,7 +100,6 @@ void RegisterCardsContent() {
 void RegisterCardsHooks(Pipeline::BoardReset& reset) {
     RegisterCardsContent();
     Construction::CreatorNeighbours().cards = &g_Deck;
-    if (!Cards::CardsNeighbours().store) Cards::CardsNeighbours().store = &g_Store;
     ViewController::RewardRevealNeighbours().cards = &g_RevealCards;
     if (reset.IsRegistered("CardsWorldController")) return;
     reset.Register("CardsWorldController", {.awake = [] {

@@ -86,6 +86,9 @@ public:
         bool battle;
         // The token renewal this request was sent for (0: none); its failures are the renewal's.
         uint64_t renewal;
+        // Told, just before the null callback, that it comes from `nullOutcome` (and not from a reset
+        // or a reload), for callers that must tell them apart.
+        std::function<void()> onNullOutcome;
     };
 
     ServerComRequests(ServerComErrorService& errors, const ServerComNeighbours& neighbours)
@@ -139,10 +142,11 @@ public:
         std::weak_ptr<Cmd> weak = command;
         command->OnCommandResponse = [this, life = std::weak_ptr<bool>(m_LifeToken), weak, callback = std::move(callback),
                                       settlement = std::move(settlement), nullOutcome = options.nullOutcome,
-                                      renewal = options.renewal](std::shared_ptr<R> answer, ServerError error) {
+                                      renewal = options.renewal, onNull = options.onNullOutcome](std::shared_ptr<R> answer,
+                                                                                                 ServerError error) {
             if (life.expired()) return;
             OnCommandResponse<R>(std::move(answer), std::move(error), callback, weak.lock(), settlement, nullOutcome,
-                                 renewal);
+                                 renewal, onNull);
         };
     }
 
@@ -151,7 +155,8 @@ public:
     template <class R>
     void OnCommandResponse(std::shared_ptr<R> _response, ServerError _err, const AnswerCallback<R>& _callback,
                            std::shared_ptr<ICommand> _command, const std::shared_ptr<Settlement>& settlementRef,
-                           std::optional<ServerECode> nullOutcome = std::nullopt, uint64_t renewal = 0) {
+                           std::optional<ServerECode> nullOutcome = std::nullopt, uint64_t renewal = 0,
+                           const std::function<void()>& onNullOutcome = {}) {
         Settlement& settlement = *settlementRef;
         if (settlement.done) {
             Engine::Debug::LogWarning("A request answered after its caller was told the game is about to reset; "
@@ -171,6 +176,7 @@ public:
         if (nullOutcome && _err.eCode == *nullOutcome) {
             m_Errors.RestartInactivityTime(RealtimeNow());
             settlement.done = true;
+            if (onNullOutcome) onNullOutcome();
             if (_callback) _callback(nullptr);
             return;
         }

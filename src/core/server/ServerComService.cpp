@@ -164,12 +164,13 @@ void ServerComService::PurchaseInternalItem(Model::Text storeId, Model::Text ite
 }
 
 void ServerComService::AcknowledgeIAP(Model::Text storeId, Model::Text productId, Model::Text receipt,
-                                      Callback<Model::PurchaseStoreItemResponse> callback) {
+                                      Callback<Model::PurchaseStoreItemResponse> callback, std::function<void()> receiptAlreadyUsed) {
     OnCallback_AcknowledgeIAP = callback;
     // Receipt already used: the purchase was granted before; the caller confirms it all the same.
     m_Requests->SendAtOnce(purchaseAcknowledgeCommand,
                            std::make_shared<PurchaseAcknowledgeCommand>(std::move(storeId), std::move(productId), std::move(receipt), nullptr),
-                           std::move(callback), {.nullOutcome = ServerECode::ReceiptAlreadyUsed});
+                           std::move(callback),
+                           {.nullOutcome = ServerECode::ReceiptAlreadyUsed, .onNullOutcome = std::move(receiptAlreadyUsed)});
 }
 
 void ServerComService::LoadRaidState(Callback<Model::RaidStateResponse> callback) {

@@ -102,9 +102,10 @@ public:
     // DataAlreadyExist (created by an earlier attempt) loads the present state and answers with it.
     void CreateGameState(Callback<Model::GameStateResponse> callback);
     void PurchaseInternalItem(Model::Text storeId, Model::Text itemId, Callback<Model::PurchaseStoreItemResponse> callback);
-    // The phone-store purchase's store id, product id and receipt. ReceiptAlreadyUsed: null.
+    // The phone-store purchase's store id, product id and receipt. ReceiptAlreadyUsed: null, told first
+    // to `receiptAlreadyUsed` (a null from a reset or a reload is not).
     void AcknowledgeIAP(Model::Text storeId, Model::Text productId, Model::Text receipt,
-                        Callback<Model::PurchaseStoreItemResponse> callback);
+                        Callback<Model::PurchaseStoreItemResponse> callback, std::function<void()> receiptAlreadyUsed = {});
     // MissingRaidState (no raid running): null.
     void LoadRaidState(Callback<Model::RaidStateResponse> callback);
 

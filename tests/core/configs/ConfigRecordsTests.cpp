@@ -55,7 +55,7 @@ TEST(ConfigsPackage, ReadsTheFullFixture) {
     struct Count { const char* member; size_t actual; size_t expected; };
     const Count counts[] = {
         {"board", package.board->size(), 12},          {"capo", package.capo->size(), 30},
-        {"chest", package.chest->size(), 5},           {"storeItem", package.storeItem->size(), 35},
+        {"chest", package.chest->size(), 11},          {"storeItem", package.storeItem->size(), 44},
         {"card", package.card->size(), 21},            {"adControl", package.adControl->size(), 6},
         {"deck", package.deck->size(), 12},            {"business", package.business->size(), 12},
         {"combatTile", package.combatTile->size(), 228}, {"gachaPack", package.gachaPack->size(), 130},

@@ -12,10 +12,7 @@
 //                       "maxTricksterCharges" (unchanged at the maximum); "moveAmount" is 0
 // POST "player/extra-feature/reroll-card" {"extraFeatureId","rerollCardId"} pays the rerollCard
 // feature and replaces the card (in the hand, or the backup card) by another unlocked card.
-// POST "player/purchase-store-item" {"store","storeItemId","receipt"} buys an active store item paid
-// in game currency ("sc" or "hc"; a phone-store item is refused here): a "deckSlot" reward adds its
-// amount to "paidSlots" (up to the deck's "paidSlotsCap"), currency and dice rewards are added, the
-// others are only told.
+// The hand's paid slots are sold as store items (StorePurchases.cpp).
 #include "tools/devserver/play/MoveRules.h"
 
 #include <charconv>
@@ -27,9 +24,6 @@ namespace {
 
 constexpr int64_t CardNotInHand = 42280;      // the card played or rerolled is not the player's
 constexpr int64_t UnknownCard = 42281;        // the card has no configuration, or one this server cannot play
-constexpr int64_t NoSuchStoreItem = 42290;    // no active store item of that id
-constexpr int64_t NotSoldHere = 42291;        // a phone-store item bought as a game-currency purchase
-constexpr int64_t NoSlotLeft = 42292;         // the deck holds every paid slot it may have
 
 std::vector<const json::object*> UnlockedCards(const PlayTurn& turn) {
     std::vector<const json::object*> cards;
@@ -172,65 +166,6 @@ void RegisterCards(PlayRoutes& routes) {
             answer["moveAmount"] = moveAmount;
             AnswerMove(turn, outcome, answer);
             answer["turn"] = state.at("turn");
-            return JsonReply(200, answer);
-        });
-    });
-
-    routes.Add("POST", "/dunvarro/v1/player/purchase-store-item", [](PlayEnvironment& env, const PlayRequest& request) {
-        const auto itemId = BodyText(request, "storeItemId");
-        if (!itemId) return BadRequest("the body must be an object with the text storeItemId");
-        return PlayAction(env, request, [&](PlayTurn& turn) {
-            const json::object* item = nullptr;
-            if (const json::array* items = turn.config.StoreItems()) {
-                for (const auto& entry : *items) {
-                    if (!entry.is_object() || TextAt(entry.as_object(), "id") != *itemId) continue;
-                    const auto active = entry.as_object().find("active");
-                    if (active != entry.as_object().end() && active->value().is_bool() && active->value().as_bool())
-                        item = &entry.as_object();
-                    break;
-                }
-            }
-            if (!item) return Refuse(NoSuchStoreItem, "no active store item " + *itemId);
-            const std::string priceType = TextAt(*item, "priceType");
-            if (priceType != "sc" && priceType != "hc")
-                return Refuse(NotSoldHere, "the store item " + *itemId + " is sold through the phone's store");
-            json::object& state = turn.state;
-            json::object& deck = ObjectAt(state, "deck");
-            const json::array* rewards = FindArray(*item, "rewards");
-            int64_t slots = 0;
-            if (rewards) {
-                for (const auto& reward : *rewards) {
-                    if (reward.is_object() && TextAt(reward.as_object(), "type") == "deckSlot")
-                        slots += static_cast<int64_t>(DoubleAt(reward.as_object(), "amount"));
-                }
-            }
-            if (slots > 0) {
-                const json::object* deckConfig = turn.config.Deck(TextAt(turn.board, "deckId"));
-                const int64_t cap = deckConfig ? IntAt(*deckConfig, "paidSlotsCap") : 0;
-                if (IntAt(deck, "paidSlots") + slots > cap)
-                    return Refuse(NoSlotLeft, "the deck holds every paid slot it may have");
-            }
-            const int64_t price = IntAt(*item, "price");
-            json::object& wallet = ObjectAt(state, "currencies");
-            if (IntAt(wallet, priceType) < price)
-                return Refuse(PlayCode::NotEnoughCurrency, "the wallet does not cover the price");
-            Set(wallet, priceType, IntAt(wallet, priceType) - price);
-            if (slots > 0) Set(deck, "paidSlots", IntAt(deck, "paidSlots") + slots);
-            if (rewards) {
-                for (const auto& reward : *rewards) {
-                    if (!reward.is_object()) continue;
-                    const json::object& r = reward.as_object();
-                    const auto amount = static_cast<int64_t>(DoubleAt(r, "amount"));
-                    const std::string type = TextAt(r, "type");
-                    const std::string subType = TextAt(r, "subType");
-                    if (type == "currency" && (subType == "sc" || subType == "hc")) AddClamped(wallet, subType, amount);
-                    if (type == "dice") AddClamped(state, "diceAmount", amount);
-                }
-            }
-            json::object answer;
-            answer["rewards"] = rewards ? json::value(*rewards) : json::value(json::array());
-            answer["currencies"] = state.at("currencies");
-            answer["boardTasks"] = state.contains("boardTasks") ? state.at("boardTasks") : json::value(nullptr);
             return JsonReply(200, answer);
         });
     });

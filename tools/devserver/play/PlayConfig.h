@@ -30,6 +30,8 @@ public:
     PlayConfig& operator=(const PlayConfig&) = delete;
 
     const json::object& Game() const { return *m_Game; }
+    // The whole package (an empty object when it is none).
+    const json::object& Root() const { return m_Root.is_object() ? m_Root.as_object() : m_EmptyGame; }
     // The boards in their sequence order.
     const std::vector<const json::object*>& Boards() const { return m_Boards; }
     const json::object* Board(std::string_view id) const;

@@ -25,6 +25,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterCapos(routes);
     RegisterCards(routes);
     RegisterEvents(routes);
+    RegisterStorePurchases(routes);
 }
 
 }  // namespace DevServer

@@ -19,6 +19,12 @@ namespace DevServer {
 class DiceSource;
 class LiveEvents;
 
+}  // namespace DevServer
+namespace Engine::Purchasing {
+class PurchaseKey;
+}
+namespace DevServer {
+
 struct PlayEnvironment {
     PlayStore& store;
     std::string configsFile;  // the configuration package to serve; empty when none exists
@@ -28,6 +34,7 @@ struct PlayEnvironment {
     DiceSource* dice = nullptr;  // none: the fixed function of diceSeed
     bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first
     LiveEvents* events = nullptr;  // the live events; none: no event runs
+    const Engine::Purchasing::PurchaseKey* purchaseKey = nullptr;  // checks phone-store receipts; none: all refused
 };
 
 struct PlayRequest {
@@ -79,5 +86,6 @@ void RegisterExtraFeatures(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
 void RegisterCards(PlayRoutes& routes);
 void RegisterEvents(PlayRoutes& routes);
+void RegisterStorePurchases(PlayRoutes& routes);
 
 }  // namespace DevServer

@@ -1,0 +1,138 @@
+#include "app/StoreStep.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+#include "platform/routines/Wait.h"
+#include "platform/ui/UITest.h"
+#include "src/core/services/GameStateService.h"
+#include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/StoreController.h"
+#include "src/store/wiring/StoreWiring.h"
+#include "src/ui/menu/MenuController.h"
+
+namespace {
+
+using DV::ServerMediation::GameStateService;
+using DV::Store::PurchaseInProgressController;
+using DV::Store::StoreController;
+using DV::Store::StoreUI_Item;
+using DV::ViewController::MenuCategory;
+using DV::ViewController::MenuController;
+
+Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool& met) {
+    const double until = Engine::Time::ScaledTime() + seconds;
+    met = condition();
+    while (!met && Engine::Time::ScaledTime() < until) {
+        co_await Engine::Wait::Frame();
+        met = condition();
+    }
+}
+
+bool Press(Engine::Button* button, const char* what) {
+    if (!button || !button->GetInteractable()) {
+        Engine::Debug::LogWarning(std::string("Automatic player: ") + what + " cannot be pressed");
+        return false;
+    }
+    const Engine::UITest::ClickResult click = Engine::UITest::Click(button);
+    if (!click.ReachedTarget())
+        Engine::Debug::LogWarning(std::string("Automatic player: ") + what + " is covered by " +
+                                  (click.hit ? click.hit->GetName() : std::string("nothing")));
+    return click.ReachedTarget();
+}
+
+bool PressMenu(MenuCategory category, const char* what) {
+    for (const auto& link : MenuController::Instance()->menuButtonLinks)
+        if (link.menuCategory == category && link.menuButton) return Press(link.menuButton->button.Get(), what);
+    return false;
+}
+
+int Hc() {
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    return state && state->CurrencyState ? state->CurrencyState->HardCurrency : 0;
+}
+
+int Dice() {
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    return state ? state->DiceAmount : 0;
+}
+
+// The first card of the section whose buy button can be pressed.
+StoreUI_Item* FirstBuyable(DV::Store::StoreUI_Section* section) {
+    if (!section) return nullptr;
+    for (auto& item : section->items)
+        if (item && item->BuyEnabled() && item->GetGameObject()->ActiveInHierarchy()) return item.Get();
+    return nullptr;
+}
+
+}  // namespace
+
+Engine::Routine VisitStore(double pause) {
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || state->InFTUE || !MenuController::IsAlive()) co_return;
+    bool met = false;
+    co_await Engine::Wait::Seconds(pause);
+    if (!PressMenu(MenuCategory::store, "the menu's store button")) co_return;
+    auto open = Engine::Routines::Start(WaitAtMost(
+        [] {
+            if (!StoreController::IsAlive() || !StoreController::Instance()->storeUI) return false;
+            DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
+            return window->CanBeClosed() && !window->IsClosed() && window->SectionsSpawned();
+        },
+        5.0, met));
+    co_await open;
+    if (!met) {
+        Engine::Debug::LogWarning("Automatic player: the store did not open");
+        co_return;
+    }
+    DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
+    Engine::Debug::Log(fmt::format("Automatic player: store open at frame {}, {} diamonds packs, {} dice packs, {} briefcases",
+                                   Engine::Time::FrameCount(),
+                                   window->storeUI_Section_Diamonds ? window->storeUI_Section_Diamonds->items.size() : 0,
+                                   window->storeSection_Dices ? window->storeSection_Dices->items.size() : 0,
+                                   window->storeSection_Briefcase ? window->storeSection_Briefcase->items.size() : 0));
+    // A diamonds pack, confirmed at the stand-in store.
+    if (StoreUI_Item* pack = FirstBuyable(window->storeUI_Section_Diamonds.Get())) {
+        const int before = Hc();
+        if (auto* phone = DV::StoreWiring::StandIn()) phone->QueueOutcome(pack->itemData.id, Engine::Purchasing::PurchaseOutcome::Success);
+        co_await Engine::Wait::Seconds(pause);
+        if (Press(pack->btnBuy.Get(), "the diamonds pack's buy button")) {
+            auto bought = Engine::Routines::Start(WaitAtMost([before] { return Hc() > before && !PurchaseInProgressController::Instance()->IsOpen(); }, 10.0, met));
+            co_await bought;
+            if (met) Engine::Debug::Log(fmt::format("Automatic player: diamonds pack {} bought ({} -> {} hc)", pack->itemData.id, before, Hc()));
+            else Engine::Debug::LogWarning("Automatic player: the diamonds pack was not granted");
+        }
+    }
+    // A dice pack the wallet pays.
+    auto buttons = Engine::Routines::Start(WaitAtMost([window] { return FirstBuyable(window->storeSection_Dices.Get()) != nullptr; }, 8.0, met));
+    co_await buttons;
+    // The diamonds pop-up and the purchase pop-up gone first.
+    auto clear = Engine::Routines::Start(WaitAtMost([] { return PurchaseInProgressController::Instance()->IsClosed(); }, 10.0, met));
+    co_await clear;
+    if (StoreUI_Item* pack = FirstBuyable(window->storeSection_Dices.Get())) {
+        const int before = Dice();
+        // The diamonds reveal may still cover the store: pressed again until the press reaches the button.
+        bool reached = false;
+        for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+            co_await Engine::Wait::Seconds(pause);
+            reached = pack->btnBuy && pack->btnBuy->GetInteractable() && Engine::UITest::Click(pack->btnBuy.Get()).ReachedTarget();
+        }
+        if (!reached) Engine::Debug::LogWarning("Automatic player: the dice pack's buy button stayed covered");
+        if (reached) {
+            auto bought = Engine::Routines::Start(WaitAtMost([before] { return Dice() > before && !PurchaseInProgressController::Instance()->IsOpen(); }, 10.0, met));
+            co_await bought;
+            if (met) Engine::Debug::Log(fmt::format("Automatic player: dice pack {} bought ({} -> {} dice)", pack->itemData.id, before, Dice()));
+            else Engine::Debug::LogWarning("Automatic player: the dice pack was not granted");
+        }
+    } else {
+        Engine::Debug::Log("Automatic player: no dice pack can be paid now");
+    }
+    co_await Engine::Wait::Seconds(pause * 4);
+    if (!PressMenu(MenuCategory::board, "the menu's board button")) co_return;
+    auto closed = Engine::Routines::Start(WaitAtMost([window] { return window->IsClosed(); }, 5.0, met));
+    co_await closed;
+    Engine::Debug::Log(met ? "Automatic player: store closed" : "Automatic player: the store did not close");
+}

@@ -1,0 +1,143 @@
+#include "platform/sdk/purchasing/PurchaseTokens.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Engine::Purchasing {
+
+namespace {
+
+constexpr size_t kKeyBytes = 32;
+constexpr size_t kNonceBytes = 16;
+
+std::string Hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+std::optional<std::string> Unhex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = nibble(hex[i]), low = nibble(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+bool RandomBytes(std::string& out, size_t count) {
+    out.assign(count, '\0');
+    return RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) == 1;
+}
+
+}  // namespace
+
+std::optional<PurchaseKey> PurchaseKey::ReadFile(const std::string& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (error) *error = "cannot read the purchase key file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        ::close(fd);
+        if (error) *error = "the purchase key file " + path + " must be a regular file of this user that others cannot read (mode 0600)";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 4096) text.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    const auto bytes = Unhex(text);
+    if (!bytes || bytes->size() < 16) {
+        if (error) *error = "the purchase key file " + path + " holds no key (hex, at least 16 bytes)";
+        return std::nullopt;
+    }
+    return PurchaseKey(*bytes);
+}
+
+std::optional<PurchaseKey> PurchaseKey::ReadOrCreateFile(const std::string& path, std::string* error) {
+    std::string raw;
+    if (!RandomBytes(raw, kKeyBytes)) {
+        if (error) *error = "no secure random bytes for a purchase key";
+        return std::nullopt;
+    }
+    // Created exclusively: an existing file (or a link) is read, never replaced.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return ReadFile(path, error);
+        if (error) *error = "cannot create the purchase key file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string line = Hex(raw) + "\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.c_str());
+        if (error) *error = "cannot write the purchase key file " + path;
+        return std::nullopt;
+    }
+    return PurchaseKey(raw);
+}
+
+std::string PurchaseKey::Mac(std::string_view message) const {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), m_Key.data(), static_cast<int>(m_Key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+         message.size(), digest, &length);
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string PurchaseKey::Sign(std::string_view productId) const {
+    std::string nonce;
+    if (!RandomBytes(nonce, kNonceBytes)) return {};
+    const std::string body = std::string(Prefix) + Hex(productId) + "." + Hex(nonce);
+    return body + "." + Hex(Mac(body));
+}
+
+PurchaseKey::Verdict PurchaseKey::Verify(std::string_view token, std::string* productId) const {
+    if (!token.starts_with(Prefix)) return Verdict::Malformed;
+    const size_t last = token.rfind('.');
+    if (last == std::string_view::npos || last <= Prefix.size()) return Verdict::Malformed;
+    const size_t middle = token.rfind('.', last - 1);
+    if (middle == std::string_view::npos || middle < Prefix.size()) return Verdict::Malformed;
+    const auto product = Unhex(token.substr(Prefix.size(), middle - Prefix.size()));
+    const auto nonce = Unhex(token.substr(middle + 1, last - middle - 1));
+    const auto mac = Unhex(token.substr(last + 1));
+    if (!product || product->empty() || !nonce || nonce->size() != kNonceBytes || !mac) return Verdict::Malformed;
+    const std::string expected = Mac(token.substr(0, last));
+    if (mac->size() != expected.size() || CRYPTO_memcmp(mac->data(), expected.data(), expected.size()) != 0)
+        return Verdict::BadSignature;
+    if (productId) *productId = *product;
+    return Verdict::Valid;
+}
+
+std::string MaskSecret(std::string_view secret) {
+    if (secret.empty()) return "<empty>";
+    const std::string_view tail = secret.size() > 12 ? secret.substr(secret.size() - 4) : std::string_view{};
+    return "<" + std::to_string(secret.size()) + " chars" + (tail.empty() ? std::string() : ", …" + std::string(tail)) + ">";
+}
+
+}  // namespace Engine::Purchasing

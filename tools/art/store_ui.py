@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""Writes the store window into content/store: its pictures (four rarity title banners, the card back
+and the glow behind an offer), the catalogue and the template "store/Store" (the window with its
+briefcase, diamonds, dice and ads sections, their card templates and looks, and the
+purchase-in-progress pop-up).
+
+Standard library only; deterministic. Run it after changing this file and commit what it writes:
+    python3 tools/art/store_ui.py
+"""
+
+import json
+import os
+import struct
+import zlib
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT = os.path.join(ROOT, "content", "store")
+
+
+# --- Pictures ---
+
+def png(path, width, height, pixel):
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(OUT, path), "wb") as out:
+        out.write(data)
+
+
+def rounded_inside(x, y, w, h, r):
+    cx = min(max(x, r), w - 1 - r)
+    cy = min(max(y, r), h - 1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def banner(colour_top, colour_bottom):
+    w, h = 256, 56
+    def pixel(x, y):
+        if not rounded_inside(x, y, w, h, 14):
+            return (0, 0, 0, 0)
+        t = y / (h - 1)
+        c = [int(a + (b - a) * t) for a, b in zip(colour_top, colour_bottom)]
+        if y < 4 or y > h - 5:
+            c = [min(255, v + 60) for v in c]
+        if (x + y) % 24 < 2:
+            c = [min(255, v + 25) for v in c]
+        return (c[0], c[1], c[2], 255)
+    return w, h, pixel
+
+
+def card():
+    w, h = 128, 160
+    def pixel(x, y):
+        if not rounded_inside(x, y, w, h, 16):
+            return (0, 0, 0, 0)
+        edge = min(x, y, w - 1 - x, h - 1 - y)
+        v = 255 if edge < 4 else 228
+        return (v, v, v, 255)
+    return w, h, pixel
+
+
+def glow():
+    w = h = 128
+    def pixel(x, y):
+        d = ((x - 63.5) ** 2 + (y - 63.5) ** 2) ** 0.5 / 64.0
+        a = max(0.0, 1.0 - d) ** 1.6
+        return (255, 255, 255, int(255 * a))
+    return w, h, pixel
+
+
+TITLES = [((120, 200, 110), (40, 120, 40)), ((90, 160, 255), (30, 70, 190)),
+          ((200, 120, 255), (110, 40, 170)), ((255, 210, 90), (200, 110, 20))]
+
+
+# --- Template builders ---
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=None):
+    c = {"type": "RectTransform", "m_AnchorMin": list(anchor_min), "m_AnchorMax": list(anchor_max or anchor_min),
+         "m_AnchoredPosition": list(pos), "m_SizeDelta": list(size)}
+    if pivot:
+        c["m_Pivot"] = list(pivot)
+    return c
+
+
+def fill():
+    return rect((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(sprite, colour="#FFFFFF", raycast=False, **extra):
+    c = {"type": "Image", "m_Sprite": sprite, "m_Color": colour, "m_RaycastTarget": raycast}
+    c.update(extra)
+    return c
+
+
+def text(value, size=28, colour="#FFFFFF", align="MiddleCenter", key=None):
+    comps = [{"type": "Text", "m_Text": value, "m_FontSize": size, "m_Color": colour, "m_Alignment": align,
+              "m_RaycastTarget": False}]
+    if key:
+        comps.append({"type": "LanguageComp", "search": key, "m_TypeText": "Text"})
+    return comps
+
+
+def obj(name, components, children=(), active=True):
+    o = {"name": name, "layer": "UI", "components": components}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def buy_button(p, colour="#3CB043"):
+    return obj("Buy", [rect(pos=(0, -120), size=(220, 64)), image("art/ui/button", colour, raycast=True),
+                       {"type": "Button", "m_TargetGraphic": p + "/Buy"}], [
+        obj("Cost", [rect(size=(210, 56))] + text("", 30, "#FFFFFF")),
+    ])
+
+
+def card_common(p):
+    return {"btnBuy": p + "/Buy", "imgItem": p + "/Icon", "imgBckgItem": p + "/Glow", "txCost": p + "/Buy/Cost",
+            "txItemName": p + "/Name", "disabler": p}
+
+
+def offer_card(p, kind, colour, extra=None, children_extra=()):
+    """A diamonds or dice card: back, glow, icon, name, reward and buy button."""
+    comp = {"type": kind}
+    comp.update(card_common(p))
+    comp.update({"bkgTitle": p + "/NameBack", "bkgItem": p + "/Back"})
+    if extra:
+        comp.update(extra)
+    return obj(p.rsplit("/", 1)[1], [rect(size=(300, 330)), {"type": "DisableIfNotVisible"}, comp], [
+        obj("Back", [rect(size=(300, 330)), image("store/card", colour)]),
+        obj("Glow", [rect(pos=(0, 30), size=(180, 180)), image("store/glow", "#FFFFFF88")]),
+        obj("Icon", [rect(pos=(0, 30), size=(110, 110)), image("art/ui/hc")]),
+        obj("NameBack", [rect(pos=(0, 132), size=(280, 50)), image("art/ui/panel", "#00000055")]),
+        obj("Name", [rect(pos=(0, 132), size=(280, 50))] + text("", 26, "#FFE9A8")),
+        *children_extra,
+        buy_button(p),
+    ], active=False)
+
+
+def diamonds_card(p):
+    return offer_card(p, "StoreUI_Item_Diamonds", "#2E5FA8", {"txReward": p + "/Reward"},
+                      [obj("Reward", [rect(pos=(0, -58), size=(260, 50))] + text("", 40, "#FFFFFF"))])
+
+
+def dice_card(p):
+    return offer_card(p, "StoreUI_Item_Dice", "#7A3E9D")
+
+
+def ad_card(p, name):
+    comp = {"type": "StoreUI_Item_Ad"}
+    comp.update(card_common(p))
+    comp["disabler"] = None
+    del comp["disabler"]
+    return obj(name, [rect(size=(300, 330)), comp], [
+        obj("Back", [rect(size=(300, 330)), image("store/card", "#3A3A48")]),
+        obj("Glow", [rect(pos=(0, 30), size=(180, 180)), image("store/glow", "#FFFFFF44")]),
+        obj("Icon", [rect(pos=(0, 30), size=(110, 110)), image("art/ui/token", "#9A9AA8")]),
+        obj("Name", [rect(pos=(0, 132), size=(280, 50))] + text("", 24, "#C8C8D0")),
+        buy_button(p, "#5A5A66"),
+    ], active=False)
+
+
+def briefcase_card(p):
+    comp = {"type": "StoreUI_Item_Briefcase"}
+    comp.update(card_common(p))
+    comp.update({"viewMultipleShard": p + "/Multiple", "viewSingleShard": p + "/Single",
+                 "imgMultipleTitleRarity": p + "/Multiple/Title", "imgSingleTitleRarity": p + "/Single/Title",
+                 "imgSingleItemBckg": p + "/Single/Back", "txSingleItemTitle": p + "/Single/Title/Text",
+                 "sprtTitlesRarity": ["store/title_1", "store/title_2", "store/title_3", "store/title_4"]})
+    return obj("Card", [rect(size=(300, 330)), {"type": "DisableIfNotVisible"}, comp], [
+        obj("Back", [rect(size=(300, 330)), image("store/card", "#6B4A2A")]),
+        obj("Glow", [rect(pos=(0, 20), size=(180, 180)), image("store/glow", "#FFD27A88")]),
+        obj("Icon", [rect(pos=(0, 20), size=(120, 120)), image("art/ui/chest")]),
+        obj("Multiple", [rect(size=(300, 330))], [
+            obj("Title", [rect(pos=(0, 132), size=(270, 58)), image("store/title_1")]),
+        ]),
+        obj("Name", [rect(pos=(0, 132), size=(250, 50))] + text("", 26, "#FFFFFF")),
+        obj("Single", [rect(size=(300, 330))], [
+            obj("Back", [rect(pos=(0, 20), size=(200, 200)), image("store/glow", "#FFFFFF66")]),
+            obj("Title", [rect(pos=(0, 132), size=(270, 58)), image("store/title_1")], [
+                obj("Text", [rect(size=(250, 50))] + text("", 26, "#FFFFFF")),
+            ]),
+        ], active=False),
+        buy_button(p),
+    ], active=False)
+
+
+def section(base, name, kind, title, key, columns, cards, looks, extra=None):
+    p = base + "/" + name
+    comp = {"type": kind, "prefItem": p + "/Items/Card", "sectionContainer": p + "/Items", "goSectionTitle": p + "/Title",
+            "goContainerItems": p + "/Items", "itemVariations": looks}
+    if extra:
+        comp.update(extra)
+    # The list sizes the section from its preferred height: its title and its grid of cards.
+    return obj(name, [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                      {"type": "VerticalLayoutGroup", "m_Spacing": 16, "m_ChildAlignment": "UpperCenter",
+                       "m_ChildControlWidth": True, "m_ChildControlHeight": True, "m_ChildForceExpandWidth": True,
+                       "m_ChildForceExpandHeight": False, "m_Padding": {"left": 0, "right": 0, "top": 10, "bottom": 20}},
+                      comp], [
+        obj("Title", [rect((0, 1), (1, 1), (0, 0), (0, 70), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 70}]
+            + text(title, 44, "#FFE9A8", key=key)),
+        obj("Items", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                      {"type": "GridLayoutGroup", "m_CellSize": [300, 330], "m_Spacing": [24, 24],
+                       "m_ChildAlignment": "UpperCenter", "m_Constraint": "FixedColumnCount", "m_ConstraintCount": columns}],
+            cards(p + "/Items")),
+    ])
+
+
+def look(item_id, singular, plural, icon, back, rays=False):
+    return {"id": item_id, "singularPackName": singular, "pluralPackName": plural, "reward": 0, "imgItemIcon": icon,
+            "imgItemBckg": back, "allowParticles": False, "allowRotationRays": rays, "particlesEmission": 0.0}
+
+
+def store():
+    root = "Store"
+    win = root + "/Canvas/Window"
+    content = win + "/Content"
+    lst = content + "/Scroll/Viewport/List"
+    diamonds = [look("com.tervolt.dunvarro.hcpack_%d" % n, "Store_HcPack_%d" % n, "", "art/ui/hc", "store/glow", True)
+                for n in range(1, 5)]
+    dice = [look("", "Store_DicePack_One", "Store_DicePack_Many", "art/ui/dice", "store/glow") for _ in range(4)]
+    chests = [look(c, "Store_Chest_" + c, "", "art/ui/chest", "store/glow")
+              for c in ["storeBasic", "storeSuper", "storeUltra", "singleUncommon", "singleRare", "singleEpic",
+                        "chest_1", "chest_2", "chest_3"]]
+    ads = [{"id": 0, "packName": "Store_AdNotOffered", "reward": "StoreHc", "showAmount": False, "showIcon": False},
+           {"id": 1, "packName": "Store_AdNotOffered", "reward": "Dices", "showAmount": False, "showIcon": False}]
+    sections = [
+        section(lst, "Briefcase", "StoreUI_Section_Briefcase", "BRIEFCASES", "Store_Section_Briefcase", 3,
+                lambda p: [briefcase_card(p + "/Card")], chests),
+        section(lst, "Diamonds", "StoreUI_Section_Diamonds", "DIAMONDS", "Store_Section_Diamonds", 3,
+                lambda p: [diamonds_card(p + "/Card"), ad_card(p + "/Reward", "Reward")], diamonds,
+                {"prefReward": lst + "/Diamonds/Items/Reward"}),
+        section(lst, "Dice", "StoreUI_Section_Dices", "DICE", "Store_Section_Dice", 3,
+                lambda p: [dice_card(p + "/Card")], dice),
+        section(lst, "Ads", "StoreUI_Section_Ads", "FREE REWARDS", "Store_Section_Ads", 3,
+                lambda p: [ad_card(p + "/Card", "Card")], [], {"rewards": ads}),
+    ]
+    return {"root": obj(root, [{"type": "StoreController", "storeUI": win, "viewport": content + "/Scroll/Viewport"},
+                               {"type": "PurchaseInProgressController", "popup": root + "/PipCanvas/Pip"}], [
+        # Over the board's HUD, like the other windows; the menu bar below stays in sight.
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 22}], [
+            obj("Window", [rect((0, 0), (1, 1), (0, 90), (0, -180)), {"type": "UIAnimationPlayer", "animationLifetime": 0.3},
+                           {"type": "StoreUI", "player": win, "scroll": content + "/Scroll",
+                            "storeSection_Briefcase": lst + "/Briefcase", "storeUI_Section_Diamonds": lst + "/Diamonds",
+                            "storeSection_Dices": lst + "/Dice", "storeSection_Ads": lst + "/Ads", "scrollOffset": 0}], [
+                obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
+                    obj("Back", [fill(), image("ui/capos/panel", "#141A2EF2", raycast=True)]),
+                    obj("Title", [rect((0, 1), (1, 1), (0, -40), (0, 100), (0.5, 1))] + text("STORE", 60, "#FFE9A8", key="Menu_Store")),
+                    obj("Scroll", [rect((0, 0), (1, 1), (0, -60), (-40, -200)), image("ui/capos/panel", "#00000000", raycast=True),
+                                   {"type": "ScrollRect", "m_Content": lst, "m_Viewport": content + "/Scroll/Viewport",
+                                    "m_Horizontal": False, "m_Vertical": True}], [
+                        obj("Viewport", [fill(), {"type": "RectMask2D"}], [
+                            obj("List", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                                         {"type": "VerticalLayoutGroup", "m_Spacing": 30, "m_ChildAlignment": "UpperCenter",
+                                          "m_ChildControlWidth": True, "m_ChildControlHeight": True,
+                                          "m_ChildForceExpandWidth": True, "m_ChildForceExpandHeight": False,
+                                          "m_Padding": {"left": 10, "right": 10, "top": 10, "bottom": 40}},
+                                         {"type": "ContentSizeFitter", "m_VerticalFit": "PreferredSize"}], sections),
+                        ]),
+                    ]),
+                ]),
+            ]),
+        ]),
+        # The purchase-in-progress pop-up covers everything while a purchase waits.
+        obj("PipCanvas", [{"type": "Canvas", "m_SortingOrder": 60}], [
+            obj("Pip", [fill(), {"type": "UIAnimationPlayer", "animationLifetime": 0.2},
+                        {"type": "PopupPurchaseInProgress", "player": root + "/PipCanvas/Pip", "useQueueOnOpen": False,
+                         "nonGameplayPopup": True, "Context": "board",
+                         "backgroundRaycastBlocker": root + "/PipCanvas/Pip/Blocker"}], [
+                # Swallows every touch while a purchase waits.
+                obj("Blocker", [fill(), image("ui/capos/panel", "#00000000", raycast=True)], active=False),
+                obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
+                    obj("Dim", [fill(), image("ui/capos/panel", "#000000B0")]),
+                    obj("Panel", [rect(size=(640, 260)), image("art/ui/popup", "#2A2F45")], [
+                        obj("Text", [rect(size=(600, 200))] + text("Purchase in progress...", 40, "#FFFFFF",
+                                                                   key="Store_PurchaseInProgress")),
+                    ]),
+                ]),
+            ]),
+        ]),
+    ])}
+
+
+def main():
+    os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
+    sprites = {}
+    for n, (top, bottom) in enumerate(TITLES, start=1):
+        w, h, pixel = banner(top, bottom)
+        png("png/title_%d.png" % n, w, h, pixel)
+        sprites["store/title_%d" % n] = {"width": w, "height": h, "file": "png/title_%d.png" % n}
+    for name, maker in (("card", card), ("glow", glow)):
+        w, h, pixel = maker()
+        png("png/%s.png" % name, w, h, pixel)
+        sprites["store/" + name] = {"width": w, "height": h, "file": "png/%s.png" % name}
+    catalogue = {"sprites": sprites, "templates": {"store/Store": "Store.template.json"}}
+    for name, value in (("catalogue.json", catalogue), ("Store.template.json", store())):
+        with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
+            json.dump(value, out, indent=1)
+            out.write("\n")
+
+
+if __name__ == "__main__":
+    main()
