@@ -205,15 +205,21 @@ void FTUEMediationService::Answer_(const char* operation, const Answer<R>& callb
 }
 
 // After the last step the player's state is created on the server by the next-board request (which
-// clears the tutorial flag); sent from the next frame, never inside the step's completion.
+// clears the tutorial flag); sent from the next frame, never inside the step's completion. Input stays
+// blocked until its answer: a roll in between would still be the tutorial's, with no step to answer it.
 void FTUEMediationService::EndTutorial() {
     if (m_Ending) return;
     m_Ending = true;
+    // Only when nothing holds the blocker already: it must never be protected twice.
+    Steps::ITutorialShell* shell = m_Neighbours.shell && !m_Neighbours.shell->IsProtecting() ? m_Neighbours.shell : nullptr;
+    if (shell) shell->Protect();
     Invoke(
-        [this] {
+        [this, shell] {
             Engine::Debug::Log("FTUEMediationService: the tutorial ends; the player's state is created on the server");
-            ServerMediation::ClientAPIService::Instance()->LoadNextBoard([this, life = std::weak_ptr<bool>(m_Life)] {
-                if (!life.expired()) m_Ending = false;
+            ServerMediation::ClientAPIService::Instance()->LoadNextBoard([this, shell, life = std::weak_ptr<bool>(m_Life)] {
+                if (life.expired()) return;
+                m_Ending = false;
+                if (shell && m_Neighbours.shell == shell) shell->Unprotect();
             });
         },
         0.0f);

@@ -185,7 +185,9 @@ TEST_F(AnalyticsRun, TheRepairOfAllIsAGameCurrencyPurchase) {
 TEST_F(AnalyticsRun, ANewPlayersTutorialReportsItsStepsAndPassesTheSchema) {
     StartServer("gamestate.json", {}, /*newPlayer=*/true);
     StartCollector();
-    StartGame({.moves = 3, .movePause = 0.0});
+    // A pause between moves, as a person leaves: a roll pressed while the tutorial's last step shows the
+    // HUD again would still be the tutorial's, with no answer authored for it.
+    StartGame({.moves = 3, .movePause = 0.5});
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial's moves", 120.0));
     const std::string token = DV::Auth::AuthMediationService::Instance()->TokenID();
     DV::AnalyticsWiring::UnplugAnalytics();
