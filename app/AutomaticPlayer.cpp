@@ -6,6 +6,7 @@
 
 #include "app/ExitCodes.h"
 #include "app/CaposStep.h"
+#include "app/CardPlayStep.h"
 #include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -449,6 +450,11 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         // The tasks the move completed, claimed through the task HUD.
         auto claims = StartRoutine(ClaimCompletedTasks(m_Options.choicePause));
         co_await claims;
+        // One card of the hand, played through the carousel once the hand holds one.
+        if (!m_CardPlayed && HandOffersACard()) {
+            auto card = StartRoutine(PlayACard(m_Options.choicePause, m_CardPlayed));
+            co_await card;
+        }
     }
     // The capos: the collection, and an upgrade when one is affordable.
     auto capos = StartRoutine(VisitCapos(m_Options.choicePause));

@@ -71,7 +71,7 @@ def card_face(prefix, w, h, name_size, format_size, context_size, flavour=True):
 def hand_canvas():
     base = "CardsSystem/HandCanvas/HandRow"
     miniature = node("Miniature", [
-        rect(size=(92, 130)),
+        rect(size=(84, 118)),
         {"type": "UIAnimationPlayer", "animationLifetime": 0.25},
         {"type": "CardMiniatureComp", "m_AnimPlayer": base + "/Miniatures/Miniature",
          "m_CardBackground": base + "/Miniatures/Miniature/Face/Background",
@@ -81,9 +81,9 @@ def hand_canvas():
          "m_TextCardFormat": base + "/Miniatures/Miniature/Face/Format",
          "m_TextCardContext": base + "/Miniatures/Miniature/Face/Context"},
     ], [node("Face", [rect(stretch=True), {"type": "UIAnimationScale", "scaleOverLifetime": "ui/popups/rise"}],
-             card_face("Face", 92, 130, 9, 12, 7, flavour=False))], active=False)
+             card_face("Face", 84, 118, 9, 11, 7, flavour=False))], active=False)
     row = node("HandRow", [
-        rect(size=(320, 250), pos=(24, 210), anchor=(0, 0), pivot=(0, 0)),
+        rect(size=(282, 230), pos=(20, 210), anchor=(0, 0), pivot=(0, 0)),
         {"type": "CardsHandUI", "cardsData": "cards/CardData", "containerCardsHand": base,
          "cardHandTemplate": base + "/Miniatures/Miniature", "btnDimmer": base + "/Cards",
          "btnCards": base + "/Cards", "containerCardsMiniature": base + "/Miniatures",
@@ -92,7 +92,7 @@ def hand_canvas():
          "carousellController": "CardsSystem/CarouselCanvas/Carousel", "timeForceUpdateLayout": 0.3},
     ], [
         node("Miniatures", [
-            dict(rect(size=(0, 140), pos=(0, 96), pivot=(0.5, 0)), m_AnchorMin=[0, 0], m_AnchorMax=[1, 0]),
+            dict(rect(size=(0, 124), pos=(0, 92), pivot=(0.5, 0)), m_AnchorMin=[0, 0], m_AnchorMax=[1, 0]),
             {"type": "HorizontalLayoutGroup", "m_Spacing": 10, "m_ChildAlignment": "MiddleLeft",
              "m_ChildForceExpandWidth": False, "m_ChildForceExpandHeight": False,
              "m_ChildControlWidth": False, "m_ChildControlHeight": False},
@@ -102,7 +102,7 @@ def hand_canvas():
             image("ui/popups/dim", "#6C3483", raycast=True),
             {"type": "Button", "m_TargetGraphic": base + "/Cards"},
         ], [node("Label", [rect(stretch=True), text("CARDS", 40)])]),
-        node("Sparks", [rect(size=(320, 160), pos=(0, 96), anchor=(0.5, 0), pivot=(0.5, 0)),
+        node("Sparks", [rect(size=(282, 140), pos=(0, 92), anchor=(0.5, 0), pivot=(0.5, 0)),
                         image("ui/popups/dim", "#F7DC6F40")], active=False),
     ])
     return {"name": "HandCanvas", "layer": "UI", "components": [{"type": "Canvas", "m_SortingOrder": 12}], "children": [row]}

@@ -222,6 +222,7 @@ void CarousellController::CloseCarousell() {
     OnCloseCarousell.Invoke();
     SetShown(m_Dimmer.Get(), false);
     SetShown(m_InputEater.Get(), false);
+    SetShown(useCardFX.Get(), false);
     if (txtCardsCounter) txtCardsCounter->GetGameObject()->SetActive(false);
     if (btnExtraSlot) btnExtraSlot->GetGameObject()->SetActive(false);
     isOpened = false;

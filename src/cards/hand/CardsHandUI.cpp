@@ -81,10 +81,12 @@ Engine::Routine CardsHandUI::HotFixHorizontalLayoutGroup() {
     if (timeForceUpdateLayout < kLayoutPause) timeForceUpdateLayout = kLayoutPause;
     if (horizontalLayoutGroup) horizontalLayoutGroup->SetEnabled(true);
     Engine::Debug::Log("[Cards Sys] refresh miniatures ends");
-    if (sparksOnRefreshMiniature) {
-        sparksOnRefreshMiniature->SetActive(false);
-        sparksOnRefreshMiniature->SetActive(true);
-    }
+    if (!sparksOnRefreshMiniature) co_return;
+    // The sparks play once.
+    sparksOnRefreshMiniature->SetActive(false);
+    sparksOnRefreshMiniature->SetActive(true);
+    co_await Engine::Wait::Seconds(kSparksSeconds);
+    if (sparksOnRefreshMiniature) sparksOnRefreshMiniature->SetActive(false);
 }
 
 void CardsHandUI::OpenMiniatureCards() {

@@ -27,6 +27,7 @@ public:
     static constexpr int MAX_CARDS_MINIATURE = 3;
     static constexpr float kLayoutPause = 0.3f;
     static constexpr float kShortLayoutPause = 0.1f;
+    static constexpr double kSparksSeconds = 0.6;
 
     // --- Authored ---
     std::shared_ptr<CardData> cardsData;
@@ -49,7 +50,7 @@ public:
     void OpenMiniatureCards();
     void CloseMiniatureCards();
     void TimeToRefreshHorizontalLayout() { timeForceUpdateLayout = kShortLayoutPause; }
-    bool LayoutPaused() const { return m_Layout.IsRunning(); }
+    bool LayoutPaused() const { return horizontalLayoutGroup && !horizontalLayoutGroup->IsEnabled(); }
 
 protected:
     void Awake() override;
