@@ -3,7 +3,7 @@
 // opens the carousel; the counter and the extra-slot offer; taps, swipes and the carry rule turn the
 // strip; a release below the close threshold closes it unless locked; the centre card dragged above
 // the use threshold plays (a move card replays the server's move and a club at its end draws again);
-// a trickster card at the maximum asks first; a drag always ends, also when the window loses focus.
+// a trickster card at the maximum asks first; a use clip without its end event still ends; a drag always ends, also when the window loses focus.
 
 #include <algorithm>
 
@@ -301,6 +301,8 @@ TEST_F(HandPaths, ATricksterCardAtTheMaximumAsksFirstDecliningKeepsItAndConfirmi
         Drag(kCardAt, {540, 1500});
         ASSERT_TRUE(Run([&] { return confirm->CanBeClosed(); }, "the waste confirmation"));
         EXPECT_FALSE(carousel->m_Carousell_Drag->IsEnableDrag());
+        // A use clip that never tells its end: the use goes on after the clip's length and a second.
+        if (play) carousel->CardAtImportance(0)->m_ClipIntro = "Clip_Missing";
         ASSERT_TRUE(Engine::UITest::Click(play ? confirm->btnConfirm.Get() : confirm->btnClose.Get()).handled);
         if (!play) {
             ASSERT_TRUE(Run([&] { return Settled(); }, "the card back"));
@@ -315,6 +317,7 @@ TEST_F(HandPaths, ATricksterCardAtTheMaximumAsksFirstDecliningKeepsItAndConfirmi
                     "the trickster card"));
     EXPECT_EQ(max, State().BankState->TricksterCharges);
     EXPECT_TRUE(logs.Sink().Contains("*---------------- WASTE"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("the card's intro clip never told its end: the card's use goes on"));
 }
 
 TEST_F(HandPaths, ADragEndsWhenTheWindowLosesFocusAndAHandLongerThanTheStripLaysOutItsSlots) {
