@@ -393,6 +393,9 @@ Engine::Routine CarousellController::EndOfDrag(float magnitude, float dir, glm::
         m_MainCardTransform = nullptr;
         co_return;
     }
+    // The card played is the one released: closing the carousel while it plays does not change it.
+    Carousell_SlotComp* centre = m_SlotsByImportancy.count(0) ? m_SlotsByImportancy[0].Get() : nullptr;
+    const std::string cardId = centre ? centre->m_CurrCardId : std::string();
     card->MoveTo(m_ThresholdUseCard.Get(), true);
     EnableDrag(false);
     if (VerifyDiscard() && popUpConfirm) {
@@ -413,9 +416,7 @@ Engine::Routine CarousellController::EndOfDrag(float magnitude, float dir, glm::
     m_LockCloseCardsCarousell = false;
     co_await Engine::Wait::Until([card] { return !card || !card->AnimPlaying(); });
     m_IsBusy = true;
-    Carousell_SlotComp* centre = m_SlotsByImportancy.count(0) ? m_SlotsByImportancy[0].Get() : nullptr;
-    const std::string cardId = centre ? centre->m_CurrCardId : std::string();
-    OnUseCard.Invoke(cardId);
+    if (!cardId.empty()) OnUseCard.Invoke(cardId);
     EnableDrag(true);
     CloseCarousell();
     m_MainCardTransform = nullptr;

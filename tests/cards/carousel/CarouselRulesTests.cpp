@@ -1,7 +1,16 @@
-// The carousel's swipe rules as tables, and its card's moves: a pivot change keeps the rectangle in
-// place, a move without easing takes the slot's place and turn at once, an eased move ends on the slot.
+// The carousel's swipe rules as tables, its card's moves (a pivot change keeps the rectangle in place,
+// a move without easing takes the slot's place and turn at once, an eased move ends on the slot), and
+// the authored strip against the largest hand.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <boost/json.hpp>
 
 #include <glm/geometric.hpp>
 
@@ -107,3 +116,94 @@ TEST_F(CarouselCardTest, AMoveWithoutEasingTakesTheSlotsPlaceTurnAndPivotAtOnceA
 }
 
 }  // namespace
+
+namespace {
+
+const boost::json::object* Child(const boost::json::object& node, std::string_view name) {
+    if (const auto* children = node.if_contains("children"))
+        for (const auto& child : children->as_array())
+            if (child.as_object().at("name").as_string() == name) return &child.as_object();
+    return nullptr;
+}
+
+// The object at a template path ("CardsSystem/A/B").
+const boost::json::object* At(const boost::json::object& root, std::string_view path) {
+    const boost::json::object* node = &root;
+    size_t start = path.find('/');
+    while (node && start != std::string_view::npos) {
+        const size_t end = path.find('/', start + 1);
+        node = Child(*node, path.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+        start = end;
+    }
+    return node;
+}
+
+const boost::json::object* Component(const boost::json::object& node, std::string_view type) {
+    for (const auto& c : node.at("components").as_array())
+        if (c.as_object().at("type").as_string() == type) return &c.as_object();
+    return nullptr;
+}
+
+boost::json::value ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return boost::json::parse(text.str());
+}
+
+}  // namespace
+
+// The authored strip holds the largest hand the configuration allows (free, paid and temporary slots
+// at their caps): the centre is importance 0 and the action slot, every first n importance slots lie
+// side by side, and there are slots enough for the first or the last card to reach the centre.
+TEST(CarouselStrip, TheAuthoredStripHoldsTheLargestHandAndTurnsUntilEitherEndCardIsOnTheCentre) {
+    const boost::json::value configs = ReadJson(std::string(DV_SOURCE_DIR) + "/tests/fixtures/configs.json");
+    int largest = 0;
+    for (const auto& deck : configs.at("deck").as_array()) {
+        const auto& d = deck.as_object();
+        largest = std::max(largest, static_cast<int>(d.at("freeSlots").to_number<int64_t>() + d.at("paidSlotsCap").to_number<int64_t>() +
+                                                     d.at("tempSlotsCap").to_number<int64_t>()));
+    }
+    ASSERT_GT(largest, 0);
+    const boost::json::value tpl = ReadJson(std::string(DV_SOURCE_DIR) + "/content/cards/CardsSystem.template.json");
+    const boost::json::object& root = tpl.at("root").as_object();
+    const boost::json::object* carousel = At(root, "CardsSystem/CarouselCanvas/Carousel");
+    ASSERT_TRUE(carousel);
+    const boost::json::object* controller = Component(*carousel, "CarousellController");
+    ASSERT_TRUE(controller);
+    std::map<std::string, int> orderOf;
+    int action = -1;
+    for (const auto& entry : controller->at("m_DictionaryOrderedSlots").as_array()) {
+        const std::string path(entry.at("m_SlotComp").as_string());
+        const int order = static_cast<int>(entry.at("m_SlotIndex").to_number<int64_t>());
+        orderOf[path] = order;
+        const boost::json::object* slot = At(root, path);
+        ASSERT_TRUE(slot) << path;
+        const boost::json::object* comp = Component(*slot, "Carousell_SlotComp");
+        ASSERT_TRUE(comp) << path;
+        if (const auto* flag = comp->if_contains("m_IsActionSlot"); flag && flag->as_bool()) {
+            EXPECT_EQ(-1, action) << "one action slot";
+            action = order;
+        }
+    }
+    const auto& importance = controller->at("m_DictionaryImportancySlots").as_array();
+    ASSERT_GE(static_cast<int>(importance.size()), largest);
+    std::vector<int> filled;
+    for (int n = 0; n < static_cast<int>(importance.size()); ++n) {
+        const auto& entry = importance[static_cast<size_t>(n)];
+        ASSERT_EQ(n, entry.at("m_SlotIndex").to_number<int64_t>());
+        const std::string path(entry.at("m_SlotComp").as_string());
+        ASSERT_TRUE(orderOf.count(path)) << path;
+        filled.push_back(orderOf[path]);
+        if (n == 0) {
+            EXPECT_EQ(action, filled[0]) << "importance 0 is the action slot";
+        }
+        const auto [low, high] = std::minmax_element(filled.begin(), filled.end());
+        EXPECT_EQ(n, *high - *low) << "the first " << n + 1 << " cards lie side by side";
+        // Turning until the lowest card is on the centre moves the highest to high + (action - low).
+        int maxOrder = 0, minOrder = 1 << 20;
+        for (const auto& [p, o] : orderOf) maxOrder = std::max(maxOrder, o), minOrder = std::min(minOrder, o);
+        EXPECT_LE(*high + (action - *low), maxOrder) << n + 1 << " cards";
+        EXPECT_GE(*low - (*high - action), minOrder) << n + 1 << " cards";
+    }
+}

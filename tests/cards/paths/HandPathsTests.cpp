@@ -274,6 +274,9 @@ TEST_F(HandPaths, TheCentreCardDraggedAboveTheUseThresholdPlaysAndAClubAtTheMove
     ASSERT_TRUE(Run([&] { return carousel->IsBusy(); }, "the activation"));
     EXPECT_FALSE(carousel->m_Dimmer->ActiveSelf());
     EXPECT_FALSE(carousel->m_Carousell_Drag->IsEnableDrag());
+    // Closed while it plays, the released card is still the one played.
+    ASSERT_TRUE(Engine::UITest::Click(carousel->m_BtnCloseScreenBottom.Get()).handled);
+    EXPECT_FALSE(carousel->isOpened);
     ASSERT_TRUE(Run([&] { return !used.empty(); }, "the card's use"));
     EXPECT_EQ((std::vector<std::string>{"card_04"}), used);
     EXPECT_FALSE(carousel->isOpened) << "a card use closes the carousel";
