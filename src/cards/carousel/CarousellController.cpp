@@ -414,7 +414,7 @@ Engine::Routine CarousellController::EndOfDrag(float magnitude, float dir, glm::
     RunActiveCard(card.Get(), m_Callback);
     co_await Engine::Wait::Until([this] { return !m_Activation.IsRunning(); });
     m_LockCloseCardsCarousell = false;
-    co_await Engine::Wait::Until([card] { return !card || !card->AnimPlaying(); });
+    co_await Engine::Wait::Until([card] { return !card || !card->GetGameObject()->ActiveInHierarchy() || !card->AnimPlaying(); });
     m_IsBusy = true;
     if (!cardId.empty()) OnUseCard.Invoke(cardId);
     EnableDrag(true);
@@ -429,8 +429,13 @@ void CarousellController::RunActiveCard(Carousell_CardComp* cardToUse, std::func
 
 Engine::Wait::Awaiter CarousellController::WaitClip(Engine::Ref<Carousell_CardComp> card, const std::string& clip, const char* what) {
     const double until = Engine::Time::ScaledTime() + (card ? card->ClipSeconds(clip) : 0.0f) + kClipGraceSeconds;
-    return Engine::Wait::Until([this, until, what] {
+    return Engine::Wait::Until([this, card, until, what] {
         if (!m_IsBusy) return true;
+        // A card given back (the carousel closed while it played) plays no clip any more.
+        if (!card || !card->GetGameObject()->ActiveInHierarchy()) {
+            m_IsBusy = false;
+            return true;
+        }
         if (Engine::Time::ScaledTime() < until) return false;
         Engine::Debug::LogError(fmt::format("[Cards] the card's {0} clip never told its end: the card's use goes on", what));
         m_IsBusy = false;

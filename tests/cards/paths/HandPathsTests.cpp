@@ -281,7 +281,7 @@ TEST_F(HandPaths, TheCentreCardDraggedAboveTheUseThresholdPlaysAndAClubAtTheMove
     EXPECT_EQ((std::vector<std::string>{"card_04"}), used);
     EXPECT_FALSE(carousel->isOpened) << "a card use closes the carousel";
     EXPECT_TRUE(carousel->IsBusy()) << "busy until the next activation's intro ends";
-    EXPECT_FALSE(logs.Sink().ContainsSubstring("clip never told its end"));
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("clip never told its end")) << "a card given back plays no clip";
     ASSERT_TRUE(Run([&] { return CardsSystem::Instance()->OnRunningCardsSteps; }, "the draw at the move's end"));
     EXPECT_EQ(1u, RequestsTo("player/use-card"));
     EXPECT_EQ(0u, RequestsTo("player/next-move"));
