@@ -451,7 +451,9 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         auto claims = StartRoutine(ClaimCompletedTasks(m_Options.choicePause));
         co_await claims;
         // One card of the hand, played through the carousel once the hand holds one.
-        if (!m_CardPlayed && HandOffersACard()) {
+        // Not while the board's end or the boss panel wants a press: the carousel would cover it.
+        const bool boardBusy = BoardEndHoldsTheBoard() || RepairAllButton() || BossFightButton() || NextBoardButton();
+        if (m_Options.playCard && !m_CardPlayed && !boardBusy && HandOffersACard()) {
             auto card = StartRoutine(PlayACard(m_Options.choicePause, m_CardPlayed));
             co_await card;
         }

@@ -50,6 +50,7 @@ public:
         // player only logs where the run is and never ends it.
         bool byHand = false;
         bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
+        bool playCard = false;          // play one card of the hand through the carousel once it holds one
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

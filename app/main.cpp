@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
                                             .movePause = options.movePause,
                                             .retryLimit = static_cast<int>(std::clamp<int64_t>(retriesSetting.Get(), 0, 1000000)),
                                             .byHand = byHand,
-                                            .upgradeBuildings = options.upgradeBuildings};
+                                            .upgradeBuildings = options.upgradeBuildings,
+                                            .playCard = true};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

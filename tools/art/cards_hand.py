@@ -51,7 +51,7 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def card_face(prefix, w, h, name_size, format_size, context_size, flavour=True):
+def card_face(prefix, w, h, name_size, format_size, context_size, flavour=True, context_lines=1):
     """The children of a card face of w x h, as the draw screen's face scaled down."""
     k = w / 440.0
     kids = [
@@ -61,7 +61,8 @@ def card_face(prefix, w, h, name_size, format_size, context_size, flavour=True):
         node("Name", [dict(rect(size=(-120 * k, 90 * k), pos=(30 * k, -56 * k)), m_AnchorMin=[0, 1], m_AnchorMax=[1, 1]),
                       text("", name_size)]),
         node("Format", [rect(size=(380 * k, 80 * k), pos=(0, -80 * k)), text("", format_size, "#2C2C2C")]),
-        node("Context", [rect(size=(380 * k, 90 * k), pos=(0, -170 * k)), text("", context_size, "#2C2C2C")]),
+        node("Context", [rect(size=(380 * k, 90 * k * context_lines), pos=(0, -170 * k - 45 * k * (context_lines - 1))),
+                         dict(text("", context_size, "#2C2C2C"), m_HorizontalOverflow="Wrap")]),
     ]
     if flavour:
         kids.append(node("Flavour", [rect(size=(380 * k, 70 * k), pos=(0, -250 * k)), text("", 22 * k, "#555555")]))
@@ -81,7 +82,7 @@ def hand_canvas():
          "m_TextCardFormat": base + "/Miniatures/Miniature/Face/Format",
          "m_TextCardContext": base + "/Miniatures/Miniature/Face/Context"},
     ], [node("Face", [rect(stretch=True), {"type": "UIAnimationScale", "scaleOverLifetime": "ui/popups/rise"}],
-             card_face("Face", 84, 118, 9, 11, 7, flavour=False))], active=False)
+             card_face("Face", 84, 118, 9, 11, 6, flavour=False, context_lines=2))], active=False)
     row = node("HandRow", [
         rect(size=(282, 230), pos=(20, 210), anchor=(0, 0), pivot=(0, 0)),
         {"type": "CardsHandUI", "cardsData": "cards/CardData", "containerCardsHand": base,

@@ -48,7 +48,8 @@ bool Blocked() { return ButtonProtectorController::IsAlive() && ButtonProtectorC
 
 class HandPaths : public ClientSetupTest {
 protected:
-    void Start(int tile, boost::json::array hand, int paidSlots, int tricksters = 0) {
+    void Start(int tile, boost::json::array hand, int paidSlots, int tricksters = 0,
+               AutomaticPlayer::Options options = {.moves = 1, .movePause = 1e6}) {
         ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", [&](boost::json::object& s) {
             s["playerAtTile"] = tile;
             boost::json::object& deck = s["deck"].as_object();
@@ -58,10 +59,10 @@ protected:
             deck["backupCard"] = "";
             if (auto* bank = s.if_contains("bank"); bank && bank->is_object()) bank->as_object()["trickster"] = tricksters;
         }));
-        StartGame({.moves = 1, .movePause = 1e6});
+        StartGame(options);
         ASSERT_TRUE(Run([] { return BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading && CardsSystem::IsAlive(); },
                         "the board"));
-        automatic->SetEnabled(false);
+        if (!options.playCard) automatic->SetEnabled(false);
         ASSERT_TRUE(Row() && Carousel());
         ASSERT_TRUE(Run([] { return !Row()->LayoutPaused(); }, "the row's layout"));
     }
@@ -352,6 +353,20 @@ TEST_F(HandPaths, ADragEndsWhenTheWindowLosesFocusAndAHandLongerThanTheStripLays
     EXPECT_FALSE(carousel->EndOfDragRunning()) << "the release after the drag's end reports nothing";
     carousel->CloseCarousell();
     carousel->m_SlotsByImportancy = kept;
+}
+
+TEST_F(HandPaths, TheAutomaticPlayerPlaysOneCardByDraggingTheCentreCardUpThroughThePointer) {
+    ASSERT_NO_FATAL_FAILURE(Start(3, Hand({"card_04", "card_02"}), 0, 0,
+                                  {.moves = 2, .movePause = 0.5, .choicePause = 0.3, .playCard = true}));
+    ASSERT_TRUE(Run([this] { return automatic->IsFinished(); }, "the run's end"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_TRUE(logs.Sink().Contains("Cards: the automatic player opens the carousel"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Cards: the automatic player drags card_04 up from"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("[DECK] -> OnEndDrag mag:"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Cards: the automatic player played card_04"));
+    EXPECT_EQ(1u, RequestsTo("player/use-card")) << "one card only";
+    EXPECT_EQ(2u, RequestsTo("player/next-move"));
+    EXPECT_FALSE(Carousel()->isOpened);
 }
 
 }  // namespace
