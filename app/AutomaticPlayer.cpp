@@ -8,6 +8,7 @@
 #include "app/CaposStep.h"
 #include "app/EventsStep.h"
 #include "app/StoreStep.h"
+#include "app/CardPlayStep.h"
 #include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -451,6 +452,13 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         // The tasks the move completed, claimed through the task HUD.
         auto claims = StartRoutine(ClaimCompletedTasks(m_Options.choicePause));
         co_await claims;
+        // One card of the hand, played through the carousel once the hand holds one.
+        // Not while the board's end or the boss panel wants a press: the carousel would cover it.
+        const bool boardBusy = BoardEndHoldsTheBoard() || RepairAllButton() || BossFightButton() || NextBoardButton();
+        if (m_Options.playCard && !m_CardPlayed && !boardBusy && HandOffersACard()) {
+            auto card = StartRoutine(PlayACard(m_Options.choicePause, m_CardPlayed));
+            co_await card;
+        }
     }
     // The capos: the collection, and an upgrade when one is affordable.
     auto capos = StartRoutine(VisitCapos(m_Options.choicePause));

@@ -52,6 +52,7 @@ public:
         bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
         bool claimEvents = false;       // after the moves, open the events window and claim every reached reward
         bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
+        bool playCard = false;          // play one card of the hand through the carousel once it holds one
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };
@@ -113,6 +114,7 @@ private:
     uint64_t m_Run = 0;  // bumped by each gameplay start; answers of an earlier run are dropped
     bool m_MoveAnswered = false;
     bool m_MoveInFlight = false;  // asked for and not answered yet
+    bool m_CardPlayed = false;    // one card of the hand played through the carousel
     DV::Model::Ref<DV::Model::BoardMoveInfo> m_LastMove;
     int m_ChoiceId = -1, m_ConsentId = -1, m_RevealId = -1, m_CapoWindowId = -1;  // pending presses
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses

@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
                                             .byHand = byHand,
                                             .upgradeBuildings = options.upgradeBuildings,
                                             .claimEvents = options.claimEvents,
-                                            .storePurchases = options.storePurchases};
+                                            .storePurchases = options.storePurchases,
+                                            .playCard = true};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

@@ -56,6 +56,7 @@ Engine::Routine CardsSystem::_RunCardFromDeckToHand(Model::Ref<Model::CardConfig
         EndWithoutShowing("the drawn card cannot be shown");
         co_return;
     }
+    OnShowHandRow.Invoke(false);
     m_Busy = true;
     world->RunCardObtained([this] { m_Busy = false; });
     co_await Engine::Wait::Until([this] { return !m_Busy; });
@@ -79,6 +80,7 @@ Engine::Routine CardsSystem::_RunCardFromDeckToHand(Model::Ref<Model::CardConfig
 
     drawAction = DrawAction::none;
     m_Busy = false;
+    OnShowHandRow.Invoke(true);
     auto done = std::move(onComplete);
     onComplete = nullptr;
     if (done) done();

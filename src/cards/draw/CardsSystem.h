@@ -31,6 +31,8 @@ public:
     DrawAction drawAction = DrawAction::none;
     Engine::Event<> OnExtraSlotBuy;
     Engine::Event<> OnExtraSlotDecline;
+    // The hand row hides while a drawn card is on screen (false) and shows again at the draw's end.
+    Engine::Event<bool> OnShowHandRow;
     bool OnRunningCardsSteps = false;
     bool m_Busy = false;
     std::function<void()> onComplete;

@@ -4,12 +4,15 @@
 
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
+#include "src/board/construction/BoardCreator.h"
 #include "src/board/dicepanel/DiceController.h"
 #include "src/board/tricksters/TricksterViewController.h"
 #include "src/board/turn/BoardController.h"
 #include "src/cards/draw/CardsSeams.h"
+#include "src/cards/draw/CardsSystem.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -37,14 +40,56 @@ int TricksterCharges() {
 
 }  // namespace
 
-void CardsHandController::CustomStart() {
-    OnUseCard.Remove(m_UseToken);
-    m_UseToken = OnUseCard.Add(this, [this](const std::string& cardId) { LaunchCurrentCard(cardId); });
+CarousellController* CardsHandController::Carousell() const {
+    return cardsHandUI ? cardsHandUI->carousellController.Get() : nullptr;
 }
 
-void CardsHandController::Clean() {
-    OnUseCard.Remove(m_UseToken);
-    m_UseToken = 0;
+void CardsHandController::CustomStart() {
+    Unsubscribe();
+    auto refresh = [this] { RefreshMiniaturesCards(); };
+    if (ServerMediation::GameStateService::IsAlive())
+        m_LoadedToken = ServerMediation::GameStateService::Instance()->Container()->OnGameStateLoaded.Add(this, refresh);
+    if (Construction::BoardCreator::IsAlive()) m_CreatedToken = Construction::BoardCreator::Instance()->OnBoardCreated.Add(this, refresh);
+    if (CardsSystem::IsAlive()) {
+        CardsSystem* system = CardsSystem::Instance();
+        if (system->cardsWorldController) m_AnimEndToken = system->cardsWorldController->OnCardAnimEnd.Add(this, refresh);
+        m_RowToken = system->OnShowHandRow.Add(this, [this](bool shown) { shown ? OpenMiniatures() : CloseMiniatures(); });
+    }
+    if (CarousellController* carousell = Carousell())
+        m_UseToken = carousell->OnUseCard.Add(this, [this](const std::string& cardId) { LaunchCurrentCard(cardId); });
+    else
+        Engine::Debug::LogError("[Cards] the hand has no carousel: no card can be played");
+}
+
+void CardsHandController::Clean() { Unsubscribe(); }
+
+void CardsHandController::Unsubscribe() {
+    if (ServerMediation::GameStateService::IsAlive())
+        ServerMediation::GameStateService::Instance()->Container()->OnGameStateLoaded.Remove(m_LoadedToken);
+    if (Construction::BoardCreator::IsAlive()) Construction::BoardCreator::Instance()->OnBoardCreated.Remove(m_CreatedToken);
+    if (CardsSystem::IsAlive()) {
+        CardsSystem* system = CardsSystem::Instance();
+        if (system->cardsWorldController) system->cardsWorldController->OnCardAnimEnd.Remove(m_AnimEndToken);
+        system->OnShowHandRow.Remove(m_RowToken);
+    }
+    if (CarousellController* carousell = Carousell()) carousell->OnUseCard.Remove(m_UseToken);
+    m_UseToken = m_LoadedToken = m_CreatedToken = m_AnimEndToken = m_RowToken = 0;
+}
+
+void CardsHandController::RefreshMiniaturesCards() {
+    if (cardsHandUI) cardsHandUI->RefreshMiniatureCards();
+}
+
+void CardsHandController::ForceTimeUpdateLayout() {
+    if (cardsHandUI) cardsHandUI->TimeToRefreshHorizontalLayout();
+}
+
+void CardsHandController::OpenMiniatures() {
+    if (cardsHandUI) cardsHandUI->OpenMiniatureCards();
+}
+
+void CardsHandController::CloseMiniatures() {
+    if (cardsHandUI) cardsHandUI->CloseMiniatureCards();
 }
 
 void CardsHandController::LaunchCurrentCard(const std::string& cardId) {
@@ -75,6 +120,7 @@ void CardsHandController::Handle_CommandActivateCard(Model::Ref<Model::UseCardRe
 
 Engine::Routine CardsHandController::_Handle_CommandActivateCard(Model::Ref<Model::UseCardResponse> response) {
     co_await Engine::Wait::Frame();
+    RefreshMiniaturesCards();
     co_await Engine::Wait::Frame();
     ExecuteEffectCard(response.get(), m_CardConfig ? std::string(Model::TextOrEmpty(m_CardConfig->Type)) : std::string());
 }

@@ -8,7 +8,9 @@
 #include "src/board/construction/BoardCreator.h"
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/draw/CardsSeams.h"
+#include "src/cards/carousel/CarousellController.h"
 #include "src/cards/hand/CardsHandController.h"
+#include "src/board/tapinfo/TileInfoController.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
@@ -78,6 +80,20 @@ private:
     ViewController::CardInfo m_Info;
 };
 
+// The board's tile taps are off while the carousel is open.
+void PlugTileTaps(Cards::CarousellController* carousell) {
+    static Engine::Ref<Cards::CarousellController> plugged;
+    if (!carousell || plugged.Get() == carousell) return;
+    plugged = carousell;
+    using ViewController::TileInfoController;
+    carousell->OnOpenCarousell.Add(carousell, [] {
+        if (TileInfoController::IsAlive()) TileInfoController::Instance()->DisableClickTile();
+    });
+    carousell->OnCloseCarousell.Add(carousell, [] {
+        if (TileInfoController::IsAlive()) TileInfoController::Instance()->EnableClickTile();
+    });
+}
+
 BoardDeck g_Deck;
 RevealCards g_RevealCards;
 
@@ -95,6 +111,13 @@ void RegisterCardsContent() {
     ComponentRegistry::Register<Cards::DrawCardActionsController>("DrawCardActionsController");
     ComponentRegistry::Register<Cards::PopupBuyExtraSlot>("PopupBuyExtraSlot");
     ComponentRegistry::Register<Cards::PopUpCardsConfirm>("PopUpCardsConfirm");
+    ComponentRegistry::Register<CardsHandController>("CardsHandController");
+    ComponentRegistry::Register<Cards::CardsHandUI>("CardsHandUI");
+    ComponentRegistry::Register<Cards::CardMiniatureComp>("CardMiniatureComp");
+    ComponentRegistry::Register<Cards::CarousellController>("CarousellController");
+    ComponentRegistry::Register<Cards::Carousell_Drag>("Carousell_Drag");
+    ComponentRegistry::Register<Cards::Carousell_SlotComp>("Carousell_SlotComp");
+    ComponentRegistry::Register<Cards::Carousell_CardComp>("Carousell_CardComp");
 }
 
 void RegisterCardsHooks(Pipeline::BoardReset& reset) {
@@ -112,7 +135,11 @@ void RegisterCardsHooks(Pipeline::BoardReset& reset) {
                                                 if (CardsWorldController* world = World()) world->Clean();
                                             },
                                             .controller = [] { return static_cast<Engine::Component*>(World()); }});
-    reset.Register("CardsHandController", {.start = [] { CardsHandController::Instance()->CustomStart(); },
+    reset.Register("CardsHandController", {.start = [] {
+                                               CardsHandController* hand = CardsHandController::Instance();
+                                               hand->CustomStart();
+                                               PlugTileTaps(hand->Carousell());
+                                           },
                                            .clean = [] {
                                                if (CardsHandController::IsAlive()) CardsHandController::Instance()->Clean();
                                            },

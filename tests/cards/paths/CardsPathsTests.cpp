@@ -211,7 +211,7 @@ TEST_F(CardsPaths, AMoveCardReplaysTheServersMoveWithoutTheDiceAndAClubAtItsEndD
     ASSERT_NO_FATAL_FAILURE(Start(kClub - 4, Hand({"card_04", "card_03"}), 0, {.moves = 1, .movePause = 1e6, .choicePause = 0.3}));
     auto* board = DV::ViewController::BoardController::Instance();
     const auto diceBefore = State().DiceAmount;
-    CardsHandController::Instance()->OnUseCard.Invoke("card_04");
+    CardsHandController::Instance()->LaunchCurrentCard("card_04");
     EXPECT_TRUE(Blocked()) << "input is blocked from the request on";
     ASSERT_TRUE(Run([&] { return CardsSystem::Instance()->OnRunningCardsSteps; }, "the draw at the move's end"));
     EXPECT_EQ(1u, RequestsTo("player/use-card"));
@@ -233,7 +233,7 @@ TEST_F(CardsPaths, ATricksterCardAddsAChargeOrWastesItAtTheMaximum) {
     for (int use = 0; use < 3; ++use) {
         SCOPED_TRACE(use);
         const int before = State().BankState->TricksterCharges;
-        CardsHandController::Instance()->OnUseCard.Invoke(HandNow().front());
+        CardsHandController::Instance()->LaunchCurrentCard(HandNow().front());
         ASSERT_TRUE(Run([] { return !Blocked() && !CardsHandController::Instance()->EffectRunning(); }, "the trickster card"));
         const int after = State().BankState->TricksterCharges;
         EXPECT_LE(after, max);
