@@ -12,6 +12,7 @@
 //   client: extra CA file server.CaFile(), host setting server.HostSetting(),
 //           address server.Url("prod", "/dunvarro/v1/configs").
 
+#include "tools/devserver/AdminRoutes.h"
 #include "tools/devserver/Certificates.h"
 #include "tools/devserver/Faults.h"
 #include "tools/devserver/Reply.h"
@@ -66,6 +67,8 @@ struct ServerOptions {
     // The key file shared with the client's identity stand-in: tokens it signed are accepted besides
     // the ones this server minted. Created with a fresh key when it does not exist; empty: none.
     std::string identityKeyFile;
+    // The owner-only file of the admin calls' keys (AdminRoutes.h); empty: every admin call is refused.
+    std::string adminKeyFile;
 };
 
 class Server {
@@ -133,6 +136,7 @@ private:
     TestAuthority m_Authority;
     TokenRegistry m_Tokens;
     std::optional<Engine::Identity::SigningKey> m_IdentityKey;
+    AdminKeys m_AdminKeys;
     Script m_Script;
     FaultPlan m_Faults;
     DiceSource m_Dice;

@@ -2,7 +2,7 @@
 //
 //   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
 //                  [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
-//                  [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--quiet]
+//                  [--token-file FILE] [--identity-key-file FILE] [--admin-key-file FILE] [--port-file FILE] [--quiet]
 //
 // --game-state   the player's initial game state when the state file holds none yet
 // --new-player   the player starts without a game state (the tutorial's path)
@@ -13,6 +13,8 @@
 // --token-file   an identity token minted for the player is written here (owner-only permissions)
 // --identity-key-file  the key shared with the client's identity stand-in (created when missing, 0600):
 //                tokens signed with it are accepted; the first signed-in user claims the kept player
+// --admin-key-file  the owner-only keys of the developer tools' admin calls, lines "serviceKey=...",
+//                "apiKey=...", "projectId=..."; without it every admin call is refused
 // --port-file    the listening port is written here once the server accepts connections
 // --fault "METHOD PATH[#N]=KIND[:ARG][,applied]"  a play-mode fault (repeatable; tools/devserver/Faults.h):
 //                status:CODE, problem:CODE:ECODE, drop, cut, slow:MS, empty, unreadable, oversized:MB
@@ -38,7 +40,7 @@ namespace {
 void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
                  "[--game-state FILE] [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] "
-                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--port-file FILE] [--fault RULE]... [--quiet]\n";
+                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--admin-key-file FILE] [--port-file FILE] [--fault RULE]... [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
         else if (arg == "--token-file") ok = value(tokenFile);
         else if (arg == "--port-file") ok = value(portFile);
         else if (arg == "--identity-key-file") ok = value(options.identityKeyFile);
+        else if (arg == "--admin-key-file") ok = value(options.adminKeyFile);
         else if (arg == "--fault") {
             ok = value(text);
             std::string why;

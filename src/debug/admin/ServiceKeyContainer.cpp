@@ -1,0 +1,39 @@
+#include "src/debug/admin/ServiceKeyContainer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/prefs/Settings.h"
+#include "src/core/server/ServerComConstants.h"
+
+namespace DV::DevDebug {
+
+void ServiceKeyContainer::DeclareSettings() {
+    for (std::string_view name : {SETTING_ServiceKeyDev, SETTING_ServiceKeyStag})
+        if (!Engine::Settings::IsDeclared(name)) Engine::Settings::Declare(std::string(name), Engine::SettingType::String, "", true);
+}
+
+std::string ServiceKeyContainer::ServiceKey() {
+    DeclareSettings();
+    return Engine::Settings::GetString(ServerCom::ServerComConstants::InStagEnv() ? SETTING_ServiceKeyStag : SETTING_ServiceKeyDev);
+}
+
+bool ServiceKeyContainer::ReadKeyFile(const std::string& path, std::string& key, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail("cannot read the service key file " + path);
+    if (info.st_uid != ::getuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return fail("the service key file " + path + " must belong to this user and be unreadable to others");
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !std::getline(in, key)) return fail("cannot read the service key file " + path);
+    while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) key.pop_back();
+    if (key.empty()) return fail("the service key file " + path + " is empty");
+    return true;
+}
+
+}  // namespace DV::DevDebug
