@@ -45,6 +45,8 @@ const char* CommandLineUsage() {
            "  --identity-key-file PATH  the key the identity stand-in signs its tokens with, shared with the\n"
            "                      stand-in game server (a file of this user, mode 0600)\n"
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
+           "  --admin-key-file PATH  the developer tools' service-account key (line \"serviceKey=...\"), shared\n"
+           "                      with the stand-in game server (a file of this user, mode 0600)\n"
            "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
            "  --moves N           dice moves of the automatic player (default 3); 0 with a window: as --play\n"
            "  --play              play by hand in the window: no automatic player; the run lasts until the\n"
@@ -115,6 +117,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
                             "name that host; for this machine use localhost");
         } else if (arg == "--ca-file") {
             if (!value(options.caFile) || options.caFile.empty()) return fail("--ca-file needs a path");
+        } else if (arg == "--admin-key-file") {
+            if (!value(options.adminKeyFile) || options.adminKeyFile.empty()) return fail("--admin-key-file needs a path");
         } else if (arg == "--identity-key-file") {
             if (!value(options.identityKeyFile) || options.identityKeyFile.empty()) return fail("--identity-key-file needs a path");
         } else if (arg == "--token-file") {

@@ -14,6 +14,7 @@
 // --ca-file      a certificate authority trusted besides the system's (the stand-in server's)
 // --identity-key-file  the key file shared with the stand-in game server: the identity stand-in signs
 //                the tokens of its users with it
+// --admin-key-file  the developer tools' service-account key file shared with the stand-in server
 // --token-file   a file holding one identity token that the identity stand-in hands out for every user
 //                (a token the server minted for its kept player)
 // --env          the environment tag (default: the "server.environment" setting, prod)
@@ -45,6 +46,7 @@ struct ClientOptions {
     std::string caFile;
     std::string tokenFile;
     std::string identityKeyFile;
+    std::string adminKeyFile;
     std::string environment;  // empty: not given
     int moves = 3;
     bool play = false;  // by hand

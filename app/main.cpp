@@ -125,6 +125,10 @@ int main(int argc, char** argv) {
         std::cerr << "dvclient: " << error << "\n";
         return ExitCodes::BadCommandLine;
     }
+    if (!ClientSetup::InstallDeveloperKeys(options, &error)) {
+        std::cerr << "dvclient: " << error << "\n";
+        return ExitCodes::BadCommandLine;
+    }
     ClientSetup::InstallDisplayFormatters();
 
     const bool screenshot = !options.screenshot.empty();
@@ -188,7 +192,9 @@ int main(int argc, char** argv) {
         if (window.IsOpen()) {
             window.Attach();
             DV::Startup::DefaultEngineGraphics().AttachWindow(&window);  // the graphics presets reach the window
+#if DV_DEV_TOOLS
             if (!overlay.Initialise(window)) Engine::Debug::LogWarning("The debug overlay cannot start");
+#endif
             sound.resolvePath = FindClipFile;
             if (sound.Open()) sound.Attach();
             if (screenshot) {

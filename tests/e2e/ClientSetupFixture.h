@@ -47,7 +47,8 @@ protected:
         server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
                                                                              .gameStateFile = stateFile,
                                                                              .diceSeed = 7,
-                                                                             .identityKeyFile = dir + "/identity.key"});
+                                                                             .identityKeyFile = dir + "/identity.key",
+                                                                             .adminKeyFile = adminKeyFile});
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
@@ -63,7 +64,7 @@ protected:
         Engine::Secrets::Use(nullptr);
         ClientOptions options;
         options.serverHost = server->HostSetting();
-        options.environment = "prod";
+        options.environment = environment;
         options.identityKeyFile = dir + "/identity.key";
         ClientSetup::ApplyServerSettings(options);
         ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
@@ -98,6 +99,9 @@ protected:
     static const DV::Model::GameState& State() { return *DV::ServerMediation::GameStateService::Instance()->GameState(); }
 
     Engine::ScopedLogCapture logs;
+    // Set before StartServer: the client's environment tag, and the stand-in's admin key file.
+    std::string environment = "prod";
+    std::string adminKeyFile;
     std::string dir;
     std::unique_ptr<DevServer::Server> server;
     std::unique_ptr<Engine::Net::CurlTransport> curl;

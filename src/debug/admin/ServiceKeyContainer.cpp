@@ -30,9 +30,14 @@ bool ServiceKeyContainer::ReadKeyFile(const std::string& path, std::string& key,
     if (info.st_uid != ::getuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return fail("the service key file " + path + " must belong to this user and be unreadable to others");
     std::ifstream in(path, std::ios::binary);
-    if (!in || !std::getline(in, key)) return fail("cannot read the service key file " + path);
-    while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) key.pop_back();
-    if (key.empty()) return fail("the service key file " + path + " is empty");
+    if (!in) return fail("cannot read the service key file " + path);
+    std::string line;
+    key.clear();
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.starts_with("serviceKey=")) key = line.substr(11);
+    }
+    if (key.empty()) return fail("the service key file " + path + " holds no \"serviceKey=\" line");
     return true;
 }
 

@@ -16,8 +16,8 @@ public:
     // The staging key in a staging build, else the development key.
     static std::string ServiceKey();
     static void DeclareSettings();
-    // A key file of a local run: its first line, when the file is this user's and no one else can read
-    // it. False with *error set otherwise.
+    // A key file of a local run (lines "name=value"): its "serviceKey" value, when the file is this
+    // user's and no one else can read it. False with *error set otherwise.
     static bool ReadKeyFile(const std::string& path, std::string& key, std::string* error);
 };
 
