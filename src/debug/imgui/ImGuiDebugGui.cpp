@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <vector>
 
 namespace DV::DevDebug {
 
@@ -70,6 +71,33 @@ bool ImGuiDebugGui::Button(const GuiRect& rect, std::string_view text, const Gui
 bool ImGuiDebugGui::Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) {
     // Drawn as a button that stays lit while on.
     return Button(rect, text, style) ? !value : value;
+}
+
+}  // namespace DV::DevDebug
+
+#include "src/debug/cheats/DeveloperCommands.h"
+
+namespace DV::DevDebug {
+
+void DrawDeveloperCommandsPanel() {
+    ImGui::SetNextWindowPos(ImVec2(320, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(210, 300), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Commands");
+    std::string owner;
+    // A copy of the labels: a command may change the list.
+    std::vector<std::string> pressed;
+    for (const auto& command : DeveloperCommands::All()) {
+        if (command.owner != owner) {
+            owner = command.owner;
+            ImGui::Separator();
+            ImGui::TextUnformatted(owner.c_str());
+        }
+        ImGui::PushID(command.token);
+        if (ImGui::Button(command.label.c_str())) pressed.push_back(command.label);
+        ImGui::PopID();
+    }
+    ImGui::End();
+    for (const auto& label : pressed) DeveloperCommands::Run(label);
 }
 
 }  // namespace DV::DevDebug

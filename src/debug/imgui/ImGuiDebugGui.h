@@ -24,3 +24,10 @@ private:
 };
 
 }  // namespace DV::DevDebug
+
+namespace DV::DevDebug {
+
+// The overlay's "Commands" panel (shown with F1): one button per developer command, by owner.
+void DrawDeveloperCommandsPanel();
+
+}  // namespace DV::DevDebug

@@ -7,8 +7,11 @@
 #include "platform/core/Screen.h"
 #include "platform/window/DebugOverlay.h"
 #include "src/debug/admin/ServiceKeyContainer.h"
+#include "src/debug/cheats/CheatsMediationService.h"
+#include "src/debug/cheats/DeveloperCommands.h"
 #include "src/debug/imgui/ImGuiDebugGui.h"
 #include "src/debug/tabs/CheatTabs.h"
+#include "src/debug/tabs/ParticlesTool.h"
 
 namespace DV::DebugWiring {
 
@@ -21,6 +24,7 @@ std::unique_ptr<DevDebug::RecordingDebugGui> g_Recording;
 DevDebug::ImGuiDebugGui g_ImGui;
 Engine::DebugOverlay* g_Overlay = nullptr;
 int g_Hook = 0;
+std::vector<int> g_Commands;
 
 }  // namespace
 
@@ -31,12 +35,27 @@ void StartDebugTools() {
     Engine::GameObject* object = Engine::GameObject::Create("DebugViewController", nullptr, false);
     Engine::Object::DontDestroyOnLoad(object);
     g_Controller = object->AddComponent<DebugViewController>();
+    object->AddComponent<ServerMediation::CheatsMediationService>();
+    using DevDebug::DeveloperCommands;
+    g_Commands.push_back(DeveloperCommands::Add("DebugViewController", "RECALCULATE FACTORS", [] {
+        if (g_Controller) g_Controller->Recalculate();
+    }));
+    for (auto [label, run] : {std::pair<const char*, void (*)()>{"Find Particles", [] { DevDebug::ParticlesFinder::Instance()->FindParticles(); }},
+                              {"Filter Particles playing", [] { DevDebug::ParticlesFinder::Instance()->FilterPlayingParticles(); }},
+                              {"Enumerate Particles playing", [] { DevDebug::ParticlesFinder::Instance()->EnumPlayingParticles(); }},
+                              {"Desactive Particles playing", [] { DevDebug::ParticlesFinder::Instance()->DEBUG_Desactive_Particles(); }},
+                              {"Active Particles playing", [] { DevDebug::ParticlesFinder::Instance()->DEBUG_Active_Particles(); }}})
+        g_Commands.push_back(DeveloperCommands::Add("ParticlesFinder", label, run));
     object->SetActive(true);
     if ((g_Overlay = Engine::DebugOverlay::Current())) {
         g_Overlay->alwaysPanels.push_back([] {
             if (!g_Controller) return;
             g_ImGui.BeginPass();
             g_Controller->OnGUI(g_ImGui);
+        });
+        // The commands, with the engine's own panels (F1), while the tools are on.
+        g_Overlay->panels.push_back([] {
+            if (g_Controller && g_Controller->IsActiveAndEnabled()) DevDebug::DrawDeveloperCommandsPanel();
         });
         return;
     }
@@ -54,7 +73,12 @@ void StopDebugTools() {
     if (g_Hook)
         if (Engine::Player* player = Engine::Player::Current()) player->RemoveHook(g_Hook);
     g_Hook = 0;
-    if (g_Overlay && g_Overlay == Engine::DebugOverlay::Current()) g_Overlay->alwaysPanels.clear();
+    if (g_Overlay && g_Overlay == Engine::DebugOverlay::Current()) {
+        g_Overlay->alwaysPanels.clear();
+        g_Overlay->panels.clear();
+    }
+    for (int token : g_Commands) DevDebug::DeveloperCommands::Remove(token);
+    g_Commands.clear();
     g_Overlay = nullptr;
     if (g_Controller) Engine::Object::Destroy(g_Controller->GetGameObject());
     g_Controller = nullptr;

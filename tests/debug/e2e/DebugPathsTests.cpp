@@ -16,6 +16,8 @@
 #include "src/core/services/GameStateContainer.h"
 #include "src/debug/admin/ServiceKeyContainer.h"
 #include "src/core/rules/FormulaService.h"
+#include "src/debug/cheats/CheatsMediationService.h"
+#include "src/debug/cheats/DeveloperCommands.h"
 #include "src/debug/tabs/DebugView_CheatsGS1.h"
 #include "src/debug/tabs/ParticlesTool.h"
 #include "platform/camera/Camera.h"
@@ -258,6 +260,49 @@ TEST_F(DebugPaths, CapoRemovalAndEnergy) {
     ASSERT_NO_FATAL_FAILURE(Press("X"));
     EXPECT_EQ(count - 1, static_cast<int>(capos.size()));
     EXPECT_EQ(*capos[1]->CapoID == removed, false);
+}
+
+// The cheats service's commands: one level more for a capo through the ordinary request, nothing for
+// a capo index beyond the held capos, and roster purchases only for a loaded roster's entries.
+TEST_F(DebugPaths, CheatsServiceCommands) {
+    ASSERT_NO_FATAL_FAILURE(Start("dev", [](boost::json::object& state) {
+        auto& capos = state["capos"].as_array();
+        capos.erase(capos.begin() + 2, capos.end());
+    }));
+    using DV::DevDebug::DeveloperCommands;
+    server->ClearRequests();
+    const int level = (*State().CapoStates)[0]->Level;
+    ASSERT_TRUE(DeveloperCommands::Run("SEND -> UPGRADE CAPO - 0"));
+    ASSERT_TRUE(Run([&] { return server->RequestCount() > 0; }, "the upgrade request"));
+    const auto upgrade = server->Requests().at(0);
+    EXPECT_EQ("/dunvarro/v1/player/upgrade-capo", upgrade.path);
+    EXPECT_NE(std::string::npos, upgrade.body.find("\"desiredLevel\":" + std::to_string(level + 1))) << upgrade.body;
+    player->RunFor(1.0, kFrame);
+    server->ClearRequests();
+    ASSERT_TRUE(DeveloperCommands::Run("SEND -> UPGRADE CAPO - 2"));
+    player->RunFor(1.0, kFrame);
+    EXPECT_EQ(0u, server->RequestCount()) << "two capos: nothing for the third";
+
+    struct Store final : DV::ServerMediation::IShardRosterStore {
+        std::optional<size_t> size;
+        std::vector<size_t> bought;
+        int loads = 0;
+        void GetShardRoster() override { ++loads; }
+        std::optional<size_t> RosterSize() const override { return size; }
+        void PurchaseShardFromRoster(size_t index) override { bought.push_back(index); }
+    } store;
+    DV::ServerMediation::CheatsMediationService::SetStore(&store);
+    EXPECT_TRUE(DeveloperCommands::Run("SEND -> PURCHASE SHARD ROSTER [0]"));
+    EXPECT_TRUE(store.bought.empty()) << "no roster loaded yet";
+    EXPECT_TRUE(DeveloperCommands::Run("SEND -> SHARD ROSTER"));
+    EXPECT_EQ(1, store.loads);
+    store.size = 5;
+    DeveloperCommands::Run("SEND -> PURCHASE SHARD ROSTER [5]");
+    EXPECT_TRUE(store.bought.empty());
+    store.size = 6;
+    DeveloperCommands::Run("SEND -> PURCHASE SHARD ROSTER [5]");
+    EXPECT_EQ(std::vector<size_t>{5}, store.bought);
+    DV::ServerMediation::CheatsMediationService::SetStore(nullptr);
 }
 
 // Fast travel to a later board: the copy is written as the board before it finished, the next board
