@@ -59,6 +59,13 @@ bool DebugOverlay::Initialise(Window& window) {
     m_Started = true;
     g_Current = this;
     window.eventFilter = [this](const SDL_Event& e) { return Filter(e); };
+    window.redrawOverlay = [this] {
+        if (!m_DrewLastFrame) return;
+        if (ImDrawData* data = ImGui::GetDrawData()) {
+            glViewport(0, 0, m_Window->DrawableWidth(), m_Window->DrawableHeight());
+            ImGui_ImplOpenGL3_RenderDrawData(data);
+        }
+    };
     if (Player* player = Player::Current()) {
         m_Hook = player->AddRenderHook([this] { Draw(); }, Player::RenderStage::Draw);
         // Its figures change every frame: the loop keeps its frame rate while it shows.
@@ -78,7 +85,10 @@ void DebugOverlay::Shutdown() {
     }
     m_Hook = m_DueHook = 0;
     if (g_Current == this) g_Current = nullptr;
-    if (m_Window) m_Window->eventFilter = nullptr;
+    if (m_Window) {
+        m_Window->eventFilter = nullptr;
+        m_Window->redrawOverlay = nullptr;
+    }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -147,6 +157,7 @@ void DebugOverlay::Draw() {
     if (!m_Started) return;
     if (visible != m_WasVisible) m_Window->Renderer().Invalidate();
     m_WasVisible = visible;
+    m_DrewLastFrame = false;
     if (!visible && alwaysPanels.empty()) return;
     // Drawn over the game's picture, which must then be drawn again next frame.
     m_Window->Renderer().Invalidate();
@@ -163,6 +174,7 @@ void DebugOverlay::Draw() {
     ImGui::Render();
     glViewport(0, 0, m_Window->DrawableWidth(), m_Window->DrawableHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m_DrewLastFrame = true;
     if (visible) ++m_FramesShown;
 }
 

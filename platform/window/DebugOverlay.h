@@ -51,6 +51,7 @@ private:
     int m_Hook = 0;
     int m_DueHook = 0;
     bool m_WasVisible = false;
+    bool m_DrewLastFrame = false;
     int m_FramesShown = 0;
     float m_FrameMs = 0.0f;
     struct { float x = 0.0f, y = 0.0f; } m_Mouse;
