@@ -24,6 +24,8 @@ std::unique_ptr<DevDebug::RecordingDebugGui> g_Recording;
 DevDebug::ImGuiDebugGui g_ImGui;
 Engine::DebugOverlay* g_Overlay = nullptr;
 int g_Hook = 0;
+// Where this set-up's panels sit in the overlay's lists.
+size_t g_AlwaysPanel = 0, g_Panel = 0;
 std::vector<int> g_Commands;
 
 }  // namespace
@@ -48,6 +50,8 @@ void StartDebugTools() {
         g_Commands.push_back(DeveloperCommands::Add("ParticlesFinder", label, run));
     object->SetActive(true);
     if ((g_Overlay = Engine::DebugOverlay::Current())) {
+        g_AlwaysPanel = g_Overlay->alwaysPanels.size();
+        g_Panel = g_Overlay->panels.size();
         g_Overlay->alwaysPanels.push_back([] {
             if (!g_Controller) return;
             g_ImGui.BeginPass();
@@ -74,8 +78,10 @@ void StopDebugTools() {
         if (Engine::Player* player = Engine::Player::Current()) player->RemoveHook(g_Hook);
     g_Hook = 0;
     if (g_Overlay && g_Overlay == Engine::DebugOverlay::Current()) {
-        g_Overlay->alwaysPanels.clear();
-        g_Overlay->panels.clear();
+        auto& always = g_Overlay->alwaysPanels;
+        if (g_AlwaysPanel < always.size()) always.erase(always.begin() + static_cast<std::ptrdiff_t>(g_AlwaysPanel));
+        auto& panels = g_Overlay->panels;
+        if (g_Panel < panels.size()) panels.erase(panels.begin() + static_cast<std::ptrdiff_t>(g_Panel));
     }
     for (int token : g_Commands) DevDebug::DeveloperCommands::Remove(token);
     g_Commands.clear();
