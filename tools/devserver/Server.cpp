@@ -398,7 +398,9 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
             reply.contentType = "image/png";
         }
     } else if (AdminRoutes::IsAdminPath(record.path)) {
-        reply = AdminRoutes(m_AdminKeys, m_Store, m_Tokens, m_Options.bundleId).Answer(record);
+        // A scripted reply answers first, as on every other path.
+        if (auto scripted = m_Script.Next(record.method, record.path)) reply = std::move(*scripted);
+        else reply = AdminRoutes(m_AdminKeys, m_Store, m_Tokens, m_Options.bundleId).Answer(record);
     } else if (auto refused = Check(record, userId)) {
         reply = std::move(*refused);
     } else {
