@@ -79,6 +79,10 @@
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/ui/rewards/RewardsContent.h"
+#if DV_DEV_TOOLS
+#include "src/debug/admin/ServiceKeyContainer.h"
+#include "src/debug/wiring/DebugWiring.h"
+#endif
 
 namespace ClientSetup {
 
@@ -182,6 +186,21 @@ bool InstallIdentity(const ClientOptions& options, std::shared_ptr<Engine::KeyVa
     return true;
 }
 
+bool InstallDeveloperKeys(const ClientOptions& options, std::string* error) {
+    if (options.adminKeyFile.empty()) return true;
+#if DV_DEV_TOOLS
+    using DV::DevDebug::ServiceKeyContainer;
+    std::string key;
+    if (!ServiceKeyContainer::ReadKeyFile(options.adminKeyFile, key, error)) return false;
+    ServiceKeyContainer::DeclareSettings();
+    Engine::Settings::Override(std::string(ServiceKeyContainer::SETTING_ServiceKeyDev), key);
+    return true;
+#else
+    if (error) *error = "--admin-key-file: this build has no developer tools";
+    return false;
+#endif
+}
+
 bool LoadRootCatalogue(std::string* error) {
     // Components of the screens' toolkit and the start-up that authored scenes and templates may name.
     RegisterLocalizationComponents();
@@ -268,6 +287,9 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
+#if DV_DEV_TOOLS
+    DV::DebugWiring::StartDebugTools();
+#endif
     object->SetActive(true);
     if (!Engine::SceneManager::LoadScene(DV::Startup::IntroSceneName)) {
         const std::string intro(DV::Startup::IntroSceneName);
@@ -284,6 +306,9 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
 }
 
 void Clear() {
+#if DV_DEV_TOOLS
+    DV::DebugWiring::StopDebugTools();
+#endif
     if (DV::ServerCom::ServerComService::IsAlive()) DV::ServerCom::ServerComService::Instance()->SetTutorialAnswers(nullptr);
     if (DV::ServerMediation::ConfigMediationService::IsAlive())
         DV::ServerMediation::ConfigMediationService::Instance()->SetFTUEConfigSource(nullptr);

@@ -24,6 +24,11 @@ void ApplyServerSettings(const ClientOptions& options);
 // *error set when the key or token file cannot be used. Tokens are never logged.
 bool InstallIdentity(const ClientOptions& options, std::shared_ptr<Engine::KeyValueStore> device, std::string* error);
 
+// The developer tools' service-account key from --admin-key-file (a file of this user that others
+// cannot read), as the secret setting the tools read; nothing without the flag, and nothing in a build
+// without the developer tools (the flag is then refused). False with *error set when the file is refused.
+bool InstallDeveloperKeys(const ClientOptions& options, std::string* error);
+
 // The content catalogues: every catalogue found in the folders under the content root
 // (Engine::ContentLoader::ContentRoot()), with the game's component types that content may name.
 // False with *error set when one cannot be read.

@@ -50,6 +50,8 @@ const char* CommandLineUsage() {
            "  --store-purchases   the automatic player also opens the store, buys a diamonds pack (confirmed\n"
            "                      at the stand-in store) and a dice pack\n"
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
+           "  --admin-key-file PATH  the developer tools' service-account key (line \"serviceKey=...\"), shared\n"
+           "                      with the stand-in game server (a file of this user, mode 0600)\n"
            "  --env TAG           the environment tag: prod, stag or dev (default: the server.environment setting)\n"
            "  --moves N           dice moves of the automatic player (default 3); 0 with a window: as --play\n"
            "  --play              play by hand in the window: no automatic player; the run lasts until the\n"
@@ -127,6 +129,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (!value(options.purchaseKeyFile) || options.purchaseKeyFile.empty()) return fail("--purchase-key-file needs a path");
         } else if (arg == "--store-purchases") {
             options.storePurchases = true;
+        } else if (arg == "--admin-key-file") {
+            if (!value(options.adminKeyFile) || options.adminKeyFile.empty()) return fail("--admin-key-file needs a path");
         } else if (arg == "--identity-key-file") {
             if (!value(options.identityKeyFile) || options.identityKeyFile.empty()) return fail("--identity-key-file needs a path");
         } else if (arg == "--token-file") {

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     }
     // The stand-in phone store: purchases it still holds unconfirmed are kept in an owner-only file.
     if (!DV::StoreWiring::InstallPurchasing(
-            options.purchaseKeyFile, std::make_shared<Engine::FileStore>(Engine::FileStore::DataPath("purchases.json"), true), &error)) {
+            options.purchaseKeyFile, std::make_shared<Engine::FileStore>(Engine::FileStore::DataPath("purchases.json"), true), &error) ||
+        !ClientSetup::InstallDeveloperKeys(options, &error)) {
         std::cerr << "dvclient: " << error << "\n";
         return ExitCodes::BadCommandLine;
     }
@@ -195,7 +196,9 @@ int main(int argc, char** argv) {
         if (window.IsOpen()) {
             window.Attach();
             DV::Startup::DefaultEngineGraphics().AttachWindow(&window);  // the graphics presets reach the window
+#if DV_DEV_TOOLS
             if (!overlay.Initialise(window)) Engine::Debug::LogWarning("The debug overlay cannot start");
+#endif
             sound.resolvePath = FindClipFile;
             if (sound.Open()) sound.Attach();
             if (screenshot) {

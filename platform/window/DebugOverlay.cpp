@@ -37,9 +37,13 @@ void ObjectNode(GameObject* object) {
     ImGui::PopID();
 }
 
+DebugOverlay* g_Current = nullptr;
+
 }  // namespace
 
 DebugOverlay::~DebugOverlay() { Shutdown(); }
+
+DebugOverlay* DebugOverlay::Current() { return g_Current; }
 
 bool DebugOverlay::Initialise(Window& window) {
     if (m_Started || !window.IsOpen()) return m_Started;
@@ -53,7 +57,15 @@ bool DebugOverlay::Initialise(Window& window) {
         return false;
     }
     m_Started = true;
+    g_Current = this;
     window.eventFilter = [this](const SDL_Event& e) { return Filter(e); };
+    window.redrawOverlay = [this] {
+        if (!m_DrewLastFrame) return;
+        if (ImDrawData* data = ImGui::GetDrawData()) {
+            glViewport(0, 0, m_Window->DrawableWidth(), m_Window->DrawableHeight());
+            ImGui_ImplOpenGL3_RenderDrawData(data);
+        }
+    };
     if (Player* player = Player::Current()) {
         m_Hook = player->AddRenderHook([this] { Draw(); }, Player::RenderStage::Draw);
         // Its figures change every frame: the loop keeps its frame rate while it shows.
@@ -72,7 +84,11 @@ void DebugOverlay::Shutdown() {
         if (m_DueHook) player->RemoveHook(m_DueHook);
     }
     m_Hook = m_DueHook = 0;
-    if (m_Window) m_Window->eventFilter = nullptr;
+    if (g_Current == this) g_Current = nullptr;
+    if (m_Window) {
+        m_Window->eventFilter = nullptr;
+        m_Window->redrawOverlay = nullptr;
+    }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -86,7 +102,7 @@ bool DebugOverlay::Filter(const SDL_Event& event) {
         m_Window->Renderer().Invalidate();  // the game's picture is drawn again, with or without it
         return true;
     }
-    if (!visible) return false;
+    if (!visible && alwaysPanels.empty()) return false;
     // The pointer as the events tell it (the back end only polls it while the window has focus).
     if (event.type == SDL_MOUSEMOTION) m_Mouse = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
@@ -141,20 +157,25 @@ void DebugOverlay::Draw() {
     if (!m_Started) return;
     if (visible != m_WasVisible) m_Window->Renderer().Invalidate();
     m_WasVisible = visible;
-    if (!visible) return;
+    m_DrewLastFrame = false;
+    if (!visible && alwaysPanels.empty()) return;
     // Drawn over the game's picture, which must then be drawn again next frame.
     m_Window->Renderer().Invalidate();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     if (m_HasMouse) ImGui::GetIO().MousePos = ImVec2(m_Mouse.x, m_Mouse.y);
     ImGui::NewFrame();
-    DrawStats();
-    DrawSceneTree();
-    for (auto& panel : panels) panel();
+    if (visible) {
+        DrawStats();
+        DrawSceneTree();
+        for (auto& panel : panels) panel();
+    }
+    for (auto& panel : alwaysPanels) panel();
     ImGui::Render();
     glViewport(0, 0, m_Window->DrawableWidth(), m_Window->DrawableHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    ++m_FramesShown;
+    m_DrewLastFrame = true;
+    if (visible) ++m_FramesShown;
 }
 
 }  // namespace Engine

@@ -28,6 +28,12 @@ public:
     bool visible = false;
     // Extra panels, drawn while the overlay shows (each draws its own ImGui window).
     std::vector<std::function<void()>> panels;
+    // Panels drawn on every frame, whether or not F1 shows the overlay; the pointer over their
+    // controls does not reach the game.
+    std::vector<std::function<void()>> alwaysPanels;
+
+    // The overlay that was started last and is still running (null: none, e.g. headless).
+    static DebugOverlay* Current();
 
     // The frame's overlay (the draw-stage hook calls it); builds nothing while hidden.
     void Draw();
@@ -45,6 +51,7 @@ private:
     int m_Hook = 0;
     int m_DueHook = 0;
     bool m_WasVisible = false;
+    bool m_DrewLastFrame = false;
     int m_FramesShown = 0;
     float m_FrameMs = 0.0f;
     struct { float x = 0.0f, y = 0.0f; } m_Mouse;

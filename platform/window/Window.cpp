@@ -325,6 +325,7 @@ void Window::Present() {
 bool Window::SaveScreenshot(const std::string& path, std::string* error) const {
     // After a swap the back buffer's content is undefined: the frame is drawn again before reading.
     m_Renderer->RenderNow();
+    if (redrawOverlay) redrawOverlay();
     std::vector<uint8_t> rgba;
     m_Renderer->ReadPixels(rgba);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;

@@ -83,6 +83,8 @@ public:
     std::function<void()> onFramePresented;
     // Sees every SDL event first; returning true keeps it from the game (the debug overlay).
     std::function<bool(const SDL_Event&)> eventFilter;
+    // Draws the debug overlay's last frame again over a redrawn picture (screenshots).
+    std::function<void()> redrawOverlay;
 
     // True while the window is minimised or hidden after being shown (the loop may sleep when idle).
     bool IsAway() const { return m_Away; }

@@ -50,7 +50,8 @@ protected:
                                                                              .gameStateFile = stateFile,
                                                                              .newPlayer = newPlayer,
                                                                              .diceSeed = 7,
-                                                                             .identityKeyFile = dir + "/identity.key"});
+                                                                             .identityKeyFile = dir + "/identity.key",
+                                                                             .adminKeyFile = adminKeyFile});
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
@@ -58,7 +59,7 @@ protected:
         Engine::Net::SetCurrentTransport(curl.get());
 
         ClientBoot::FreshDevice(true);
-        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
+        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error, environment)) << error;
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
     }
@@ -87,6 +88,9 @@ protected:
     static const DV::Model::GameState& State() { return *DV::ServerMediation::GameStateService::Instance()->GameState(); }
 
     Engine::ScopedLogCapture logs;
+    // Set before StartServer: the client's environment tag, and the stand-in's admin key file.
+    std::string environment = "prod";
+    std::string adminKeyFile;
     std::string dir;
     std::unique_ptr<DevServer::Server> server;
     std::unique_ptr<Engine::Net::CurlTransport> curl;

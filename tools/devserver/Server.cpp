@@ -108,6 +108,8 @@ bool Server::Start(std::string* error) {
         if (!m_PurchaseKey) return fail(why);
     }
 
+    if (!m_Options.adminKeyFile.empty() && !AdminKeys::ReadFile(m_Options.adminKeyFile, m_AdminKeys, &why)) return fail(why);
+
     auto seed = [this](const std::string& userId, std::optional<boost::json::object>& state, std::string* error) {
         return SeedPlayer(userId, state, error);
     };
@@ -406,6 +408,10 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
             reply.body.assign(reinterpret_cast<const char*>(kPicturePng), sizeof(kPicturePng));
             reply.contentType = "image/png";
         }
+    } else if (AdminRoutes::IsAdminPath(record.path)) {
+        // A scripted reply answers first, as on every other path.
+        if (auto scripted = m_Script.Next(record.method, record.path)) reply = std::move(*scripted);
+        else reply = AdminRoutes(m_AdminKeys, m_Store, m_Tokens, m_Options.bundleId).Answer(record);
     } else if (auto refused = Check(record, userId)) {
         reply = std::move(*refused);
     } else {

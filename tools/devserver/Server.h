@@ -12,6 +12,7 @@
 //   client: extra CA file server.CaFile(), host setting server.HostSetting(),
 //           address server.Url("prod", "/dunvarro/v1/configs").
 
+#include "tools/devserver/AdminRoutes.h"
 #include "tools/devserver/Certificates.h"
 #include "tools/devserver/Faults.h"
 #include "tools/devserver/Reply.h"
@@ -74,6 +75,8 @@ struct ServerOptions {
     // only with its signature. Created with a fresh key when it does not exist; empty: every receipt
     // is refused.
     std::string purchaseKeyFile;
+    // The owner-only file of the admin calls' keys (AdminRoutes.h); empty: every admin call is refused.
+    std::string adminKeyFile;
 };
 
 class Server {
@@ -146,6 +149,7 @@ private:
     TokenRegistry m_Tokens;
     std::optional<Engine::Identity::SigningKey> m_IdentityKey;
     std::optional<Engine::Purchasing::PurchaseKey> m_PurchaseKey;
+    AdminKeys m_AdminKeys;
     Script m_Script;
     FaultPlan m_Faults;
     DiceSource m_Dice;

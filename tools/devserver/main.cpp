@@ -2,8 +2,8 @@
 //
 //   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
 //                  [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
-//                  [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--port-file FILE]
-//                  [--events FILE] [--quiet]
+//                  [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--admin-key-file FILE]
+//                  [--port-file FILE] [--events FILE] [--quiet]
 //
 // --game-state   the player's initial game state when the state file holds none yet
 // --new-player   the player starts without a game state (the tutorial's path)
@@ -18,6 +18,8 @@
 //                minutes from the server's start)
 // --purchase-key-file  the key shared with the client's in-app purchase stand-in (created when missing,
 //                0600): phone-store receipts are granted only with its signature
+// --admin-key-file  the owner-only keys of the developer tools' admin calls, lines "serviceKey=...",
+//                "apiKey=...", "projectId=..."; without it every admin call is refused
 // --port-file    the listening port is written here once the server accepts connections
 // --fault "METHOD PATH[#N]=KIND[:ARG][,applied]"  a play-mode fault (repeatable; tools/devserver/Faults.h):
 //                status:CODE, problem:CODE:ECODE, drop, cut, slow:MS, empty, unreadable, oversized:MB
@@ -43,8 +45,8 @@ namespace {
 void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
                  "[--game-state FILE] [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] "
-                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--port-file FILE] "
-                 "[--events FILE] [--fault RULE]... [--quiet]\n";
+                 "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--admin-key-file FILE] "
+                 "[--port-file FILE] [--events FILE] [--fault RULE]... [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
         else if (arg == "--identity-key-file") ok = value(options.identityKeyFile);
         else if (arg == "--events") ok = value(options.eventsFile);
         else if (arg == "--purchase-key-file") ok = value(options.purchaseKeyFile);
+        else if (arg == "--admin-key-file") ok = value(options.adminKeyFile);
         else if (arg == "--fault") {
             ok = value(text);
             std::string why;

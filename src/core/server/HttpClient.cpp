@@ -47,7 +47,8 @@ Engine::Routine HttpClient::DEL(std::string url, Headers headers) {
     outgoing.method = Engine::Net::HttpMethod::Delete;
     outgoing.url = std::move(url);
     outgoing.headers = std::move(headers);
-    // No time-out: the facility's default.
+    // The time-out of the other calls, so that a silent server never leaves its caller waiting.
+    outgoing.timeout = RequestTimeout();
     std::optional<std::string> dropped;
     co_await SendRequest(std::move(outgoing), dropped);
 }

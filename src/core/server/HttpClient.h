@@ -39,7 +39,7 @@ public:
     Engine::Routine PUT(std::string url, std::string body, Headers headers, std::shared_ptr<T>& answer);
     template <class T>
     Engine::Routine POST(std::string url, std::string body, Headers headers, std::shared_ptr<T>& answer);
-    // A DELETE with no time-out; its answer text is dropped.
+    // A DELETE with the same time-out; its answer text is dropped.
     Engine::Routine DEL(std::string url, Headers headers);
 
     // "host: reason" of the last request of any client that got no answer (status 0); empty until one

@@ -184,9 +184,8 @@ TEST_F(Commands, RequestsCarryOrderedHeadersTimeoutAndBody) {
     }
 }
 
-// A request with no answer ends at the 30 s time-out as no connection (GET, PUT and POST alike);
-// a DELETE has no time-out and waits on.
-TEST_F(Commands, SilentServerEndsAtTheTimeOutButADeleteWaits) {
+// A request with no answer ends at the 30 s time-out as no connection (GET, PUT, POST and DELETE alike).
+TEST_F(Commands, SilentServerEndsAtTheTimeOut) {
     fake.SetDefaultReply(FakeReply::TimedOut());
     Outcome get, put, post;
     Make<EventsCommand>(get)->Execute();
@@ -208,11 +207,12 @@ TEST_F(Commands, SilentServerEndsAtTheTimeOutButADeleteWaits) {
         flag = true;
     };
     Engine::Routines::Start(deletion(client, ended));
-    player.RunFor(1000.0, 1.0);
-    EXPECT_FALSE(ended) << "a DELETE has no time-out";
+    player.RunFor(29.9, 1.0);
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(player.RunUntil([&] { return ended; }, 1.0)) << "a DELETE ends at its time-out like the others";
     ASSERT_NE(nullptr, fake.LastRequest());
     EXPECT_EQ(HttpMethod::Delete, fake.LastRequest()->method);
-    EXPECT_FALSE(fake.LastRequest()->timeout.has_value());
+    EXPECT_TRUE(fake.LastRequest()->timeout.has_value());
     EXPECT_EQ((std::vector<Engine::Net::HttpHeader>{{"Content-Type", "application/json"}}), fake.LastRequest()->headers);
 }
 

@@ -1,0 +1,208 @@
+// The debug overlay in a window (software OpenGL): the ">>>" toggle, the tab row and the MAIN editor
+// drawn by Dear ImGui over the dimmed game, pressed with mouse events; the picture is written to
+// DV_SHOTS_DIR (default: the temporary folder's dv-shots) as debug_overlay_*.png.
+
+#include <SDL2/SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/AutomaticPlayer.h"
+#include "app/BuildInfo.h"
+#include "app/ClientSetup.h"
+#include "app/CommandLine.h"
+#include "platform/content/Content.h"
+#include "platform/core/Application.h"
+#include "platform/core/Player.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/GLRenderer.h"
+#include "platform/ui/Font.h"
+#include "platform/window/DebugOverlay.h"
+#include "platform/window/Window.h"
+#include "src/board/reset/BoardReset.h"
+#include "src/core/services/GameStateService.h"
+#include "src/debug/tabs/DebugView_CheatsGS1.h"
+#include "src/debug/wiring/DebugWiring.h"
+#include "src/ui/contexts/TransitionController.h"
+#include "tools/devserver/Server.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 64.0;
+constexpr const char* kKey = "Wm4Qz8Rt2Yx6Vb1Nc5Lk9Hj3Fd7Gs0";  // a made-up key for this test
+
+class DebugOverlayWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Engine::Input::Reset();
+        std::string error;
+        Engine::WindowOptions windowOptions;
+        windowOptions.hidden = true;
+        windowOptions.vsync = false;
+        ASSERT_TRUE(window.Open(windowOptions, &error)) << error;
+        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
+        ASSERT_TRUE(font) << error;
+        Engine::Font::SetDefault(font);
+
+        char pattern[] = "/tmp/dv-dbgwin-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        const std::string keyFile = dir + "/admin.key";
+        std::ofstream(keyFile) << "serviceKey=" << kKey << "\n";
+        ::chmod(keyFile.c_str(), 0600);
+        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
+            .contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key", .adminKeyFile = keyFile});
+        ASSERT_TRUE(server->Start(&error)) << error;
+        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
+        Engine::Net::SetCurrentTransport(curl.get());
+
+        Engine::Application::ResetState();
+        Engine::Application::SetVersion(BuildInfo::Version);
+        Engine::Application::SetIdentifier(BuildInfo::Identifier);
+        Engine::Application::SetHeadless(false);
+        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
+        Engine::Prefs::Use(nullptr);
+        Engine::Secrets::Use(nullptr);
+        ClientOptions options;
+        options.serverHost = server->HostSetting();
+        options.environment = "dev";
+        options.identityKeyFile = dir + "/identity.key";
+        options.adminKeyFile = keyFile;
+        ClientSetup::ApplyServerSettings(options);
+        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
+        ASSERT_TRUE(ClientSetup::InstallDeveloperKeys(options, &error)) << error;
+        ClientSetup::InstallDisplayFormatters();
+        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
+        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
+        player->AddExternalWork(curl.get());
+        window.Renderer().Attach();
+        ASSERT_TRUE(overlay.Initialise(window));
+        Engine::Input::EnsureInstalled();
+
+        const char* shots = std::getenv("DV_SHOTS_DIR");
+        shotsDir = shots && *shots ? std::filesystem::path(shots) : std::filesystem::temp_directory_path() / "dv-shots";
+        std::filesystem::create_directories(shotsDir);
+    }
+
+    void TearDown() override {
+        ClientSetup::Clear();
+        overlay.Shutdown();
+        if (player) {
+            player->RemoveExternalWork(curl.get());
+            player.reset();
+        }
+        window.Renderer().Detach();
+        window.Close();
+        Engine::Net::SetCurrentTransport(nullptr);
+        curl.reset();
+        server.reset();
+        Engine::Application::ResetState();
+        Engine::Screen::Reset();
+        Engine::Input::Reset();
+        Engine::Font::SetDefault(nullptr);
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window.PollEvents();
+            player->RunFor(kFrame, kFrame);
+        }
+    }
+    bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
+        return player->RunUntil(condition, limit, what, kFrame);
+    }
+
+    // A left click at a window point, through SDL's queue: down in one frame, up in the next.
+    void Click(float x, float y) {
+        auto push = [&](Uint32 type) {
+            SDL_Event e{};
+            if (type == SDL_MOUSEMOTION) {
+                e.type = type;
+                e.motion.x = static_cast<int>(x);
+                e.motion.y = static_cast<int>(y);
+            } else {
+                e.type = type;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.button.x = static_cast<int>(x);
+                e.button.y = static_cast<int>(y);
+            }
+            SDL_PushEvent(&e);
+        };
+        push(SDL_MOUSEMOTION);
+        Frames(2);
+        push(SDL_MOUSEBUTTONDOWN);
+        Frames(1);
+        push(SDL_MOUSEBUTTONUP);
+        Frames(2);
+    }
+
+    // The mean brightness of the frame (0..255).
+    double Brightness() {
+        std::vector<uint8_t> pixels;
+        window.Renderer().ReadPixels(pixels);
+        double sum = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+        return pixels.empty() ? 0 : sum / (pixels.size() / 4);
+    }
+    void Shot(const std::string& name) {
+        std::vector<uint8_t> pixels;
+        window.Renderer().ReadPixels(pixels);
+        std::string error;
+        const auto file = shotsDir / (name + ".png");
+        EXPECT_TRUE(Engine::WritePng(file.string(), window.DrawableWidth(), window.DrawableHeight(), pixels, &error)) << error;
+    }
+
+    Engine::Window window;
+    Engine::DebugOverlay overlay;
+    std::string dir;
+    std::filesystem::path shotsDir;
+    std::unique_ptr<DevServer::Server> server;
+    std::unique_ptr<Engine::Net::CurlTransport> curl;
+    std::unique_ptr<Engine::Player> player;
+};
+
+TEST_F(DebugOverlayWindow, TheToggleOpensTheRowAndMainOverTheDimmedGame) {
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 1e6});
+    ASSERT_NE(nullptr, automatic);
+    ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    ASSERT_TRUE(Run([] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+    Frames(30);
+    auto* controller = DV::DebugWiring::Controller();
+    ASSERT_NE(nullptr, controller);
+    EXPECT_EQ(nullptr, DV::DebugWiring::HeadlessGui()) << "with a window the overlay draws it";
+    Shot("debug_overlay_closed");
+    const double closed = Brightness();
+
+    // The toggle sits at the layout's left edge and top.
+    const auto& layout = controller->viewData;
+    Click(layout.PivotLeft + 0.65f * layout.BtnWidth * 0.5f, layout.PivotTop + 0.5f * layout.BtnHeight * 0.5f);
+    ASSERT_TRUE(controller->ToggleViews()) << "the click on >>> opens the row";
+    // MAIN: the first tab, one toggle width and a gap to the right.
+    const float tabX = layout.PivotLeft + 0.65f * layout.BtnWidth + layout.LineSeparation;
+    Click(tabX + 0.65f * layout.BtnWidth * 0.5f, layout.PivotTop + 0.5f * layout.BtnHeight * 0.5f);
+    auto* main = controller->FindView("MAIN");
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(main->IsVisible()) << "the click on MAIN shows its editor";
+    // PUT: the editor's second button, two lines below the tab's top.
+    const float rowY = layout.PivotTop + 2 * (layout.HeaderHeight + layout.LineSeparation);
+    Click(layout.PivotLeft + layout.BtnWidth + layout.LineSeparation + layout.BtnWidth * 0.5f, rowY + layout.BtnHeight * 0.5f);
+    Frames(4);
+    Shot("debug_overlay_main");
+    EXPECT_LT(Brightness(), closed * 0.8) << "the game is dimmed under the overlay";
+}
+
+}  // namespace
