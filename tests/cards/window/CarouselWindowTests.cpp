@@ -32,6 +32,7 @@
 #include "src/core/services/GameStateService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/platform/window/WindowFixture.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,23 +82,10 @@ protected:
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
         ASSERT_EQ("", curl->ConfigurationError());
         Engine::Net::SetCurrentTransport(curl.get());
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(false);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
+        ClientBoot::FreshDevice(false);
         Engine::Font::SetDefault(Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error));
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
+        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
         player.AddExternalWork(curl.get());
         window.Attach();
     }

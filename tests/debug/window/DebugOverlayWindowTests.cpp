@@ -32,6 +32,7 @@
 #include "src/debug/tabs/DebugView_CheatsGS1.h"
 #include "src/debug/wiring/DebugWiring.h"
 #include "src/ui/contexts/TransitionController.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
 namespace {
@@ -66,24 +67,11 @@ protected:
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
         Engine::Net::SetCurrentTransport(curl.get());
 
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(false);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "dev";
-        options.identityKeyFile = dir + "/identity.key";
+        ClientBoot::FreshDevice(false);
+        ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key", "dev");
         options.adminKeyFile = keyFile;
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
+        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
         ASSERT_TRUE(ClientSetup::InstallDeveloperKeys(options, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
         window.Renderer().Attach();

@@ -38,6 +38,7 @@
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/menu/MenuController.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
 namespace {
@@ -75,22 +76,9 @@ protected:
             << error;
         curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
         Engine::Net::SetCurrentTransport(curl.get());
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(false);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(nullptr);
-        Engine::Secrets::Use(nullptr);
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, nullptr, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ClientBoot::FreshDevice(false);
+        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
+        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
         window.Renderer().Attach();

@@ -32,6 +32,7 @@
 #include "src/store/service/StoreMediationService.h"
 #include "src/store/wiring/StoreWiring.h"
 #include "tests/core/support/CoreTestSupport.h"
+#include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
 namespace StoreTesting {
@@ -65,23 +66,10 @@ protected:
 
     // A client start on the kept device; `script` sets the stand-in store up before the game starts.
     void StartClient(const std::function<void(PurchasingStandIn&)>& script = {}) {
-        Engine::Application::ResetState();
-        Engine::Application::SetVersion(BuildInfo::Version);
-        Engine::Application::SetIdentifier(BuildInfo::Identifier);
-        Engine::Application::SetHeadless(true);
-        Engine::Application::SetSystemLanguage(Engine::SystemLanguage::English);
-        Engine::Prefs::Use(prefs);
-        Engine::Secrets::Use(nullptr);
-        ClientOptions options;
-        options.serverHost = server->HostSetting();
-        options.environment = "prod";
-        options.identityKeyFile = dir + "/identity.key";
-        ClientSetup::ApplyServerSettings(options);
+        ClientBoot::FreshDevice(true, prefs);
+        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
         std::string error;
-        ASSERT_TRUE(ClientSetup::InstallIdentity(options, device, &error)) << error;
-        ClientSetup::InstallDisplayFormatters();
-        Engine::ContentLoader::SetContentRoot(std::string(DV_SOURCE_DIR) + "/content");
-        ASSERT_TRUE(ClientSetup::LoadRootCatalogue(&error)) << error;
+        ASSERT_TRUE(ClientBoot::InstallClient(options, &error, device)) << error;
         ASSERT_TRUE(DV::StoreWiring::InstallPurchasing(dir + "/purchase.key", pending, &error)) << error;
         if (script) script(*DV::StoreWiring::StandIn());
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
