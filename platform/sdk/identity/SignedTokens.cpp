@@ -12,45 +12,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/HexText.h"
+
 namespace Engine::Identity {
 
 namespace {
 
 constexpr size_t kKeyBytes = 32;
 
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
-std::optional<std::string> Unhex(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string bytes;
-    bytes.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = nibble(hex[i]), low = nibble(hex[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    return bytes;
-}
-
 std::optional<SigningKey> Parse(const std::string& path, const std::string& text, std::string* error) {
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    const auto bytes = Unhex(line);
+    const auto bytes = Engine::HexDecode(line, true);
     if (!bytes || bytes->size() < 16) {
         if (error) *error = "the key file " + path + " holds no key (hex, at least 16 bytes)";
         return std::nullopt;
@@ -93,7 +66,7 @@ std::optional<SigningKey> SigningKey::ReadOrCreateFile(const std::string& path, 
         if (error) *error = "cannot create the key file " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const std::string line = Hex(raw) + "\n";
+    const std::string line = Engine::HexEncode(raw) + "\n";
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
     if (!written) {
@@ -113,8 +86,8 @@ std::string SigningKey::Mac(std::string_view message) const {
 }
 
 std::string SigningKey::Sign(std::string_view userId, int64_t expiresAt) const {
-    const std::string body = std::string(Prefix) + Hex(userId) + "." + std::to_string(expiresAt);
-    return body + "." + Hex(Mac(body));
+    const std::string body = std::string(Prefix) + Engine::HexEncode(userId) + "." + std::to_string(expiresAt);
+    return body + "." + Engine::HexEncode(Mac(body));
 }
 
 SigningKey::Verdict SigningKey::Verify(std::string_view token, int64_t now, std::string* userId) const {
@@ -124,8 +97,8 @@ SigningKey::Verdict SigningKey::Verify(std::string_view token, int64_t now, std:
     const size_t middle = token.rfind('.', last - 1);
     if (middle == std::string_view::npos || middle < Prefix.size()) return Verdict::Malformed;
     const std::string_view body = token.substr(0, last);
-    const auto mac = Unhex(token.substr(last + 1));
-    const auto user = Unhex(token.substr(Prefix.size(), middle - Prefix.size()));
+    const auto mac = Engine::HexDecode(token.substr(last + 1), true);
+    const auto user = Engine::HexDecode(token.substr(Prefix.size(), middle - Prefix.size()), true);
     const std::string expiry(token.substr(middle + 1, last - middle - 1));
     if (!mac || !user || user->empty() || expiry.empty() || expiry.find_first_not_of("0123456789") != std::string::npos ||
         expiry.size() > 18)

@@ -10,40 +10,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/HexText.h"
+
 namespace Engine::Purchasing {
 
 namespace {
 
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kNonceBytes = 16;
-
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
-std::optional<std::string> Unhex(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::string bytes;
-    bytes.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = nibble(hex[i]), low = nibble(hex[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    return bytes;
-}
 
 bool RandomBytes(std::string& out, size_t count) {
     out.assign(count, '\0');
@@ -70,7 +44,7 @@ std::optional<PurchaseKey> PurchaseKey::ReadFile(const std::string& path, std::s
     while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 4096) text.append(buffer, static_cast<size_t>(got));
     ::close(fd);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    const auto bytes = Unhex(text);
+    const auto bytes = Engine::HexDecode(text);
     if (!bytes || bytes->size() < 16) {
         if (error) *error = "the purchase key file " + path + " holds no key (hex, at least 16 bytes)";
         return std::nullopt;
@@ -91,7 +65,7 @@ std::optional<PurchaseKey> PurchaseKey::ReadOrCreateFile(const std::string& path
         if (error) *error = "cannot create the purchase key file " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const std::string line = Hex(raw) + "\n";
+    const std::string line = Engine::HexEncode(raw) + "\n";
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
     if (!written) {
@@ -113,8 +87,8 @@ std::string PurchaseKey::Mac(std::string_view message) const {
 std::string PurchaseKey::Sign(std::string_view productId) const {
     std::string nonce;
     if (!RandomBytes(nonce, kNonceBytes)) return {};
-    const std::string body = std::string(Prefix) + Hex(productId) + "." + Hex(nonce);
-    return body + "." + Hex(Mac(body));
+    const std::string body = std::string(Prefix) + Engine::HexEncode(productId) + "." + Engine::HexEncode(nonce);
+    return body + "." + Engine::HexEncode(Mac(body));
 }
 
 PurchaseKey::Verdict PurchaseKey::Verify(std::string_view token, std::string* productId) const {
@@ -123,9 +97,9 @@ PurchaseKey::Verdict PurchaseKey::Verify(std::string_view token, std::string* pr
     if (last == std::string_view::npos || last <= Prefix.size()) return Verdict::Malformed;
     const size_t middle = token.rfind('.', last - 1);
     if (middle == std::string_view::npos || middle < Prefix.size()) return Verdict::Malformed;
-    const auto product = Unhex(token.substr(Prefix.size(), middle - Prefix.size()));
-    const auto nonce = Unhex(token.substr(middle + 1, last - middle - 1));
-    const auto mac = Unhex(token.substr(last + 1));
+    const auto product = Engine::HexDecode(token.substr(Prefix.size(), middle - Prefix.size()));
+    const auto nonce = Engine::HexDecode(token.substr(middle + 1, last - middle - 1));
+    const auto mac = Engine::HexDecode(token.substr(last + 1));
     if (!product || product->empty() || !nonce || nonce->size() != kNonceBytes || !mac) return Verdict::Malformed;
     const std::string expected = Mac(token.substr(0, last));
     if (mac->size() != expected.size() || CRYPTO_memcmp(mac->data(), expected.data(), expected.size()) != 0)
