@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
@@ -21,15 +22,6 @@ using DV::Capos::CapoManagementController;
 using DV::ServerMediation::GameStateService;
 using DV::ViewController::MenuCategory;
 using DV::ViewController::MenuController;
-
-Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool& met) {
-    const double until = Engine::Time::ScaledTime() + seconds;
-    met = condition();
-    while (!met && Engine::Time::ScaledTime() < until) {
-        co_await Engine::Wait::Frame();
-        met = condition();
-    }
-}
 
 bool Press(Engine::Button* button) {
     if (!button || !button->GetInteractable()) return false;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <glm/vec2.hpp>
 
+#include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -26,15 +27,6 @@ using DV::Cards::CardsHandController;
 using DV::Cards::CarousellController;
 
 constexpr int kDragMoves = 12;
-
-Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool& met) {
-    const double until = Engine::Time::ScaledTime() + seconds;
-    met = condition();
-    while (!met && Engine::Time::ScaledTime() < until) {
-        co_await Engine::Wait::Frame();
-        met = condition();
-    }
-}
 
 CarousellController* Carousel() { return CardsHandController::IsAlive() ? CardsHandController::Instance()->Carousell() : nullptr; }
 

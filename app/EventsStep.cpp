@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
@@ -20,15 +21,6 @@ using DV::ViewController::EventRewardItem;
 using DV::ViewController::EventsController;
 using DV::ViewController::MenuCategory;
 using DV::ViewController::MenuController;
-
-Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool& met) {
-    const double until = Engine::Time::ScaledTime() + seconds;
-    met = condition();
-    while (!met && Engine::Time::ScaledTime() < until) {
-        co_await Engine::Wait::Frame();
-        met = condition();
-    }
-}
 
 bool PressMenu(MenuCategory category) {
     for (const auto& link : MenuController::Instance()->menuButtonLinks)

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
@@ -22,15 +23,6 @@ using DV::Store::StoreController;
 using DV::Store::StoreUI_Item;
 using DV::ViewController::MenuCategory;
 using DV::ViewController::MenuController;
-
-Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool& met) {
-    const double until = Engine::Time::ScaledTime() + seconds;
-    met = condition();
-    while (!met && Engine::Time::ScaledTime() < until) {
-        co_await Engine::Wait::Frame();
-        met = condition();
-    }
-}
 
 bool Press(Engine::Button* button, const char* what) {
     if (!button || !button->GetInteractable()) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
@@ -21,15 +22,6 @@ constexpr double kAnswerWait = 10.0;
 constexpr int kMaxClaimsPerStep = 8;
 
 // Waits until `condition` holds or `seconds` of game time have passed; the result tells which.
-Engine::Routine WaitAtMost(std::function<bool()> condition, double seconds, bool& met) {
-    const double until = Engine::Time::ScaledTime() + seconds;
-    met = condition();
-    while (!met && Engine::Time::ScaledTime() < until) {
-        co_await Engine::Wait::Frame();
-        met = condition();
-    }
-}
-
 const DV::Model::TaskLayerState* Layer(int index) {
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     if (!state || !state->BoardTasksState || !state->BoardTasksState->TaskLayersState) return nullptr;

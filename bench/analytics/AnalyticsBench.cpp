@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Player.h"
 #include "platform/prefs/Prefs.h"
@@ -16,21 +17,6 @@
 #include "platform/sdk/analytics/JsonLinesFile.h"
 #include "src/analytics/AnalyticsMediationService.h"
 #include "src/core/services/GameStateService.h"
-
-// The counting allocator frees with free() what it took with malloc().
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -76,20 +62,20 @@ void BM_MoveReportFanOut(benchmark::State& state) {
     DV::Model::BoardMoveInfo move(answer, DV::Model::MoveOrigin{});
     move.OnPassScEarnings = 60;
     move.LandEarnings.m_SoftCurrency = 25;
-    const long before = g_Allocations.load();
+    const long before = BenchSupport::Allocations();
     for (auto _ : state) rig.facade->Event_PlayerMove(move);
     state.counters["allocs_per_report"] =
-        benchmark::Counter(static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MoveReportFanOut)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrameWithSinks(benchmark::State& state) {
     Rig rig;
     rig.player.Step(1.0 / 60.0);
-    const long before = g_Allocations.load();
+    const long before = BenchSupport::Allocations();
     for (auto _ : state) rig.player.Step(1.0 / 60.0);
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_IdleFrameWithSinks)->Unit(benchmark::kMicrosecond);
 

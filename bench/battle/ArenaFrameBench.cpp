@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench/support/CountingAllocator.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
@@ -17,21 +18,6 @@
 #include "platform/core/Screen.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
-
-// The counting allocator pairs malloc with free itself; the compiler cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,12 +75,12 @@ void ArenaFrame(benchmark::State& state) {
     player.StepFrames(30);
 
     long frames = 0;
-    const long before = g_Allocations.load();
+    const long before = BenchSupport::Allocations();
     for (auto _ : state) {
         player.Step();
         ++frames;
     }
-    state.counters["allocations per frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocations per frame"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
     arena->CleanArena();
     player.StepFrames(3);
 }
@@ -109,12 +95,12 @@ void EmptyFrame(benchmark::State& state) {
     camera->AddComponent<Engine::Camera>();
     player.StepFrames(10);
     long frames = 0;
-    const long before = g_Allocations.load();
+    const long before = BenchSupport::Allocations();
     for (auto _ : state) {
         player.Step();
         ++frames;
     }
-    state.counters["allocations per frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocations per frame"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/ClientSetup.h"
+#include "bench/support/CountingAllocator.h"
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -20,20 +21,6 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "src/cards/carousel/CarousellController.h"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,7 +50,7 @@ void CarouselDragFrame(benchmark::State& state) {
 
     long frames = 0;
     bool forward = true;
-    const long before = g_Allocations.load();
+    const long before = BenchSupport::Allocations();
     player.StepFrames(5);
     for (auto _ : state) {
         // Up and down in a band above the dead zone: the centre card follows.
@@ -76,7 +63,7 @@ void CarouselDragFrame(benchmark::State& state) {
         player.Step();
         ++frames;
     }
-    state.counters["allocations per frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocations per frame"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
     Engine::Input::QueueMouseButton(0, false, {540.0f, 300.0f});
     player.StepFrames(2);
     ClientSetup::Clear();
