@@ -9,6 +9,11 @@ Standard library only; deterministic. Run it after changing this file and commit
 
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import capos_ui  # noqa: E402  the small builders of template objects
+
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "events")
@@ -18,22 +23,13 @@ MISSIONS = {"RobBank": "art/ui/sc", "WinGateBattle": "art/ui/shield", "RollTheDi
             "StartVendetta": "art/ui/raid", "BurnBuilding": "art/ui/task", "KillEnemyCapos": "art/ui/shard"}
 
 
+rect, fill, obj = capos_ui.rect, capos_ui.fill, capos_ui.obj
+
+
 def write(name, value):
     with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
         json.dump(value, out, indent=1, sort_keys=False, ensure_ascii=False)
         out.write("\n")
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=None):
-    c = {"type": "RectTransform", "m_AnchorMin": list(anchor_min), "m_AnchorMax": list(anchor_max or anchor_min),
-         "m_AnchoredPosition": list(pos), "m_SizeDelta": list(size)}
-    if pivot:
-        c["m_Pivot"] = list(pivot)
-    return c
-
-
-def fill():
-    return rect((0, 0), (1, 1), (0, 0), (0, 0))
 
 
 def image(sprite, colour="#FFFFFF", raycast=False, **extra):
@@ -50,15 +46,6 @@ def text(value, size=28, colour="#FFFFFF", align="MiddleCenter", key=None, wrap=
     if key:
         comps.append({"type": "LanguageComp", "search": key, "m_TypeText": "Text"})
     return comps
-
-
-def obj(name, components, children=(), active=True):
-    o = {"name": name, "layer": "UI", "components": components}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
 def button_obj(path, name, pos, size, colour, caption, key=None, font=30, anchor=(0.5, 0.5)):

@@ -11,10 +11,17 @@ Standard library only; deterministic. Run it after changing this file and commit
 import json
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+import capos_ui  # noqa: E402  the small builders of template objects
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "store")
+
+
+rect, fill, text, obj = capos_ui.rect, capos_ui.fill, capos_ui.text, capos_ui.obj
 
 
 # --- Pictures ---
@@ -76,39 +83,10 @@ TITLES = [((120, 200, 110), (40, 120, 40)), ((90, 160, 255), (30, 70, 190)),
 
 # --- Template builders ---
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=None):
-    c = {"type": "RectTransform", "m_AnchorMin": list(anchor_min), "m_AnchorMax": list(anchor_max or anchor_min),
-         "m_AnchoredPosition": list(pos), "m_SizeDelta": list(size)}
-    if pivot:
-        c["m_Pivot"] = list(pivot)
-    return c
-
-
-def fill():
-    return rect((0, 0), (1, 1), (0, 0), (0, 0))
-
-
 def image(sprite, colour="#FFFFFF", raycast=False, **extra):
     c = {"type": "Image", "m_Sprite": sprite, "m_Color": colour, "m_RaycastTarget": raycast}
     c.update(extra)
     return c
-
-
-def text(value, size=28, colour="#FFFFFF", align="MiddleCenter", key=None):
-    comps = [{"type": "Text", "m_Text": value, "m_FontSize": size, "m_Color": colour, "m_Alignment": align,
-              "m_RaycastTarget": False}]
-    if key:
-        comps.append({"type": "LanguageComp", "search": key, "m_TypeText": "Text"})
-    return comps
-
-
-def obj(name, components, children=(), active=True):
-    o = {"name": name, "layer": "UI", "components": components}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
 def buy_button(p, colour="#3CB043"):
