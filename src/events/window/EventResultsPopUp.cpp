@@ -32,7 +32,8 @@ void EventResultsPopUp::FillData(const Model::LateRewardsData* data, const Model
         targetAvatar->SetSprite(lockedAvatar);
         const std::string key(Model::TextOrEmpty(profile.avatar));
         if (profile.displaySocialData) {
-            // Through the sprite loader: only the allowed picture hosts, size-capped, a placeholder on failure.
+            // Through the sprite loader: only the allowed picture hosts, size-capped, and the refused-picture
+            // sprite when the picture cannot be had.
             Startup::SpriteLoader::Instance()->LoadSpriteFromUri(std::string(Model::TextOrEmpty(profile.pictureUri)),
                                                                  [avatar](std::shared_ptr<Engine::Sprite> picture) {
                                                                      if (avatar && picture) avatar->SetSprite(std::move(picture));

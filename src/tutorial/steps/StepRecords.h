@@ -218,6 +218,4 @@ public:
     std::string m_Serialized_GameState;  // the tutorial's first state, a game-state answer as JSON text
 };
 
-class Guide_StepContainer : public BaseStepContainer<Guide_Step> {};
-
 }  // namespace DV::Steps

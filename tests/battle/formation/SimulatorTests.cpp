@@ -10,7 +10,7 @@ namespace {
 
 using DV::Model::Ref;
 
-struct SkillSpec {
+struct PassiveSkill {
     const char* type;
     const char* target;
     float amount;
@@ -18,23 +18,23 @@ struct SkillSpec {
     bool passive = true;
 };
 
-// c1's role skill (from level 1) is the spec under test; c5 shares c1's role.
+// c1's role skill (from level 1) is the skill under test; c5 shares c1's role.
 class SimulatorTest : public CapoTest::World {
 protected:
-    SkillSpec roleSkill{"atkBuff", "self", 0, "flat"};
+    PassiveSkill roleSkill{"atkBuff", "self", 0, "flat"};
     CombatantStatsSimulator simulator;
 
     void Customise(DV::Model::ConfigsResponse& package) override {
         package.skill.emplace();
-        auto add = [&](std::string id, const SkillSpec& spec) {
+        auto add = [&](std::string id, const PassiveSkill& authored) {
             auto skill = std::make_shared<DV::Model::SkillConfig>();
             skill->ID = id;
-            skill->PassiveMode = spec.passive;
+            skill->PassiveMode = authored.passive;
             skill->EffectConfig = std::make_shared<DV::Model::SkillEffectConfig>();
-            skill->EffectConfig->type = spec.type;
-            skill->EffectConfig->target = spec.target;
-            skill->EffectConfig->amount = spec.amount;
-            skill->EffectConfig->amountType = spec.amountType;
+            skill->EffectConfig->type = authored.type;
+            skill->EffectConfig->target = authored.target;
+            skill->EffectConfig->amount = authored.amount;
+            skill->EffectConfig->amountType = authored.amountType;
             skill->EffectConfig->turns = 3;
             package.skill->push_back(skill);
         };
@@ -45,8 +45,8 @@ protected:
             if (*capo->CapoId == "c5") capo->Role = "strategist";
         }
     }
-    void Reload(const SkillSpec& spec) {
-        roleSkill = spec;
+    void Reload(const PassiveSkill& skill) {
+        roleSkill = skill;
         TearDown();
         SetUp();
     }
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(SimulatorTest, PassiveModsFollowTheEffectTypeAmountAndRounding) {
     struct Case {
-        SkillSpec spec;
+        PassiveSkill skill;
         const char* mods;  // c1 at level 1: attack 10, HP 455
     };
     const Case cases[] = {
@@ -76,8 +76,8 @@ TEST_F(SimulatorTest, PassiveModsFollowTheEffectTypeAmountAndRounding) {
         {{"atkBuff", "self", 5, "flat", false}, "-"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.spec.type) + " " + c.spec.target);
-        Reload(c.spec);
+        SCOPED_TRACE(std::string(c.skill.type) + " " + c.skill.target);
+        Reload(c.skill);
         Own("c1", 1);
         const auto states = simulator.SimulateMods({{"c1", {0, 0}}}, State()->CapoStates);
         ASSERT_EQ(1u, states.size());
