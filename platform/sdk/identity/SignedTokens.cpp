@@ -1,18 +1,14 @@
 #include "platform/sdk/identity/SignedTokens.h"
 
-#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/HexText.h"
+#include "platform/core/OwnerOnlyFile.h"
 
 namespace Engine::Identity {
 
@@ -34,23 +30,8 @@ std::optional<SigningKey> Parse(const std::string& path, const std::string& text
 }  // namespace
 
 std::optional<SigningKey> SigningKey::ReadFile(const std::string& path, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        if (error) *error = "cannot read the key file " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-        ::close(fd);
-        if (error) *error = "the key file " + path + " must be a regular file of this user that others cannot read (mode 0600)";
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 4096) text.append(buffer, static_cast<size_t>(got));
-    ::close(fd);
-    return Parse(path, text, error);
+    const auto text = Engine::ReadOwnerOnlyFile(path, "the key file", error);
+    return text ? Parse(path, *text, error) : std::nullopt;
 }
 
 std::optional<SigningKey> SigningKey::ReadOrCreateFile(const std::string& path, std::string* error) {
@@ -60,19 +41,10 @@ std::optional<SigningKey> SigningKey::ReadOrCreateFile(const std::string& path, 
         return std::nullopt;
     }
     // Created exclusively: an existing file (or a link) is read, never replaced.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) return ReadFile(path, error);
-        if (error) *error = "cannot create the key file " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    const std::string line = Engine::HexEncode(raw) + "\n";
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
-        if (error) *error = "cannot write the key file " + path;
-        return std::nullopt;
+    switch (Engine::CreateOwnerOnlyFile(path, Engine::HexEncode(raw) + "\n", "the key file", error)) {
+        case Engine::OwnerOnlyCreate::Exists: return ReadFile(path, error);
+        case Engine::OwnerOnlyCreate::Failed: return std::nullopt;
+        case Engine::OwnerOnlyCreate::Created: break;
     }
     return SigningKey(raw);
 }
