@@ -191,13 +191,26 @@ void StoreMediationService::ReleaseHeld() {
 }
 
 void StoreMediationService::Acknowledge(const IAPResult& result, const std::string& sectionKey) {
+    m_Acknowledgements.push_back({result, sectionKey});
+    SendNextAcknowledgement();
+}
+
+void StoreMediationService::SendNextAcknowledgement() {
+    if (m_AcknowledgementInFlight || m_Acknowledgements.empty()) return;
+    Held next = std::move(m_Acknowledgements.front());
+    m_Acknowledgements.pop_front();
+    m_AcknowledgementInFlight = true;
+    const IAPResult& result = next.result;
     inAppPurchaseResult = result;
     Engine::Debug::Log("[IAP] acknowledging the purchase of " + result.ProductID() + " (token " + MaskSecret(result.receipt) + ")");
     auto used = std::make_shared<bool>(false);
     ServerComService::Instance()->AcknowledgeIAP(
         result.storeId, result.ProductID(), result.receipt,
-        [this, life = std::weak_ptr<bool>(m_Life), result, sectionKey, used](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
-            if (!life.expired()) OnAcknowledged(result, sectionKey, std::move(answer), *used);
+        [this, life = std::weak_ptr<bool>(m_Life), next, used](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
+            if (life.expired()) return;
+            m_AcknowledgementInFlight = false;
+            OnAcknowledged(next.result, next.sectionKey, std::move(answer), *used);
+            if (!life.expired()) SendNextAcknowledgement();
         },
         [used] { *used = true; });
 }

@@ -21,6 +21,7 @@
 //
 // A scene singleton of the gameplay scene and a mediation service. Main thread only.
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -95,6 +96,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A purchase with the analytics key that was in effect when it was made.
     struct Held {
         IAPResult result;
         std::string sectionKey;
@@ -103,6 +105,7 @@ private:
     void OnPendingPurchase(IAPResult result);
     void OnItemPurchased(IAPResult result);
     void Acknowledge(const IAPResult& result, const std::string& sectionKey);
+    void SendNextAcknowledgement();
     void OnAcknowledged(const IAPResult& result, const std::string& sectionKey, Model::Ref<Model::PurchaseStoreItemResponse> answer,
                         bool receiptAlreadyUsed);
     void ApplyStorePurchase(const Model::PurchaseStoreItemResponse& answer);
@@ -112,6 +115,9 @@ private:
 
     bool m_IsReady = false;
     std::vector<Held> m_Held;
+    // Answers carry the whole wallet, so acknowledgements go one at a time, answered in order.
+    std::deque<Held> m_Acknowledgements;
+    bool m_AcknowledgementInFlight = false;
     Engine::EventToken m_StateLoaded = 0;
     bool m_PricesFetched = false, m_PricesFetchedReady = false;
     bool m_CostsFetched = false, m_CostsFetchedReady = false;

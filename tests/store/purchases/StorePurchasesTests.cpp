@@ -246,7 +246,9 @@ TEST_F(StorePurchases, PurchasesDeliveredAgainAtStartAreEachGrantedOnceAndConfir
     EXPECT_EQ(before, ServerHc());
     StopClient();
 
-    // Both come back, in purchase order, with no caller; each answer applies its own rewards.
+    // Both come back, in purchase order, with no caller; each answer applies its own rewards. The
+    // first is answered late: were both sent at once, its older wallet would land last.
+    ASSERT_NO_FATAL_FAILURE(AddFault("POST player/purchase-store-item#3=slow:400"));
     ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_TRUE(Run([&] { return Phone().Pending().empty(); }, "both confirmations"));
     EXPECT_EQ(before + 80 + 250, Hc());
