@@ -60,12 +60,9 @@
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/localization/LanguageService.h"
 #include "src/ui/popups/BackgroundCurtain.h"
-#include "tests/support/ClientBoot.h"
-#include "tools/devserver/Server.h"
+#include "tests/support/WindowClient.h"
 
 namespace {
-
-constexpr double kFrame = 1.0 / 30.0;
 
 // Where a drawn element breaks what a person reads, one line each.
 std::vector<std::string> ScreenFaults() {
@@ -168,103 +165,28 @@ bool BackdropCovers() {
     return image && image->IsDrawn() && image->EffectiveAlpha() >= 0.99f;
 }
 
-class ScreensTour : public ::testing::Test {
+class ScreensTour : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::Input::Reset();
-        std::string error;
-        Engine::WindowOptions windowOptions;
-        windowOptions.hidden = true;
-        windowOptions.vsync = false;
-        ASSERT_TRUE(window.Open(windowOptions, &error)) << error;
-        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
-        ASSERT_TRUE(font) << error;
-        Engine::Font::SetDefault(font);
-
-        char pattern[] = "/tmp/dv-tour-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-        DevServer::ServerOptions serverOptions{.contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"};
-        if (!gameState.empty()) {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        ASSERT_NO_FATAL_FAILURE(StartServer("dv-tour", [this](DevServer::ServerOptions& options) {
+            if (gameState.empty()) return;
             // a copy: the server writes its player back
             std::filesystem::copy_file(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameState, dir + "/player.json");
-            serverOptions.gameStateFile = dir + "/player.json";
-        }
-        server = std::make_unique<DevServer::Server>(serverOptions);
-        ASSERT_TRUE(server->Start(&error)) << error;
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
-        Engine::Net::SetCurrentTransport(curl.get());
-
-        ClientBoot::FreshDevice(false);
-        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
-        window.Renderer().Attach();
-
-        const char* shots = std::getenv("DV_SHOTS_DIR");
-        shotsDir = shots && *shots ? std::filesystem::path(shots) : std::filesystem::temp_directory_path() / "dv-shots";
-        std::filesystem::create_directories(shotsDir);
+            options.gameStateFile = dir + "/player.json";
+        }));
+        ASSERT_NO_FATAL_FAILURE(BootClient());
+        AttachRenderer();
     }
-
-    void TearDown() override {
-        ClientSetup::Clear();
-        if (player) {
-            player->RemoveExternalWork(curl.get());
-            player.reset();
-        }
-        window.Renderer().Detach();
-        window.Close();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        server.reset();
-        Engine::Application::ResetState();
-        Engine::Screen::Reset();
-        Engine::Input::Reset();
-        Engine::Font::SetDefault(nullptr);
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-
-    bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
-        return player->RunUntil(condition, limit, what, kFrame);
-    }
-    void Settle(double seconds = 1.5) { player->RunFor(seconds, kFrame); }
 
     // Writes the screen as NAME.png and records what is wrong on it.
     void Shot(const std::string& name) {
-        std::vector<uint8_t> pixels;
-        window.Renderer().ReadPixels(pixels);
-        std::string error;
-        const auto file = shotsDir / (name + ".png");
-        EXPECT_TRUE(Engine::WritePng(file.string(), window.DrawableWidth(), window.DrawableHeight(), pixels, &error)) << error;
+        const std::filesystem::path file = WindowClient::Shot(name);
         for (const std::string& fault : ScreenFaults()) faults[name].insert(fault);
         shots.push_back(file);
     }
 
-    // Signs in as a guest by hand and waits for the board with its curtain gone.
-    void SignInToTheBoard(AutomaticPlayer* automatic) {
-        auto* signIn = dynamic_cast<DV::Startup::FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
-        ASSERT_TRUE(signIn);
-        ASSERT_TRUE(Run([&] { return signIn->m_ViewGo->ActiveInHierarchy(); }, "the sign-in screen"));
-        ASSERT_TRUE(Engine::UITest::Click(signIn->m_BtnGuest.Get()).ReachedTarget());
-        auto* terms = dynamic_cast<DV::Startup::TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
-        ASSERT_TRUE(terms);
-        ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
-        Settle(0.5);
-        ASSERT_TRUE(Engine::UITest::Click(terms->m_BtnContinue.Get()).ReachedTarget());
-        ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
-        ASSERT_TRUE(Run([&] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
-    }
-
     std::string gameState;  // a fixture of tests/fixtures for the server's player, else its own
-    Engine::Window window;
-    std::string dir;
-    std::unique_ptr<DevServer::Server> server;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    std::unique_ptr<Engine::Player> player;
-    std::filesystem::path shotsDir;
     std::vector<std::filesystem::path> shots;
     std::map<std::string, std::set<std::string>> faults;
 };

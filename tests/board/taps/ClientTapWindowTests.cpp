@@ -49,9 +49,7 @@
 #include "src/ui/canvas/BoardCameraHub.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/widgets/ButtonPressedNotify.h"
-#include "tests/platform/window/WindowFixture.h"
-#include "tests/support/ClientBoot.h"
-#include "tools/devserver/Server.h"
+#include "tests/support/WindowClient.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // As the board window test: the leak checker's walk over thread-local storage trips on the software
@@ -65,25 +63,6 @@ using namespace DV::ViewController;
 using Engine::Screen;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-void PushButton(Uint32 type, glm::ivec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = at.x;
-    e.button.y = at.y;
-    SDL_PushEvent(&e);
-}
-
-void PushMotion(glm::ivec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = at.x;
-    e.motion.y = at.y;
-    e.motion.state = SDL_BUTTON_LMASK;
-    SDL_PushEvent(&e);
-}
 
 bool Shown(const WorldPopUp* popUp) {
     return popUp && popUp->IsOpened() && popUp->GetGameObject()->ActiveInHierarchy() && !popUp->IsPlayShow();
@@ -101,70 +80,20 @@ bool Shown(const WorldPopUp* popUp) {
     return ::testing::AssertionSuccess();
 }
 
-class ClientTapWindow : public Engine::WindowTesting::WindowTest {
+class ClientTapWindow : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        char pattern[] = "/tmp/dv-taps-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-        server = std::make_unique<DevServer::Server>(
-            DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"});
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
-        ASSERT_EQ("", curl->ConfigurationError());
-        Engine::Net::SetCurrentTransport(curl.get());
-
-        // The client's own set-up, windowed, on a fresh device.
-        ClientBoot::FreshDevice(false);
-        Engine::Font::SetDefault(Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error));
-        ASSERT_TRUE(ClientBoot::InstallClient(server->HostSetting(), dir + "/identity.key", &error)) << error;
-        player.AddExternalWork(curl.get());
-        window.Attach();
+        frame = kFrame;
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(270, 480));
+        ASSERT_EQ(1920, Screen::Height());
+        ASSERT_NO_FATAL_FAILURE(StartServer("dv-taps"));
+        ASSERT_NO_FATAL_FAILURE(BootClient());
+        AttachWindow();
     }
 
-    void TearDown() override {
-        ClientSetup::Clear();
-        window.Detach();
-        player.Shutdown();
-        player.RemoveExternalWork(curl.get());
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        server.reset();
-        Engine::Application::ResetState();
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-        WindowTest::TearDown();
-    }
-
-    bool Run(const std::function<bool()>& condition, const char* what, double limit = 30.0) {
-        return player.RunUntil(condition, limit, what, kFrame);
-    }
-
-    // A window point (what SDL reports) and the screen point the window makes of it.
-    glm::ivec2 WindowPoint(glm::vec2 screen) const {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window.NativeWindow(), &width, &height);
-        const float toWindowX = static_cast<float>(width) / static_cast<float>(window.DrawableWidth());
-        const float toWindowY = static_cast<float>(height) / static_cast<float>(window.DrawableHeight());
-        return {static_cast<int>(std::lround(screen.x * window.Scale() * toWindowX)),
-                static_cast<int>(std::lround((Screen::Height() - screen.y) * window.Scale() * toWindowY))};
-    }
     glm::vec2 Landed(glm::vec2 screen) const {
         const glm::ivec2 at = WindowPoint(screen);
         return window.ToScreen(static_cast<float>(at.x), static_cast<float>(at.y));
-    }
-
-    // A short press and release at a screen point, as the mouse does it.
-    void Click(glm::vec2 screen) {
-        const glm::ivec2 at = WindowPoint(screen);
-        PushMotion(at);
-        player.Step(kFrame);
-        PushButton(SDL_MOUSEBUTTONDOWN, at);
-        player.Step(kFrame);
-        PushButton(SDL_MOUSEBUTTONUP, at);
-        player.StepFrames(2, kFrame);
     }
 
     static bool OverUI(glm::vec2 screen) {
@@ -269,9 +198,6 @@ protected:
         EXPECT_TRUE(window.SaveScreenshot(path, &error)) << error;
     }
 
-    std::string dir;
-    std::unique_ptr<DevServer::Server> server;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
     AutomaticPlayer* automatic = nullptr;
 };
 

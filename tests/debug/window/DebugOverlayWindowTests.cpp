@@ -32,8 +32,7 @@
 #include "src/debug/tabs/DebugView_CheatsGS1.h"
 #include "src/debug/wiring/DebugWiring.h"
 #include "src/ui/contexts/TransitionController.h"
-#include "tests/support/ClientBoot.h"
-#include "tools/devserver/Server.h"
+#include "tests/support/WindowClient.h"
 
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,82 +43,42 @@ extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
 namespace {
 
-constexpr double kFrame = 1.0 / 64.0;
 constexpr const char* kKey = "Wm4Qz8Rt2Yx6Vb1Nc5Lk9Hj3Fd7Gs0";  // a made-up key for this test
 
-class DebugOverlayWindow : public ::testing::Test {
+class DebugOverlayWindow : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::Input::Reset();
-        std::string error;
-        Engine::WindowOptions windowOptions;
-        windowOptions.hidden = true;
-        windowOptions.vsync = false;
-        ASSERT_TRUE(window.Open(windowOptions, &error)) << error;
-        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
-        ASSERT_TRUE(font) << error;
-        Engine::Font::SetDefault(font);
-
-        char pattern[] = "/tmp/dv-dbgwin-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-        const std::string keyFile = dir + "/admin.key";
-        std::ofstream(keyFile) << "serviceKey=" << kKey << "\n";
-        ::chmod(keyFile.c_str(), 0600);
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
-            .contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key", .adminKeyFile = keyFile});
-        ASSERT_TRUE(server->Start(&error)) << error;
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
-        Engine::Net::SetCurrentTransport(curl.get());
-
-        ClientBoot::FreshDevice(false);
-        ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key", "dev");
+        frame = 1.0 / 64.0;
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        std::string keyFile;
+        ASSERT_NO_FATAL_FAILURE(StartServer("dv-dbgwin", [&](DevServer::ServerOptions& options) {
+            keyFile = dir + "/admin.key";
+            std::ofstream(keyFile) << "serviceKey=" << kKey << "\n";
+            ::chmod(keyFile.c_str(), 0600);
+            options.adminKeyFile = keyFile;
+        }));
+        ClientOptions options = OptionsForServer("dev");
         options.adminKeyFile = keyFile;
-        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(BootClient(options));
+        std::string error;
         ASSERT_TRUE(ClientSetup::InstallDeveloperKeys(options, &error)) << error;
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
-        window.Renderer().Attach();
+        AttachRenderer();
         ASSERT_TRUE(overlay.Initialise(window));
         Engine::Input::EnsureInstalled();
-
-        const char* shots = std::getenv("DV_SHOTS_DIR");
-        shotsDir = shots && *shots ? std::filesystem::path(shots) : std::filesystem::temp_directory_path() / "dv-shots";
-        std::filesystem::create_directories(shotsDir);
     }
 
     void TearDown() override {
         ClientSetup::Clear();
         overlay.Shutdown();
-        if (player) {
-            player->RemoveExternalWork(curl.get());
-            player.reset();
-        }
-        window.Renderer().Detach();
-        window.Close();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        server.reset();
-        Engine::Application::ResetState();
-        Engine::Screen::Reset();
-        Engine::Input::Reset();
-        Engine::Font::SetDefault(nullptr);
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+        WindowClient::TearDown();
     }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             window.PollEvents();
-            player->RunFor(kFrame, kFrame);
+            player.RunFor(frame, frame);
         }
     }
-    bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
-        return player->RunUntil(condition, limit, what, kFrame);
-    }
-
     // A left click at a window point, through SDL's queue: down in one frame, up in the next.
     void Click(float x, float y) {
         auto push = [&](Uint32 type) {
@@ -153,21 +112,7 @@ protected:
         for (size_t i = 0; i + 3 < pixels.size(); i += 4) sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
         return pixels.empty() ? 0 : sum / (pixels.size() / 4);
     }
-    void Shot(const std::string& name) {
-        std::vector<uint8_t> pixels;
-        window.Renderer().ReadPixels(pixels);
-        std::string error;
-        const auto file = shotsDir / (name + ".png");
-        EXPECT_TRUE(Engine::WritePng(file.string(), window.DrawableWidth(), window.DrawableHeight(), pixels, &error)) << error;
-    }
-
-    Engine::Window window;
     Engine::DebugOverlay overlay;
-    std::string dir;
-    std::filesystem::path shotsDir;
-    std::unique_ptr<DevServer::Server> server;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    std::unique_ptr<Engine::Player> player;
 };
 
 TEST_F(DebugOverlayWindow, TheToggleOpensTheRowAndMainOverTheDimmedGame) {

@@ -38,8 +38,7 @@
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/menu/MenuController.h"
-#include "tests/support/ClientBoot.h"
-#include "tools/devserver/Server.h"
+#include "tests/support/WindowClient.h"
 
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,86 +53,19 @@ using namespace DV::ViewController;
 using DV::Events::ItemStatus;
 using DV::ServerMediation::EventService;
 
-constexpr double kFrame = 1.0 / 30.0;
-
-class EventsWindow : public ::testing::Test {
+class EventsWindow : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::Input::Reset();
-        std::string error;
-        Engine::WindowOptions windowOptions;
-        windowOptions.hidden = true;
-        windowOptions.vsync = false;
-        ASSERT_TRUE(window.Open(windowOptions, &error)) << error;
-        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
-        ASSERT_TRUE(font) << error;
-        Engine::Font::SetDefault(font);
-        char pattern[] = "/tmp/dv-events-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-        server = std::make_unique<DevServer::Server>(
-            DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"});
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        ASSERT_NO_FATAL_FAILURE(StartServer("dv-events"));
         // The fixture player's bracket (levels 4 to 6) has milestones at 200, 400, ...: 250 points reach the first.
+        std::string error;
         ASSERT_TRUE(server->StartEvent({{"id", "ev_window"}, {"template", "event_noir"}, {"theme", "raid_scoring_1"},
                                         {"startsInMinutes", -60}, {"lastsMinutes", 3000}, {"playerScore", 250}},
                                        &error))
             << error;
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
-        Engine::Net::SetCurrentTransport(curl.get());
-        ClientBoot::FreshDevice(false);
-        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
-        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
-        window.Renderer().Attach();
-        const char* shots = std::getenv("DV_SHOTS_DIR");
-        shotsDir = shots && *shots ? std::filesystem::path(shots) : std::filesystem::temp_directory_path() / "dv-shots";
-        std::filesystem::create_directories(shotsDir);
-    }
-    void TearDown() override {
-        ClientSetup::Clear();
-        if (player) {
-            player->RemoveExternalWork(curl.get());
-            player.reset();
-        }
-        window.Renderer().Detach();
-        window.Close();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        server.reset();
-        Engine::Application::ResetState();
-        Engine::Screen::Reset();
-        Engine::Input::Reset();
-        Engine::Font::SetDefault(nullptr);
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-    bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
-        return player->RunUntil(condition, limit, what, kFrame);
-    }
-    void Settle(double seconds = 1.5) { player->RunFor(seconds, kFrame); }
-    void Shot(const std::string& name) {
-        std::vector<uint8_t> pixels;
-        window.Renderer().ReadPixels(pixels);
-        std::string error;
-        EXPECT_TRUE(Engine::WritePng((shotsDir / (name + ".png")).string(), window.DrawableWidth(), window.DrawableHeight(), pixels, &error))
-            << error;
-    }
-    void SignInToTheBoard(AutomaticPlayer* automatic) {
-        auto* signIn = dynamic_cast<DV::Startup::FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
-        ASSERT_TRUE(signIn);
-        ASSERT_TRUE(Run([&] { return signIn->m_ViewGo->ActiveInHierarchy(); }, "the sign-in screen"));
-        ASSERT_TRUE(Engine::UITest::Click(signIn->m_BtnGuest.Get()).ReachedTarget());
-        auto* terms = dynamic_cast<DV::Startup::TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
-        ASSERT_TRUE(terms);
-        ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
-        Settle(0.5);
-        ASSERT_TRUE(Engine::UITest::Click(terms->m_BtnContinue.Get()).ReachedTarget());
-        ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
-        ASSERT_TRUE(Run([&] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+        ASSERT_NO_FATAL_FAILURE(BootClient());
+        AttachRenderer();
     }
     Engine::Button* MenuButton(MenuCategory category) {
         for (const auto& link : MenuController::Instance()->menuButtonLinks)
@@ -147,12 +79,6 @@ protected:
         return n;
     }
 
-    Engine::Window window;
-    std::string dir;
-    std::unique_ptr<DevServer::Server> server;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    std::unique_ptr<Engine::Player> player;
-    std::filesystem::path shotsDir;
 };
 
 TEST_F(EventsWindow, TheMenusEventsButtonOpensTheWindowWhoseRewardsTabClaimsAReachedMilestone) {
