@@ -15,6 +15,7 @@
 #include "src/cards/draw/CardsSeams.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/events/service/EventSeams.h"
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/settings/SettingsSeams.h"
 #include "src/ui/capounlock/CapoUnlockSeams.h"
@@ -43,6 +44,7 @@ class FacadeSeams final : public ServerMediation::IClientAPIAnalytics,
                           public ViewController::ICapoUnlockAnalytics,
                           public Cards::ICardsAnalytics,
                           public Capos::ICapoDetailAnalytics,
+                          public Events::IEventsAnalytics,
                           public ViewController::IVirtualPurchaseReport {
 public:
     void Event_PlayerMove(const Model::BoardMoveInfo& move) override {
@@ -86,6 +88,12 @@ public:
     }
     void Event_CardUsed(const Model::CardConfig& card) override {
         if (auto* f = Facade()) f->Event_CardUsed(card);
+    }
+    void Event_EventStarted(const std::string& eventId) override {
+        if (auto* f = Facade()) f->Event_EventStarted(eventId);
+    }
+    void Event_EventFinished(const Model::EventState* state, const Model::RaidEventScoringConfig* scoring) override {
+        if (auto* f = Facade()) f->Event_EventFinished(state, scoring);
     }
     // The cards' and the capo detail's one-cost, one-credit purchases.
     void CreateAndSend_VPGameCurrency(const std::string& actionId, const std::string& costId, int costAmount, const std::string& creditId,
@@ -146,12 +154,14 @@ void PlugAnalytics() {
     ViewController::CapoUnlockNeighbours().analytics = &g_Seams;
     Cards::CardsNeighbours().analytics = &g_Seams;
     Capos::CapoDetailNeighbours().analytics = &g_Seams;
+    Events::EventNeighbours().analytics = &g_Seams;
     // A report plugged already (a test's) stays.
     if (!ViewController::VirtualPurchaseReport()) ViewController::SetVirtualPurchaseReport(&g_Seams);
 }
 
 void UnplugAnalytics() {
     if (ViewController::VirtualPurchaseReport() == &g_Seams) ViewController::SetVirtualPurchaseReport(nullptr);
+    if (Events::EventNeighbours().analytics == &g_Seams) Events::EventNeighbours().analytics = nullptr;
     Capos::CapoDetailNeighbours().analytics = nullptr;
     Cards::CardsNeighbours().analytics = nullptr;
     ViewController::CapoUnlockNeighbours().analytics = nullptr;

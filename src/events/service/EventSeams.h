@@ -1,6 +1,7 @@
 #pragma once
 // What the live events need of subsystems that plug in later: the store's purchases of the premium
-// pass, the raid board's return, and the events window opened on its rewards tab. Each plugged
+// pass, the raid board's return, the events window opened on its rewards tab, and the analytics
+// reports of an event's start and end. Each plugged
 // neighbour must outlive its plugging (null unplugs). Main thread only.
 
 #include <functional>
@@ -8,6 +9,8 @@
 
 #include "platform/core/Event.h"
 #include "src/core/model/Answers.h"
+#include "src/core/model/ServiceStateRecords.h"
+#include "src/core/model/configs/EventConfigs.h"
 
 namespace DV::Events {
 
@@ -31,9 +34,19 @@ public:
     virtual void OpenRewardsTab() = 0;
 };
 
+// The analytics reports: an event's start (once per event id, the facade remembers it) and its end,
+// with the player's state in it and the raid event scoring of its theme (either may be absent).
+class IEventsAnalytics {
+public:
+    virtual ~IEventsAnalytics() = default;
+    virtual void Event_EventStarted(const std::string& eventId) = 0;
+    virtual void Event_EventFinished(const Model::EventState* state, const Model::RaidEventScoringConfig* scoring) = 0;
+};
+
 struct EventNeighbourSet {
     IPremiumStore* store = nullptr;  // absent: the facade's game-currency purchase, and no phone store
     IEventsRewardsOpener* rewardsOpener = nullptr;
+    IEventsAnalytics* analytics = nullptr;  // absent: nothing reported
     // The raid board's return to the player's board; the service listens while it is plugged.
     Engine::Event<>* returnedFromRaid = nullptr;
 };

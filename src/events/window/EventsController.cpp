@@ -4,7 +4,9 @@
 
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
+#include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/events/service/EventSeams.h"
 #include "src/events/service/EventRules.h"
 #include "src/events/service/EventService.h"
 #include "src/events/window/PopupEventInfo.h"
@@ -43,6 +45,7 @@ void EventsController::CustomStart() {
     ConfigCurrentEvent();
     EventService* service = EventService::Instance();
     if (!m_Changed) m_Changed = service->OnEventsChanged.Add(this, [this] { RefreshModules(); });
+    if (!m_Expired) m_Expired = service->OnEventsExpired.Add(this, [this](const std::string& id) { Handle_OnEventsExpired(id); });
     if (!notifier) notifier = std::make_shared<Notifier>();
     notifier->UnsubcribeAll();
     notifier->Subscribe(std::string(LanguageService::ON_CHANGED_LANGUAGE),
@@ -52,9 +55,19 @@ void EventsController::CustomStart() {
 void EventsController::Clean() {
     if (EventService::IsAlive()) {
         EventService::Instance()->OnEventsChanged.Remove(m_Changed);
+        EventService::Instance()->OnEventsExpired.Remove(m_Expired);
     }
     m_Changed = 0;
+    m_Expired = 0;
     if (notifier) notifier->UnsubcribeAll();
+}
+
+void EventsController::Handle_OnEventsExpired(const std::string&) {
+    Events::IEventsAnalytics* analytics = Events::EventNeighbours().analytics;
+    if (!analytics) return;
+    const auto* config = ServerMediation::ConfigMediationService::IsAlive() ? ServerMediation::ConfigMediationService::Instance() : nullptr;
+    const auto scoring = config ? config->GetRaidEventScoringConfig(CacheEventStatus.theme) : nullptr;
+    analytics->Event_EventFinished(&CacheEventState, scoring.get());
 }
 
 void EventsController::Open() {

@@ -44,11 +44,14 @@ public:
     void OnResetModules();
     void FetchData();
     void HandleUpdateTraslation();
+    // The end of an event: reported with the cached state and its theme's scoring (the id is not used).
+    void Handle_OnEventsExpired(const std::string& expiredEventId);
     bool IsListening() const { return m_Changed != 0; }
 
 private:
     static Engine::Routine SetUpModules(Engine::Ref<EventsController> self);
     Engine::EventToken m_Changed = 0;
+    Engine::EventToken m_Expired = 0;
 };
 DV_RECORD(EventsController, eventsUI, mainModule, rewardsModule, tabsController)
 

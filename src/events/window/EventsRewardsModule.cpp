@@ -1,5 +1,7 @@
 #include "src/events/window/EventsRewardsModule.h"
 
+#include "src/events/service/EventSeams.h"
+
 #include "platform/core/Debug.h"
 #include "platform/core/Transform.h"
 #include "platform/routines/Wait.h"
@@ -32,6 +34,7 @@ void EventsRewardsModule::InitRewardsEvent(const Model::EventStatus& event) {
     const std::string id(Model::TextOrEmpty(event.id));
     Engine::Debug::Log("[Events] Event config " + id + " -> " + std::string(Model::TextOrEmpty(event.status)));
     if (Events::StatusOf(event) != Model::EventsStatus::active) return;
+    if (auto* analytics = Events::EventNeighbours().analytics) analytics->Event_EventStarted(id);
     cachedEventId = id;
     EventService* service = EventService::Instance();
     const Model::EventState* state = service->GetEventState(id);

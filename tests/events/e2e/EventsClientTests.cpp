@@ -71,6 +71,11 @@ TEST_F(EventsClient, TheAutomaticPlayerClaimsEveryReachedReward) {
     ASSERT_NO_FATAL_FAILURE(Finish());
     EXPECT_EQ(2, Count("player/collect-reward"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Events: the automatic player claimed 2 rewards"));
+    // The rewards tab reported the event's start, once.
+    int started = 0;
+    for (const auto& entry : logs.Sink().Entries())
+        started += entry.message == "Analytics: the start of event ev_client is reported";
+    EXPECT_EQ(1, started);
     const auto kept = server->Player().Get().gameState;
     ASSERT_TRUE(kept.has_value());
     const auto& states = kept->at("playerEvents").as_array();
@@ -106,6 +111,7 @@ TEST_F(EventsClient, AnEndedEventOpensTheEventEndedPopUpWithItsLateRewards) {
     EXPECT_EQ("Event over", popup->txt_EventTitle->GetText());
     EXPECT_EQ(hc, State().CurrencyState->HardCurrency) << "late rewards are only shown";
     EXPECT_TRUE(logs.Sink().ContainsSubstring("EVENT: OnEventsExpired -> ev_client"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Analytics: the end of event ev_client is reported"));
     EXPECT_FALSE(DV::ViewController::EventsController::Instance()->hasCurrentEvent) << "no event left";
     // Its button closes it and reveals the rewards, which the automatic player takes.
     popup->btnConfirm->Press();
