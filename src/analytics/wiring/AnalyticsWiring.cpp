@@ -18,6 +18,7 @@
 #include "src/events/service/EventSeams.h"
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/settings/SettingsSeams.h"
+#include "src/store/service/StoreMediationService.h"
 #include "src/ui/capounlock/CapoUnlockSeams.h"
 
 namespace DV::AnalyticsWiring {
@@ -45,6 +46,7 @@ class FacadeSeams final : public ServerMediation::IClientAPIAnalytics,
                           public Cards::ICardsAnalytics,
                           public Capos::ICapoDetailAnalytics,
                           public Events::IEventsAnalytics,
+                          public Store::IStoreAnalytics,
                           public ViewController::IVirtualPurchaseReport {
 public:
     void Event_PlayerMove(const Model::BoardMoveInfo& move) override {
@@ -88,6 +90,29 @@ public:
     }
     void Event_CardUsed(const Model::CardConfig& card) override {
         if (auto* f = Facade()) f->Event_CardUsed(card);
+    }
+    void Event_OnInAppPurchase(const Store::IAPResult& result) override {
+        auto* f = Facade();
+        if (!f) return;
+        Analytics::IAPResult purchase;
+        const auto& product = result.product;
+        purchase.product = {product.transactionID, product.metadata.localizedPriceString, product.metadata.isoCurrencyCode,
+                            product.definitionId, product.metadata.localizedPrice};
+        purchase.receipt = result.receipt;  // only tells that there is one
+        purchase.success = result.success;
+        purchase.serverCommErr = result.serverCommErr;
+        f->Event_OnInAppPurchase(purchase);
+    }
+    void CreateAndSend_VPIAP(const std::string& transactionId, const std::string& actionId, const std::string& sku,
+                             const Model::RefList<Model::RewardData>& rewards) override {
+        if (auto* f = Facade()) f->CreateAndSend_VPIAP(transactionId, actionId, sku, rewards);
+    }
+    void Event_OnVirtualPurchase(const Model::StoreItemConfig& item) override {
+        if (auto* f = Facade()) f->Event_OnVirtualPurchase(item);
+    }
+    void CreateAndSend_VPGameCurrency(const std::string& actionId, const std::string& costId, int32_t cost,
+                                      const Model::RefList<Model::RewardData>& rewards) override {
+        if (auto* f = Facade()) f->CreateAndSend_VPGameCurrency(actionId, costId, cost, rewards, "");
     }
     void Event_EventStarted(const std::string& eventId) override {
         if (auto* f = Facade()) f->Event_EventStarted(eventId);
@@ -155,6 +180,7 @@ void PlugAnalytics() {
     Cards::CardsNeighbours().analytics = &g_Seams;
     Capos::CapoDetailNeighbours().analytics = &g_Seams;
     Events::EventNeighbours().analytics = &g_Seams;
+    Store::StoreMediationService::SetAnalytics(&g_Seams);
     // A report plugged already (a test's) stays.
     if (!ViewController::VirtualPurchaseReport()) ViewController::SetVirtualPurchaseReport(&g_Seams);
 }
@@ -162,6 +188,7 @@ void PlugAnalytics() {
 void UnplugAnalytics() {
     if (ViewController::VirtualPurchaseReport() == &g_Seams) ViewController::SetVirtualPurchaseReport(nullptr);
     if (Events::EventNeighbours().analytics == &g_Seams) Events::EventNeighbours().analytics = nullptr;
+    Store::StoreMediationService::SetAnalytics(nullptr);
     Capos::CapoDetailNeighbours().analytics = nullptr;
     Cards::CardsNeighbours().analytics = nullptr;
     ViewController::CapoUnlockNeighbours().analytics = nullptr;

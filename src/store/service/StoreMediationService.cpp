@@ -21,6 +21,7 @@ using ServerMediation::GameStateService;
 namespace {
 
 ServerCom::IErrorDialogs* g_Dialogs = nullptr;
+IStoreAnalytics* g_Analytics = nullptr;
 
 ServerMediation::GameStateContainer* Container() {
     return GameStateService::IsAlive() ? GameStateService::Instance()->Container() : nullptr;
@@ -83,6 +84,7 @@ void StoreMediationService::OnControllerReady(bool ready) {
 }
 
 void StoreMediationService::SetDialogs(ServerCom::IErrorDialogs* dialogs) { g_Dialogs = dialogs; }
+void StoreMediationService::SetAnalytics(IStoreAnalytics* analytics) { g_Analytics = analytics; }
 
 void StoreMediationService::ShowUnavailable() {
     Engine::Debug::LogError("StoreMediationService: the in-app purchase service could not start; the game cannot go on");
@@ -232,6 +234,12 @@ void StoreMediationService::OnAcknowledged(const IAPResult& result, const std::s
     ApplyStorePurchase(*answer);
     // Confirmed only once its answer is applied.
     if (m_IAPController) m_IAPController->ConfirmPendingPurchase(result.product);
+    if (g_Analytics) {
+        g_Analytics->Event_OnInAppPurchase(result);
+        // The store's transaction id stands for the purchase: its token never goes to analytics.
+        if (!sectionKey.empty())
+            g_Analytics->CreateAndSend_VPIAP(result.product.transactionID, sectionKey, result.ProductID(), answer->rewards);
+    }
     Engine::Debug::Log("[IAP] the purchase of " + result.ProductID() + " is granted and confirmed" +
                        (sectionKey.empty() ? std::string() : " (" + sectionKey + ")"));
     if (OnStoreItemReceiptAcknowledged) OnStoreItemReceiptAcknowledged(answer);
@@ -255,9 +263,18 @@ void StoreMediationService::PurchaseInternal(const std::string& itemId, Callback
     Engine::Debug::Log("[Store] game-currency purchase of " + itemId + (sectionKey.empty() ? std::string() : " (" + sectionKey + ")"));
     ServerComService::Instance()->PurchaseInternalItem(
         std::string(StorePurchaseAdapter::CurrentStore), itemId,
-        [this, life = std::weak_ptr<bool>(m_Life), callback = std::move(completionCallback)](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
+        [this, life = std::weak_ptr<bool>(m_Life), item = virtualPurchase, sectionKey,
+         callback = std::move(completionCallback)](Model::Ref<Model::PurchaseStoreItemResponse> answer) {
             if (life.expired()) return;
-            if (answer) ApplyStorePurchase(*answer);
+            if (answer) {
+                ApplyStorePurchase(*answer);
+                if (g_Analytics && item) {
+                    g_Analytics->Event_OnVirtualPurchase(*item);
+                    if (!sectionKey.empty())
+                        g_Analytics->CreateAndSend_VPGameCurrency(sectionKey, std::string(Model::TextOrEmpty(item->priceType)), item->price,
+                                                                  answer->rewards);
+                }
+            }
             if (callback) callback(std::move(answer));
         });
 }

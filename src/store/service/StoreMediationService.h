@@ -36,6 +36,7 @@
 #include "src/core/server/ServerComRequests.h"
 #include "src/core/server/ServerComSeams.h"
 #include "src/store/service/IAPResult.h"
+#include "src/store/service/StoreAnalytics.h"
 #include "src/store/service/StorePurchaseAdapter.h"
 
 namespace DV::Store {
@@ -88,6 +89,8 @@ public:
     // The dialogs that show "Error: UIAP" (the run's, which the automatic player answers); none: the
     // game's error dialog. Must outlive its use.
     static void SetDialogs(ServerCom::IErrorDialogs* dialogs);
+    // The purchase reports (none: nothing reported). Must outlive its use.
+    static void SetAnalytics(IStoreAnalytics* analytics);
 
     // Purchases waiting for the first game state out of the tutorial.
     size_t HeldPurchaseCount() const { return m_Held.size(); }

@@ -3,7 +3,11 @@
 // purchases delivered again after a restart, game-currency purchases and briefcases; no token of the
 // run in a log line or a preference.
 
+#include <fstream>
+
 #include "platform/sdk/purchasing/PurchaseTokens.h"
+#include "platform/prefs/Settings.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/store/service/StorePurchaseAdapter.h"
 #include "tests/store/purchases/StorePathsFixture.h"
@@ -263,6 +267,44 @@ TEST_F(StorePurchases, PurchasesDeliveredAgainAtStartAreEachGrantedOnceAndConfir
     EXPECT_TRUE(StoreItemRequests().empty());
     EXPECT_EQ(before + 80 + 250, Hc());
     ExpectNoTokenAnywhere();
+}
+
+// Each granted purchase is reported once its answer is applied: the phone-store purchase with its
+// virtual purchase under the section key (the store's transaction id, never the token), the
+// game-currency purchase likewise; a purchase with no key makes no virtual-purchase report.
+TEST_F(StorePurchases, GrantedPurchasesAreReportedWithTheirSectionKeyAndNoToken) {
+    ASSERT_NO_FATAL_FAILURE(StartServer([](boost::json::object& s) { s["currencies"].as_object()["hc"] = 1000; }));
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    Told bought, keyless, dice;
+    Store().currentSectionKey = "storeHC";
+    Store().PurchaseIAP(kDiamonds, Into(bought));
+    ASSERT_TRUE(Run([&] { return bought.calls > 0; }, "the phone-store purchase"));
+    Store().PurchaseIAP(kDiamonds2, Into(keyless));
+    ASSERT_TRUE(Run([&] { return keyless.calls > 0; }, "the purchase without a key"));
+    Store().SetCurrentAnalyticsKey("storeDice");
+    Store().PurchaseInternal(kDice, Into(dice));
+    ASSERT_TRUE(Run([&] { return dice.calls > 0; }, "the game-currency purchase"));
+    ASSERT_TRUE(bought.answer && keyless.answer && dice.answer);
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile);
+
+    std::ifstream in(dir + "/analytics.jsonl");
+    std::vector<std::string> iap, virtualPurchases;
+    std::string text;
+    while (std::getline(in, text)) {
+        for (const std::string& token : Phone().IssuedTokens()) EXPECT_EQ(std::string::npos, text.find(token)) << text;
+        if (text.find("\"app\"") == std::string::npos) continue;
+        if (text.find("\"tq_iap_purchase\"") != std::string::npos) iap.push_back(text);
+        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"storeHC\"") != std::string::npos)
+            virtualPurchases.push_back(text);
+        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"storeDice\"") != std::string::npos)
+            virtualPurchases.push_back(text);
+    }
+    EXPECT_EQ(2u, iap.size()) << "both phone-store purchases";
+    ASSERT_EQ(2u, virtualPurchases.size()) << "the keyed phone-store purchase and the keyed game-currency one";
+    EXPECT_NE(std::string::npos, virtualPurchases[0].find(Phone().Confirmed().at(0))) << virtualPurchases[0];
+    EXPECT_NE(std::string::npos, virtualPurchases[1].find("\"hc\"")) << "its cost in hard currency: " << virtualPurchases[1];
 }
 
 TEST_F(StorePurchases, GameCurrencyPurchasesChargeTheWalletAndConfirmNothing) {
