@@ -1,8 +1,8 @@
 // The store window in the whole client, headless, against the stand-in server on loopback: the frames
 // of one opening at the dice section, from Open to the scroll's landing (the window shown, the opening
-// routine done), and a steady frame with the store open (/1; /0 the same board frame with it closed). Counters: the frames an opening takes and the
-// heap allocations per steady frame (the sections' visibility watcher runs every frame: what /1 adds
-// over /0 is the open store's own).
+// routine done), and a steady frame with the store open (/1) beside the same board frame with it
+// closed (/0). Counters: the frames an opening takes and the heap allocations per steady frame (the
+// sections' visibility watcher runs every frame: what /1 adds over /0 is the open store's own).
 
 #include <benchmark/benchmark.h>
 
