@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -83,8 +84,16 @@ bool CardsWorldDeck::ReceiveAnimationEvent(const Engine::AnimationEvent& event) 
 
 // --- CardsWorldFrontOfCam ---
 
+void CardsWorldFrontOfCam::FollowCamera() {
+    const Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return;
+    const glm::quat rotation = camera->Rotation();
+    GetTransform()->SetPositionAndRotation(camera->Position() + rotation * glm::vec3(0.0f, 0.0f, distance), rotation);
+}
+
 void CardsWorldFrontOfCam::PlayArriveFrontOfCam() {
     GetGameObject()->SetActive(true);
+    FollowCamera();
     AnimEvent_DisableTrailEmmit();
     animationDone = false;
     if (!animationComp || !animationComp->Play(kClipFrontOfCam)) Engine::Debug::LogError("[Cards] the card in front of the camera has no arrival clip");

@@ -13,6 +13,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Component.h"
+#include "platform/render/Renderer.h"
 #include "platform/json/JsonRules.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Graphic.h"
@@ -60,11 +61,13 @@ private:
 };
 DV_RECORD(CardsWorldDeck, animationComp, billboardCard, trailRenderer, deckMesh)
 
+// While shown it keeps `distance` units ahead of the main camera, turned as the camera is.
 class CardsWorldFrontOfCam : public Engine::Component, public Engine::AnimationEventReceiver {
 public:
     Engine::Ref<Engine::Animation> animationComp;
     Engine::Ref<Engine::GameObject> trailRenderer;
-    Engine::Ref<Engine::Image> spriteIcon;
+    Engine::Ref<Engine::SpriteRenderer> spriteIcon;
+    float distance = 2.5f;
     bool animationDone = false;
 
     void PlayArriveFrontOfCam();
@@ -81,11 +84,15 @@ public:
     void AnimEvent_DisableTrailEmmit();
     void AnimEvent_ClearTrail() {}
     bool ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
+    // Puts it in front of the main camera (nothing without one).
+    void FollowCamera();
+    std::optional<double> UpdateDueIn() const override { return 0.0; }
 
 protected:
     void Awake() override { GetGameObject()->SetActive(false); }
+    void LateUpdate() override { FollowCamera(); }
 };
-DV_RECORD(CardsWorldFrontOfCam, animationComp, trailRenderer, spriteIcon)
+DV_RECORD(CardsWorldFrontOfCam, animationComp, trailRenderer, spriteIcon, distance)
 
 // Fills a card view from its catalogue entry: sprites, then the localised name in the card's colour,
 // context and format with the amount, flavour.
