@@ -128,9 +128,9 @@ def clips():
 
 
 def trail(name, width, colour):
-    return {"name": name, "active": False, "components": [{
+    return {"name": name, "components": [{
         "type": "TrailRenderer", "time": 0.35, "minVertexDistance": 0.05, "startWidth": width, "endWidth": 0.0,
-        "startColor": colour, "endColor": colour[:7] + "00", "emitting": True}]}
+        "startColor": colour, "endColor": colour[:7] + "00", "emitting": False}]}
 
 
 def deck_node():

@@ -47,6 +47,12 @@ float ClipLength(const Engine::Animation* player, std::string_view clip) {
     return state ? state->length() : 0.0f;
 }
 
+void SetTrail(Engine::TrailRenderer* trail, bool emitting) {
+    if (!trail) return;
+    trail->Clear();
+    trail->emitting = emitting;
+}
+
 void FillCardFace(const CardFaceViews& views, const CardInfo& info) {
     SetSprite(views.background, CardSprite(info.spriteCard));
     SetSprite(views.iconCorner, CardSprite(info.spriteIconCorner));
@@ -104,13 +110,9 @@ void CardsWorldFrontOfCam::PlayLeave() {
     if (animationComp) animationComp->Play(kClipLeave);
 }
 
-void CardsWorldFrontOfCam::AnimEvent_EnableTrailEmmit() {
-    if (trailRenderer) trailRenderer->SetActive(true);
-}
+void CardsWorldFrontOfCam::AnimEvent_EnableTrailEmmit() { SetTrail(trailRenderer.Get(), true); }
 
-void CardsWorldFrontOfCam::AnimEvent_DisableTrailEmmit() {
-    if (trailRenderer) trailRenderer->SetActive(false);
-}
+void CardsWorldFrontOfCam::AnimEvent_DisableTrailEmmit() { SetTrail(trailRenderer.Get(), false); }
 
 bool CardsWorldFrontOfCam::ReceiveAnimationEvent(const Engine::AnimationEvent& event) {
     return Engine::DispatchAnimationEvent(this, event,

@@ -14,6 +14,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Component.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/json/JsonRules.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Graphic.h"
@@ -37,11 +38,14 @@ void SetClipSpeed(Engine::Animation* player, std::string_view clip, float speed)
 // The length of a named clip, 0 when absent.
 float ClipLength(const Engine::Animation* player, std::string_view clip);
 
+// Clears a trail and switches its emission on or off (nothing without one).
+void SetTrail(Engine::TrailRenderer* trail, bool emitting);
+
 class CardsWorldDeck : public Engine::Component, public Engine::AnimationEventReceiver {
 public:
     Engine::Ref<Engine::Animation> animationComp;
     Engine::Ref<Engine::GameObject> billboardCard;  // the thrown card, turned to the camera
-    Engine::Ref<Engine::GameObject> trailRenderer;
+    Engine::Ref<Engine::TrailRenderer> trailRenderer;
     Engine::Ref<Engine::Transform> deckMesh;
     bool animationDone = false;
 
@@ -52,8 +56,8 @@ public:
     void AnimEvent_AnimationDone() { animationDone = true; }
     void AnimEvent_ActivateBillboard() { SetShown(billboardCard.Get(), true); }
     void AnimEvent_DisableBillboard() { SetShown(billboardCard.Get(), false); }
-    void AnimEvent_ActivateTrailRenderer() { SetShown(trailRenderer.Get(), true); }
-    void AnimEvent_DisableTrailRenderer() { SetShown(trailRenderer.Get(), false); }
+    void AnimEvent_ActivateTrailRenderer() { SetTrail(trailRenderer.Get(), true); }
+    void AnimEvent_DisableTrailRenderer() { SetTrail(trailRenderer.Get(), false); }
     bool ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
 
 private:
@@ -65,7 +69,7 @@ DV_RECORD(CardsWorldDeck, animationComp, billboardCard, trailRenderer, deckMesh)
 class CardsWorldFrontOfCam : public Engine::Component, public Engine::AnimationEventReceiver {
 public:
     Engine::Ref<Engine::Animation> animationComp;
-    Engine::Ref<Engine::GameObject> trailRenderer;
+    Engine::Ref<Engine::TrailRenderer> trailRenderer;
     Engine::Ref<Engine::SpriteRenderer> spriteIcon;
     float distance = 2.5f;
     bool animationDone = false;
@@ -82,7 +86,9 @@ public:
     void AnimEvent_AnimationDone() { animationDone = true; }
     void AnimEvent_EnableTrailEmmit();
     void AnimEvent_DisableTrailEmmit();
-    void AnimEvent_ClearTrail() {}
+    void AnimEvent_ClearTrail() {
+        if (trailRenderer) trailRenderer->Clear();
+    }
     bool ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
     // Puts it in front of the main camera (nothing without one).
     void FollowCamera();

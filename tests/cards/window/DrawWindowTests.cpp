@@ -187,7 +187,8 @@ TEST_F(DrawWindow, AClubLandingShowsTheDeckTheCardInFrontOfTheCameraItsFaceAndAc
     ASSERT_TRUE(Run([&] { return thrown->ActiveInHierarchy() && thrown->GetTransform()->GetLocalPosition().y > 1.0f; },
                     "the thrown card", 60.0));
     EXPECT_TRUE(Drawn(thrown->GetTransform()->Find("Face")->GetGameObject()));
-    EXPECT_TRUE(deck->trailRenderer->ActiveInHierarchy());
+    EXPECT_TRUE(deck->trailRenderer->emitting);
+    EXPECT_GE(deck->trailRenderer->positionCount(), 2) << "the trail follows the thrown card";
     const glm::vec3 deckOnScreen = Engine::Camera::main()->WorldToViewportPoint(deck->deckMesh->GetPosition());
     EXPECT_TRUE(deckOnScreen.x > 0.0f && deckOnScreen.x < 1.0f && deckOnScreen.y > 0.0f && deckOnScreen.y < 1.0f &&
                 deckOnScreen.z > 0.0f)
