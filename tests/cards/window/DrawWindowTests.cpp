@@ -2,7 +2,10 @@
 // set-up against the stand-in server on loopback: the deck stands on the board at the layout's deck
 // position and throws its top card, the card arrives in front of the camera, the card face shows its
 // name, amount and colour with the action buttons, and a mouse click on Reclaim flies it into the hand.
-// DV_CARD_DECK_SCREENSHOT, DV_CARD_FRONT_SCREENSHOT and DV_CARD_ACTIONS_SCREENSHOT name PNGs of the three.
+// Into a full hand, the extra slot's offer opens its pop-up and a click on Discard lets the card go.
+// DV_CARD_DECK_SCREENSHOT, DV_CARD_FRONT_SCREENSHOT, DV_CARD_ACTIONS_SCREENSHOT and
+// DV_CARD_SLOT_SCREENSHOT name PNGs of the deck, the card in front of the camera, the face with its
+// actions and the slot's pop-up.
 
 #include <SDL2/SDL.h>
 
@@ -88,12 +91,17 @@ protected:
         char pattern[] = "/tmp/dv-carddraw-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
+    }
+
+    // The server's player stands before the club holding `hand` (3 free slots, none paid); the client
+    // plays one move and stops its automatic player once the board is built.
+    void Boot(boost::json::array hand) {
         boost::json::value state;
         ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
         boost::json::object& s = state.as_object();
         s["playerAtTile"] = FromClub();
         boost::json::object& deck = s["deck"].as_object();
-        deck["cards"] = boost::json::array{"card_01"};
+        deck["cards"] = std::move(hand);
         deck["paidSlots"] = 0;
         deck["freeSlots"] = 3;
         deck["backupCard"] = "";
@@ -112,13 +120,21 @@ protected:
         ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
         player.AddExternalWork(curl.get());
         window.Attach();
+        attached = true;
+        automatic = ClientSetup::StartGame({.moves = 1, .movePause = 0.5});
+        ASSERT_TRUE(Run([] { return DV::Pipeline::BoardReset::IsAlive() && !DV::Pipeline::BoardReset::Instance()->busyLoading &&
+                                    CardsSystem::IsAlive() && CardsSystem::Instance()->cardsWorldController; },
+                        "the board", 120.0));
+        automatic->SetEnabled(false);  // the test presses the card's buttons with the mouse
+        world = CardsSystem::Instance()->cardsWorldController.Get();
+        ASSERT_TRUE(world->cardsDeck && world->cardsFrontOfCam && world->cardsUI);
     }
 
     void TearDown() override {
         ClientSetup::Clear();
-        window.Detach();
+        if (attached) window.Detach();
         player.Shutdown();
-        player.RemoveExternalWork(curl.get());
+        if (curl) player.RemoveExternalWork(curl.get());
         Engine::Net::SetCurrentTransport(nullptr);
         curl.reset();
         server.reset();
@@ -159,19 +175,16 @@ protected:
     }
 
     std::string dir;
+    bool attached = false;
+    AutomaticPlayer* automatic = nullptr;
+    CardsWorldController* world = nullptr;
     std::unique_ptr<DevServer::Server> server;
     std::unique_ptr<Engine::Net::CurlTransport> curl;
 };
 
 TEST_F(DrawWindow, AClubLandingShowsTheDeckTheCardInFrontOfTheCameraItsFaceAndActionsAndReclaimTakesIt) {
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 0.5});
-    ASSERT_TRUE(Run([] { return DV::Pipeline::BoardReset::IsAlive() && !DV::Pipeline::BoardReset::Instance()->busyLoading &&
-                                CardsSystem::IsAlive() && CardsSystem::Instance()->cardsWorldController; },
-                    "the board", 120.0));
-    automatic->SetEnabled(false);  // the test presses the card's buttons with the mouse
-    CardsWorldController* world = CardsSystem::Instance()->cardsWorldController.Get();
+    ASSERT_NO_FATAL_FAILURE(Boot(boost::json::array{"card_01"}));
     DV::Cards::CardsWorldDeck* deck = world->cardsDeck.Get();
-    ASSERT_TRUE(deck && world->cardsFrontOfCam && world->cardsUI);
 
     // The deck stands at the layout's deck position, drawn.
     const auto layout = DV::Construction::BoardCreator::Instance()->boardLayout;
@@ -231,6 +244,42 @@ TEST_F(DrawWindow, AClubLandingShowsTheDeckTheCardInFrontOfTheCameraItsFaceAndAc
     const auto& hand = *DV::ServerMediation::GameStateService::Instance()->GameState()->DeckState->Cards;
     ASSERT_EQ(2u, hand.size());
     EXPECT_EQ(ui->currCardId, hand[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawWindow, IntoAFullHandTheExtraSlotsOfferOpensItsPopUpAndAClickOnDiscardLetsTheCardGo) {
+    ASSERT_NO_FATAL_FAILURE(Boot(boost::json::array{"card_01", "card_02", "card_03"}));
+    DV::Cards::CardsWorldUI* ui = world->cardsUI.Get();
+    DV::Cards::DrawCardActionsController* actions = ui->redrawCardController.Get();
+    ASSERT_TRUE(Run([&] { return ui->actionsPanel->ActiveInHierarchy() && world->ReclaimButtonShowed(); }, "the actions", 60.0));
+    player.RunFor(0.5, kFrame);
+    EXPECT_FALSE(actions->btnReclaim->GetGameObject()->ActiveInHierarchy() && actions->btnReclaim->IsBntEnable())
+        << "the card does not fit";
+    ASSERT_TRUE(actions->btnDiscard->GetGameObject()->ActiveInHierarchy());
+    ASSERT_TRUE(actions->btnExtraSlot->GetGameObject()->ActiveInHierarchy()) << "a next slot is on sale";
+
+    Click(Engine::UITest::ScreenCentre(actions->btnExtraSlot->GetGameObject()));
+    DV::Cards::PopupBuyExtraSlot* popup = actions->popupBuyExtraSlot.Get();
+    ASSERT_TRUE(Run([&] { return popup->GetGameObject()->ActiveInHierarchy(); }, "the slot pop-up", 5.0));
+    player.RunFor(0.6, kFrame);
+    EXPECT_FALSE(popup->txtMessage->GetText().empty());
+    ASSERT_TRUE(popup->btnConfirm && popup->btnConfirm->txtAmount);
+    EXPECT_EQ("50", popup->btnConfirm->txtAmount->GetText()) << "the slot's price";
+    Save("DV_CARD_SLOT_SCREENSHOT");
+    Click(Engine::UITest::ScreenCentre(popup->btnClose->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return popup->IsClosed(); }, "the declined pop-up", 5.0));
+
+    int ends = 0;
+    world->OnCardAnimEnd.Add([&] { ++ends; });
+    ASSERT_TRUE(actions->btnDiscard->GetGameObject()->ActiveInHierarchy()) << "the choice is still open";
+    Click(Engine::UITest::ScreenCentre(actions->btnDiscard->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return ends == 1; }, "the discard"));
+    EXPECT_FALSE(ui->cardFace->ActiveInHierarchy());
+    const auto& hand = *DV::ServerMediation::GameStateService::Instance()->GameState()->DeckState->Cards;
+    EXPECT_EQ((std::vector<std::string>{"card_01", "card_02", "card_03"}), hand);
 }
 
 }  // namespace
