@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -46,6 +47,12 @@ float ClipLength(const Engine::Animation* player, std::string_view clip) {
     return state ? state->length() : 0.0f;
 }
 
+void SetTrail(Engine::TrailRenderer* trail, bool emitting) {
+    if (!trail) return;
+    trail->Clear();
+    trail->emitting = emitting;
+}
+
 void FillCardFace(const CardFaceViews& views, const CardInfo& info) {
     SetSprite(views.background, CardSprite(info.spriteCard));
     SetSprite(views.iconCorner, CardSprite(info.spriteIconCorner));
@@ -83,8 +90,16 @@ bool CardsWorldDeck::ReceiveAnimationEvent(const Engine::AnimationEvent& event) 
 
 // --- CardsWorldFrontOfCam ---
 
+void CardsWorldFrontOfCam::FollowCamera() {
+    const Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return;
+    const glm::quat rotation = camera->Rotation();
+    GetTransform()->SetPositionAndRotation(camera->Position() + rotation * glm::vec3(0.0f, 0.0f, distance), rotation);
+}
+
 void CardsWorldFrontOfCam::PlayArriveFrontOfCam() {
     GetGameObject()->SetActive(true);
+    FollowCamera();
     AnimEvent_DisableTrailEmmit();
     animationDone = false;
     if (!animationComp || !animationComp->Play(kClipFrontOfCam)) Engine::Debug::LogError("[Cards] the card in front of the camera has no arrival clip");
@@ -95,13 +110,9 @@ void CardsWorldFrontOfCam::PlayLeave() {
     if (animationComp) animationComp->Play(kClipLeave);
 }
 
-void CardsWorldFrontOfCam::AnimEvent_EnableTrailEmmit() {
-    if (trailRenderer) trailRenderer->SetActive(true);
-}
+void CardsWorldFrontOfCam::AnimEvent_EnableTrailEmmit() { SetTrail(trailRenderer.Get(), true); }
 
-void CardsWorldFrontOfCam::AnimEvent_DisableTrailEmmit() {
-    if (trailRenderer) trailRenderer->SetActive(false);
-}
+void CardsWorldFrontOfCam::AnimEvent_DisableTrailEmmit() { SetTrail(trailRenderer.Get(), false); }
 
 bool CardsWorldFrontOfCam::ReceiveAnimationEvent(const Engine::AnimationEvent& event) {
     return Engine::DispatchAnimationEvent(this, event,

@@ -13,6 +13,8 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Component.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/json/JsonRules.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Graphic.h"
@@ -36,11 +38,14 @@ void SetClipSpeed(Engine::Animation* player, std::string_view clip, float speed)
 // The length of a named clip, 0 when absent.
 float ClipLength(const Engine::Animation* player, std::string_view clip);
 
+// Clears a trail and switches its emission on or off (nothing without one).
+void SetTrail(Engine::TrailRenderer* trail, bool emitting);
+
 class CardsWorldDeck : public Engine::Component, public Engine::AnimationEventReceiver {
 public:
     Engine::Ref<Engine::Animation> animationComp;
     Engine::Ref<Engine::GameObject> billboardCard;  // the thrown card, turned to the camera
-    Engine::Ref<Engine::GameObject> trailRenderer;
+    Engine::Ref<Engine::TrailRenderer> trailRenderer;
     Engine::Ref<Engine::Transform> deckMesh;
     bool animationDone = false;
 
@@ -51,8 +56,8 @@ public:
     void AnimEvent_AnimationDone() { animationDone = true; }
     void AnimEvent_ActivateBillboard() { SetShown(billboardCard.Get(), true); }
     void AnimEvent_DisableBillboard() { SetShown(billboardCard.Get(), false); }
-    void AnimEvent_ActivateTrailRenderer() { SetShown(trailRenderer.Get(), true); }
-    void AnimEvent_DisableTrailRenderer() { SetShown(trailRenderer.Get(), false); }
+    void AnimEvent_ActivateTrailRenderer() { SetTrail(trailRenderer.Get(), true); }
+    void AnimEvent_DisableTrailRenderer() { SetTrail(trailRenderer.Get(), false); }
     bool ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
 
 private:
@@ -60,11 +65,13 @@ private:
 };
 DV_RECORD(CardsWorldDeck, animationComp, billboardCard, trailRenderer, deckMesh)
 
+// While shown it keeps `distance` units ahead of the main camera, turned as the camera is.
 class CardsWorldFrontOfCam : public Engine::Component, public Engine::AnimationEventReceiver {
 public:
     Engine::Ref<Engine::Animation> animationComp;
-    Engine::Ref<Engine::GameObject> trailRenderer;
-    Engine::Ref<Engine::Image> spriteIcon;
+    Engine::Ref<Engine::TrailRenderer> trailRenderer;
+    Engine::Ref<Engine::SpriteRenderer> spriteIcon;
+    float distance = 2.5f;
     bool animationDone = false;
 
     void PlayArriveFrontOfCam();
@@ -79,13 +86,19 @@ public:
     void AnimEvent_AnimationDone() { animationDone = true; }
     void AnimEvent_EnableTrailEmmit();
     void AnimEvent_DisableTrailEmmit();
-    void AnimEvent_ClearTrail() {}
+    void AnimEvent_ClearTrail() {
+        if (trailRenderer) trailRenderer->Clear();
+    }
     bool ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
+    // Puts it in front of the main camera (nothing without one).
+    void FollowCamera();
+    std::optional<double> UpdateDueIn() const override { return 0.0; }
 
 protected:
     void Awake() override { GetGameObject()->SetActive(false); }
+    void LateUpdate() override { FollowCamera(); }
 };
-DV_RECORD(CardsWorldFrontOfCam, animationComp, trailRenderer, spriteIcon)
+DV_RECORD(CardsWorldFrontOfCam, animationComp, trailRenderer, spriteIcon, distance)
 
 // Fills a card view from its catalogue entry: sprites, then the localised name in the card's colour,
 // context and format with the amount, flavour.

@@ -4,7 +4,9 @@
 // the first); a draw into a full hand offers discard and the extra slot, whose purchase raises the paid
 // slots and ends through discard; a redraw swaps the face and offers the buttons again; a move card
 // replays the server's move without the dice and a club at its end draws again; a trickster card adds a
-// charge; a card use answered without a move or of an unknown type gives input back.
+// charge; a card use whose connection fails shows the retry dialog with input blocked and keeps the card
+// in the hand until the server takes it; a card use answered without a move or of an unknown type gives
+// input back.
 
 #include <algorithm>
 
@@ -23,6 +25,7 @@
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/queue/ContextQueueService.h"
 #include "tests/e2e/ClientSetupFixture.h"
+#include "tools/devserver/Faults.h"
 #include "tools/devserver/play/PlayRules.h"
 
 namespace {
@@ -242,6 +245,31 @@ TEST_F(CardsPaths, ATricksterCardAddsAChargeOrWastesItAtTheMaximum) {
     EXPECT_EQ(max, State().BankState->TricksterCharges);
     EXPECT_TRUE(HandNow().empty());
     EXPECT_EQ(3u, RequestsTo("player/use-card"));
+}
+
+TEST_F(CardsPaths, AUseWhoseConnectionFailsShowsTheRetryDialogAndTheCardStaysInTheHandUntilTheServerTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(3, Hand({"card_03", "card_02"}), 0, {.moves = 1, .movePause = 1e6, .dialogPause = 1.0}));
+    std::string error;
+    const auto fault = DevServer::FaultRule::Parse("POST player/use-card#1=drop", &error);
+    ASSERT_TRUE(fault) << error;
+    server->Faults().Add(*fault);
+    const int charges = State().BankState->TricksterCharges;
+    const size_t reloads = RequestsTo("player/game-state");
+    CardsHandController::Instance()->LaunchCurrentCard("card_03");
+    ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("Message dialog: Connection problem"); }, "the retry dialog", 5.0));
+    EXPECT_TRUE(Blocked()) << "input stays blocked while the dialog asks";
+    EXPECT_EQ((std::vector<std::string>{"card_03", "card_02"}), HandNow()) << "the card stays in the hand";
+    // The automatic player presses Retry: the state is reloaded, the server never took the card.
+    ASSERT_TRUE(Run([] { return !Blocked() && !CardsHandController::Instance()->EffectRunning(); }, "the retry", 10.0));
+    EXPECT_EQ(reloads + 1, RequestsTo("player/game-state"));
+    EXPECT_EQ(1u, RequestsTo("player/use-card")) << "a lost action is not sent again";
+    EXPECT_EQ((std::vector<std::string>{"card_03", "card_02"}), HandNow());
+    EXPECT_EQ(charges, State().BankState->TricksterCharges);
+    // The card plays once the server answers.
+    CardsHandController::Instance()->LaunchCurrentCard("card_03");
+    ASSERT_TRUE(Run([] { return !Blocked() && !CardsHandController::Instance()->EffectRunning(); }, "the second use", 10.0));
+    EXPECT_EQ((std::vector<std::string>{"card_02"}), HandNow()) << "the server took the card";
+    EXPECT_EQ(charges + 1, State().BankState->TricksterCharges);
 }
 
 TEST_F(CardsPaths, AUseWithoutAMoveOrOfAnUnknownTypeGivesInputBack) {

@@ -1,0 +1,285 @@
+// A club landing's card draw in the whole client's hidden window on software OpenGL, through its own
+// set-up against the stand-in server on loopback: the deck stands on the board at the layout's deck
+// position and throws its top card, the card arrives in front of the camera, the card face shows its
+// name, amount and colour with the action buttons, and a mouse click on Reclaim flies it into the hand.
+// Into a full hand, the extra slot's offer opens its pop-up and a click on Discard lets the card go.
+// DV_CARD_DECK_SCREENSHOT, DV_CARD_FRONT_SCREENSHOT, DV_CARD_ACTIONS_SCREENSHOT and
+// DV_CARD_SLOT_SCREENSHOT name PNGs of the deck, the card in front of the camera, the face with its
+// actions and the slot's pop-up.
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include "app/AutomaticPlayer.h"
+#include "app/ClientSetup.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/json/Json.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UITest.h"
+#include "src/board/construction/BoardCreator.h"
+#include "src/board/reset/BoardReset.h"
+#include "src/cards/draw/CardsSystem.h"
+#include "src/core/services/GameStateService.h"
+#include "src/ui/localization/LanguageService.h"
+#include "tests/core/support/CoreTestSupport.h"
+#include "tests/platform/window/WindowFixture.h"
+#include "tests/support/ClientBoot.h"
+#include "tools/devserver/Server.h"
+#include "tools/devserver/play/PlayRules.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// As the board window test: the leak checker's walk over thread-local storage trips on the software
+// GL driver's block.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+#endif
+
+namespace {
+
+using DV::Cards::CardsSystem;
+using DV::Cards::CardsWorldController;
+using Engine::Screen;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kTurn = 1287;  // the fixture's turn
+constexpr int kClub = 20;
+
+int FromClub() {
+    const auto rolls = DevServer::RollDice(7, kTurn);
+    return ((kClub - rolls[0] - rolls[1]) % 40 + 40) % 40;
+}
+
+void PushButton(Uint32 type, glm::ivec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = at.x;
+    e.button.y = at.y;
+    SDL_PushEvent(&e);
+}
+
+void PushMotion(glm::ivec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = at.x;
+    e.motion.y = at.y;
+    SDL_PushEvent(&e);
+}
+
+bool Drawn(Engine::GameObject* object) {
+    auto* renderer = object ? object->GetComponent<Engine::Renderer>() : nullptr;
+    return renderer && renderer->IsActiveAndEnabled() && !renderer->DrawnAssetName().empty();
+}
+
+class DrawWindow : public Engine::WindowTesting::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        char pattern[] = "/tmp/dv-carddraw-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+    }
+
+    // The server's player stands before the club holding `hand` (3 free slots, none paid); the client
+    // plays one move and stops its automatic player once the board is built.
+    void Boot(boost::json::array hand) {
+        boost::json::value state;
+        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+        boost::json::object& s = state.as_object();
+        s["playerAtTile"] = FromClub();
+        boost::json::object& deck = s["deck"].as_object();
+        deck["cards"] = std::move(hand);
+        deck["paidSlots"] = 0;
+        deck["freeSlots"] = 3;
+        deck["backupCard"] = "";
+        const std::string stateFile = dir + "/state.json";
+        std::ofstream(stateFile) << boost::json::serialize(state);
+        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
+            .contentRoot = DV_SOURCE_DIR, .gameStateFile = stateFile, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"});
+        std::string error;
+        ASSERT_TRUE(server->Start(&error)) << error;
+        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
+        ASSERT_EQ("", curl->ConfigurationError());
+        Engine::Net::SetCurrentTransport(curl.get());
+        ClientBoot::FreshDevice(true);
+        Engine::Font::SetDefault(Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error));
+        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
+        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
+        player.AddExternalWork(curl.get());
+        window.Attach();
+        attached = true;
+        automatic = ClientSetup::StartGame({.moves = 1, .movePause = 0.5});
+        ASSERT_TRUE(Run([] { return DV::Pipeline::BoardReset::IsAlive() && !DV::Pipeline::BoardReset::Instance()->busyLoading &&
+                                    CardsSystem::IsAlive() && CardsSystem::Instance()->cardsWorldController; },
+                        "the board", 120.0));
+        automatic->SetEnabled(false);  // the test presses the card's buttons with the mouse
+        world = CardsSystem::Instance()->cardsWorldController.Get();
+        ASSERT_TRUE(world->cardsDeck && world->cardsFrontOfCam && world->cardsUI);
+    }
+
+    void TearDown() override {
+        ClientSetup::Clear();
+        if (attached) window.Detach();
+        player.Shutdown();
+        if (curl) player.RemoveExternalWork(curl.get());
+        Engine::Net::SetCurrentTransport(nullptr);
+        curl.reset();
+        server.reset();
+        Engine::Application::ResetState();
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+        WindowTest::TearDown();
+    }
+
+    bool Run(const std::function<bool()>& condition, const char* what, double limit = 30.0) {
+        return player.RunUntil(condition, limit, what, kFrame);
+    }
+
+    glm::ivec2 WindowPoint(glm::vec2 screen) const {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window.NativeWindow(), &width, &height);
+        const float toWindowX = static_cast<float>(width) / static_cast<float>(window.DrawableWidth());
+        const float toWindowY = static_cast<float>(height) / static_cast<float>(window.DrawableHeight());
+        return {static_cast<int>(std::lround(screen.x * window.Scale() * toWindowX)),
+                static_cast<int>(std::lround((Screen::Height() - screen.y) * window.Scale() * toWindowY))};
+    }
+
+    void Click(glm::vec2 screen) {
+        const glm::ivec2 at = WindowPoint(screen);
+        PushMotion(at);
+        player.Step(kFrame);
+        PushButton(SDL_MOUSEBUTTONDOWN, at);
+        player.Step(kFrame);
+        PushButton(SDL_MOUSEBUTTONUP, at);
+        player.StepFrames(2, kFrame);
+    }
+
+    void Save(const char* variable) {
+        const char* path = std::getenv(variable);
+        if (!path || !*path) return;
+        std::string error;
+        EXPECT_TRUE(window.SaveScreenshot(path, &error)) << error;
+    }
+
+    std::string dir;
+    bool attached = false;
+    AutomaticPlayer* automatic = nullptr;
+    CardsWorldController* world = nullptr;
+    std::unique_ptr<DevServer::Server> server;
+    std::unique_ptr<Engine::Net::CurlTransport> curl;
+};
+
+TEST_F(DrawWindow, AClubLandingShowsTheDeckTheCardInFrontOfTheCameraItsFaceAndActionsAndReclaimTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(Boot(boost::json::array{"card_01"}));
+    DV::Cards::CardsWorldDeck* deck = world->cardsDeck.Get();
+
+    // The deck stands at the layout's deck position, drawn.
+    const auto layout = DV::Construction::BoardCreator::Instance()->boardLayout;
+    ASSERT_TRUE(layout);
+    ASSERT_TRUE(deck->GetGameObject()->ActiveInHierarchy());
+    const glm::vec3 at = deck->GetTransform()->GetPosition();
+    EXPECT_NEAR(layout->m_DeckPosition.position.x, at.x, 1e-4f);
+    EXPECT_NEAR(layout->m_DeckPosition.position.z, at.z, 1e-4f);
+    EXPECT_TRUE(Drawn(deck->deckMesh->GetGameObject())) << "the deck's mesh";
+
+    // The pick clip throws the card up, drawn, with its trail; the camera looks at the deck.
+    Engine::GameObject* thrown = deck->billboardCard.Get();
+    ASSERT_TRUE(Run([&] { return thrown->ActiveInHierarchy() && thrown->GetTransform()->GetLocalPosition().y > 1.0f; },
+                    "the thrown card", 60.0));
+    EXPECT_TRUE(Drawn(thrown->GetTransform()->Find("Face")->GetGameObject()));
+    EXPECT_TRUE(deck->trailRenderer->emitting);
+    EXPECT_GE(deck->trailRenderer->positionCount(), 2) << "the trail follows the thrown card";
+    const glm::vec3 deckOnScreen = Engine::Camera::main()->WorldToViewportPoint(deck->deckMesh->GetPosition());
+    EXPECT_TRUE(deckOnScreen.x > 0.0f && deckOnScreen.x < 1.0f && deckOnScreen.y > 0.0f && deckOnScreen.y < 1.0f &&
+                deckOnScreen.z > 0.0f)
+        << "the deck is in view: " << deckOnScreen.x << ", " << deckOnScreen.y;
+    Save("DV_CARD_DECK_SCREENSHOT");
+
+    // The card arrives in front of the camera, at the view's centre.
+    DV::Cards::CardsWorldFrontOfCam* front = world->cardsFrontOfCam.Get();
+    ASSERT_TRUE(Run([&] { return front->GetGameObject()->ActiveInHierarchy(); }, "the card in front of the camera"));
+    player.RunFor(0.4, kFrame);
+    ASSERT_TRUE(front->GetGameObject()->ActiveInHierarchy());
+    ASSERT_TRUE(front->spriteIcon);
+    EXPECT_TRUE(Drawn(front->spriteIcon->GetGameObject()));
+    const glm::vec3 card = Engine::Camera::main()->WorldToViewportPoint(front->spriteIcon->GetTransform()->GetPosition());
+    EXPECT_NEAR(0.5f, card.x, 0.05f);
+    EXPECT_NEAR(0.5f, card.y, 0.12f);
+    EXPECT_NEAR(front->distance, card.z, 0.2f) << "ahead of the camera";
+    Save("DV_CARD_FRONT_SCREENSHOT");
+
+    // The face with its texts and the action buttons.
+    DV::Cards::CardsWorldUI* ui = world->cardsUI.Get();
+    DV::Cards::DrawCardActionsController* actions = ui->redrawCardController.Get();
+    ASSERT_TRUE(Run([&] { return ui->actionsPanel->ActiveInHierarchy() && world->ReclaimButtonShowed(); }, "the actions"));
+    player.RunFor(0.5, kFrame);
+    EXPECT_FALSE(front->GetGameObject()->ActiveInHierarchy()) << "the card in front of the camera made way for the face";
+    const DV::Cards::CardInfo* info = CardsSystem::Instance()->cardData->GetCardInfo(ui->currCardId);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(LanguageService::Instance()->GetMessageByKey(info->key_cardName), ui->m_TextCardName->GetText());
+    EXPECT_EQ(info->textColor, ui->m_TextCardName->GetColor());
+    EXPECT_NE(std::string::npos, ui->m_TextCardFormat->GetText().find(info->AmountCard)) << ui->m_TextCardFormat->GetText();
+    EXPECT_TRUE(ui->m_CardBackground->GetSprite());
+    ASSERT_TRUE(actions->btnReclaim && actions->btnReclaim->GetGameObject()->ActiveInHierarchy());
+    Save("DV_CARD_ACTIONS_SCREENSHOT");
+
+    int ends = 0;
+    world->OnCardAnimEnd.Add([&] { ++ends; });
+    Click(Engine::UITest::ScreenCentre(actions->btnReclaim->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return ends == 1; }, "the card into the hand"));
+    EXPECT_FALSE(ui->cardFace->ActiveInHierarchy());
+    const auto& hand = *DV::ServerMediation::GameStateService::Instance()->GameState()->DeckState->Cards;
+    ASSERT_EQ(2u, hand.size());
+    EXPECT_EQ(ui->currCardId, hand[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawWindow, IntoAFullHandTheExtraSlotsOfferOpensItsPopUpAndAClickOnDiscardLetsTheCardGo) {
+    ASSERT_NO_FATAL_FAILURE(Boot(boost::json::array{"card_01", "card_02", "card_03"}));
+    DV::Cards::CardsWorldUI* ui = world->cardsUI.Get();
+    DV::Cards::DrawCardActionsController* actions = ui->redrawCardController.Get();
+    ASSERT_TRUE(Run([&] { return ui->actionsPanel->ActiveInHierarchy() && world->ReclaimButtonShowed(); }, "the actions", 60.0));
+    player.RunFor(0.5, kFrame);
+    EXPECT_FALSE(actions->btnReclaim->GetGameObject()->ActiveInHierarchy() && actions->btnReclaim->IsBntEnable())
+        << "the card does not fit";
+    ASSERT_TRUE(actions->btnDiscard->GetGameObject()->ActiveInHierarchy());
+    ASSERT_TRUE(actions->btnExtraSlot->GetGameObject()->ActiveInHierarchy()) << "a next slot is on sale";
+
+    Click(Engine::UITest::ScreenCentre(actions->btnExtraSlot->GetGameObject()));
+    DV::Cards::PopupBuyExtraSlot* popup = actions->popupBuyExtraSlot.Get();
+    ASSERT_TRUE(Run([&] { return popup->GetGameObject()->ActiveInHierarchy(); }, "the slot pop-up", 5.0));
+    player.RunFor(0.6, kFrame);
+    EXPECT_FALSE(popup->txtMessage->GetText().empty());
+    ASSERT_TRUE(popup->btnConfirm && popup->btnConfirm->txtAmount);
+    EXPECT_EQ("50", popup->btnConfirm->txtAmount->GetText()) << "the slot's price";
+    Save("DV_CARD_SLOT_SCREENSHOT");
+    Click(Engine::UITest::ScreenCentre(popup->btnClose->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return popup->IsClosed(); }, "the declined pop-up", 5.0));
+
+    int ends = 0;
+    world->OnCardAnimEnd.Add([&] { ++ends; });
+    ASSERT_TRUE(actions->btnDiscard->GetGameObject()->ActiveInHierarchy()) << "the choice is still open";
+    Click(Engine::UITest::ScreenCentre(actions->btnDiscard->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return ends == 1; }, "the discard"));
+    EXPECT_FALSE(ui->cardFace->ActiveInHierarchy());
+    const auto& hand = *DV::ServerMediation::GameStateService::Instance()->GameState()->DeckState->Cards;
+    EXPECT_EQ((std::vector<std::string>{"card_01", "card_02", "card_03"}), hand);
+}
+
+}  // namespace
