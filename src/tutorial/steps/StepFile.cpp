@@ -59,7 +59,19 @@ std::shared_ptr<const SubStep> ReadSubStep(const boost::json::value& json, std::
     if (name == "Cameras") return ReadAs<SubStepCameras>(json, error);
     if (name == "HighlightUI") return ReadAs<SubStepHighlightUI>(json, error);
     if (name == "ShowHideUI") return ReadAs<SubStepShowHideUI>(json, error);
-    if (name == "SpecificRoutines") return ReadAs<SubStepSpecificRoutines>(json, error);
+    if (name == "SpecificRoutines") {
+        auto subStep = std::make_shared<SubStepSpecificRoutines>();
+        if (!Engine::Json::FromValue(json, *subStep, error)) return nullptr;
+        const boost::json::value* routine = object->if_contains("routine");
+        const auto value = routine ? SpecificRoutineFrom(*routine) : std::nullopt;
+        if (!value) {
+            if (error) *error = routine ? "\"routine\" names no specific routine: " + boost::json::serialize(*routine).substr(0, 64)
+                                        : std::string("a specific routine without its \"routine\"");
+            return nullptr;
+        }
+        subStep->routine = *value;
+        return subStep;
+    }
     if (name == "WaitFor") return ReadAs<SubStepWaitFor>(json, error);
     if (name == "InteractionUI") return ReadAs<SubStepInteractionUI>(json, error);
     if (error) *error = "a sub-step of the unknown kind \"" + std::string(name) + "\"";

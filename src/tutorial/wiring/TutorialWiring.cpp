@@ -19,6 +19,7 @@
 #include "src/cards/draw/CardsWorldController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/wiring/RoutineOwners.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -166,6 +167,8 @@ void PlugTutorial(Steps::FTUEMediationService* service) {
     n.cameras = &g_Cameras;
     n.hud = &g_Hud;
     n.probes = BoardProbes();
+    n.battle = FormationBattle();
+    n.routines = RoutineOwners([service](bool clickable) { service->Flag_DeckClickable = clickable; });
     service->SetInterpreterNeighbours(std::move(n));
 }
 
