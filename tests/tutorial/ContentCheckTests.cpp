@@ -171,3 +171,23 @@ TEST(TutorialContent, ConfigurationRecordsAreTutorialRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped guides read whole: the four guides the game raises, each on at least one board with a
+// version, and a checkpoint so that it runs once.
+TEST(TutorialContent, GuidesReadWithTheFourRaisedIds) {
+    Guide_StepContainer guides;
+    std::string error;
+    ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
+    for (const char* id : {"G_CapoIntroduction", "G_FirstCombat", "G_FirstTimeRaided", "G_FirstRaid"}) {
+        const Guide_Step* step = guides.GetStep(id);
+        ASSERT_TRUE(step) << id;
+        EXPECT_FALSE(step->version.empty()) << id;
+        EXPECT_FALSE(step->boardsAvailable.empty()) << id;
+        EXPECT_TRUE(step->checkpoint) << id;
+        EXPECT_FALSE(step->subSteps.empty()) << id;
+    }
+}
+
+}  // namespace

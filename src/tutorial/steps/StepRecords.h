@@ -271,6 +271,8 @@ public:
     }
 };
 
+class Guide_StepContainer : public BaseStepContainer<Guide_Step> {};
+
 class FTUE_StepContainer : public BaseStepContainer<FTUE_Step> {
 public:
     std::string m_Serialized_GameState;  // the tutorial's first state, a game-state answer as JSON text
