@@ -6,6 +6,7 @@
 #include "src/board/cameras/CameraController.h"
 #include "src/board/gestures/Gestures.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/tips/TutorialService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientSetupFixture.h"
 
@@ -55,6 +56,12 @@ TEST_F(GuidesInTheClient, NewBoardGuideRunsAfterTheCurtainOnceThenIsDone) {
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+
+    // The set-up started the tips with their packages and the device's (empty) seen keys.
+    auto* tips = DV::ServerMediation::TutorialService::Instance();
+    EXPECT_TRUE(tips->IsReady());
+    EXPECT_TRUE(tips->collection().GetTutorialPackage("ft_lobby"));
+    EXPECT_TRUE(logs.Sink().Contains("[TUTO] LoadState -> tutorialState_1 = "));
 }
 
 }  // namespace
