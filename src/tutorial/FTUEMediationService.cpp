@@ -19,6 +19,7 @@ namespace DV::Steps {
 namespace {
 
 constexpr const char* kSteps = "tutorial/Steps";
+constexpr const char* kGuides = "tutorial/Guides";
 
 struct BoardTiles {
     std::vector<Model::Ref<Model::BoardTileConfig>> records;
@@ -58,7 +59,28 @@ void FTUEMediationService::InitializeService(ServiceReadyCallback ready) {
     }
     m_IsReady = true;
     m_Interpreter = std::make_unique<Steps_Interpreter>(m_StepContainer, m_Neighbours, *this);
+    m_Guides.reset();
+    m_GuidesContainer = Guide_StepContainer{};
+    error.clear();
+    if (auto file = Engine::Catalogue::Data<boost::json::value>(kGuides, &error)) {
+        if (!ReadGuideFile(*file, m_GuidesContainer, &error))
+            Engine::Debug::LogError("FTUEMediationService: the guide file cannot be read: " + error);
+    } else if (!error.empty()) {
+        Engine::Debug::LogError("FTUEMediationService: " + error);
+    }
+    MakeGuides();
     if (ready) ready();
+}
+
+void FTUEMediationService::MakeGuides() {
+    m_Guides.reset();  // unsubscribes first
+    GuidesManager::Context context;
+    context.InFTUE = [this] { return InFTUE(); };
+    context.CurrentBoardID = [] {
+        const Model::GameState* state = ServerMediation::GameStateService::Instance()->GameState();
+        return state ? state->CurrentBoardID.value_or("") : std::string();
+    };
+    m_Guides = std::make_unique<GuidesManager>(m_GuidesContainer, m_Neighbours, std::move(context), *this);
 }
 
 void FTUEMediationService::SetInterpreterNeighbours(InterpreterNeighbours neighbours) {
@@ -67,10 +89,13 @@ void FTUEMediationService::SetInterpreterNeighbours(InterpreterNeighbours neighb
     if (m_Interpreter) {
         m_Interpreter.reset();  // stops its routine first
         m_Interpreter = std::make_unique<Steps_Interpreter>(m_StepContainer, m_Neighbours, *this);
+        MakeGuides();
     }
 }
 
 void FTUEMediationService::OnDestroy() {
+    if (m_Guides) m_Guides->Clear();
+    m_Guides.reset();
     m_Interpreter.reset();
     SingletonAsComponent::OnDestroy();
 }

@@ -5,6 +5,7 @@
 // the next-board request, which creates the player's state on the server.
 //
 // Authored data (content/tutorial):
+//   "tutorial/Guides"        the guide file (src/tutorial/steps/StepFile.h)
 //   "tutorial/Steps"         the step file (src/tutorial/steps/StepFile.h): the first step's id, the
 //                            first state and the steps with their sub-steps and scripted answers
 //   "tutorial/GameConfig", "tutorial/BoardConfig", "tutorial/DeckConfig", "tutorial/HouseConfig",
@@ -32,6 +33,7 @@
 #include "src/core/server/IFTUEScriptedAnswers.h"
 #include "src/core/services/IFTUEConfigSource.h"
 #include "src/startup/coordinators/StartupSeams.h"
+#include "src/tutorial/guides/GuidesManager.h"
 #include "src/tutorial/interpreter/Steps_Interpreter.h"
 #include "src/tutorial/steps/StepRecords.h"
 
@@ -89,6 +91,9 @@ public:
     const std::string& InitialStepID() const { return m_InitialStepID; }
     // Created by InitializeService over the neighbours plugged before it (see SetInterpreterNeighbours).
     Steps_Interpreter* m_StepsInterpreter() const { return m_Interpreter.get(); }
+    // The guides over "tutorial/Guides", made with the interpreter.
+    GuidesManager* m_GuidesManager() const { return m_Guides.get(); }
+    const Guide_StepContainer& GuidesContainer() const { return m_GuidesContainer; }
     void SetInterpreterNeighbours(InterpreterNeighbours neighbours);
     void SetAnalytics(ITutorialAnalytics* analytics) { m_Analytics = analytics; }
     bool Flag_DeckClickable = true;
@@ -126,6 +131,7 @@ private:
     void Report(const FTUE_Step& step);
     void Fault(const std::string& why);
     void EndTutorial();
+    void MakeGuides();
 
     bool m_IsReady = false;
     bool m_FTUEStartedJustNow = false;
@@ -135,6 +141,8 @@ private:
     std::string m_CurrentStepID;
     InterpreterNeighbours m_Neighbours;
     std::unique_ptr<Steps_Interpreter> m_Interpreter;
+    Guide_StepContainer m_GuidesContainer;
+    std::unique_ptr<GuidesManager> m_Guides;
     ITutorialAnalytics* m_Analytics = nullptr;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -168,6 +169,54 @@ TEST(TutorialContent, ConfigurationRecordsAreTutorialRecords) {
     const auto& board = catalogue.at("data").at("tutorial/BoardConfig").at("value").as_object();
     for (const char* reference : {"deckId", "houseId", "businessId", "boardTaskId"})
         EXPECT_TRUE(DV::ServerMediation::IFTUEConfigSource::IsFTUEID(board.at(reference).as_string())) << reference;
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped guides read whole: the four guides the game raises, each on at least one board with a
+// version, and a checkpoint so that it runs once.
+TEST(TutorialContent, GuidesReadWithTheFourRaisedIds) {
+    Guide_StepContainer guides;
+    std::string error;
+    ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
+    for (const char* id : {"G_CapoIntroduction", "G_FirstCombat", "G_FirstTimeRaided", "G_FirstRaid"}) {
+        const Guide_Step* step = guides.GetStep(id);
+        ASSERT_TRUE(step) << id;
+        EXPECT_FALSE(step->version.empty()) << id;
+        EXPECT_FALSE(step->boardsAvailable.empty()) << id;
+        EXPECT_TRUE(step->checkpoint) << id;
+        EXPECT_FALSE(step->subSteps.empty()) << id;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the shipped tips has its text in each language.
+TEST(TutorialContent, TipPagesTranslated) {
+    std::map<std::string, std::vector<std::string>> texts;
+    std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
+    for (std::string line; std::getline(table, line);) {
+        std::vector<std::string> columns;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
+        if (!columns.empty()) texts[columns[0]] = std::vector<std::string>(columns.begin() + 1, columns.end());
+    }
+    const boost::json::value tips = boost::json::parse(ReadText("content/tutorial/tips.json"));
+    size_t pages = 0;
+    for (const auto& package : tips.at("packages").as_array()) {
+        for (const auto& key : package.at("dialogPkg").at("messageKeys").as_array()) {
+            ++pages;
+            const auto found = texts.find(std::string(key.as_string()));
+            ASSERT_NE(texts.end(), found) << key;
+            ASSERT_EQ(3u, found->second.size()) << key;
+            for (const std::string& text : found->second) EXPECT_FALSE(text.empty()) << key;
+        }
+    }
+    EXPECT_GE(pages, 7u);
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ struct FakeHighlight : ITutorialHighlight {
     void Defocus() override { inProgress = false; r.Add("Defocus"); }
     bool InProgress() const override { return inProgress; }
     bool elementClicked() const override { return clicked; }
+    void SetDestinationData(glm::vec3, glm::vec3) override { r.Add("SetDestinationData"); }
+    bool FocusTarget(Engine::Component*, IndicatorMode, float, bool, bool) override { r.Add("FocusTarget"); return true; }
 };
 
 struct FakeCameras : ITutorialCameras {

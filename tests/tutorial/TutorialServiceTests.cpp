@@ -219,6 +219,62 @@ TEST_F(TutorialService, ARelaunchResumesAfterTheLastCheckpoint) {
     EXPECT_EQ(3u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
+// A relaunch after each checkpoint of the shipped tutorial: it resumes at the step after it, runs that
+// step's variation when it has one, answers from the replaced step's script, and the snapshot holds
+// no raid state (no raid is part of the tutorial).
+TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
+    struct Row { const char* checkpoint; const char* resumesAt; const char* runs; bool answersAMove; };
+    const Row rows[] = {
+        {"ftue_first_roll", "ftue_second_roll", "ftue_second_roll_resumed", true},
+        {"ftue_second_roll", "ftue_end", "ftue_end", false},
+    };
+    for (const Row& row : rows) {
+        Engine::Prefs::Use(nullptr);
+        Relaunch();
+        Apply(*NewState());
+        // Play up to and through the checkpoint, as the player would.
+        for (int guard = 0; guard < 20 && service->CurrentStepID() != row.checkpoint; ++guard) {
+            Move();
+            Complete();
+        }
+        ASSERT_EQ(row.checkpoint, service->CurrentStepID());
+        Move();
+        const int tile = Store().gameState.PlayerAtTile;
+        EXPECT_EQ(row.resumesAt, Complete());
+        const DV::Steps::MockData saved = Snapshot();
+        EXPECT_EQ(row.resumesAt, saved.stepID) << row.checkpoint;
+        EXPECT_EQ(nullptr, saved.raidState) << row.checkpoint;
+        EXPECT_NE(std::string::npos, Engine::Prefs::GetString(kSnapshot).find("\"raidState\":null"));
+
+        Relaunch();
+        DV::TutorialWiring::PlugTutorial(service);
+        analytics.calls.clear();
+        const auto resumed = NewState();
+        ASSERT_TRUE(resumed) << row.checkpoint;
+        EXPECT_FALSE(service->FTUEStartedJustNow()) << row.checkpoint;
+        EXPECT_EQ(row.resumesAt, service->CurrentStepID()) << row.checkpoint;
+        EXPECT_EQ(tile, resumed->playerAtTile) << row.checkpoint;
+        Apply(*resumed);
+        service->m_StepsInterpreter()->Run();
+        player.StepFrames(2);
+        EXPECT_TRUE(logs.Sink().Contains(std::string("##### STEP: ") + row.runs + "  SubSteps: " +
+                                         std::to_string(service->StepContainer().GetStep(row.runs)->subSteps.size()) + "."))
+            << row.checkpoint;
+        // The answers come from the replaced step, whose script the variation does not have.
+        const auto* replaced = service->StepContainer().GetStep(row.resumesAt);
+        EXPECT_EQ(row.answersAMove, !replaced->strResponse.empty()) << row.checkpoint;
+        if (row.answersAMove) {
+            DV::Model::PlayerNextMoveResponse expected;
+            ASSERT_TRUE(Engine::Json::Read(replaced->strResponse, expected));
+            const auto move = Move();
+            ASSERT_TRUE(move) << row.checkpoint;
+            EXPECT_EQ(expected.playerAtTile, move->playerAtTile) << row.checkpoint;
+        }
+        EXPECT_TRUE(std::none_of(analytics.calls.begin(), analytics.calls.end(), [](const std::string& c) { return c == "code -1"; }));
+        service->m_StepsInterpreter()->Stop("the test ends the run");
+    }
+}
+
 // A scripted answer that cannot be read gives no answer, logged; a step id that names no step too.
 TEST_F(TutorialService, AnAuthoringFaultGivesNoAnswer) {
     Apply(*NewState());

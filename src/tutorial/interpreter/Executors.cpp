@@ -91,10 +91,4 @@ bool Executor_HighlightUI::Done() const {
     return done;
 }
 
-// --- Specific routines ---
-
-void Executor_SpecificRoutines::Execute(const SubStep& step) {
-    Fault = "the specific routine \"" + static_cast<const SubStepSpecificRoutines&>(step).routine + "\" is not part of this client";
-}
-
 }  // namespace DV::Steps

@@ -1,15 +1,26 @@
 #pragma once
 // What the step interpreter and its executors call: the tutorial's progress (the service), the screen
 // shell (curtain, input blocker, board gestures, game time), the board cameras, the HUD's switches, the
-// character dialog, the highlight pointer and the flags the wait-for conditions watch. Each is plugged
+// character dialog, the highlight pointer, the battle, the specific routines' owners and the flags the wait-for conditions watch. Each is plugged
 // by the tutorial's wiring from the real components, or by a test; a missing one is an authoring fault
 // at the sub-step that needs it (logged, the tutorial stops cleanly).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "platform/json/Vector2Int.h"
+#include "src/core/model/PlayerStateRecords.h"
+#include "src/core/model/SharedRecords.h"
+
 #include "src/tutorial/steps/StepRecords.h"
+
+namespace Engine {
+class Component;
+}
 
 namespace DV::Steps {
 
@@ -107,6 +118,75 @@ public:
     virtual void Defocus() = 0;
     virtual bool InProgress() const = 0;
     virtual bool elementClicked() const = 0;
+    // The sliding drag hint from `start` to `end` (screen positions) for the next focus.
+    virtual void SetDestinationData(glm::vec3 start, glm::vec3 end) = 0;
+    // Focuses a target that is no registered element (a capo icon, a card); `timer` > 0 ends it then.
+    virtual bool FocusTarget(Engine::Component* target, IndicatorMode mode, float timer, bool showDimmer, bool pingPongLoop) = 0;
+};
+
+// The battle as the specific routines see it: the formation's and the battle modifier's tutorial
+// switches, and the formation strip's look-ups for the drag hint. The battle director's own two
+// operations are hooks (SpecificRoutineHooks).
+class ITutorialBattle {
+public:
+    virtual ~ITutorialBattle() = default;
+    virtual void HideBtnCloseBattle() = 0;                                     // BattleSystem
+    virtual void SetMinAttackers(int count) = 0;                               // BattleModifier
+    virtual void CapoDragLock(bool locked) = 0;                                // BattleModifier
+    virtual void CapoReplaceLock(bool locked) = 0;                             // BattleModifier
+    virtual void SpawnInstantCapos(const std::vector<std::string>& ids, const std::vector<Engine::Vector2Int>& cells) = 0;
+    virtual void AllowClickCapo2d(bool allow) = 0;                             // CapoArenaSystem
+    virtual Engine::Component* GetCapo2d(const std::string& capoId) = 0;       // CapoArenaSystem
+    virtual std::optional<glm::vec3> GetSlotPosition(int requirement) = 0;     // CapoArenaSystem
+    virtual std::optional<glm::vec3> GetBottom(const std::string& capoId) = 0; // CapoArenaSystem
+};
+
+// What the specific routines change, one hook per owner's operation, named after it; an empty hook is
+// an owner that is not part of this client (an authoring fault when a step needs it).
+struct SpecificRoutineHooks {
+    // Currency HUD
+    std::function<void()> NextRefreshActivateVFXEpicCoins, NextRefreshActivateVFXEpicDiamonds, Refresh, IgnoreNextRefresh,
+        RetireEpicSC;
+    std::function<void(bool)> RetireEpicHC;
+    // Dice panel
+    std::function<void()> PresentUI, EndPresentation, HideTimer;
+    // Housings and the board's presenter
+    std::function<void(int)> HideHousing, EpicPresentHousing;
+    std::function<void(int, bool)> OpenUpgradePanelForHousing;
+    std::function<void()> NextOpenPanlesDontShowCloseBtns;
+    std::function<void(bool)> WorldPopupHousingCanBeClosed;
+    std::function<void()> PresentCurrentTile;  // PresenterController.PresentSpecific(current tile, "Tile")
+    std::function<void()> CloseAllWorldPopUps; // BoardPopUpsController.CloseAll
+    std::function<void(bool)> SetInteraction_BossFight;
+    // Capos
+    std::function<void(const std::string&)> ShowSpecificCapoUnlock;
+    std::function<void()> NextCheckCapoManually;
+    std::function<void(bool)> CapoUnlockNeedPause;
+    std::function<void(bool)> ShowClosePanel;  // CapoManagementController
+    std::function<void()> ManualRefresh;       // CapoManagementController
+    std::function<void(bool)> CapoCollectionAllowInteraction, CapoCollectionAllowScrolling;
+    std::function<void()> EnableDisableByPass; // MenuController
+    // The battle director
+    std::function<void()> SkipGuardiansInNextBattle;       // BattleSystem
+    std::function<void()> ShowCombatView_NotValidations;   // TriggerBattle, the battle on the player's tile
+    // Battle results and raids
+    std::function<void(bool)> SetInteractionPopUpDefeat, SetPopUpRaidedInteractions, pauseGoToRaid;
+    // Character dialog
+    std::function<void(bool)> ShowBlackDimmer;
+    std::function<void()> SkipDialogQueue;
+    // Cards
+    std::function<void()> LockCloseCardsCarousell, ForceTimeUpdateLayout;
+    std::function<Engine::Component*()> GetActionCard;
+    std::function<std::optional<glm::vec3>(bool initial)> GetCardPointer;  // the pointer's screen position
+    std::function<void(bool)> SetInteraction_ReclaimCard;
+    // Store, rewards, pop-ups
+    std::function<void(const std::string&)> CommandBuyBriefcase;
+    std::function<void()> SkipQueueRewardShard, CanOpenSecondPopup;
+    // The player's capos and the tutorial's temporary capos (configuration)
+    std::function<Model::RefList<Model::CapoState>*()> PlayerCapos;
+    std::function<Model::RefList<Model::CombatBotInfo>()> TemporaryCapos;
+    // The tutorial service's deck switch
+    std::function<void(bool)> SetDeckClickable;
 };
 
 // The flags the wait-for conditions watch, one probe each, named after the watched value; an empty
@@ -147,7 +227,9 @@ struct InterpreterNeighbours {
     ITutorialHud* hud = nullptr;
     ITutorialDialog* dialog = nullptr;
     ITutorialHighlight* highlight = nullptr;
+    ITutorialBattle* battle = nullptr;
     WaitForProbes probes;
+    SpecificRoutineHooks routines;
 };
 
 }  // namespace DV::Steps

@@ -91,12 +91,25 @@ private:
     void SetAll(bool allow);
 };
 
-// A kind whose executor this client does not have yet: the sub-step is an authoring fault.
+// Makes one named change of the game at once and is done at once.
 class Executor_SpecificRoutines : public Step_Executor {
 public:
     using Step_Executor::Step_Executor;
     void Execute(const SubStep& step) override;
-    bool Done() const override { return false; }
+    bool Done() const override { return true; }
+    const SubStepSpecificRoutines* castedStep = nullptr;
+
+private:
+    void Run(const SubStepSpecificRoutines& s);
+    // Calls the hook, or names the missing owner in Fault.
+    template <class F, class... A>
+    void Call(const F& hook, const char* owner, A&&... args);
+    void HighlightBattleRosterElement(const SubStepSpecificRoutines& s);
+    void FocusCardCarousell();
+    void AddCaposToGS();
+    void RemoveCaposFromGS();
+    void SpawnTempCapos();
+    static Engine::Routine OneFrame();
 };
 
 }  // namespace DV::Steps

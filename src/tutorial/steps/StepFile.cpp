@@ -30,6 +30,21 @@ struct StepFileEntry {
 };
 DV_RECORD(StepFileEntry, initialStepId, initialGameState, steps)
 
+struct GuideEntry {
+    std::string stepId;
+    std::string version;
+    std::vector<std::string> boardsAvailable;
+    bool saveOnStartUp = false;
+    bool checkpoint = false;
+    std::vector<boost::json::value> subSteps;
+};
+DV_RECORD(GuideEntry, stepId, version, boardsAvailable, saveOnStartUp, checkpoint, subSteps)
+
+struct GuideFileEntry {
+    std::vector<GuideEntry> steps;
+};
+DV_RECORD(GuideFileEntry, steps)
+
 template <class T>
 std::shared_ptr<const SubStep> ReadAs(const boost::json::value& json, std::string* error) {
     auto subStep = std::make_shared<T>();
@@ -59,7 +74,19 @@ std::shared_ptr<const SubStep> ReadSubStep(const boost::json::value& json, std::
     if (name == "Cameras") return ReadAs<SubStepCameras>(json, error);
     if (name == "HighlightUI") return ReadAs<SubStepHighlightUI>(json, error);
     if (name == "ShowHideUI") return ReadAs<SubStepShowHideUI>(json, error);
-    if (name == "SpecificRoutines") return ReadAs<SubStepSpecificRoutines>(json, error);
+    if (name == "SpecificRoutines") {
+        auto subStep = std::make_shared<SubStepSpecificRoutines>();
+        if (!Engine::Json::FromValue(json, *subStep, error)) return nullptr;
+        const boost::json::value* routine = object->if_contains("routine");
+        const auto value = routine ? SpecificRoutineFrom(*routine) : std::nullopt;
+        if (!value) {
+            if (error) *error = routine ? "\"routine\" names no specific routine: " + boost::json::serialize(*routine).substr(0, 64)
+                                        : std::string("a specific routine without its \"routine\"");
+            return nullptr;
+        }
+        subStep->routine = *value;
+        return subStep;
+    }
     if (name == "WaitFor") return ReadAs<SubStepWaitFor>(json, error);
     if (name == "InteractionUI") return ReadAs<SubStepInteractionUI>(json, error);
     if (error) *error = "a sub-step of the unknown kind \"" + std::string(name) + "\"";
@@ -94,6 +121,32 @@ bool ReadStepFile(const boost::json::value& json, StepFile& out, std::string* er
         file.container.steps.push_back(std::move(step));
     }
     out = std::move(file);
+    return true;
+}
+
+bool ReadGuideFile(const boost::json::value& json, Guide_StepContainer& out, std::string* error) {
+    GuideFileEntry entry;
+    if (!Engine::Json::FromValue(json, entry, error)) return false;
+    Guide_StepContainer guides;
+    for (const GuideEntry& e : entry.steps) {
+        auto step = std::make_shared<Guide_Step>();
+        step->stepId = e.stepId;
+        step->version = e.version;
+        step->boardsAvailable = e.boardsAvailable;
+        step->saveOnStartUp = e.saveOnStartUp;
+        step->checkpoint = e.checkpoint;
+        for (size_t i = 0; i < e.subSteps.size(); ++i) {
+            std::string why;
+            auto subStep = ReadSubStep(e.subSteps[i], &why);
+            if (!subStep) {
+                if (error) *error = "guide \"" + e.stepId + "\", sub-step " + std::to_string(i) + ": " + why;
+                return false;
+            }
+            step->subSteps.push_back(std::move(subStep));
+        }
+        guides.steps.push_back(std::move(step));
+    }
+    out = std::move(guides);
     return true;
 }
 

@@ -27,6 +27,10 @@ struct StepFile {
 bool ReadStepFile(const boost::json::value& json, StepFile& out, std::string* error);
 bool ReadStepFileText(std::string_view text, StepFile& out, std::string* error);
 
+// The guide file: {"steps": [{"stepId", "version", "boardsAvailable": [board ids], "saveOnStartUp",
+// "checkpoint", "subSteps": [as above]}]}; refused whole, with the reason, when any part is unreadable.
+bool ReadGuideFile(const boost::json::value& json, Guide_StepContainer& out, std::string* error);
+
 // One sub-step from its JSON object; null with the reason when its kind is unknown or a field does not fit.
 std::shared_ptr<const SubStep> ReadSubStep(const boost::json::value& json, std::string* error);
 

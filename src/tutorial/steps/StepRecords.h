@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <boost/json/value.hpp>
 
 #include "platform/json/JsonRules.h"
 #include "src/board/cameras/CameraController.h"
@@ -134,9 +137,61 @@ struct SubStepShowHideUI : SubStep {
     std::string Description() const override;
 };
 
-// A routine of the tutorial's own (the specific routines); its executor is not part of this client yet.
+// The named changes of a specific-routine sub-step (numbers 1 to 87 with gaps; the authored files name
+// them). Too many for the record codec's enumeration table: SpecificRoutineNames reads and writes them.
+enum class SpecificRoutine {
+    None = 0,
+    RefreshCurrenciesEpic = 1, RefreshCurrenciesNormal = 2, PresentDice = 3, EndPresentDice = 4, PresentHQParticle = 5,
+    HideAHousing = 6, PresentAHousing = 7, ShowHousingUpgradePanel = 8, UpgradeHousingsAsEpic = 9,
+    HideHousingUpgradeButtons = 10, EndPresentHQ = 11, RefreshCurrencyHcEpic = 12, IgnoreNextRefresh = 13,
+    HighlightUpgradeButton = 14, NextOpenHousingPanelAvoidClose = 15, HideCloseButtonOnNextBoardPanel = 16,
+    FadeOutEpicSC = 17, FadeOutEpicHC = 18, BlockCloseBusinessManagement = 19, AllowCloseBusinessManagement = 20,
+    BlockCloseBattle = 21, HideBtnCloseBattle = 22, ShowSpecificCapoUnlock = 25, CloseBusinessManagment = 26,
+    CombatDisplayCloseButton = 29, HideCloseCapoManagment = 30, BusinessRosterInteraction = 33,
+    HighlightBattleRosterElement = 34, HighlightBusinessManagerElement = 35, HighlightCollectionElement = 36,
+    NextCheckCapoUnlockManually = 39, HighlightBusinessManagementIcon = 43, CapoCollectionInteraction = 44,
+    BlockScrollRosterBattle = 47, BlockScrollRosterBusinessManagment = 48, BlockScrollRosterCollection = 49,
+    HighlightBattleStrategyCapo = 51, AllowScrollRosterBusinessManagment = 52, InteractionPopUpDefeatBattle = 53,
+    InteractionPopUpRaided = 54, PauseBeforeRaid = 55, InteractionPopUpObtainShards = 56, PauseBeforeUnlockCapo = 57,
+    GoToCombat = 58, ShowDimmerBlack = 59, SkipGuardiansNextBattle = 60, HideDiceTimer = 61,
+    LockCloseCardCarrousell = 62, FocusCardCarousell = 63, EnableDisableByPassCapoCollection = 64,
+    ShowCloseBtnCapoManagment = 65, PurchaseChest = 66, SkipQueueForPopupRewardShard = 67, CanOpenSecondPopup = 68,
+    RefreshCapoManagment = 69, CloaseAllWorldPopUp = 70, V2_DeckClickableFALSE = 71, V2_DeckClickableTRUE = 72,
+    WorldPopupHousingCanBeClosedTRUE = 73, WorldPopupHousingCanBeClosedFALSE = 74, CaposToStart = 75,
+    BattleFormation_AllowCapo2dClick = 76, AddCaposToGS = 77, RemoveCaposFromGS = 78, EnableDragDuringFormation = 79,
+    DisableDragDuringFormation = 80, SpawnTempCapos = 81, ForceTimeHorizontalLayoutMiniatures = 82,
+    EnableReplaceCapoFormation = 83, DisableReplaceCapoFormation = 84, SkipDialogQueue = 85, InteractionBossUIBtn = 86,
+    InteractionReclaimCard = 87,
+};
+
+struct SpecificRoutineName {
+    SpecificRoutine value;
+    std::string_view name;
+};
+// The 73 routines in number order.
+std::span<const SpecificRoutineName> SpecificRoutineNames();
+// By exact name or by number; absent for anything else (0 and the unused numbers included).
+std::optional<SpecificRoutine> SpecificRoutineFrom(const boost::json::value& json);
+std::string_view NameOf(SpecificRoutine routine);
+
+// One named change of the game (see SpecificRoutine); the fields each routine reads are noted.
 struct SubStepSpecificRoutines : SubStep {
-    std::string routine;
+    SpecificRoutine routine = SpecificRoutine::None;
+    int32_t housingId = 0;                   // 6, 7, 8
+    bool housingUpgradeButtonsEnabled = false;
+    std::string capoId;                      // 25, 34
+    bool allowTriggering = false;
+    bool display = false;                    // 59
+    bool allowInteraction = false;           // 44, 53, 54, 86, 87
+    bool numOfElements = false;
+    bool allowEditBattleFormation = false;
+    int32_t businessId = 0;
+    bool allowCapoUpgrade = false;
+    bool needPause = false;                  // 55, 57
+    bool focusWithTimer = false;             // 34
+    float secondsToHighlight = 0.0f;         // 34
+    int32_t caposToStartBattle = 0;          // 75
+    bool allowClickCapos2d = false;          // 76
     std::string Description() const override;
 };
 
@@ -160,7 +215,10 @@ DV_RECORD_DERIVED(SubStepCameras, (SubStep), cameraToEnable, auxInt)
 DV_RECORD_DERIVED(SubStepHighlightUI, (SubStep), highlight, showDimmer, withTimer, secondsToShow, uiToHighlight,
                   indicatorMode, pingPong, waitUntiFocusedElementClicked, useFixedExitTime, fixedExitTime)
 DV_RECORD_DERIVED(SubStepShowHideUI, (SubStep), uiBehaviors)
-DV_RECORD_DERIVED(SubStepSpecificRoutines, (SubStep), routine)
+// `routine` is read apart (SpecificRoutineFrom).
+DV_RECORD_DERIVED(SubStepSpecificRoutines, (SubStep), housingId, housingUpgradeButtonsEnabled, capoId, allowTriggering,
+                  display, allowInteraction, numOfElements, allowEditBattleFormation, businessId, allowCapoUpgrade,
+                  needPause, focusWithTimer, secondsToHighlight, caposToStartBattle, allowClickCapos2d)
 DV_RECORD_DERIVED(SubStepWaitFor, (SubStep), waitFor, count, capoId)
 DV_RECORD_DERIVED(SubStepInteractionUI, (SubStep), interactionMode, ui)
 
@@ -212,6 +270,8 @@ public:
         return nullptr;
     }
 };
+
+class Guide_StepContainer : public BaseStepContainer<Guide_Step> {};
 
 class FTUE_StepContainer : public BaseStepContainer<FTUE_Step> {
 public:

@@ -19,6 +19,9 @@
 #include "src/cards/draw/CardsWorldController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/tips/TutorialService.h"
+#include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/tutorial/wiring/RoutineOwners.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -166,7 +169,14 @@ void PlugTutorial(Steps::FTUEMediationService* service) {
     n.cameras = &g_Cameras;
     n.hud = &g_Hud;
     n.probes = BoardProbes();
+    n.battle = FormationBattle();
+    n.routines = RoutineOwners([service](bool clickable) { service->Flag_DeckClickable = clickable; });
     service->SetInterpreterNeighbours(std::move(n));
+    // The tips' packages and seen keys, at each start of the gameplay scene (its singleton lives there).
+    static Engine::EventToken tips = 0;
+    Engine::Event<>& start = Startup::GameplayCoodinator::OnAnyGameplayStart();
+    if (tips != 0) start.Remove(tips);
+    tips = start.Add([] { ServerMediation::TutorialService::Instance()->InitializeService(nullptr); });
 }
 
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline) {

@@ -12,7 +12,7 @@ class FTUEMediationService;
 
 namespace DV::TutorialWiring {
 
-// Before the service's InitializeService.
+// Before the service's InitializeService; also starts the tips service.
 void PlugTutorial(Steps::FTUEMediationService* service);
 // The pipeline runs the interpreter after the board is built; a board built again while it runs (a soft
 // reset) starts it again at the service's current step.

@@ -1,0 +1,67 @@
+// The guides in the running client (its own set-up, headless, against the stand-in server): a player
+// on the first board with no task done gets the new-board guide once the loading curtain has lifted;
+// it is marked done on the device and does not run again at the next event.
+
+#include "platform/prefs/Prefs.h"
+#include "src/board/cameras/CameraController.h"
+#include "src/board/gestures/Gestures.h"
+#include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/tips/TutorialService.h"
+#include "src/ui/contexts/TransitionController.h"
+#include "tests/e2e/ClientSetupFixture.h"
+
+namespace {
+
+using ClientSetupTesting::ClientSetupTest;
+
+// The fixture's player moved to the first board with no task done.
+void FirstBoardNoTaskDone(boost::json::object& state) {
+    state["boardId"] = "board_01";
+    state["level"] = 0;
+    state["currentSkinId"] = "skin_city_01";
+    for (auto& layer : state["boardTasks"].as_object()["taskLayersProgression"].as_array()) {
+        layer.as_object()["status"] = 0;
+        layer.as_object()["taskIndex"] = 0;
+        layer.as_object()["progress"] = 0;
+    }
+}
+
+class GuidesInTheClient : public ClientSetupTest {};
+
+TEST_F(GuidesInTheClient, NewBoardGuideRunsAfterTheCurtainOnceThenIsDone) {
+    StartServer("gamestate.json", FirstBoardNoTaskDone);
+    StartGame({.moves = 2, .movePause = 0.5});
+    auto* tutorial = DV::Tutorial::FTUEMediationService::Instance();
+    ASSERT_TRUE(Run([&] { return tutorial->m_GuidesManager() && tutorial->m_GuidesManager()->isRunning; }, "the guide"));
+    DV::Steps::GuidesManager* guides = tutorial->m_GuidesManager();
+    EXPECT_EQ("G_CapoIntroduction", guides->currentStepId);
+    EXPECT_TRUE(logs.Sink().Contains("[GUIDES MANAGER] enter event stepG_CapoIntroduction in FTUE False BoardID: board_01"));
+    // Its first sub-step (the whole-board camera) starts only once the curtain has lifted.
+    auto* cameras = DV::Cameras::CameraController::Instance();
+    bool cameraUnderCurtain = false, overview = false;
+    ASSERT_TRUE(Run([&] {
+        const bool curtain = TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress();
+        if (guides->executorBeingWaited && curtain) cameraUnderCurtain = true;
+        if (guides->executorBeingWaited == &guides->executorWaitTime) overview = true;
+        return !guides->isRunning;
+    }, "the guide's end"));
+    (void)cameras;
+    EXPECT_FALSE(cameraUnderCurtain);
+    EXPECT_TRUE(overview);
+    EXPECT_EQ(1, Engine::Prefs::GetInt("StepDone_G_CapoIntroduction_1"));
+    EXPECT_TRUE(DV::Gestures::Gestures::gesturesEnabled);
+
+    NotificationCenter::Instance().Notify("OnNewBoard", {std::string("G_CapoIntroduction")});
+    EXPECT_FALSE(guides->isRunning) << "done: it does not run again";
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+
+    // The set-up started the tips with their packages and the device's (empty) seen keys.
+    auto* tips = DV::ServerMediation::TutorialService::Instance();
+    EXPECT_TRUE(tips->IsReady());
+    EXPECT_TRUE(tips->collection().GetTutorialPackage("ft_lobby"));
+    EXPECT_TRUE(logs.Sink().Contains("[TUTO] LoadState -> tutorialState_1 = "));
+}
+
+}  // namespace
