@@ -79,9 +79,10 @@ protected:
         return Options(server->HostSetting(), dir + "/identity.key", environment);
     }
 
-    // The client's set-up on a fresh windowed device, the transport's work on the player's frames.
-    void BootClient(const ClientOptions& options) {
-        FreshDevice(false);
+    // The client's set-up on a fresh device (windowed unless told), the transport's work on the
+    // player's frames.
+    void BootClient(const ClientOptions& options, bool headless = false) {
+        FreshDevice(headless);
         std::string error;
         ASSERT_TRUE(InstallClient(options, &error)) << error;
         player.AddExternalWork(curl.get());

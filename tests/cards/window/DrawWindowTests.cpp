@@ -35,8 +35,7 @@
 #include "src/core/services/GameStateService.h"
 #include "src/ui/localization/LanguageService.h"
 #include "tests/core/support/CoreTestSupport.h"
-#include "tests/platform/window/WindowFixture.h"
-#include "tests/support/ClientBoot.h"
+#include "tests/support/WindowClient.h"
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -61,36 +60,17 @@ int FromClub() {
     return ((kClub - rolls[0] - rolls[1]) % 40 + 40) % 40;
 }
 
-void PushButton(Uint32 type, glm::ivec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = at.x;
-    e.button.y = at.y;
-    SDL_PushEvent(&e);
-}
-
-void PushMotion(glm::ivec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = at.x;
-    e.motion.y = at.y;
-    SDL_PushEvent(&e);
-}
-
 bool Drawn(Engine::GameObject* object) {
     auto* renderer = object ? object->GetComponent<Engine::Renderer>() : nullptr;
     return renderer && renderer->IsActiveAndEnabled() && !renderer->DrawnAssetName().empty();
 }
 
-class DrawWindow : public Engine::WindowTesting::WindowTest {
+class DrawWindow : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        char pattern[] = "/tmp/dv-carddraw-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        frame = kFrame;
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(270, 480));
+        ASSERT_EQ(1920, Screen::Height());
     }
 
     // The server's player stands before the club holding `hand` (3 free slots, none paid); the client
@@ -105,22 +85,12 @@ protected:
         deck["paidSlots"] = 0;
         deck["freeSlots"] = 3;
         deck["backupCard"] = "";
-        const std::string stateFile = dir + "/state.json";
-        std::ofstream(stateFile) << boost::json::serialize(state);
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{
-            .contentRoot = DV_SOURCE_DIR, .gameStateFile = stateFile, .diceSeed = 7, .identityKeyFile = dir + "/identity.key"});
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
-        ASSERT_EQ("", curl->ConfigurationError());
-        Engine::Net::SetCurrentTransport(curl.get());
-        ClientBoot::FreshDevice(true);
-        Engine::Font::SetDefault(Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error));
-        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
-        ASSERT_TRUE(ClientBoot::InstallClient(options, &error)) << error;
-        player.AddExternalWork(curl.get());
-        window.Attach();
-        attached = true;
+        ASSERT_NO_FATAL_FAILURE(StartServer("dv-carddraw", [&](DevServer::ServerOptions& options) {
+            options.gameStateFile = dir + "/state.json";
+            std::ofstream(options.gameStateFile) << boost::json::serialize(state);
+        }));
+        ASSERT_NO_FATAL_FAILURE(BootClient(OptionsForServer(), /*headless=*/true));
+        AttachWindow();
         automatic = ClientSetup::StartGame({.moves = 1, .movePause = 0.5});
         ASSERT_TRUE(Run([] { return DV::Pipeline::BoardReset::IsAlive() && !DV::Pipeline::BoardReset::Instance()->busyLoading &&
                                     CardsSystem::IsAlive() && CardsSystem::Instance()->cardsWorldController; },
@@ -130,43 +100,6 @@ protected:
         ASSERT_TRUE(world->cardsDeck && world->cardsFrontOfCam && world->cardsUI);
     }
 
-    void TearDown() override {
-        ClientSetup::Clear();
-        if (attached) window.Detach();
-        player.Shutdown();
-        if (curl) player.RemoveExternalWork(curl.get());
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        server.reset();
-        Engine::Application::ResetState();
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-        WindowTest::TearDown();
-    }
-
-    bool Run(const std::function<bool()>& condition, const char* what, double limit = 30.0) {
-        return player.RunUntil(condition, limit, what, kFrame);
-    }
-
-    glm::ivec2 WindowPoint(glm::vec2 screen) const {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window.NativeWindow(), &width, &height);
-        const float toWindowX = static_cast<float>(width) / static_cast<float>(window.DrawableWidth());
-        const float toWindowY = static_cast<float>(height) / static_cast<float>(window.DrawableHeight());
-        return {static_cast<int>(std::lround(screen.x * window.Scale() * toWindowX)),
-                static_cast<int>(std::lround((Screen::Height() - screen.y) * window.Scale() * toWindowY))};
-    }
-
-    void Click(glm::vec2 screen) {
-        const glm::ivec2 at = WindowPoint(screen);
-        PushMotion(at);
-        player.Step(kFrame);
-        PushButton(SDL_MOUSEBUTTONDOWN, at);
-        player.Step(kFrame);
-        PushButton(SDL_MOUSEBUTTONUP, at);
-        player.StepFrames(2, kFrame);
-    }
-
     void Save(const char* variable) {
         const char* path = std::getenv(variable);
         if (!path || !*path) return;
@@ -174,12 +107,8 @@ protected:
         EXPECT_TRUE(window.SaveScreenshot(path, &error)) << error;
     }
 
-    std::string dir;
-    bool attached = false;
     AutomaticPlayer* automatic = nullptr;
     CardsWorldController* world = nullptr;
-    std::unique_ptr<DevServer::Server> server;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
 };
 
 TEST_F(DrawWindow, AClubLandingShowsTheDeckTheCardInFrontOfTheCameraItsFaceAndActionsAndReclaimTakesIt) {
