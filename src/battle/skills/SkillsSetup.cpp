@@ -9,12 +9,16 @@
 #include "src/battle/skills/SkillParticleComp.h"
 #include "src/battle/skills/SkillView.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/ui/animation/UIAnimationContent.h"
+#include "src/ui/canvas/CanvasContent.h"
 #include "src/ui/audio/AudioManager.h"
 
 namespace DV::BattleSkills {
 
 void RegisterSkillsContent() {
     using Engine::ComponentRegistry;
+    DV::UI::RegisterCanvasContent();
+    DV::UI::RegisterAnimationContent();
     if (ComponentRegistry::IsRegistered("SkillView")) return;
     ComponentRegistry::Register<SkillView>("SkillView");
     ComponentRegistry::Register<SkillIcon>("SkillIcon");
