@@ -40,12 +40,6 @@ void SkillView::DeploySkill(const SkillState& skill, EffectCallback onEffect, st
     m_Routine = StartRoutine(Routine(skill, std::move(completion)));
 }
 
-void SkillView::Abort() {
-    m_Routine.Stop();
-    ReleaseSpawned();
-    m_InFlight = 0;
-}
-
 Capo3d* SkillView::Figure(SkillTeam side, std::string_view capoId) const {
     if (!services || !services->figures) return nullptr;
     return services->figures(SideOf(side), capoId);

@@ -55,8 +55,6 @@ public:
     const SkillViewServices* services = nullptr;
 
     void DeploySkill(const DV::Model::SkillState& skill, EffectCallback onEffect, std::function<void()> completion);
-    // Stops the routine and gives the spawned objects back (the view's own release is its pool's).
-    void Abort();
     int ProjectilesInFlight() const { return m_InFlight; }
 
 private:

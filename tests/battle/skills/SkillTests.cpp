@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
+
+#include <boost/json.hpp>
 
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
@@ -548,6 +552,69 @@ TEST(SkillObjectPoolTest, WarmedCopiesAreReusedWithoutMakingMore) {
     EXPECT_EQ(nullptr, pool.Spawn(nullptr, {}, glm::quat(1, 0, 0, 0)));
     pool.Clear();
     Engine::Object::Destroy(original);
+}
+
+}  // namespace
+
+namespace {
+
+// The client's content as it loads it: every configured skill has its look, and every template the
+// skills container names is there and carries what the presentation uses.
+TEST(SkillsContentTest, EveryConfiguredSkillHasItsLookAndEveryTemplateItsParts) {
+    Engine::Player player{Engine::ClockMode::Manual};
+    DV::BattleSkills::RegisterSkillsContent();
+    std::string error;
+    ASSERT_TRUE(Engine::Catalogue::LoadDiscovered(std::string(DV_SOURCE_DIR) + "/content", &error)) << error;
+    auto container = Engine::Catalogue::Data<DV::Capos::SkillsContainer>("ui/capos/SkillsContainer", &error);
+    ASSERT_TRUE(container) << error;
+
+    std::ifstream file(std::string(DV_SOURCE_DIR) + "/tests/fixtures/configs.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const boost::json::value configs = boost::json::parse(text.str());
+    int configured = 0;
+    for (const auto& skill : configs.at("skill").as_array()) {
+        const std::string id(skill.at("id").as_string());
+        const DV::Capos::SkillData& data = container->GetSkillData(id);
+        EXPECT_EQ(id, data.skillId) << "no look for " << id;
+        EXPECT_TRUE(data.icon.Get()) << id;
+        EXPECT_TRUE(data.effectVFXPrefab.Get()) << id;
+        ++configured;
+    }
+    EXPECT_GT(configured, 0);
+
+    auto check = [](const DV::Capos::SkillData& data) {
+        ASSERT_TRUE(data.icon.Get()) << data.skillId;
+        Engine::GameObject* effect = data.effectVFXPrefab.Get();
+        ASSERT_TRUE(effect) << data.skillId;
+        Engine::ParticleSystem* emitter = effect->GetComponentInChildren<Engine::ParticleSystem>(true);
+        ASSERT_TRUE(emitter) << data.skillId;
+        EXPECT_FALSE(emitter->main.loop) << "effects end on their own: " << data.skillId;
+    };
+    for (const auto& skill : container->skills) check(skill);
+    check(container->defaultSkillData);
+    const std::vector<const DV::Capos::ProjectileData*> projectiles{&container->defaultProjectileData,
+                                                                    &container->GetProjectileData(DV::Capos::ProjectileType::bullet)};
+    for (const auto* projectile : projectiles) {
+        Engine::GameObject* shot = projectile->prefab.Get();
+        ASSERT_TRUE(shot);
+        auto* component = shot->GetComponent<ProjectileComponent>();
+        ASSERT_TRUE(component);
+        EXPECT_TRUE(component->m_VisualObject.Get());
+        EXPECT_FLOAT_EQ(1.0f, component->m_Speed);
+    }
+    Engine::GameObject* view = container->skillViewPrefab.Get();
+    ASSERT_TRUE(view);
+    auto* skillView = view->GetComponent<SkillView>();
+    ASSERT_TRUE(skillView);
+    EXPECT_FLOAT_EQ(0.3f, skillView->skillIconDelay);
+    EXPECT_FLOAT_EQ(1.0f, skillView->projectileDelay);
+    EXPECT_FLOAT_EQ(1.0f, skillView->skillCompletionDelay);
+    EXPECT_FLOAT_EQ(2.0f, skillView->releaseDelay);
+    SkillIcon* icon = skillView->skillIcon.Get();
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->skillImage.Get() && icon->worldUIComp.Get() && icon->uiAnimationPlayer.Get());
+    Engine::Catalogue::Clear();
 }
 
 }  // namespace
