@@ -20,6 +20,7 @@ struct Registry {
     std::vector<LayoutGroup*> groups;
     std::vector<RectTransform*> rects;
     std::vector<Ref<RectTransform>> marked;
+    std::vector<Canvas*> fitting;  // the canvases of this pass (one may register another); kept to spare an allocation per frame
     std::weak_ptr<int> installed;
     Player* player = nullptr;
 };
@@ -116,8 +117,8 @@ void CanvasUpdate::RebuildMarkedLayouts() {
 
 void CanvasUpdate::Run() {
     auto& r = R();
-    const auto canvases = r.canvases;
-    for (Canvas* canvas : canvases) {
+    r.fitting.assign(r.canvases.begin(), r.canvases.end());
+    for (Canvas* canvas : r.fitting) {
         if (canvas->IsActiveAndEnabled()) canvas->FitToScreen();
     }
     for (LayoutGroup* group : r.groups) {

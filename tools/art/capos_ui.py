@@ -19,9 +19,9 @@ ROLE_COLOURS = {"any": "#FFFFFF", "strategist": "#4C86FF", "fighter": "#E74C3C",
                 "spy": "#2C3E50", "troublemaker": "#E67E22", "healer": "#27AE60"}
 WEAPONS = ["fist", "pistol", "knife", "machineGun"]
 # A skill's icon by the type of its effect, from the art kit.
-EFFECT_ICONS = {"shield": "art/ui/shield", "heal": "art/ui/energy", "revive": "art/ui/energy",
-                "hpBuff": "art/ui/energy", "atkBuff": "art/ui/raid", "atkAndHpBuff": "art/ui/raid",
-                "damage": "art/ui/raid", "stun": "art/ui/lock", "debuff": "art/ui/lock"}
+# The skills' look (tools/art/skills_art.py): an icon and effect particles per effect type.
+SKILL_KINDS = ["stun", "atkBuff", "hpBuff", "atkAndHpBuff", "debuff", "shield", "damage", "heal", "revive"]
+EFFECT_ICONS = {kind: "battle/skills/icon_" + kind for kind in SKILL_KINDS}
 
 
 def write(name, value):
@@ -351,9 +351,15 @@ def catalogue(configs):
     skills = []
     for skill in configs["skill"]:
         kind = (skill.get("effect") or {}).get("type", "")
+        known = kind in SKILL_KINDS
         skills.append({"skillId": skill["id"], "projectileType": "bullet" if kind == "damage" else "none",
-                       "icon": EFFECT_ICONS.get(kind, "art/ui/shield")})
-    container = {"skills": skills, "projectiles": [], "defaultSkillData": {"skillId": "", "icon": "art/ui/shield"}}
+                       "icon": EFFECT_ICONS.get(kind, "battle/skills/icon_default"),
+                       "effectVFXPrefab": "battle/skills/VFX_" + (kind if known else "default")})
+    bullet = {"type": "bullet", "prefab": "battle/skills/P_Projectile_Bullet"}
+    container = {"skills": skills, "projectiles": [bullet], "defaultProjectileData": bullet,
+                 "defaultSkillData": {"skillId": "", "projectileType": "none", "icon": "battle/skills/icon_default",
+                                      "effectVFXPrefab": "battle/skills/VFX_default"},
+                 "skillViewPrefab": "battle/skills/P_SkillView"}
     curves = {"ui/capos/shown": {"keys": [{"time": 0, "value": -1, "inTangent": 100, "outTangent": 100},
                                            {"time": 0.02, "value": 1, "inTangent": 0, "outTangent": 0},
                                            {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]}}
