@@ -92,7 +92,7 @@ Engine::Routine TestClicker::Clicking(TestClicker* self) {
                 const DBGButton entry = self->buttons[i];
                 self->ClickAt(Engine::UITest::ScreenCentre(entry.btn->GetGameObject()), true);
                 ++self->m_Presses;
-                Engine::Debug::Log("[TestClicker] pressed " + entry.name);
+                Engine::Debug::LogVerbose("[TestClicker] pressed " + entry.name);
                 co_await Engine::Wait::Seconds(kPressTime);
                 // Released where the button is now; gone, it is released where it was pressed.
                 if (Engine::Button* button = entry.btn.Get())
