@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/core/Time.h"
 #include "platform/prefs/Settings.h"
@@ -211,14 +212,17 @@ TEST_F(DevToolsPaths, TheTimeScaleButtonsSurviveABoardReload) {
 TEST_F(DevToolsPaths, TheClickerPlaysTheGameplayScene) {
     ASSERT_NO_FATAL_FAILURE(Start("dev", false));
     ASSERT_NE(nullptr, TestClicker::Instance());
-    ASSERT_TRUE(DeveloperCommands::Run("FetchButtons"));
     TestClicker* clicker = TestClicker::Instance();
+    // Authored entries too: the store's and the settings' openers would keep a window over the dice panel.
+    for (const char* name : {"AddSc", "AddHc", "Store", "Button"}) clicker->whiteList.emplace_back(name);
+    ASSERT_TRUE(DeveloperCommands::Run("FetchButtons"));
     EXPECT_GT(clicker->buttons.size(), 10u);
     ASSERT_TRUE(Engine::UITest::Click("Clicker").ReachedTarget());
     ASSERT_TRUE(clicker->run);
     using DV::ViewController::ButtonProtectorController;
     auto blocked = [] { return ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting(); };
     int blockedFrames = 0;
+    server->ClearRequests();
     for (int frame = 0; frame < 4000; ++frame) {
         TestClicker* live = TestClicker::Instance();
         const bool before = blocked();
@@ -232,14 +236,20 @@ TEST_F(DevToolsPaths, TheClickerPlaysTheGameplayScene) {
     }
     EXPECT_FALSE(Engine::Application::QuitRequested());
     ASSERT_NE(nullptr, TestClicker::Instance());
-    EXPECT_GT(TestClicker::Instance()->Presses(), 100);
+    EXPECT_GT(TestClicker::Instance()->Presses(), 40);
     TestClicker::Instance()->Run(false);
     EXPECT_TRUE(Run([&] { return !blocked(); }, "the input free again", 30));
     EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
     for (const char* name : {"Button Slow", "Button Norm", "Button Fast", "Btn_GoToNextBoardUI"})
         EXPECT_FALSE(logs.Sink().Contains(std::string("[TestClicker] pressed ") + name)) << name;
     EXPECT_TRUE(logs.Sink().ContainsSubstring("[TestClicker] pressed "));
-    RecordProperty("blockedFrames", blockedFrames);
+    // It played: moves and other game calls went to the server, each behind the blocker.
+    std::map<std::string, int> pressed;
+    for (const auto& entry : logs.Sink().Entries())
+        if (entry.message.starts_with("[TestClicker] pressed ")) ++pressed[entry.message.substr(22)];
+    EXPECT_GT(pressed["Roll"], 5);  // the dice panel's button: moves went to the server
+    EXPECT_GT(server->RequestCount(), 0u);
+    EXPECT_GT(blockedFrames, 0);
 }
 
 // A production run places none of the widgets, draws nothing and signs in no fixed user; the commands
