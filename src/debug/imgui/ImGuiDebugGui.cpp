@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,11 @@ bool ImGuiDebugGui::Button(const GuiRect& rect, std::string_view text, const Gui
 
 bool ImGuiDebugGui::Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) {
     // Drawn as a button that stays lit while on.
-    return Button(rect, text, style) ? !value : value;
+    const Engine::Color tint = color;
+    if (value) color = Engine::Color(std::min(1.0f, color.r / 0.55f), std::min(1.0f, color.g / 0.55f), std::min(1.0f, color.b / 0.55f), color.a);
+    const bool pressed = Button(rect, text, style);
+    color = tint;
+    return pressed ? !value : value;
 }
 
 void ImGuiDebugGui::TextArea(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
