@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,8 @@ bool ImGuiDebugGui::Button(const GuiRect& rect, std::string_view text, const Gui
     bool pressed = false;
     if (ImGui::Begin(id.c_str(), nullptr, kControlWindow)) {
         ImGui::SetWindowFontScale(Scale(style));
-        const Engine::Color body = Engine::Color(color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, 0.9f);
+        const float shade = m_Lit ? 1.0f : 0.55f;
+        const Engine::Color body = Engine::Color(color.r * shade, color.g * shade, color.b * shade, 0.9f);
         ImGui::PushStyleColor(ImGuiCol_Button, ToU32(body));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToU32(Engine::Color(color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, 1.0f)));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ToU32(color));
@@ -71,10 +71,9 @@ bool ImGuiDebugGui::Button(const GuiRect& rect, std::string_view text, const Gui
 
 bool ImGuiDebugGui::Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) {
     // Drawn as a button that stays lit while on.
-    const Engine::Color tint = color;
-    if (value) color = Engine::Color(std::min(1.0f, color.r / 0.55f), std::min(1.0f, color.g / 0.55f), std::min(1.0f, color.b / 0.55f), color.a);
+    m_Lit = value;
     const bool pressed = Button(rect, text, style);
-    color = tint;
+    m_Lit = false;
     return pressed ? !value : value;
 }
 

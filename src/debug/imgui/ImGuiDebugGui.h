@@ -22,6 +22,7 @@ public:
 
 private:
     int m_Next = 0;
+    bool m_Lit = false;  // the toggle being drawn is on
 };
 
 }  // namespace DV::DevDebug
