@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/content/Content.h"
 #include "platform/prefs/Settings.h"
@@ -15,7 +16,10 @@
 #include "src/debug/imgui/ImGuiDebugGui.h"
 #include "src/debug/tabs/CheatTabs.h"
 #include "src/debug/tabs/ParticlesTool.h"
+#include "src/debug/previews/BoardVisuals_Camera.h"
+#include "src/debug/previews/PreviewTools.h"
 #include "src/debug/signin/DebugFixedUserId.h"
+#include "src/debug/testcomponents/TestComponents.h"
 #include "src/debug/signin/ResetTools.h"
 #include "src/debug/stats/RenderStats.h"
 #include "src/debug/widgets/TestClicker.h"
@@ -29,6 +33,7 @@ namespace {
 
 using DevDebug::DebugViewController;
 constexpr const char* kDevWidgets = "debug/DevWidgets";
+constexpr const char* kPreviewScene = "DebugPreviews";
 
 Engine::Ref<DebugViewController> g_Controller;
 std::unique_ptr<DevDebug::RecordingDebugGui> g_Recording;
@@ -53,6 +58,49 @@ void RegisterDebugComponents() {
     ComponentRegistry::Register<DevDebug::GameStateKiller>("GameStateKiller");
     ComponentRegistry::Register<DevDebug::DataDeleter>("DataDeleter");
     ComponentRegistry::Register<DevDebug::ResetGame_testing>("ResetGame_testing");
+    ComponentRegistry::Register<DevDebug::BoardVisuals_Camera>("BoardVisuals_Camera");
+    ComponentRegistry::Register<DevDebug::BoardVisuals_DirLight>("BoardVisuals_DirLight");
+    ComponentRegistry::Register<DevDebug::BoardVisuals_PrefBoardBtn>("BoardVisuals_PrefBoardBtn");
+    ComponentRegistry::Register<DevDebug::Tool_VFXTest>("Tool_VFXTest");
+    ComponentRegistry::Register<DevDebug::DEBUG_battleCameraSwitcher>("DEBUG_battleCameraSwitcher");
+    ComponentRegistry::Register<DevDebug::TEMPTestPlayAnims>("TEMPTestPlayAnims");
+    ComponentRegistry::Register<DevDebug::TEMPFakePromises>("TEMPFakePromises");
+    ComponentRegistry::Register<DevDebug::TestPopuo>("TestPopuo");
+    ComponentRegistry::Register<DevDebug::TesTrigger>("TesTrigger");
+    ComponentRegistry::Register<DevDebug::TEMPAudioTrigger>("TEMPAudioTrigger");
+    ComponentRegistry::Register<DevDebug::DisableInBuild>("DisableInBuild");
+    ComponentRegistry::Register<DevDebug::AudioSuscribeToUIButtonFinder>("AudioSuscribeToUIButtonFinder");
+    ComponentRegistry::Register<DevDebug::FontFinder>("FontFinder");
+}
+
+// The preview scenes' commands, on whatever the loaded scenes hold.
+void AddPreviewCommands() {
+    using DevDebug::DeveloperCommands;
+    g_Commands.push_back(DeveloperCommands::Add("Previews", "Open board previews", [] {
+        if (!ServerCom::ServerComConstants::InDevEnv()) {
+            Engine::Debug::LogWarning("The previews open only in the development environment");
+            return;
+        }
+        if (!Engine::SceneManager::LoadScene(kPreviewScene))
+            Engine::Debug::LogError(std::string("The preview scene ") + kPreviewScene + " cannot be loaded");
+    }));
+    auto vfx = [](void (DevDebug::Tool_VFXTest::*step)()) {
+        return [step] {
+            if (auto* tool = Engine::Object::FindObjectOfType<DevDebug::Tool_VFXTest>()) (tool->*step)();
+        };
+    };
+    g_Commands.push_back(DeveloperCommands::Add("Tool_VFXTest", "StartPlay", vfx(&DevDebug::Tool_VFXTest::StartPlay)));
+    g_Commands.push_back(DeveloperCommands::Add("Tool_VFXTest", "Next", vfx(&DevDebug::Tool_VFXTest::Next)));
+    g_Commands.push_back(DeveloperCommands::Add("Tool_VFXTest", "Repeat", vfx(&DevDebug::Tool_VFXTest::Repeat)));
+    g_Commands.push_back(DeveloperCommands::Add("AudioSuscribeToUIButtonFinder", "Find Components", [] {
+        if (auto* finder = Engine::Object::FindObjectOfType<DevDebug::AudioSuscribeToUIButtonFinder>()) finder->FindComponents();
+    }));
+    g_Commands.push_back(DeveloperCommands::Add("FontFinder", "Find Texts", [] {
+        if (auto* finder = Engine::Object::FindObjectOfType<DevDebug::FontFinder>()) finder->FindTexts();
+    }));
+    g_Commands.push_back(DeveloperCommands::Add("FontFinder", "Filter Fonts", [] {
+        if (auto* finder = Engine::Object::FindObjectOfType<DevDebug::FontFinder>()) finder->FilterFonts();
+    }));
 }
 
 // The statistics panel, the time-scale buttons and the clicker's toggle, on the gameplay scene of a
@@ -97,6 +145,9 @@ void StartDebugTools() {
     object->AddComponent<ServerMediation::CheatsMediationService>();
     auto* killer = object->AddComponent<DevDebug::GameStateKiller>();
     auto* reset = object->AddComponent<DevDebug::ResetGame_testing>();
+    object->AddComponent<DevDebug::AudioSuscribeToUIButtonFinder>();
+    object->AddComponent<DevDebug::FontFinder>();
+    AddPreviewCommands();
     Engine::Ref<DevDebug::GameStateKiller> killerRef(killer);
     Engine::Ref<DevDebug::ResetGame_testing> resetRef(reset);
     // Admin calls and sign-in tools act in development only.
