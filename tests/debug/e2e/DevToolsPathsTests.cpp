@@ -15,6 +15,8 @@
 #include "platform/ui/UITest.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/debug/cheats/DeveloperCommands.h"
+#include "src/debug/previews/BoardVisuals_Camera.h"
+#include "src/debug/previews/PreviewTools.h"
 #include "src/debug/stats/RenderStats.h"
 #include "src/debug/widgets/TestClicker.h"
 #include "src/debug/wiring/DebugWiring.h"
@@ -266,6 +268,46 @@ TEST_F(DevToolsPaths, AProductionRunHasNoneOfTheTools) {
     EXPECT_FALSE(CustomMessageService::IsErrorOpen());
     EXPECT_FALSE(SignedInUser().empty());
     EXPECT_TRUE(server->Player().Get().gameState.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The preview scene from the commands panel of a development run: its free camera, light watcher and
+// effects stepper work there; in production the command opens nothing.
+TEST_F(DevToolsPaths, TheBoardPreviewsOpenFromTheCommands) {
+    ASSERT_NO_FATAL_FAILURE(Start("dev", false));
+    ASSERT_TRUE(DeveloperCommands::Run("Open board previews"));
+    ASSERT_TRUE(Run([] { return Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_Camera>() != nullptr; }, "the previews"));
+    player->RunFor(1.0, kFrame);
+    auto* camera = Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_Camera>();
+    EXPECT_FALSE(camera->firstExec);
+    EXPECT_NE(nullptr, Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_DirLight>());
+    auto* hidden = Engine::UITest::Find("Hidden");
+    EXPECT_EQ(nullptr, hidden);  // DisableInBuild: found only among active objects, and it is not
+    ASSERT_TRUE(DeveloperCommands::Run("StartPlay"));
+    auto* vfx = Engine::Object::FindObjectOfType<DV::DevDebug::Tool_VFXTest>();
+    ASSERT_NE(nullptr, vfx);
+    EXPECT_TRUE(vfx->parents[0]->ActiveInHierarchy());
+    EXPECT_FALSE(vfx->parents[1]->ActiveInHierarchy());
+    ASSERT_TRUE(DeveloperCommands::Run("Next"));
+    EXPECT_FALSE(vfx->parents[0]->ActiveInHierarchy());
+    EXPECT_TRUE(vfx->parents[1]->ActiveInHierarchy());
+    // A drag on the screen pans the free camera within its sphere.
+    const glm::vec3 before = camera->container->GetPosition();
+    Engine::UITest::Swipe(*player, {270, 600}, {100, 400}, 10, kFrame);
+    player->RunFor(1.0, kFrame);
+    const glm::vec3 after = camera->container->GetPosition();
+    EXPECT_GT(glm::length(after - before), 0.1f);
+    EXPECT_LE(glm::length(after), camera->settings.boundingRadius + 1e-3f);
+}
+
+TEST_F(DevToolsPaths, InProductionThePreviewsDoNotOpen) {
+    ASSERT_NO_FATAL_FAILURE(Start("prod", false));
+    ASSERT_TRUE(DeveloperCommands::Run("Open board previews"));
+    player->RunFor(0.5, kFrame);
+    EXPECT_EQ(nullptr, Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_Camera>());
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "platform/window/Window.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/core/services/GameStateService.h"
+#include "src/debug/cheats/DeveloperCommands.h"
+#include "src/debug/previews/BoardVisuals_Camera.h"
 #include "src/debug/stats/RenderStats.h"
 #include "src/debug/tabs/DebugView_CheatsGS1.h"
 #include "src/debug/wiring/DebugWiring.h"
@@ -224,3 +226,23 @@ TEST_F(DebugOverlayWindow, TheStatisticsPanelShowsTheRenderersFigures) {
     EXPECT_GT(std::stoll(text.substr(at + 12)), 0) << text;
     EXPECT_EQ(std::string::npos, text.find("System Memory: 0 MB")) << text;
 }
+
+namespace {
+
+// The board preview scene in a window, opened from the commands: its free camera over the ground and
+// tiles, lit by the watched light, with the first effect playing (debug_previews.png).
+TEST_F(DebugOverlayWindow, TheBoardPreviewSceneShowsItsCameraAndLight) {
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 1e6});
+    ASSERT_NE(nullptr, automatic);
+    ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    ASSERT_TRUE(Run([] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+    Frames(30);
+    ASSERT_TRUE(DV::DevDebug::DeveloperCommands::Run("Open board previews"));
+    ASSERT_TRUE(Run([] { return Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_Camera>() != nullptr; }, "the previews"));
+    ASSERT_TRUE(DV::DevDebug::DeveloperCommands::Run("StartPlay"));
+    Frames(60);
+    Shot("debug_previews");
+    EXPECT_GT(Brightness(), 20.0) << "the scene is drawn and lit";
+}
+
+}  // namespace
