@@ -15,7 +15,9 @@
 #include "platform/ui/UITest.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/debug/cheats/DeveloperCommands.h"
+#include "src/debug/admin/ServiceKeyContainer.h"
 #include "src/debug/previews/BoardVisuals_Camera.h"
+#include "src/debug/signin/ResetTools.h"
 #include "src/debug/previews/PreviewTools.h"
 #include "src/debug/stats/RenderStats.h"
 #include "src/debug/widgets/TestClicker.h"
@@ -308,6 +310,37 @@ TEST_F(DevToolsPaths, InProductionThePreviewsDoNotOpen) {
     ASSERT_TRUE(DeveloperCommands::Run("Open board previews"));
     player->RunFor(0.5, kFrame);
     EXPECT_EQ(nullptr, Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_Camera>());
+}
+
+}  // namespace
+
+namespace {
+
+// A scene with a data deleter deletes the development server's state of the signed-in player when it
+// starts; in production, or without the key, it sends nothing.
+TEST_F(DevToolsPaths, TheDataDeleterActsOnlyInDevelopmentWithAKey) {
+    struct Case {
+        const char* env;
+        bool key;
+        bool deletes;
+    } cases[] = {{"dev", true, true}, {"dev", false, false}, {"prod", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + (c.key ? " with the key" : " without the key"));
+        ASSERT_NO_FATAL_FAILURE(Start(c.env, false));
+        if (!c.key) Engine::Settings::Override(std::string(DV::DevDebug::ServiceKeyContainer::SETTING_ServiceKeyDev), "");
+        server->ClearRequests();
+        auto* object = Engine::GameObject::Create("DataDeleter", nullptr, false);
+        object->AddComponent<DV::DevDebug::DataDeleter>();
+        object->SetActive(true);
+        player->RunFor(2.0, kFrame);
+        EXPECT_EQ(c.deletes, !server->Player().Get().gameState.has_value());
+        size_t deletes = 0;
+        for (const auto& r : server->Requests()) deletes += r.method == "DELETE";
+        EXPECT_EQ(c.deletes ? 1u : 0u, deletes);
+        TearDown();
+        keyDir.clear();
+        dir.clear();
+    }
 }
 
 }  // namespace

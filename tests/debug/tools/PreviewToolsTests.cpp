@@ -188,4 +188,36 @@ TEST_F(PreviewTools, EffectsStepperShowsOneAtATime) {
     EXPECT_FALSE(active(2));
 }
 
+// The board-to-layouts table, the camera switch and the clip player's guard.
+TEST_F(PreviewTools, LinkerSwitcherAndClipPlayer) {
+    DV::DevDebug::BoardToolLinker linker{{{"b1", "b1_partial", "b1_final"}, {"b2", "b2_partial", "b2_final"}, {"b1", "dup", "dup"}}};
+    ASSERT_NE(nullptr, linker.GetLink("b1"));
+    EXPECT_EQ("b1_final", linker.GetLink("b1")->layoutFinal);  // the first one
+    EXPECT_EQ(nullptr, linker.GetLink("b9"));
+
+    auto* root = Engine::GameObject::Create("Arena");
+    auto* switcher = root->AddComponent<DV::DevDebug::DEBUG_battleCameraSwitcher>();
+    switcher->cameraFormation = Engine::GameObject::Create("Formation");
+    switcher->cameraBattle = Engine::GameObject::Create("Battle");
+    switcher->canvasFormation = Engine::GameObject::Create("FormationCanvas");
+    switcher->SwitchBattle();
+    EXPECT_EQ((std::vector<bool>{false, true, false}), (std::vector<bool>{switcher->cameraFormation->ActiveInHierarchy(),
+                                                                          switcher->cameraBattle->ActiveInHierarchy(),
+                                                                          switcher->canvasFormation->ActiveInHierarchy()}));
+    switcher->SwitchFormation();
+    EXPECT_EQ((std::vector<bool>{true, false, true}), (std::vector<bool>{switcher->cameraFormation->ActiveInHierarchy(),
+                                                                         switcher->cameraBattle->ActiveInHierarchy(),
+                                                                         switcher->canvasFormation->ActiveInHierarchy()}));
+
+    auto* clips = root->AddComponent<DV::DevDebug::TEMPTestPlayAnims>();
+    clips->m_Anim = root->AddComponent<Engine::Animation>();
+    clips->m_AnimNames = {"idle"};
+    clips->m_TestIndex = 3;
+    EXPECT_FALSE(clips->PlayAnimation());  // no clip at that index: nothing, no crash
+
+    auto* button = root->AddComponent<DV::DevDebug::BoardVisuals_PrefBoardBtn>();
+    button->SetBoardId("b2");
+    EXPECT_EQ("b2", button->GetBoardId());
+}
+
 }  // namespace
