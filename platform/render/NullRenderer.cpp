@@ -8,6 +8,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderCounters.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
@@ -47,6 +49,8 @@ void NullRenderer::RenderNow() {
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     const std::vector<Renderer*> renderers = Renderer::AllEnabled();
     const std::vector<ParticleSystem*> systems = Object::FindObjectsOfType<ParticleSystem>();
+    // The counts a drawing back end would submit: one call per draw, a switch per change of materials.
+    RenderCounters counters;
     for (const Camera* camera : cameras) {
         CameraRecord record;
         record.camera = camera->GetName();
@@ -68,6 +72,10 @@ void NullRenderer::RenderNow() {
             draw.sortingOrder = r->sortingOrder;
             if (const auto* trail = dynamic_cast<const TrailRenderer*>(r)) draw.pointCount = trail->positionCount();
             draw.position = object->GetTransform()->GetPosition();
+            if (const auto* filter = object->GetComponent<MeshFilter>(); filter && filter->sharedMesh)
+                counters.vertices += filter->sharedMesh->vertexCount();
+            else
+                counters.vertices += 4;
             record.draws.push_back(std::move(draw));
         }
         for (const ParticleSystem* s : systems) {
@@ -78,11 +86,20 @@ void NullRenderer::RenderNow() {
             draw.kind = "particles";
             draw.layer = object->GetLayer();
             draw.particleCount = s->particleCount();
+            counters.vertices += 4 * static_cast<int64_t>(draw.particleCount);
             draw.position = object->GetTransform()->GetPosition();
             record.draws.push_back(std::move(draw));
         }
+        const std::vector<std::string>* materials = nullptr;
+        for (const DrawRecord& draw : record.draws) {
+            ++counters.drawCalls;
+            if (!materials || *materials != draw.materials) ++counters.setPassCalls;
+            materials = &draw.materials;
+        }
         frame.cameras.push_back(std::move(record));
     }
+    counters.frame = frame.frame;
+    RenderCounters::Publish(counters);
     m_Last = std::move(frame);
     ++m_Count;
 }

@@ -17,6 +17,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/camera/Camera.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderCounters.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -99,6 +101,7 @@ struct GLState {
         glUseProgram(id);
         program = id;
         ++stats->stateChanges;
+        ++stats->programSwitches;
     }
     void VertexArray(GLuint id) {
         if (vao == id) return;
@@ -1269,6 +1272,7 @@ bool GLRenderer::Render(bool always) {
     m_DrewLastFrame = always || changed;
     if (!m_DrewLastFrame) {
         m_Stats = m_DrawnStats;
+        PublishCounters();
         return false;
     }
     m_HasDrawn = true;
@@ -1351,8 +1355,16 @@ bool GLRenderer::Render(bool always) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     m_DrawnStats = m_Stats;
+    PublishCounters();
     if (++m_Frames % 300 == 0) m->resources.Collect();
     return true;
+}
+
+void GLRenderer::PublishCounters() const {
+    RenderCounters::Publish({.setPassCalls = m_Stats.programSwitches,
+                             .drawCalls = m_Stats.drawCalls,
+                             .vertices = static_cast<int64_t>(m_Stats.triangles) * 3,
+                             .frame = Time::FrameCount()});
 }
 
 void GLRenderer::ReadPixels(std::vector<uint8_t>& rgba) const {

@@ -39,6 +39,7 @@ struct GLFrameStats {
     int meshes = 0;      // mesh sub-meshes drawn (batched or alone)
     int uiQuads = 0;     // UI and text quads
     int glyphs = 0;
+    int programSwitches = 0;
     int stateChanges = 0;  // programs, textures, vertex arrays, buffers, capabilities, blend, depth, scissor, stencil
     int uniformCalls = 0;
     int triangles = 0;
@@ -96,6 +97,7 @@ private:
     int m_ScaledWidth = 0, m_ScaledHeight = 0;
     void ReleaseScaledTarget();
     bool Render(bool always);
+    void PublishCounters() const;
     GLFrameStats m_Stats, m_DrawnStats;
     int64_t m_Frames = 0;
     uint64_t m_LastFingerprint = 0;

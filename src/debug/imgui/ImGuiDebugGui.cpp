@@ -55,12 +55,13 @@ bool ImGuiDebugGui::Button(const GuiRect& rect, std::string_view text, const Gui
     bool pressed = false;
     if (ImGui::Begin(id.c_str(), nullptr, kControlWindow)) {
         ImGui::SetWindowFontScale(Scale(style));
-        const Engine::Color body = Engine::Color(color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, 0.9f);
+        const float shade = m_Lit ? 1.0f : 0.55f;
+        const Engine::Color body = Engine::Color(color.r * shade, color.g * shade, color.b * shade, 0.9f);
         ImGui::PushStyleColor(ImGuiCol_Button, ToU32(body));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToU32(Engine::Color(color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, 1.0f)));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ToU32(color));
         ImGui::PushStyleColor(ImGuiCol_Text, ToU32(contentColor));
-        pressed = ImGui::Button((std::string(text) + "###b").c_str(), ImVec2(rect.width, rect.height));
+        pressed = ImGui::Button((std::string(text) + "###b").c_str(), ImVec2(rect.width, rect.height)) && enabled;
         ImGui::PopStyleColor(4);
     }
     ImGui::End();
@@ -70,7 +71,24 @@ bool ImGuiDebugGui::Button(const GuiRect& rect, std::string_view text, const Gui
 
 bool ImGuiDebugGui::Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) {
     // Drawn as a button that stays lit while on.
-    return Button(rect, text, style) ? !value : value;
+    m_Lit = value;
+    const bool pressed = Button(rect, text, style);
+    m_Lit = false;
+    return pressed ? !value : value;
+}
+
+void ImGuiDebugGui::TextArea(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
+    // A dark field with the text from its top-left corner, line by line.
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    list->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height),
+                        ToU32(Engine::Color(0, 0, 0, 0.35f * color.a)));
+    if (text.empty()) return;
+    const std::string lines(text);
+    const float size = static_cast<float>(style.fontSize > 0 ? style.fontSize : 13);
+    list->PushClipRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), true);
+    list->AddText(ImGui::GetFont(), size, ImVec2(rect.x + 4, rect.y + 4), ToU32(Tinted(color, contentColor)), lines.c_str(),
+                  nullptr, rect.width - 8);
+    list->PopClipRect();
 }
 
 }  // namespace DV::DevDebug

@@ -18,9 +18,11 @@ public:
     void Label(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
     bool Button(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
     bool Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) override;
+    void TextArea(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
 
 private:
     int m_Next = 0;
+    bool m_Lit = false;  // the toggle being drawn is on
 };
 
 }  // namespace DV::DevDebug

@@ -25,6 +25,7 @@ std::vector<std::string> RecordingDebugGui::Buttons() const {
 }
 
 bool RecordingDebugGui::TakePress(std::string_view text) {
+    if (!enabled) return false;
     if (!m_Armed || *m_Armed != text) return false;
     if (m_ArmedOccurrence-- > 0) return false;
     m_Armed.reset();
@@ -38,13 +39,17 @@ void RecordingDebugGui::Label(const GuiRect& rect, std::string_view text, const 
 }
 
 bool RecordingDebugGui::Button(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
-    m_Drawn.push_back({Kind::Button, rect, std::string(text), style, color, contentColor});
+    m_Drawn.push_back({Kind::Button, rect, std::string(text), style, color, contentColor, false, enabled});
     return TakePress(text);
 }
 
 bool RecordingDebugGui::Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) {
-    m_Drawn.push_back({Kind::Toggle, rect, std::string(text), style, color, contentColor, value});
+    m_Drawn.push_back({Kind::Toggle, rect, std::string(text), style, color, contentColor, value, enabled});
     return TakePress(text) ? !value : value;
+}
+
+void RecordingDebugGui::TextArea(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
+    m_Drawn.push_back({Kind::TextArea, rect, std::string(text), style, color, contentColor, false, enabled});
 }
 
 }  // namespace DV::DevDebug

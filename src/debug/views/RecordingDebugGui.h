@@ -13,7 +13,7 @@ namespace DV::DevDebug {
 
 class RecordingDebugGui final : public IDebugGui {
 public:
-    enum class Kind { Box, Label, Button, Toggle };
+    enum class Kind { Box, Label, Button, Toggle, TextArea };
     struct Element {
         Kind kind;
         GuiRect rect;
@@ -22,6 +22,7 @@ public:
         Engine::Color color;
         Engine::Color contentColor;
         bool value = false;  // a toggle's value as drawn
+        bool enabled = true;
     };
 
     RecordingDebugGui(float width, float height) : m_Width(width), m_Height(height) {}
@@ -51,6 +52,7 @@ public:
     void Label(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
     bool Button(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
     bool Toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) override;
+    void TextArea(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
 
 private:
     bool TakePress(std::string_view text);

@@ -123,14 +123,16 @@ void IntroCoodinator::OnSignInAsGuest() {
     auto completed = [this, life = std::weak_ptr<bool>(m_Life), generation](bool ok) {
         if (!life.expired() && generation == m_Generation) OnSignInCompleted(ok);
     };
-    DeclareSettings();
-    const std::string fixedUser = Engine::Settings::GetString(SETTING_FixedUserId);
-    if (!fixedUser.empty() && ServerCom::ServerComConstants::InDevEnv()) {
-        AuthMediationService::Instance()->SetFixedCredentials(fixedUser, Engine::Settings::GetString(SETTING_FixedUserApiKey),
-                                                              Engine::Settings::GetString(SETTING_FixedUserProjectId), completed);
-        return;
+    // A fixed user placed by the developer tools replaces the guest sign-in, in development only.
+    IFixedUser* fixedUser = StartupNeighbours().fixedUser;
+    if (fixedUser && fixedUser->IsActiveAndEnabled()) {
+        if (ServerCom::ServerComConstants::InDevEnv()) {
+            AuthMediationService::Instance()->SetFixedCredentials(fixedUser->UserId(), fixedUser->ApiKey(), fixedUser->ProjectId(),
+                                                                  completed);
+            return;
+        }
+        Engine::Debug::LogWarning("IntroCoodinator: the fixed user is ignored outside the development environment");
     }
-    if (!fixedUser.empty()) Engine::Debug::LogWarning("IntroCoodinator: the fixed user is ignored outside the development environment");
     AuthMediationService::Instance()->AuthAsGuest(completed);
 }
 

@@ -118,6 +118,17 @@ public:
     virtual void Unprotect() = 0;
 };
 
+// The fixed user a developer build placed for the guest choice (the developer tools' component).
+class IFixedUser {
+public:
+    virtual ~IFixedUser() = default;
+    // Present, active and enabled.
+    virtual bool IsActiveAndEnabled() const = 0;
+    virtual std::string UserId() const = 0;
+    virtual std::string ApiKey() const = 0;
+    virtual std::string ProjectId() const = 0;
+};
+
 // Everything above, plugged by the application or a test; each must outlive its use.
 struct Neighbours {
     ITransitions* transitions = nullptr;
@@ -134,6 +145,8 @@ struct Neighbours {
     const ServerCom::ILocalisation* localisation = nullptr;
     IDialogState* dialogState = nullptr;
     IGameplayCleanup* gameplayCleanup = nullptr;
+    // The intro coordinator's DEBUG_FIXED_USERID (null without the developer tools).
+    IFixedUser* fixedUser = nullptr;
 };
 Neighbours& StartupNeighbours();
 

@@ -292,6 +292,12 @@ void AuthMediationService::SetFixedCredentials(const std::string& userId, const 
     }
     m_FixedTokens->GetTokenFromUserId(userId, apiKey, projectId, [this, life = Life(), userId, completion](std::string token) {
         if (life.expired() || !m_AuthController) return;
+        // A failed token call answers an empty token: the player chooses again.
+        if (token.empty()) {
+            Engine::Debug::LogError("SetFixedCredentials: no game user token for the fixed user");
+            if (completion) completion(false);
+            return;
+        }
         m_AuthController->SetFixedLogin(userId, token, [completion] {
             if (completion) completion(true);
         });

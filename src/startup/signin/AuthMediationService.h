@@ -57,7 +57,7 @@ public:
 class IFixedUserTokenSource {
 public:
     virtual ~IFixedUserTokenSource() = default;
-    // Calls back with the game user token of `userId`; a failed request does not call back.
+    // Calls back with the game user token of `userId`; an empty text when the request failed.
     virtual void GetTokenFromUserId(const std::string& userId, const std::string& apiKey, const std::string& projectId,
                                     std::function<void(std::string)> completion) = 0;
 };

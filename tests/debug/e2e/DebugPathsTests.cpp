@@ -85,9 +85,10 @@ protected:
         return ui->pregressSc->txtTMP_progressValue ? ui->pregressSc->txtTMP_progressValue->GetText() : std::string();
     }
 
+    // Buttons and labels with this text (the statistics panel's toggles are not the tabs').
     int Count(std::string_view text) const {
         int n = 0;
-        for (const auto& e : gui->Drawn()) n += e.text == text;
+        for (const auto& e : gui->Drawn()) n += e.text == text && e.kind != RecordingDebugGui::Kind::Toggle;
         return n;
     }
     void Open(const char* tab) {

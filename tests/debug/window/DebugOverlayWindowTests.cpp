@@ -29,6 +29,9 @@
 #include "platform/window/Window.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/core/services/GameStateService.h"
+#include "src/debug/cheats/DeveloperCommands.h"
+#include "src/debug/previews/BoardVisuals_Camera.h"
+#include "src/debug/stats/RenderStats.h"
 #include "src/debug/tabs/DebugView_CheatsGS1.h"
 #include "src/debug/wiring/DebugWiring.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -143,6 +146,48 @@ TEST_F(DebugOverlayWindow, TheToggleOpensTheRowAndMainOverTheDimmedGame) {
     Frames(4);
     Shot("debug_overlay_main");
     EXPECT_LT(Brightness(), closed * 0.8) << "the game is dimmed under the overlay";
+}
+
+}  // namespace
+
+// The developer widgets in a window: the statistics panel opened with its "X", its figures from the
+// renderer that draws the window, and the time-scale buttons and the clicker's toggle where content
+// places them (debug_widgets_stats.png).
+TEST_F(DebugOverlayWindow, TheStatisticsPanelShowsTheRenderersFigures) {
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 1e6});
+    ASSERT_NE(nullptr, automatic);
+    ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    ASSERT_TRUE(Run([] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+    Frames(30);
+    auto* stats = Engine::Object::FindObjectOfType<DV::DevDebug::RenderStats>();
+    ASSERT_NE(nullptr, stats);
+    Click(static_cast<float>(stats->toggleLeftMargin + stats->toggleSize / 2), static_cast<float>(stats->toggleTopMargin + stats->toggleSize / 2));
+    ASSERT_TRUE(stats->visible) << "the click on X shows the panel";
+    Frames(45);
+    Shot("debug_widgets_stats");
+    const std::string& text = stats->statsText;
+    const size_t at = text.find("Draw Calls: ");
+    ASSERT_NE(std::string::npos, at) << text;
+    EXPECT_GT(std::stoll(text.substr(at + 12)), 0) << text;
+    EXPECT_EQ(std::string::npos, text.find("System Memory: 0 MB")) << text;
+}
+
+namespace {
+
+// The board preview scene in a window, opened from the commands: its free camera over the ground and
+// tiles, lit by the watched light, with the first effect playing (debug_previews.png).
+TEST_F(DebugOverlayWindow, TheBoardPreviewSceneShowsItsCameraAndLight) {
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 1e6});
+    ASSERT_NE(nullptr, automatic);
+    ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
+    ASSERT_TRUE(Run([] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
+    Frames(30);
+    ASSERT_TRUE(DV::DevDebug::DeveloperCommands::Run("Open board previews"));
+    ASSERT_TRUE(Run([] { return Engine::Object::FindObjectOfType<DV::DevDebug::BoardVisuals_Camera>() != nullptr; }, "the previews"));
+    ASSERT_TRUE(DV::DevDebug::DeveloperCommands::Run("StartPlay"));
+    Frames(60);
+    Shot("debug_previews");
+    EXPECT_GT(Brightness(), 20.0) << "the scene is drawn and lit";
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ NamedKeys FindNamedKeys() {
             const auto extension = entry.path().extension();
             if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
             if (entry.path().stem() == "AudioIDs") continue;  // sound names, not keys
+            if (entry.path().stem() == "TestClicker") continue;  // button object names, not keys
             std::istringstream lines(ReadFile(entry.path()));
             const std::string where = fs::relative(entry.path(), root).string();
             for (std::string line; std::getline(lines, line);) {
