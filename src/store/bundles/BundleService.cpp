@@ -114,8 +114,15 @@ bool BundleService::TryActivateNewBundles() {
                     Engine::Debug::Log(fmt::format("[BUNDLE] HasActiveBundle-> {0} = {1}", id, running));
                     continue;
                 }
-                if (auto started = TryStartBundle(*item, context))
-                    bundleState.AddBundle(started->id, std::move(started->startDate), std::move(started->endDate));
+                auto started = TryStartBundle(*item, context);
+                if (!started) continue;
+                // The last answer's server time can lie long behind the device's: a bundle that would
+                // start already ended is not started (it would end at once, and end again at every wake-up).
+                if (BundleHasExpired(*started, Model::DateNow())) {
+                    Engine::Debug::Log("[BUNDLE] " + id + " would end before it starts (" + started->endDate + "): not started");
+                    continue;
+                }
+                bundleState.AddBundle(started->id, std::move(started->startDate), std::move(started->endDate));
             }
         }
     }
@@ -183,11 +190,15 @@ Model::RefList<Model::RewardData> BundleService::GetBundleRewards(const std::str
 }
 
 void BundleService::PurchaseBundle(const std::string& bundleId, PurchaseCallback completionCallback) {
-    if (IPurchaseProgress* progress = BundleNeighbours().progress) progress->ShowPopup();
     m_Purchase.Run(this, PurchaseWhenShown(bundleId, std::move(completionCallback)), Engine::RoutineMode::Queue);
 }
 
 Engine::Routine BundleService::PurchaseWhenShown(std::string bundleId, PurchaseCallback completionCallback) {
+    co_await Engine::Wait::Until([] {
+        const IPurchaseProgress* progress = BundleNeighbours().progress;
+        return !progress || progress->IsClosed();
+    });
+    if (IPurchaseProgress* progress = BundleNeighbours().progress) progress->ShowPopup();
     co_await Engine::Wait::Until([] {
         const IPurchaseProgress* progress = BundleNeighbours().progress;
         return !progress || progress->CanBeClosed();

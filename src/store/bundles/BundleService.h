@@ -8,7 +8,8 @@
 // - The board's end calls OnNextBoardLoaded: triggers are tried again; when a bundle started, the
 //   wake-up is armed again and OnBundlesChanged raised. Ended bundles wait for the next wake-up.
 // - The wake-up removes ended bundles, tries the triggers, arms the next wake-up, raises OnBundlesChanged.
-// - PurchaseBundle: behind the purchase-in-progress pop-up, once it is open; "iap" items at the
+// - PurchaseBundle: behind the purchase-in-progress pop-up, once it is open (after the close of an
+//   earlier purchase's pop-up has played); "iap" items at the
 //   phone's store ("storeBundle"), the others with game currency ("bundle"). A purchase counts only
 //   with the server's answer; a phone-store purchase without one calls back with null.
 // - The views' countdowns use a promise per bundle whose key is the bundle id itself.
@@ -41,6 +42,8 @@ public:
     virtual void HidePopup() = 0;
     // Its opening has played (or there is nothing to wait for).
     virtual bool CanBeClosed() const = 0;
+    // Closed, neither opening nor closing.
+    virtual bool IsClosed() const = 0;
 };
 
 struct BundleNeighbourSet {

@@ -100,6 +100,9 @@ public:
         return !Store::PurchaseInProgressController::IsAlive() || !Store::PurchaseInProgressController::Instance()->popup ||
                Store::PurchaseInProgressController::Instance()->CanBeClosed();
     }
+    bool IsClosed() const override {
+        return !Store::PurchaseInProgressController::IsAlive() || Store::PurchaseInProgressController::Instance()->IsClosed();
+    }
 };
 
 BundlePurchaseProgress g_BundleProgress;
