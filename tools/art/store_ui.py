@@ -282,6 +282,64 @@ def bundles_section(lst):
     ], active=False)
 
 
+def daily_offer_card(p):
+    v = p + "/Visuals"
+    comp = {"type": "StoreUi_Item_DailyOffer", "btnBuy": p + "/Buy", "txCost": p + "/Buy/Cost", "currencyIcon": p + "/Buy/Currency",
+            "imgItem": v + "/Picture", "imgBckgItem": p + "/Back", "txItemName": p + "/Name", "disabler": p,
+            "subclassTxt": p + "/Role", "shardAmountTxt": v + "/Amount", "imgBGHeader": p + "/Header", "imgGradient": p + "/Gradient",
+            "imgBricks": p + "/Bricks", "dailyOfferVisuals": v,
+            "currencyIcons": {"hc": "art/ui/hc", "sc": "art/ui/sc", "ad": "art/ui/token"}}
+    return obj("Card", [rect(size=(300, 420)), {"type": "DisableIfNotVisible"}, comp], [
+        obj("Back", [fill(), image("store/card", "#FFFFFF")]),
+        obj("Bricks", [rect(pos=(0, 10), size=(270, 250)), image("store/glow", "#FFFFFF")]),
+        obj("Gradient", [rect(pos=(0, -40), size=(280, 160)), image("art/ui/panel", "#FFFFFF")]),
+        obj("Header", [rect(pos=(0, 180), size=(280, 56)), image("store/title_1")]),
+        obj("Name", [rect(pos=(0, 182), size=(260, 50))] + text("", 26, "#FFFFFF")),
+        obj("Role", [rect(pos=(0, 135), size=(260, 36))] + text("", 22, "#FFE9A8")),
+        obj("Visuals", [rect(size=(300, 420))], [
+            obj("Picture", [rect(pos=(0, 20), size=(190, 190)), image("art/ui/shard")]),
+            obj("Amount", [rect(pos=(90, -80), size=(110, 50))] + text("", 32, "#FFFFFF")),
+        ]),
+        obj("Buy", [rect(pos=(0, -165), size=(220, 64)), image("art/ui/button", "#3CB043", raycast=True),
+                    {"type": "Button", "m_TargetGraphic": p + "/Buy"}], [
+            obj("Currency", [rect(pos=(-70, 0), size=(46, 46)), image("art/ui/hc")]),
+            obj("Cost", [rect(pos=(20, 0), size=(150, 56))] + text("", 30, "#FFFFFF")),
+        ]),
+    ], active=False)
+
+
+def daily_offer_section(lst):
+    p = lst + "/DailyOffer"
+    colours = lambda bg, gradient, bricks: {"BG": bg, "gradient": gradient, "bricks": bricks}
+    comp = {"type": "StoreUI_Section_DailyOffer", "prefItem": p + "/Items/Card", "sectionContainer": p + "/Items",
+            "goSectionTitle": p + "/Title", "goContainerItems": p + "/Items", "m_progressBar": p + "/Timer",
+            "spritesByRoleHeader": {"strategist": "store/title_2", "fighter": "store/title_4", "assassin": "store/title_3",
+                                    "troublemaker": "store/title_1"},
+            "colorsByRole": {"strategist": colours([40, 70, 140, 255], [70, 120, 220, 200], [110, 160, 255, 90]),
+                             "fighter": colours([140, 40, 40, 255], [220, 80, 70, 200], [255, 140, 120, 90]),
+                             "assasin": colours([80, 40, 120, 255], [150, 80, 200, 200], [200, 140, 255, 90]),
+                             "troublemaker": colours([150, 90, 20, 255], [230, 160, 50, 200], [255, 210, 120, 90])}}
+    return obj("DailyOffer", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                              {"type": "VerticalLayoutGroup", "m_Spacing": 16, "m_ChildAlignment": "UpperCenter",
+                               "m_ChildControlWidth": True, "m_ChildControlHeight": True, "m_ChildForceExpandWidth": True,
+                               "m_ChildForceExpandHeight": False, "m_Padding": {"left": 0, "right": 0, "top": 10, "bottom": 20}},
+                              comp], [
+        obj("Title", [rect((0, 1), (1, 1), (0, 0), (0, 70), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 70}]
+            + text("DAILY OFFERS", 44, "#FFE9A8", key="Store_Section_DailyOffer")),
+        obj("Timer", [rect((0, 1), (1, 1), (0, 0), (0, 44), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 44},
+                      {"type": "TimerProgressBar", "uiFill": p + "/Timer/Fill", "uiText": p + "/Timer/Text"}], [
+            obj("Fill", [rect(size=(400, 40)), {"type": "Image", "m_Sprite": "art/ui/bar_fill", "m_Color": "#4C86FF90", "m_Type": "Filled",
+                                               "m_FillMethod": "Horizontal", "m_FillAmount": 0, "m_RaycastTarget": False}]),
+            obj("Text", [rect(size=(400, 40)), {"type": "RichText", "m_Text": "", "m_FontSize": 26, "m_Color": "#FFFFFF",
+                                                "m_Alignment": "MiddleCenter", "m_RaycastTarget": False}]),
+        ]),
+        obj("Items", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                      {"type": "GridLayoutGroup", "m_CellSize": [300, 420], "m_Spacing": [24, 24],
+                       "m_ChildAlignment": "UpperCenter", "m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3}],
+            [daily_offer_card(p + "/Items/Card")]),
+    ])
+
+
 def rewards_provider():
     rows = [("shard", "art/ui/shard"), ("dice", "art/ui/dice"), ("card", "art/ui/card"), ("chest", "art/ui/chest"),
             ("deckSlot", "art/ui/card"), ("eventPremium", "art/ui/task")]
@@ -310,6 +368,7 @@ def store():
            {"id": 1, "packName": "Store_AdNotOffered", "reward": "Dices", "showAmount": False, "showIcon": False}]
     sections = [
         bundles_section(lst),
+        daily_offer_section(lst),
         section(lst, "Briefcase", "StoreUI_Section_Briefcase", "BRIEFCASES", "Store_Section_Briefcase", 3,
                 lambda p: [briefcase_card(p + "/Card")], chests),
         section(lst, "Diamonds", "StoreUI_Section_Diamonds", "DIAMONDS", "Store_Section_Diamonds", 3,
@@ -328,7 +387,8 @@ def store():
             obj("Window", [rect((0, 0), (1, 1), (0, 90), (0, -180)), {"type": "UIAnimationPlayer", "animationLifetime": 0.3},
                            {"type": "StoreUI", "player": win, "scroll": content + "/Scroll",
                             "storeSection_Briefcase": lst + "/Briefcase", "storeUI_Section_Diamonds": lst + "/Diamonds",
-                            "storeSection_Dices": lst + "/Dice", "storeSection_Ads": lst + "/Ads", "scrollOffset": 0}], [
+                            "storeSection_Dices": lst + "/Dice", "storeSection_Ads": lst + "/Ads",
+                            "storeSection_DailyOffer": lst + "/DailyOffer", "scrollOffset": 0}], [
                 obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
                     obj("Back", [fill(), image("ui/capos/panel", "#141A2EF2", raycast=True)]),
                     obj("Title", [rect((0, 1), (1, 1), (0, -40), (0, 100), (0.5, 1))] + text("STORE", 60, "#FFE9A8", key="Menu_Store")),

@@ -4,6 +4,7 @@
 #include "src/store/bundles/RewardsProvider.h"
 #include "src/store/window/PurchaseInProgressController.h"
 #include "src/store/window/StoreBundles_Controller.h"
+#include "src/store/window/StoreUI_Section_DailyOffer.h"
 #include "src/store/window/StoreController.h"
 #include "src/store/window/StoreUI.h"
 
@@ -29,6 +30,8 @@ void RegisterStoreWindowContent() {
     ComponentRegistry::Register<StoreUI_Item_Bundle>("StoreUI_Item_Bundle");
     ComponentRegistry::Register<Bundle_Reward>("Bundle_Reward");
     ComponentRegistry::Register<Store_Dot>("Store_Dot");
+    ComponentRegistry::Register<StoreUI_Section_DailyOffer>("StoreUI_Section_DailyOffer");
+    ComponentRegistry::Register<StoreUi_Item_DailyOffer>("StoreUi_Item_DailyOffer");
     ComponentRegistry::Register<ServerMediation::RewardsProvider>("RewardsProvider");
 }
 

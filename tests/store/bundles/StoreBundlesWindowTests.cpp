@@ -35,6 +35,7 @@
 #include "src/store/bundles/BundleService.h"
 #include "src/store/window/StoreBundles_Controller.h"
 #include "src/store/window/StoreController.h"
+#include "src/store/window/StoreUI.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/menu/MenuSeams.h"
 #include "tests/core/support/CoreTestSupport.h"
@@ -233,6 +234,25 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     ASSERT_TRUE(section.CurrentCard());
     section.Refresh();
     EXPECT_TRUE(section.CurrentCard()->GetGameObject()->ActiveSelf());
+
+    // The daily offers below: one card per offer, priced per shard, coloured by the capo's role.
+    StoreUI* ui = StoreController::Instance()->storeUI.Get();
+    StoreUI_Section_DailyOffer* daily = ui->storeSection_DailyOffer.Get();
+    ASSERT_TRUE(daily);
+    const auto cards = daily->Cards();
+    ASSERT_EQ(4u, cards.size());
+    EXPECT_EQ("CAPO FIGHTER 02", cards[1]->txItemName->GetText());
+    EXPECT_EQ("Fighter", cards[1]->subclassTxt->GetText());
+    EXPECT_EQ("x10", cards[1]->shardAmountTxt->GetText());
+    EXPECT_EQ("600", cards[1]->txCost->GetText()) << "sc at rarity 2";
+    EXPECT_TRUE(cards[1]->BuyEnabled());
+    EXPECT_EQ("12", cards[2]->txCost->GetText()) << "hc at rarity 3, whatever the 15 shards";
+    EXPECT_EQ(DV::Model::PriceType::ad, cards[0]->myType);
+    EXPECT_NE(cards[1]->imgBckgItem->GetColor().r, cards[2]->imgBckgItem->GetColor().r) << "fighter and assassin colours";
+    EXPECT_NE("", daily->m_progressBar->uiText->GetText()) << "the countdown to the reset";
+    ui->ScrollToItem(dynamic_cast<Engine::RectTransform*>(daily->GetTransform()));
+    Settle(1.0);
+    Shot("store-daily-offers");
 }
 
 }  // namespace
