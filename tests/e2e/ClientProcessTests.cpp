@@ -636,7 +636,7 @@ TEST_F(ClientProcessAtTheBoss, PlaysTheBoardsEndAndGoesOnToTheNextBoard) {
                                               "Boss panel: the automatic player repairs every building",
                                               "Boss panel: the automatic player fights the boss",
                                               "Board complete: the automatic player goes to the next board",
-                                              "Move 3/5: dice 6+2, tile 0 -> 8 ",  // the next board's first tile
+                                              "Move 3/5: dice 6+5, tile 0 -> 11 ",  // the next board's first tile, at its turn 0
                                               "Move 5/5: dice ",
                                               "Session finished: 5 of 5 moves applied"};
     size_t at = 0;

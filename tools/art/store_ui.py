@@ -57,6 +57,19 @@ def banner(colour_top, colour_bottom):
     return w, h, pixel
 
 
+def bundle_banner(colour_top, colour_bottom):
+    w, h = 430, 110
+    def pixel(x, y):
+        if not rounded_inside(x, y, w, h, 18):
+            return (0, 0, 0, 0)
+        t = y / (h - 1)
+        c = [int(a + (b - a) * t) for a, b in zip(colour_top, colour_bottom)]
+        if (x // 18 + y // 18) % 2 == 0:
+            c = [min(255, v + 18) for v in c]
+        return (c[0], c[1], c[2], 255)
+    return w, h, pixel
+
+
 def card():
     w, h = 128, 160
     def pixel(x, y):
@@ -188,6 +201,153 @@ def section(base, name, kind, title, key, columns, cards, looks, extra=None):
     ])
 
 
+BANNERS = [((230, 90, 70), (120, 30, 40)), ((70, 160, 230), (20, 60, 140)), ((120, 200, 90), (30, 100, 40)),
+           ((210, 130, 240), (90, 30, 140)), ((250, 200, 80), (170, 90, 20))]
+
+
+def bundle_reward(p):
+    return obj("Reward", [rect(size=(190, 110)),
+                          {"type": "Bundle_Reward", "amountTXT": p + "/Amount", "background": p + "/Back", "itemVisual": p + "/Icon",
+                           "vfx_parent": p + "/Icon"}], [
+        obj("Back", [fill(), image("art/ui/panel", "#00000066")]),
+        obj("Icon", [rect(pos=(-45, 0), size=(80, 80)), image("art/ui/hc")]),
+        obj("Amount", [rect(pos=(40, 0), size=(110, 60))] + text("", 30, "#FFFFFF")),
+    ], active=False)
+
+
+def bundle_card(p):
+    """One bundle of the carousel: banner, texts, reward rows, countdown, discount and buy button."""
+    v = p + "/Visual"
+    comp = {"type": "StoreUI_Item_Bundle", "btnBuy": v + "/Buy", "txCost": v + "/Buy/Cost", "currencyIcon": v + "/Buy/Currency",
+            "disabler": p, "txt_remainingPurchases": v + "/Remaining", "txt_Title": v + "/Title", "txt_subtitle": v + "/Subtitle",
+            "txt_OfferAmount": v + "/Offer/Amount", "txt_DiscountAmount": v + "/Before", "BannerImage": v + "/Banner",
+            "bundleVisual": v, "bundleRewardTemplate": v + "/Rewards/Reward", "isSpecialOfferVisual": v + "/Offer",
+            "rewardsHolder": v + "/Rewards", "currencySprites": ["art/ui/hc", "art/ui/sc"], "m_progressBar": v + "/Timer",
+            "b_Data": {"bundlesInfo": [{"id": "banner_%d" % n, "popup": "store/bundle_banner_%d" % n,
+                                        "baner": "store/bundle_banner_%d" % n, "icon": "art/ui/chest"} for n in range(len(BANNERS))]}}
+    return obj("Card", [rect(size=(820, 700)), {"type": "DisableIfNotVisible"}, comp], [
+        obj("Visual", [fill()], [
+            obj("Back", [fill(), image("store/card", "#263252")]),
+            obj("Banner", [rect((0.5, 1), pos=(0, -120), size=(780, 220)), image("store/bundle_banner_0")]),
+            obj("Title", [rect((0.5, 1), pos=(0, -70), size=(760, 70))] + text("", 48, "#FFFFFF")),
+            obj("Subtitle", [rect((0.5, 1), pos=(0, -160), size=(760, 50))] + text("", 30, "#FFE9A8")),
+            obj("Offer", [rect((1, 1), pos=(-80, -60), size=(130, 130)), image("store/glow", "#FF4040")], [
+                obj("Amount", [rect(size=(120, 60))] + text("", 36, "#FFFFFF")),
+            ]),
+            obj("Rewards", [rect(pos=(0, 0), size=(760, 190)),
+                            {"type": "FlexibleLayoutGroup", "fitType": "FixedRows", "rows": 1, "columns": 4, "spacing": [12, 12],
+                             "fitX": True, "fitY": True, "m_ChildAlignment": "MiddleCenter"}], [bundle_reward(v + "/Rewards/Reward")]),
+            obj("Remaining", [rect(pos=(-190, -130), size=(360, 50))] + text("", 28, "#C8D0FF")),
+            obj("Timer", [rect(pos=(190, -130), size=(320, 44)),
+                          {"type": "TimerProgressBar", "uiFill": v + "/Timer/Fill", "uiText": v + "/Timer/Text"}], [
+                obj("Back", [fill(), image("art/ui/bar_back", "#00000088")]),
+                obj("Fill", [fill(), {"type": "Image", "m_Sprite": "art/ui/bar_fill", "m_Color": "#4C86FFC0", "m_Type": "Filled",
+                                      "m_FillMethod": "Horizontal", "m_FillAmount": 0, "m_RaycastTarget": False}]),
+                obj("Text", [fill(), {"type": "RichText", "m_Text": "", "m_FontSize": 26, "m_Color": "#FFFFFF",
+                                      "m_Alignment": "MiddleCenter", "m_RaycastTarget": False}]),
+            ]),
+            obj("Before", [rect(pos=(0, -185), size=(400, 50))] + text("", 30, "#FF9A9A")),
+            obj("Buy", [rect(pos=(0, -265), size=(360, 90)), image("art/ui/button", "#3CB043", raycast=True),
+                        {"type": "Button", "m_TargetGraphic": v + "/Buy"}], [
+                obj("Currency", [rect(pos=(-120, 0), size=(60, 60)), image("art/ui/hc")]),
+                obj("Cost", [rect(pos=(20, 0), size=(240, 80))] + text("", 40, "#FFFFFF")),
+            ]),
+        ]),
+    ], active=False)
+
+
+def bundles_section(lst):
+    p = lst + "/Bundles"
+    comp = {"type": "StoreUI_Section_Bundles", "prefItem": p + "/Carousel/Card", "sectionContainer": p + "/Carousel",
+            "goSectionTitle": p + "/Title", "goContainerItems": p + "/Carousel", "GoNextBundle": p + "/Next",
+            "GoPrevButton": p + "/Prev", "dotObj": p + "/Dots/Dot", "holderDots": p + "/Dots", "maxBundles": 6}
+    def arrow(name, x, glyph):
+        return obj(name, [rect((0.5, 1), pos=(x, -440), size=(70, 140)), image("art/ui/button", "#3A4670", raycast=True),
+                          {"type": "Button", "m_TargetGraphic": p + "/" + name}], [
+            obj("Glyph", [fill()] + text(glyph, 64, "#FFFFFF")),
+        ], active=False)
+    # 900 high with a card to show (the controller sets it), nothing without.
+    return obj("Bundles", [rect((0, 1), (1, 1), (0, 0), (0, 900), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 0}, comp], [
+        obj("Title", [rect((0.5, 1), pos=(0, -40), size=(800, 70))] + text("BUNDLES", 44, "#FFE9A8", key="Store_Section_Bundles")),
+        obj("Carousel", [rect((0.5, 1), pos=(0, -440), size=(820, 700))], [bundle_card(p + "/Carousel/Card")]),
+        arrow("Prev", -452, "<"),
+        arrow("Next", 452, ">"),
+        obj("Dots", [rect((0.5, 1), pos=(0, -830), size=(600, 40)),
+                     {"type": "HorizontalLayoutGroup", "m_Spacing": 16, "m_ChildAlignment": "MiddleCenter",
+                      "m_ChildControlWidth": False, "m_ChildControlHeight": False, "m_ChildForceExpandWidth": False,
+                      "m_ChildForceExpandHeight": False}], [
+            obj("Dot", [rect(size=(28, 28)), image("ui/menu/dot", "#808080"), {"type": "Store_Dot", "img": p + "/Dots/Dot"}],
+                active=False),
+        ]),
+    ], active=False)
+
+
+def daily_offer_card(p):
+    v = p + "/Visuals"
+    comp = {"type": "StoreUi_Item_DailyOffer", "btnBuy": p + "/Buy", "txCost": p + "/Buy/Cost", "currencyIcon": p + "/Buy/Currency",
+            "imgItem": v + "/Picture", "imgBckgItem": p + "/Back", "txItemName": p + "/Name", "disabler": p,
+            "subclassTxt": p + "/Role", "shardAmountTxt": v + "/Amount", "imgBGHeader": p + "/Header", "imgGradient": p + "/Gradient",
+            "imgBricks": p + "/Bricks", "dailyOfferVisuals": v,
+            "currencyIcons": {"hc": "art/ui/hc", "sc": "art/ui/sc", "ad": "art/ui/token"}}
+    return obj("Card", [rect(size=(300, 420)), {"type": "DisableIfNotVisible"}, comp], [
+        obj("Back", [fill(), image("store/card", "#FFFFFF")]),
+        obj("Bricks", [rect(pos=(0, 10), size=(270, 250)), image("store/glow", "#FFFFFF")]),
+        obj("Gradient", [rect(pos=(0, -40), size=(280, 160)), image("art/ui/panel", "#FFFFFF")]),
+        obj("Header", [rect(pos=(0, 180), size=(280, 56)), image("store/title_1")]),
+        obj("Name", [rect(pos=(0, 182), size=(260, 50))] + text("", 26, "#FFFFFF")),
+        obj("Role", [rect(pos=(0, 135), size=(260, 36))] + text("", 22, "#FFE9A8")),
+        obj("Visuals", [rect(size=(300, 420))], [
+            obj("Picture", [rect(pos=(0, 20), size=(190, 190)), image("art/ui/shard")]),
+            obj("Amount", [rect(pos=(90, -80), size=(110, 50))] + text("", 32, "#FFFFFF")),
+        ]),
+        obj("Buy", [rect(pos=(0, -165), size=(220, 64)), image("art/ui/button", "#3CB043", raycast=True),
+                    {"type": "Button", "m_TargetGraphic": p + "/Buy"}], [
+            obj("Currency", [rect(pos=(-70, 0), size=(46, 46)), image("art/ui/hc")]),
+            obj("Cost", [rect(pos=(20, 0), size=(150, 56))] + text("", 30, "#FFFFFF")),
+        ]),
+    ], active=False)
+
+
+def daily_offer_section(lst):
+    p = lst + "/DailyOffer"
+    colours = lambda bg, gradient, bricks: {"BG": bg, "gradient": gradient, "bricks": bricks}
+    comp = {"type": "StoreUI_Section_DailyOffer", "prefItem": p + "/Items/Card", "sectionContainer": p + "/Items",
+            "goSectionTitle": p + "/Title", "goContainerItems": p + "/Items", "m_progressBar": p + "/Timer",
+            "spritesByRoleHeader": {"strategist": "store/title_2", "fighter": "store/title_4", "assassin": "store/title_3",
+                                    "troublemaker": "store/title_1"},
+            "colorsByRole": {"strategist": colours([40, 70, 140, 255], [70, 120, 220, 200], [110, 160, 255, 90]),
+                             "fighter": colours([140, 40, 40, 255], [220, 80, 70, 200], [255, 140, 120, 90]),
+                             "assasin": colours([80, 40, 120, 255], [150, 80, 200, 200], [200, 140, 255, 90]),
+                             "troublemaker": colours([150, 90, 20, 255], [230, 160, 50, 200], [255, 210, 120, 90])}}
+    return obj("DailyOffer", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                              {"type": "VerticalLayoutGroup", "m_Spacing": 16, "m_ChildAlignment": "UpperCenter",
+                               "m_ChildControlWidth": True, "m_ChildControlHeight": True, "m_ChildForceExpandWidth": True,
+                               "m_ChildForceExpandHeight": False, "m_Padding": {"left": 0, "right": 0, "top": 10, "bottom": 20}},
+                              comp], [
+        obj("Title", [rect((0, 1), (1, 1), (0, 0), (0, 70), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 70}]
+            + text("DAILY OFFERS", 44, "#FFE9A8", key="Store_Section_DailyOffer")),
+        obj("Timer", [rect((0, 1), (1, 1), (0, 0), (0, 44), (0.5, 1)), {"type": "LayoutElement", "m_PreferredHeight": 44},
+                      {"type": "TimerProgressBar", "uiFill": p + "/Timer/Fill", "uiText": p + "/Timer/Text"}], [
+            obj("Fill", [rect(size=(400, 40)), {"type": "Image", "m_Sprite": "art/ui/bar_fill", "m_Color": "#4C86FF90", "m_Type": "Filled",
+                                               "m_FillMethod": "Horizontal", "m_FillAmount": 0, "m_RaycastTarget": False}]),
+            obj("Text", [rect(size=(400, 40)), {"type": "RichText", "m_Text": "", "m_FontSize": 26, "m_Color": "#FFFFFF",
+                                                "m_Alignment": "MiddleCenter", "m_RaycastTarget": False}]),
+        ]),
+        obj("Items", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                      {"type": "GridLayoutGroup", "m_CellSize": [300, 420], "m_Spacing": [24, 24],
+                       "m_ChildAlignment": "UpperCenter", "m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3}],
+            [daily_offer_card(p + "/Items/Card")]),
+    ])
+
+
+def rewards_provider():
+    rows = [("shard", "art/ui/shard"), ("dice", "art/ui/dice"), ("card", "art/ui/card"), ("chest", "art/ui/chest"),
+            ("deckSlot", "art/ui/card"), ("eventPremium", "art/ui/task")]
+    return {"type": "RewardsProvider",
+            "tempRewardDataProvider": [{"spriteReward": sprite, "rewardType": kind} for kind, sprite in rows],
+            "typeCurrencies": [{"type": "hc", "sprite": "art/ui/hc"}, {"type": "sc", "sprite": "art/ui/sc"}]}
+
+
 def look(item_id, singular, plural, icon, back, rays=False):
     return {"id": item_id, "singularPackName": singular, "pluralPackName": plural, "reward": 0, "imgItemIcon": icon,
             "imgItemBckg": back, "allowParticles": False, "allowRotationRays": rays, "particlesEmission": 0.0}
@@ -207,6 +367,8 @@ def store():
     ads = [{"id": 0, "packName": "Store_AdNotOffered", "reward": "StoreHc", "showAmount": False, "showIcon": False},
            {"id": 1, "packName": "Store_AdNotOffered", "reward": "Dices", "showAmount": False, "showIcon": False}]
     sections = [
+        bundles_section(lst),
+        daily_offer_section(lst),
         section(lst, "Briefcase", "StoreUI_Section_Briefcase", "BRIEFCASES", "Store_Section_Briefcase", 3,
                 lambda p: [briefcase_card(p + "/Card")], chests),
         section(lst, "Diamonds", "StoreUI_Section_Diamonds", "DIAMONDS", "Store_Section_Diamonds", 3,
@@ -218,13 +380,15 @@ def store():
                 lambda p: [ad_card(p + "/Card", "Card")], [], {"rewards": ads}),
     ]
     return {"root": obj(root, [{"type": "StoreController", "storeUI": win, "viewport": content + "/Scroll/Viewport"},
-                               {"type": "PurchaseInProgressController", "popup": root + "/PipCanvas/Pip"}], [
+                               {"type": "PurchaseInProgressController", "popup": root + "/PipCanvas/Pip"},
+                               {"type": "StoreBundles_Controller", "bundleSection": lst + "/Bundles"}, rewards_provider()], [
         # Over the board's HUD, like the other windows; the menu bar below stays in sight.
         obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 22}], [
             obj("Window", [rect((0, 0), (1, 1), (0, 90), (0, -180)), {"type": "UIAnimationPlayer", "animationLifetime": 0.3},
                            {"type": "StoreUI", "player": win, "scroll": content + "/Scroll",
                             "storeSection_Briefcase": lst + "/Briefcase", "storeUI_Section_Diamonds": lst + "/Diamonds",
-                            "storeSection_Dices": lst + "/Dice", "storeSection_Ads": lst + "/Ads", "scrollOffset": 0}], [
+                            "storeSection_Dices": lst + "/Dice", "storeSection_Ads": lst + "/Ads",
+                            "storeSection_DailyOffer": lst + "/DailyOffer", "scrollOffset": 0}], [
                 obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
                     obj("Back", [fill(), image("ui/capos/panel", "#141A2EF2", raycast=True)]),
                     obj("Title", [rect((0, 1), (1, 1), (0, -40), (0, 100), (0.5, 1))] + text("STORE", 60, "#FFE9A8", key="Menu_Store")),
@@ -270,6 +434,10 @@ def main():
         w, h, pixel = banner(top, bottom)
         png("png/title_%d.png" % n, w, h, pixel)
         sprites["store/title_%d" % n] = {"width": w, "height": h, "file": "png/title_%d.png" % n}
+    for n, (top, bottom) in enumerate(BANNERS):
+        w, h, pixel = bundle_banner(top, bottom)
+        png("png/bundle_banner_%d.png" % n, w, h, pixel)
+        sprites["store/bundle_banner_%d" % n] = {"width": w, "height": h, "file": "png/bundle_banner_%d.png" % n}
     for name, maker in (("card", card), ("glow", glow)):
         w, h, pixel = maker()
         png("png/%s.png" % name, w, h, pixel)

@@ -1,7 +1,10 @@
 #include "src/store/window/StoreContent.h"
 
 #include "platform/content/Content.h"
+#include "src/store/bundles/RewardsProvider.h"
 #include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/StoreBundles_Controller.h"
+#include "src/store/window/StoreUI_Section_DailyOffer.h"
 #include "src/store/window/StoreController.h"
 #include "src/store/window/StoreUI.h"
 
@@ -22,6 +25,14 @@ void RegisterStoreWindowContent() {
     ComponentRegistry::Register<StoreUI_Item_Dice>("StoreUI_Item_Dice");
     ComponentRegistry::Register<StoreUI_Item_Briefcase>("StoreUI_Item_Briefcase");
     ComponentRegistry::Register<StoreUI_Item_Ad>("StoreUI_Item_Ad");
+    ComponentRegistry::Register<StoreBundles_Controller>("StoreBundles_Controller");
+    ComponentRegistry::Register<StoreUI_Section_Bundles>("StoreUI_Section_Bundles");
+    ComponentRegistry::Register<StoreUI_Item_Bundle>("StoreUI_Item_Bundle");
+    ComponentRegistry::Register<Bundle_Reward>("Bundle_Reward");
+    ComponentRegistry::Register<Store_Dot>("Store_Dot");
+    ComponentRegistry::Register<StoreUI_Section_DailyOffer>("StoreUI_Section_DailyOffer");
+    ComponentRegistry::Register<StoreUi_Item_DailyOffer>("StoreUi_Item_DailyOffer");
+    ComponentRegistry::Register<ServerMediation::RewardsProvider>("RewardsProvider");
 }
 
 }  // namespace DV::Store

@@ -1,11 +1,13 @@
 #include "src/store/window/StoreController.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/Object.h"
 #include "platform/routines/Wait.h"
 #include "src/battle/capos/CapoFetchController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/store/service/StoreMediationService.h"
 #include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/StoreBundles_Controller.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/canvas/CanvasController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
@@ -71,7 +73,7 @@ void StoreController::GoToSection(StoreSection section) {
 Engine::Routine StoreController::OpeningRoutine(StoreSection section) {
     if (storeUI) storeUI->RefreshButtonsInteraction();
     co_await Engine::Wait::Seconds(0.1);
-    // The bundles' carousel would be filled here; this store has none.
+    if (auto* bundles = Engine::Object::FindObjectOfType<StoreBundles_Controller>()) bundles->setData();
     co_await Engine::Wait::Seconds(0.1);
     if (section == StoreSection::undefined) {
         co_await Engine::Wait::Until([this] { return NewSection != StoreSection::undefined; });

@@ -4,8 +4,9 @@
 //
 // - Open(section): the window opens and one opening routine (a new opening replaces it; the window's
 //   closing stops it) refreshes the buttons, waits, and scrolls to the section once the sections have
-//   made their cards. An opening at undefined waits for a section to be asked for by the bundles or
-//   daily offers (neither exists in this store), so the store stays where it was.
+//   made their cards; the bundle carousel is filled on the way. An opening at undefined waits for a
+//   section to be asked for by the bundles (a bundle card) or the daily offers, so without them the
+//   store stays where it was.
 // - Diamonds: the purchase-in-progress pop-up, key "storeHC", the phone-store purchase; an answer
 //   opens the diamonds pop-up; any result closes the pop-up.
 // - Dice: the pop-up, the given key, the game-currency purchase; the dice pop-up re-enables the

@@ -118,6 +118,12 @@ void StoreUI::MoveToSection(int index) {
 
 void StoreUI::TestGoToSection() { MoveToSection(moveto); }
 
+// --- Daily offers ---
+
+void StoreUI::RefreshDailyOffers() {
+    if (storeSection_DailyOffer) storeSection_DailyOffer->OnRefreshUI();
+}
+
 // --- Buttons ---
 
 void StoreUI::RefreshButtonsInteraction() {

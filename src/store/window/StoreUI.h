@@ -11,6 +11,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "src/core/model/Answers.h"
 #include "src/store/window/StoreUI_Section.h"
+#include "src/store/window/StoreUI_Section_DailyOffer.h"
 #include "src/ui/hud/HudSeams.h"
 #include "src/ui/popups/Window.h"
 
@@ -25,6 +26,7 @@ public:
     Engine::Ref<StoreUI_Section_Diamonds> storeUI_Section_Diamonds;
     Engine::Ref<StoreUI_Section_Dices> storeSection_Dices;
     Engine::Ref<StoreUI_Section_Ads> storeSection_Ads;
+    Engine::Ref<StoreUI_Section_DailyOffer> storeSection_DailyOffer;
     bool isOpenPopUpReward = false;
     Engine::Ref<Engine::RectTransform> storeRT_Briefcase, storeRT_Diamonds, storeRT_Dices;
     int moveto = 0;
@@ -33,7 +35,8 @@ public:
     void GoToSection(StoreSection section);
     void RefreshButtonsInteraction();
     void ToggleButtonInteraction(bool available);
-    void RefreshDailyOffers() {}
+    // The daily-offer section's cards, made at the first opening and refilled when the offers changed.
+    void RefreshDailyOffers();
     void OpenPopUpReward_Diamonds(float amount, std::function<void()> callback);
     void OpenPopUpReward_Dices(float amount);
     void OpenPopUpReward_Shards(const Model::PurchaseChestResponse& answer, std::function<void()> callback);
@@ -60,6 +63,6 @@ private:
     int m_LastScrollFrames = 0;
 };
 DV_RECORD(StoreUI, aWindowToGetBackWhenClosing, player, scroll, storeSection_Briefcase, storeUI_Section_Diamonds, storeSection_Dices,
-          storeSection_Ads, moveto, scrollOffset)
+          storeSection_Ads, storeSection_DailyOffer, moveto, scrollOffset)
 
 }  // namespace DV::Store

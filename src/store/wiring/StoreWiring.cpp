@@ -8,6 +8,8 @@
 #include "src/cards/draw/CardsSeams.h"
 #include "src/events/service/EventSeams.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
+#include "src/store/bundles/BundleService.h"
+#include "src/store/dailyoffer/DailyOfferService.h"
 #include "src/store/service/StoreMediationService.h"
 #include "src/store/window/PurchaseInProgressController.h"
 #include "src/store/window/StoreContent.h"
@@ -87,6 +89,23 @@ public:
     }
 };
 
+// The bundles' purchases show the store's purchase-in-progress pop-up.
+class BundlePurchaseProgress final : public ServerMediation::IPurchaseProgress {
+public:
+    void ShowPopup() override { Store::PurchaseInProgressController::Instance()->ShowPopup(); }
+    void HidePopup() override {
+        if (Store::PurchaseInProgressController::IsAlive()) Store::PurchaseInProgressController::Instance()->HidePopup();
+    }
+    bool CanBeClosed() const override {
+        return !Store::PurchaseInProgressController::IsAlive() || !Store::PurchaseInProgressController::Instance()->popup ||
+               Store::PurchaseInProgressController::Instance()->CanBeClosed();
+    }
+    bool IsClosed() const override {
+        return !Store::PurchaseInProgressController::IsAlive() || Store::PurchaseInProgressController::Instance()->IsClosed();
+    }
+};
+
+BundlePurchaseProgress g_BundleProgress;
 MenuStore g_MenuStore;
 StoreShortcuts g_Shortcuts;
 RevealPurchase g_RevealPurchase;
@@ -105,6 +124,8 @@ bool Install(Engine::Purchasing::PurchaseKey key, std::shared_ptr<Engine::KeyVal
 void RegisterStoreContent() {
     if (Engine::ComponentRegistry::IsRegistered("StoreMediationService")) return;
     Engine::ComponentRegistry::Register<Store::StoreMediationService>("StoreMediationService");
+    Engine::ComponentRegistry::Register<ServerMediation::BundleService>("BundleService");
+    Engine::ComponentRegistry::Register<ServerMediation::DailyOfferService>("DailyOfferService");
 }
 
 bool InstallPurchasing(const std::string& keyFile, std::shared_ptr<Engine::KeyValueStore> pending, std::string* error) {
@@ -148,12 +169,14 @@ void RegisterStoreHooks(Pipeline::BoardReset& reset) {
 void PlugStore(ServerCom::IErrorDialogs* dialogs) {
     Cards::CardsNeighbours().store = &g_CardsStore;
     Events::EventNeighbours().store = &g_EventsPremium;
+    ServerMediation::BundleNeighbours().progress = &g_BundleProgress;
     Store::StoreMediationService::SetDialogs(dialogs);
 }
 
 void Clear() {
     if (Cards::CardsNeighbours().store == &g_CardsStore) Cards::CardsNeighbours().store = nullptr;
     if (Events::EventNeighbours().store == &g_EventsPremium) Events::EventNeighbours().store = nullptr;
+    if (ServerMediation::BundleNeighbours().progress == &g_BundleProgress) ServerMediation::BundleNeighbours().progress = nullptr;
     Store::StoreMediationService::SetDialogs(nullptr);
     if (ViewController::MenuNeighbours().store == &g_MenuStore) ViewController::MenuNeighbours().store = nullptr;
     if (ViewController::Neighbours().store == &g_Shortcuts) ViewController::Neighbours().store = nullptr;

@@ -119,7 +119,8 @@ TEST_F(PlayCaposTest, AReviveFillsTheEnergyForTheFeaturesPrice) {
                         R"({"extraFeatureId": "reviveCapo", "capoId": "capo_mae_whisper", "place": "raid"})").status);
 }
 
-TEST_F(PlayCaposTest, ADailyOfferIsBoughtOnceForItsPriceByRarity) {
+// The price is what the client shows: the cost of one shard of the capo's rarity, whatever the amount.
+TEST_F(PlayCaposTest, ADailyOfferIsBoughtOnceForItsPerShardPriceByRarity) {
     Edit([](json::object& s) { s["currencies"].as_object()["sc"] = 100000; });
     Answer answer = Post("player/purchase-daily-offer/1", "");
     ASSERT_EQ(200, answer.status) << answer.body;
@@ -129,7 +130,8 @@ TEST_F(PlayCaposTest, ADailyOfferIsBoughtOnceForItsPriceByRarity) {
     const std::string capoId(offer.at("capoId").as_string());
     const int64_t amount = Int(offer.at("amount"));
     const int64_t rarity = Int(FindById("capo", capoId).at("rarity"));
-    const int64_t price = Table(Configs().at("dailyOffer").as_object().at("costPerShard").as_object(), "sc", rarity - 1) * amount;
+    const int64_t price = Table(Configs().at("dailyOffer").as_object().at("costPerShard").as_object(), "sc", rarity - 1);
+    EXPECT_GT(amount, 1);
     EXPECT_EQ(100000 - price, Int(State().at("currencies").as_object().at("sc")));
     EXPECT_EQ(amount, Int(CapoNow(capoId).at("shards"))) << "a capo not owned joins at level 1 with the shards";
     EXPECT_EQ(1, Int(CapoNow(capoId).at("level")));
@@ -137,8 +139,44 @@ TEST_F(PlayCaposTest, ADailyOfferIsBoughtOnceForItsPriceByRarity) {
     answer = Post("player/purchase-daily-offer/1", "");
     EXPECT_EQ(422, answer.status);
     EXPECT_EQ(42283, answer.Code());
-    EXPECT_EQ(422, Post("player/purchase-daily-offer/9", "").status);
+    answer = Post("player/purchase-daily-offer/9", "");
+    EXPECT_EQ(422, answer.status);
+    EXPECT_EQ(42284, answer.Code()) << "an unknown order; not a code the client reads as a used receipt";
     EXPECT_EQ(400, Post("player/purchase-daily-offer/x1", "").status);
+}
+
+}  // namespace
+}  // namespace PlayTest
+
+namespace PlayTest {
+namespace {
+
+// The day's offers: one per configured order, a reset never empty at the next "dailyResetUtcHour"
+// (04:00 UTC), and a new draw with nothing bought once the server time passes it.
+TEST_F(PlayCaposTest, TheDailyOffersAreDrawnPerDayAndResetAtTheConfiguredHour) {
+    Answer answer = Get("player/daily-offer");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ((std::vector<std::string>{"serverTime", "resetDateTime", "offers"}), Keys(answer.Object()));
+    EXPECT_EQ("2024-05-15T04:00:00.0000000Z", std::string(answer.Object().at("resetDateTime").as_string()));
+    const json::array& configured = Configs().at("dailyOffer").as_object().at("offers").as_array();
+    const json::array& offers = answer.Object().at("offers").as_array();
+    ASSERT_EQ(configured.size(), offers.size());
+    for (size_t i = 0; i < offers.size(); ++i) {
+        EXPECT_EQ(Int(configured[i].as_object().at("order")), Int(offers[i].as_object().at("order")));
+        EXPECT_FALSE(offers[i].as_object().at("purchased").as_bool());
+    }
+    Edit([](json::object& s) { s["currencies"].as_object()["hc"] = 1000; });
+    ASSERT_EQ(200, Post("player/purchase-daily-offer/2", "").status);
+    EXPECT_TRUE(Get("player/daily-offer").Object().at("offers").as_array().at(2).as_object().at("purchased").as_bool());
+
+    SetNow(FixtureNow() + 18h + 21min);  // 2024-05-15T04:01
+    answer = Get("player/daily-offer");
+    EXPECT_EQ("2024-05-16T04:00:00.0000000Z", std::string(answer.Object().at("resetDateTime").as_string()));
+    EXPECT_FALSE(answer.Object().at("offers").as_array().at(2).as_object().at("purchased").as_bool());
+    // An ad offer is not charged.
+    const int64_t hc = Int(State().at("currencies").as_object().at("hc"));
+    ASSERT_EQ(200, Post("player/purchase-daily-offer/0", "").status);
+    EXPECT_EQ(hc, Int(State().at("currencies").as_object().at("hc")));
 }
 
 }  // namespace

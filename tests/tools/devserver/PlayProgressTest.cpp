@@ -147,7 +147,8 @@ TEST_F(PlayProgressTest, NextBoardFollowsTheKilledBoss) {
     const json::array& layers = next.at("boardTasks").as_object().at("taskLayersProgression").as_array();
     EXPECT_EQ(FindById("boardTask", "tasks_05").at("taskLayers").as_array().size(), layers.size());
 
-    for (const char* carried : {"id", "currencies", "diceAmount", "turn", "capos", "deck", "gateDefense", "nextDiceAt"})
+    EXPECT_EQ(0, Int(next.at("turn"))) << "no move made on the new board yet";
+    for (const char* carried : {"id", "currencies", "diceAmount", "capos", "deck", "gateDefense", "nextDiceAt"})
         EXPECT_EQ(before.at(carried), next.at(carried)) << carried;
     EXPECT_EQ(answer.body, json::value(State())) << "the answer is the state kept";
 

@@ -23,6 +23,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterLocalCombat(routes);
     RegisterExtraFeatures(routes);
     RegisterCapos(routes);
+    RegisterDailyOffers(routes);
     RegisterCards(routes);
     RegisterEvents(routes);
     RegisterStorePurchases(routes);

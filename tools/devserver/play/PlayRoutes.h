@@ -84,6 +84,7 @@ void RegisterBossFight(PlayRoutes& routes);
 void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
+void RegisterDailyOffers(PlayRoutes& routes);
 void RegisterCards(PlayRoutes& routes);
 void RegisterEvents(PlayRoutes& routes);
 void RegisterStorePurchases(PlayRoutes& routes);

@@ -386,6 +386,7 @@ bool EnterBoard(json::object& state, const PlayConfig& config, int boardPosition
     }
     Set(state, "maxSc", IntAt(board, "maxSc"));
     Set(state, "playerAtTile", 0);
+    Set(state, "turn", 0);  // turns count per board: no move made yet
     Set(state, "level", boardPosition);
     Set(state, "boardId", json::string(TextAt(board, "id")));
 

@@ -142,7 +142,7 @@ void SyncTaskProgress(json::object& state, const PlayConfig& config, const json:
 // task, the others locked.
 json::object FreshBoardTasks(const PlayConfig& config, const json::object& board);
 
-// Puts a fresh copy of a board into the state: board id, stage index, skin, maximum soft currency, token on
+// Puts a fresh copy of a board into the state: board id, stage index, turn 0, skin, maximum soft currency, token on
 // tile 0 (unlocked), housings at level 1, businesses not owned with their tile's guardians, the bank at
 // level 1, fresh tasks, boss not ready.
 bool EnterBoard(json::object& state, const PlayConfig& config, int boardPosition, SystemTime now, std::string* error);
