@@ -1,0 +1,92 @@
+#include "src/battle/wiring/BattleWiring.h"
+
+#include "platform/content/Content.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/system/BattleSystem.h"
+#include "src/battle/system/TriggerBattle.h"
+#include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/board/popups/BuildingPopUps.h"
+#include "src/board/reset/BoardReset.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
+#include "src/core/services/ClientAPIService.h"
+#include "src/core/services/GameStateService.h"
+
+namespace DV::BattleWiring {
+
+namespace {
+
+constexpr const char* kResults = "battle/BattleResults";
+
+// The board's battle buttons, answered by the battle entry.
+class EntryPlugs final : public ViewController::IBusinessBattles, public ViewController::IBankBattles {
+public:
+    bool InCombat() const override { return TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat(); }
+    void ShowCombatView_LocalBattle(const Model::BusinessState& business) override {
+        TriggerBattle::Instance()->ShowCombatView_LocalBattle(business);
+    }
+    void ShowCombatView_LocalBattle(const Model::BankState& bank) override { TriggerBattle::Instance()->ShowCombatView_LocalBattle(bank); }
+};
+
+EntryPlugs g_Entry;
+RaidStateStandIn g_Raid;  // until the raid service plugs its own
+
+void RegisterHooks() {
+    if (!Pipeline::BoardReset::IsAlive()) return;
+    Pipeline::BoardReset& reset = *Pipeline::BoardReset::Instance();
+    if (!reset.IsRegistered("TriggerBattle"))
+        reset.Register("TriggerBattle", {.clean = [] { TriggerBattle::Instance()->Clean(); },
+                                         .controller = &Pipeline::LiveController<TriggerBattle>});
+    if (!reset.IsRegistered("BattleResultsUI"))
+        reset.Register("BattleResultsUI", {.awake = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->CustomAwake(); },
+                                           .clean = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->Clean(); },
+                                           .controller = &Pipeline::LiveController<BattleResultsUI>});
+}
+
+}  // namespace
+
+void RegisterBattleContent() {
+    using Engine::ComponentRegistry;
+    if (ComponentRegistry::IsRegistered("BattleResultsUI")) return;
+    ComponentRegistry::Register<BattleResultsUI>("BattleResultsUI");
+    ComponentRegistry::Register<PopUpVictory>("PopUpVictory");
+    ComponentRegistry::Register<PopUpDefeat>("PopUpDefeat");
+}
+
+void BringUpBattle() {
+    BoardWiring::BringUpTemplate(BattleResultsUI::IsAlive(), kResults, "battle results");
+    TriggerBattle* entry = TriggerBattle::Instance();
+    BattleSystem* director = BattleSystem::Instance();
+    entry->m_Raid = &g_Raid;
+    director->m_Raid = &g_Raid;
+    if (BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true)) {
+        formation->m_Battle = director;
+        director->m_BattleFormation = formation;
+    }
+    auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
+    combat.SetBoostSource(director);
+    combat.SetRaidState(&g_Raid);
+    ViewController::WorldPopupBusiness::SetBattles(&g_Entry);
+    ViewController::WorldPopupBank::SetBattles(&g_Entry);
+    if (BattleResultsUI::IsAlive()) {
+        director->m_BattleResults = BattleResultsUI::Instance();
+        const Model::GameState* state =
+            ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
+        BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
+    }
+    RegisterHooks();
+}
+
+void UnplugBattle() {
+    ViewController::WorldPopupBusiness::SetBattles(nullptr);
+    ViewController::WorldPopupBank::SetBattles(nullptr);
+    if (ServerMediation::ClientAPIService::IsAlive()) {
+        auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
+        combat.SetBoostSource(nullptr);
+        combat.SetRaidState(nullptr);
+    }
+}
+
+}  // namespace DV::BattleWiring
