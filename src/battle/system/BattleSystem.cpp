@@ -16,6 +16,7 @@
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/buildings/Bank.h"
 #include "src/board/cameras/CameraController.h"
+#include "src/board/gestures/Gestures.h"
 #include "src/core/rules/FormulaService.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -152,6 +153,8 @@ Engine::Routine BattleSystem::Stage_InitSystems() {
 
 Engine::Routine BattleSystem::Stage_MoveToBattleSetup() {
     CapoArenaSystem* arena = Arena();
+    // The board camera's drags would fight the formation's.
+    DV::Gestures::Gestures::DisableGestures();
     if (auto* cameras = Cameras()) cameras->EnableCamBattleFormation();
     if (!arena || !arena->CreateBattleArena(m_CombatScene)) {
         Engine::Debug::LogError(fmt::format("[BATTLE] the arena {} cannot be staged; the battle is cancelled", CombatSceneName(m_CombatScene)));
@@ -476,6 +479,7 @@ void BattleSystem::ReturnToBoard(bool cancelled) {
     auto covered = [this, cancelled, victory = in.victory, life = std::weak_ptr<bool>(m_Life)] {
         if (life.expired()) return;
         if (auto* cameras = Cameras()) cameras->EnableCamBoard(nullptr);
+        DV::Gestures::Gestures::EnableGestures();
         PlayMusic(InRaidMode() ? QRV::Audio::MusicID::Loop_Raid : QRV::Audio::MusicID::Loop_Board_Gameplay);
         OnBattleExit.Invoke();
         if (cancelled) TriggerBattle::Instance()->CancelBattle();

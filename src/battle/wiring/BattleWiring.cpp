@@ -13,6 +13,7 @@
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/queue/ContextQueueService.h"
 
 namespace DV::BattleWiring {
 
@@ -33,15 +34,23 @@ public:
 EntryPlugs g_Entry;
 RaidStateStandIn g_Raid;  // until the raid service plugs its own
 
+void StartResults() {
+    if (!BattleResultsUI::IsAlive()) return;
+    const Model::GameState* state =
+        ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
+    BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
+}
+
 void RegisterHooks() {
     if (!Pipeline::BoardReset::IsAlive()) return;
     Pipeline::BoardReset& reset = *Pipeline::BoardReset::Instance();
     if (!reset.IsRegistered("TriggerBattle"))
         reset.Register("TriggerBattle", {.clean = [] { TriggerBattle::Instance()->Clean(); },
                                          .controller = &Pipeline::LiveController<TriggerBattle>});
+    // The results' buttons stay wired for the pop-ups' lifetime; each board load sets them up closed.
     if (!reset.IsRegistered("BattleResultsUI"))
         reset.Register("BattleResultsUI", {.awake = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->CustomAwake(); },
-                                           .clean = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->Clean(); },
+                                           .start = [] { StartResults(); },
                                            .controller = &Pipeline::LiveController<BattleResultsUI>});
 }
 
@@ -56,7 +65,11 @@ void RegisterBattleContent() {
 }
 
 void BringUpBattle() {
-    BoardWiring::BringUpTemplate(BattleResultsUI::IsAlive(), kResults, "battle results");
+    // The results pop-ups queue in the battle's context: the queue must follow the contexts from now on.
+    ContextQueueService::Instance();
+    using Engine::Object;
+    if (BoardWiring::BringUpTemplate(Object::FindObjectOfType<BattleResultsUI>(true) != nullptr, kResults, "battle results"))
+        BattleResultsUI::Instance();  // the one from content, stored
     TriggerBattle* entry = TriggerBattle::Instance();
     BattleSystem* director = BattleSystem::Instance();
     entry->m_Raid = &g_Raid;
@@ -70,12 +83,8 @@ void BringUpBattle() {
     combat.SetRaidState(&g_Raid);
     ViewController::WorldPopupBusiness::SetBattles(&g_Entry);
     ViewController::WorldPopupBank::SetBattles(&g_Entry);
-    if (BattleResultsUI::IsAlive()) {
-        director->m_BattleResults = BattleResultsUI::Instance();
-        const Model::GameState* state =
-            ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
-        BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
-    }
+    if (BattleResultsUI::IsAlive()) director->m_BattleResults = BattleResultsUI::Instance();
+    StartResults();
     RegisterHooks();
 }
 
