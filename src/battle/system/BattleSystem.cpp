@@ -52,10 +52,13 @@ DV::Cameras::CameraController* Cameras() {
     return CameraController::IsAlive() ? CameraController::Instance() : nullptr;
 }
 
+// The undo removes the listener only while the event's owner is still there.
 template <class E, class F>
-std::function<void()> Subscribe(E& event, F handler) {
+std::function<void()> Subscribe(Engine::Component* owner, E& event, F handler) {
     const Engine::EventToken token = event.Add(std::move(handler));
-    return [&event, token] { event.Remove(token); };
+    return [owner = Engine::Ref<Engine::Component>(owner), &event, token] {
+        if (owner.Get()) event.Remove(token);
+    };
 }
 
 }  // namespace
@@ -94,24 +97,30 @@ void BattleSystem::Execute(CombatScenes scene) {
     OnBattleOpen.Invoke();
 }
 
+Engine::Routine BattleSystem::Completing(Engine::Routine stage) {
+    co_await std::move(stage);
+    m_StageCompleted = true;
+}
+
+// A stage that was stopped (a cancel, the director going away) ends the chain as well.
+#define DV_RUN_STAGE(stage)                                       \
+    m_StageCompleted = false;                                     \
+    m_StageHandle = StartRoutine(Completing(stage));              \
+    co_await Engine::Wait::ForRoutine(m_StageHandle);             \
+    if (!m_StageCompleted || m_StageFailed) co_return;
+
 Engine::Routine BattleSystem::ExecuteStages() {
-    m_StageHandle = StartRoutine(Stage_InitSystems());
-    co_await Engine::Wait::ForRoutine(m_StageHandle);
-    m_StageHandle = StartRoutine(Stage_MoveToBattleSetup());
-    co_await Engine::Wait::ForRoutine(m_StageHandle);
-    if (m_StageFailed) co_return;
-    m_StageHandle = StartRoutine(Stage_FetchCapos());
-    co_await Engine::Wait::ForRoutine(m_StageHandle);
-    m_StageHandle = StartRoutine(Stage_CraftLocalTeam());
-    co_await Engine::Wait::ForRoutine(m_StageHandle);
-    m_StageHandle = StartRoutine(Stage_GetFirstTurnFromServer());
-    co_await Engine::Wait::ForRoutine(m_StageHandle);
-    if (m_StageFailed) co_return;
-    m_StageHandle = StartRoutine(Stage_PresentTheEnemyTeam());
-    co_await Engine::Wait::ForRoutine(m_StageHandle);
+    DV_RUN_STAGE(Stage_InitSystems())
+    DV_RUN_STAGE(Stage_MoveToBattleSetup())
+    DV_RUN_STAGE(Stage_FetchCapos())
+    DV_RUN_STAGE(Stage_CraftLocalTeam())
+    DV_RUN_STAGE(Stage_GetFirstTurnFromServer())
+    DV_RUN_STAGE(Stage_PresentTheEnemyTeam())
     // The loop runs on its own; the chain ends here.
     m_LoopHandle = StartRoutine(Stage_BattleLoop());
 }
+
+#undef DV_RUN_STAGE
 
 Engine::Routine BattleSystem::Stage_InitSystems() {
     for (auto& undo : m_Unsubscribe) undo();
@@ -119,19 +128,19 @@ Engine::Routine BattleSystem::Stage_InitSystems() {
     CapoArenaSystem* arena = Arena();
     BattleFormation* formation = Formation();
     if (formation) {
-        m_Unsubscribe.push_back(Subscribe(formation->OnStartBattle, [this] { OnStartBattle(); }));
-        m_Unsubscribe.push_back(Subscribe(formation->OnCancelBattle, [this] { OnCancelBattle(); }));
+        m_Unsubscribe.push_back(Subscribe(formation, formation->OnStartBattle, [this] { OnStartBattle(); }));
+        m_Unsubscribe.push_back(Subscribe(formation, formation->OnCancelBattle, [this] { OnCancelBattle(); }));
         using DV::Capos::CapoManagementController;
         if (CapoManagementController::IsAlive())
-            m_Unsubscribe.push_back(Subscribe(CapoManagementController::Instance()->OnUpgradeDone, [this] {
+            m_Unsubscribe.push_back(Subscribe(CapoManagementController::Instance(), CapoManagementController::Instance()->OnUpgradeDone, [this] {
                 if (BattleFormation* panel = Formation()) panel->RefreshIcons();
             }));
     }
     if (CombatantUIManager::IsAlive())
-        m_Unsubscribe.push_back(Subscribe(OnBattleResults, [] {
+        m_Unsubscribe.push_back(Subscribe(this, OnBattleResults, [] {
             if (CombatantUIManager::IsAlive()) CombatantUIManager::Instance()->Clear();
         }));
-    m_Unsubscribe.push_back(Subscribe(OnBoostActivated, [this](const DV::Model::CombatBoostData& boost) {
+    m_Unsubscribe.push_back(Subscribe(this, OnBoostActivated, [this](const DV::Model::CombatBoostData& boost) {
         OnBoostActive(boost);
         if (BattleFormation* panel = Formation()) panel->OnBoost(boost);
         if (CapoArenaSystem* staged = Arena())
@@ -139,13 +148,13 @@ Engine::Routine BattleSystem::Stage_InitSystems() {
         if (CombatantUIManager::IsAlive()) CombatantUIManager::Instance()->OnBoostActived(&boost);
     }));
     if (arena) {
-        m_Unsubscribe.push_back(Subscribe(OnFormationFinish, [] {
+        m_Unsubscribe.push_back(Subscribe(this, OnFormationFinish, [] {
             if (CapoArenaSystem* staged = Arena()) {
                 staged->EndBattleFormation();
                 if (Capo3dController* figures = staged->m_Capo3DController.Get()) figures->OnFormationCompleted();
             }
         }));
-        m_Unsubscribe.push_back(Subscribe(arena->OnArenaLoadFailed, [this](CombatScenes) { OnArenaLoadFailed(); }));
+        m_Unsubscribe.push_back(Subscribe(arena, arena->OnArenaLoadFailed, [this](CombatScenes) { OnArenaLoadFailed(); }));
     }
     FinishLastTurn = false;
     co_await Engine::Wait::Frame();

@@ -103,6 +103,7 @@ protected:
 
 private:
     Engine::Routine ExecuteStages();
+    Engine::Routine Completing(Engine::Routine stage);
     Engine::Routine Stage_InitSystems();
     Engine::Routine Stage_MoveToBattleSetup();
     Engine::Routine Stage_FetchCapos();
@@ -135,6 +136,7 @@ private:
     bool m_TurnArrived = false;
     bool m_HideCancelNextOpen = false;
     bool m_StageFailed = false;
+    bool m_StageCompleted = false;
     std::vector<std::function<void()>> m_Unsubscribe;  // the wiring of the first stage, undone at the return
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };

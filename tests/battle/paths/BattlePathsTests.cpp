@@ -24,6 +24,8 @@
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientOnLoopback.h"
+#include "tools/devserver/Faults.h"
+#include "tools/devserver/Reply.h"
 
 namespace {
 
@@ -169,6 +171,102 @@ TEST_F(BattlePaths, ABusinessBattleWonFromThePopUpMakesTheBusinessThePlayers) {
     EXPECT_EQ(DV::Model::OwnedStatus::Owned, Business(kBusinessTile)->OwnedStatus) << "the business is the player's";
     const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
     EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, ABusinessBattleLostLeavesTheBusinessToItsOwner) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_05"}));  // level 3 against 6 and 4
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    EXPECT_TRUE(BattleResultsUI::Instance()->defeatPanel->done) << "the defeat closed with its continue";
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(DV::Model::OwnedStatus::NPC, Business(kBusinessTile)->OwnedStatus);
+    const std::vector<std::string> order{"open", "formation", "results", "lost", "exit", "completed lost"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, ACancelInTheFormationSendsNothingAndReturnsWithoutAConclusion) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    ASSERT_TRUE(formation->btnCancelBattle->GetGameObject()->ActiveInHierarchy());
+    Press(formation->btnCancelBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(0u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_EQ(PhaseTransition::raidRetreat, BattleSystem::Instance()->LastReturn.phase);
+    EXPECT_TRUE(CapoArenaSystem::Instance()->PlayerCaposInArena().empty());
+    const std::vector<std::string> order{"open", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+    // A second battle can start at once.
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    EXPECT_TRUE(TriggerBattle::Instance()->InCombat());
+    ASSERT_TRUE(WaitForFormation());
+}
+
+TEST_F(BattlePaths, AnAnswerWithoutTurnsEndsTheBattleAsACancelledOne) {
+    server->ScriptReply("POST", "/dunvarro/v1/player/combat",
+                        DevServer::Reply::Json(200, R"({"combatResult": 1, "capos": [], "combatTurns": []})"));
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(BattleSystem::Instance()->FinishLastTurn) << "nothing was replayed";
+    const std::vector<std::string> order{"open", "formation", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, ACombatAnswerLostOnTheWayEndsTheBattleAndReloadsTheState) {
+    std::string error;
+    auto rule = DevServer::FaultRule::Parse("POST player/combat#1=cut", &error);  // no answer: status 0
+    ASSERT_TRUE(rule) << error;
+    server->Faults().Add(*rule);
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    // The facade's retry dialog (pressed by the automatic player) reloads the state: the battle the
+    // server may have fought is not sent again, and nothing is left to replay.
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_FALSE(BattleSystem::Instance()->FinishLastTurn);
+    ASSERT_TRUE(Run([&] { return Business(kBusinessTile) && Business(kBusinessTile)->OwnedStatus == DV::Model::OwnedStatus::Owned; },
+                    "the reloaded state with the battle the server fought"));
+    const std::vector<std::string> order{"open", "formation", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, AGameResetThatOvertakesTheCombatRequestLeavesNoBattleRunning) {
+    std::string error;
+    auto rule = DevServer::FaultRule::Parse("POST player/combat#1=status:500", &error);
+    ASSERT_TRUE(rule) << error;
+    server->Faults().Add(*rule);
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    Press(formation->btnStartBattle.Get());
+    // The facade's restart dialog, pressed by the automatic player, resets the game.
+    ASSERT_TRUE(Run([&] { return !ButtonProtectorController::Instance()->isProtecting() && !TriggerBattle::Instance()->InCombat() &&
+                                 !TransitionController::Instance()->CurtainInProgress() && logs.Sink().ContainsSubstring("soft reset"); },
+                    "the game after its reset", 120.0));
+    player->StepFrames(30, kFrame);
+    EXPECT_FALSE(TriggerBattle::Instance()->InCombat());
+    EXPECT_FALSE(BattleSystem::Instance()->Running());
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
+    EXPECT_FALSE(CapoArenaSystem::Instance()->EnvSceneLoaded);
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    NoDoubleProtect();
 }
 
 }  // namespace
