@@ -8,6 +8,7 @@
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/board/boss/BossSeams.h"
 #include "src/board/popups/BuildingPopUps.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
@@ -22,13 +23,16 @@ namespace {
 constexpr const char* kResults = "battle/BattleResults";
 
 // The board's battle buttons, answered by the battle entry.
-class EntryPlugs final : public ViewController::IBusinessBattles, public ViewController::IBankBattles {
+class EntryPlugs final : public ViewController::IBusinessBattles, public ViewController::IBankBattles, public ViewController::IBossBattles {
 public:
     bool InCombat() const override { return TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat(); }
     void ShowCombatView_LocalBattle(const Model::BusinessState& business) override {
         TriggerBattle::Instance()->ShowCombatView_LocalBattle(business);
     }
     void ShowCombatView_LocalBattle(const Model::BankState& bank) override { TriggerBattle::Instance()->ShowCombatView_LocalBattle(bank); }
+    void ShowCombatView_BossBattle(const Model::CombatTileConfig& config, int32_t) override {
+        TriggerBattle::Instance()->ShowCombatView_BossBattle(config);
+    }
 };
 
 EntryPlugs g_Entry;
@@ -83,6 +87,7 @@ void BringUpBattle() {
     combat.SetRaidState(&g_Raid);
     ViewController::WorldPopupBusiness::SetBattles(&g_Entry);
     ViewController::WorldPopupBank::SetBattles(&g_Entry);
+    ViewController::SetBossBattles(&g_Entry);
     if (BattleResultsUI::IsAlive()) director->m_BattleResults = BattleResultsUI::Instance();
     StartResults();
     RegisterHooks();
@@ -91,6 +96,7 @@ void BringUpBattle() {
 void UnplugBattle() {
     ViewController::WorldPopupBusiness::SetBattles(nullptr);
     ViewController::WorldPopupBank::SetBattles(nullptr);
+    ViewController::SetBossBattles(nullptr);
     if (ServerMediation::ClientAPIService::IsAlive()) {
         auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
         combat.SetBoostSource(nullptr);

@@ -39,8 +39,12 @@ class BattlePaths : public ClientOnLoopback::Client {
 protected:
     BattlePaths() { gameStateFile = "gamestate_battle_ready.json"; }
 
-    void Boot() {
-        StartGame({.moves = 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5});
+    // The automatic player answers the dialogs and signs in; the test fights unless told otherwise.
+    void Boot(bool automaticBattles = false) {
+        // With battles of its own it also makes a move, after the battle.
+        AutomaticPlayer::Options options{.moves = automaticBattles ? 1 : 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5};
+        options.fightBattles = automaticBattles;
+        StartGame(options);
         ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0 && !TransitionController::Instance()->CurtainInProgress(); },
                         "the gameplay scene, its curtain lifted"));
         player->StepFrames(4, kFrame);
@@ -267,6 +271,21 @@ TEST_F(BattlePaths, AGameResetThatOvertakesTheCombatRequestLeavesNoBattleRunning
     EXPECT_FALSE(CapoArenaSystem::Instance()->EnvSceneLoaded);
     EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
     NoDoubleProtect();
+}
+
+TEST_F(BattlePaths, TheAutomaticPlayerFightsTheBusinessUnderItsTokenThroughTheScreens) {
+    ASSERT_NO_FATAL_FAILURE(Boot(true));
+    ASSERT_TRUE(Run([&] { return Business(kBusinessTile) && Business(kBusinessTile)->OwnedStatus == DV::Model::OwnedStatus::Owned &&
+                                 !TriggerBattle::Instance()->InCombat() && !TransitionController::Instance()->CurtainInProgress(); },
+                    "the battle the automatic player fights", 240.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Business: the automatic player taps the business under its token"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player places 3 capos and starts the fight"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player closes the results"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
+    ASSERT_TRUE(Run([&] { return automatic->MovesApplied() == 1; }, "the move after the battle"));
 }
 
 }  // namespace

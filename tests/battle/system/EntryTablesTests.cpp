@@ -78,3 +78,22 @@ TEST(InstaWinChooseCapo, TheLivingFirstThenMostEnergyInListOrderAmongEquals) {
 }
 
 }  // namespace
+
+#include "src/battle/results/BattleResultsPopUps.h"
+
+namespace {
+
+TEST(PopUpVictoryMessageKey, OneKeyPerFoughtContext) {
+    using C = DV::Model::CombatContext;
+    const std::pair<C, const char*> cases[] = {
+        {C::localCombat, "Battle_Results_Victory_Message_localCombat"},
+        {C::localBankCombat, "Battle_Results_Victory_Message_localBankCombat"},
+        {C::bossCombat, "Battle_Results_Victory_Message_bossCombat"},
+        {C::raidGateCombat, "Battle_Results_Victory_Message_raidGateCombat"},
+        {C::raidBankCombat, "Battle_Results_Victory_Message_raidBankCombat"},
+    };
+    for (const auto& [context, key] : cases) EXPECT_EQ(key, PopUpVictory::MessageKey(context));
+    EXPECT_STREQ("Battle_Results_Defeat_Message", PopUpDefeat::KEY_DEFEAT);
+}
+
+}  // namespace
