@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/input/Input.h"
 #include "platform/routines/Wait.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UITest.h"
 #include "src/battle/arena/CapoArenaSystem.h"
@@ -124,6 +125,7 @@ Engine::Routine PlayFormation() {
     };
     std::stable_sort(capos.begin(), capos.end(), [&](const std::string& a, const std::string& b) { return level(a) > level(b); });
     int placed = 0;
+    std::string names;
     for (const std::string& capo : capos) {
         if (!arena->m_SlotsController || !arena->m_Capo2DController) break;
         Slot* free = nullptr;
@@ -134,15 +136,28 @@ Engine::Routine PlayFormation() {
             }
         auto* portrait = arena->m_Capo2DController->GetPortrait(capo);
         if (!free || !portrait) break;
+        // The strip scrolls: the portrait is brought into view first.
+        if (Engine::ScrollRect* strip = formation->caposIconScroll.Get(); strip && formation->deployedIcons.size() > 1) {
+            size_t index = 0;
+            while (index < formation->deployedIcons.size() &&
+                   !(formation->deployedIcons[index] && formation->deployedIcons[index]->CapoId == capo))
+                ++index;
+            const float at = static_cast<float>(index) / static_cast<float>(formation->deployedIcons.size() - 1);
+            strip->SetNormalizedPosition(glm::vec2(std::clamp(at, 0.0f, 1.0f), strip->GetNormalizedPosition().y));
+            co_await Engine::Wait::Frames(2);
+        }
         const glm::vec2 from = Engine::UITest::ScreenCentre(portrait->GetGameObject());
         const glm::vec2 to = glm::vec2(camera->WorldToScreenPoint(free->position));
         co_await Drag(from, to);
-        if (arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, capo)) ++placed;
+        if (arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, capo)) {
+            ++placed;
+            names += (names.empty() ? "" : ", ") + capo;
+        }
     }
     formation = Formation();
     if (!formation || !formation->isOpen) co_return;
     if (Engine::Button* start = Usable(formation->btnStartBattle.Get())) {
-        Engine::Debug::Log("Battle: the automatic player places " + std::to_string(placed) + " capos and starts the fight");
+        Engine::Debug::Log("Battle: the automatic player places " + std::to_string(placed) + " capos (" + names + ") and starts the fight");
         Engine::UITest::Click(start);
     } else if (Engine::Button* cancel = Usable(formation->btnCancelBattle.Get())) {
         Engine::Debug::Log("Battle: no capo can fight; the automatic player cancels the battle");

@@ -279,7 +279,7 @@ TEST_F(BattlePaths, TheAutomaticPlayerFightsTheBusinessUnderItsTokenThroughTheSc
                                  !TriggerBattle::Instance()->InCombat() && !TransitionController::Instance()->CurtainInProgress(); },
                     "the battle the automatic player fights", 240.0));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Business: the automatic player taps the business under its token"));
-    EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player places 3 capos and starts the fight"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player places 3 capos (capo_01, capo_03, capo_05) and starts the fight"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player closes the results"));
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
