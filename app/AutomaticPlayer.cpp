@@ -350,8 +350,12 @@ void AutomaticPlayer::PressWhenShown() {
 
 // The battles the board offers, fought through the real screens.
 void AutomaticPlayer::PlayBattles() {
-    PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button");
-    PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue");
+    // A message dialog is answered first: it covers the screens behind it.
+    if (DialogOnScreen()) return;
+    PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button",
+                   [] { return !DialogOnScreen(); });
+    PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue",
+                   [] { return !DialogOnScreen(); });
     // One go at each formation: a formation that stays open after it is the person's to answer.
     if (!TriggerBattle::IsAlive() || !TriggerBattle::Instance()->InCombat()) m_FormationPlayed = false;
     if (!m_FormationPlayed && BattleStep::FormationWaiting() && !m_Formation.IsRunning()) {
@@ -362,8 +366,8 @@ void AutomaticPlayer::PlayBattles() {
     if (m_TapBusiness && m_GameplayStarts > 0 && !DialogOnScreen() && TransitionController::IsAlive() &&
         !TransitionController::Instance()->CurtainInProgress()) {
         m_TapBusiness = false;
-        g_TapPending = true;
-        Invoke([run = m_Run, this] {
+        g_TapPending = BattleStep::FightableBusinessUnderToken();
+        if (g_TapPending) Invoke([run = m_Run, this] {
             if (run != m_Run || DialogOnScreen() || !BattleStep::TapBusinessUnderToken()) {
                 g_TapPending = false;
                 return;

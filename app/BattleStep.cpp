@@ -168,15 +168,20 @@ Engine::Routine PlayFormation() {
     }
 }
 
+bool FightableBusinessUnderToken() {
+    using DV::ServerMediation::GameStateService;
+    const DV::Model::GameState* state = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+    if (!state || !state->BusinessesState) return false;
+    for (const auto& business : *state->BusinessesState)
+        if (business && business->TileIndex == state->PlayerAtTile && business->OwnedStatus == DV::Model::OwnedStatus::NPC) return true;
+    return false;
+}
+
 bool TapBusinessUnderToken() {
     using namespace DV::ViewController;
     using DV::ServerMediation::GameStateService;
-    const DV::Model::GameState* state = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
-    if (!state || !state->BusinessesState || !TileInfoController::IsAlive()) return false;
-    bool fightable = false;
-    for (const auto& business : *state->BusinessesState)
-        fightable = fightable || (business && business->TileIndex == state->PlayerAtTile && business->OwnedStatus == DV::Model::OwnedStatus::NPC);
-    if (!fightable) return false;
+    if (!FightableBusinessUnderToken() || !TileInfoController::IsAlive()) return false;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     for (TileInfoComp* box : Engine::Object::FindObjectsOfType<TileInfoComp>()) {
         if (box->TileIndex != state->PlayerAtTile) continue;
         Engine::Debug::Log("Business: the automatic player taps the business under its token");

@@ -250,7 +250,8 @@ Engine::Routine BattleSystem::Stage_GetFirstTurnFromServer() {
     if (context == CombatContext::bossCombat && DV::ViewController::CurrencyController::IsAlive())
         DV::ViewController::CurrencyController::Instance()->Refresh();
     if (!m_CurrentTurn) {
-        Engine::Debug::LogError("[BATTLE] the battle answer holds no fight to replay; back to the board as a cancelled battle");
+        // The combat service has logged why (a reset that overtook the request, or an answer without turns).
+        Engine::Debug::Log("[BATTLE] no fight to replay: back to the board as a cancelled battle");
         m_StageFailed = true;
         ReturnToBoard(true);
         co_return;
