@@ -483,6 +483,8 @@ void BattleSystem::ReturnToBoard(bool cancelled) {
     LastReturn = plan;
     m_GoToGuardians = plan.goToGuardians;
     m_SkipGuardiansNextBattle = false;
+    // A cancel or a failure leaves the formation open: its strip would cover the board.
+    if (BattleFormation* formation = Formation(); formation && formation->isOpen) formation->Close();
     if (CapoArenaSystem* arena = Arena()) arena->CleanArena();
     Engine::Debug::Log(fmt::format("##### GameContextTransition WIN?: {0} wanBankRaid {1} winGateRaid {2}", in.victory, plan.wonRaidBank,
                                    plan.wonRaidGate));

@@ -135,6 +135,10 @@ protected:
         EXPECT_EQ(GameContext::board, TransitionController::Instance()->CurrentGameContext());
         EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free";
         EXPECT_FALSE(CapoArenaSystem::Instance()->EnvSceneLoaded) << "the arena is unloaded";
+        BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        ASSERT_TRUE(formation);
+        EXPECT_FALSE(formation->isOpen) << "the formation is closed";
+        ASSERT_TRUE(Run([&] { return !formation->GetTransform()->GetParent()->GetGameObject()->ActiveSelf(); }, "the formation's canvas off"));
         NoDoubleProtect();
     }
 
