@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/ExitCodes.h"
+#include "app/BattleStep.h"
 #include "app/CaposStep.h"
 #include "app/EventsStep.h"
 #include "app/StoreStep.h"
@@ -17,6 +18,7 @@
 #include "platform/routines/Wait.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
+#include "src/battle/system/TriggerBattle.h"
 #include "src/core/model/Enums.h"
 #include "src/core/server/HttpClient.h"
 #include "src/core/server/ServerComService.h"
@@ -53,6 +55,8 @@ using DV::ViewController::ObtainRewardsUI_PubGacha;
 namespace {
 
 bool g_UpgradeBuildings = false;  // the housing upgrades are pressed (the option of the running player)
+bool g_FightBattles = true;        // the battles are fought (the option of the running player)
+bool g_TapPending = false;         // the business under the token is about to be tapped: the dice wait
 
 // "184590 sc, 312 hc" (absent wallet: "no wallet").
 std::string WalletText(const DV::Model::GameState& state) {
@@ -84,6 +88,9 @@ int32_t StartTile(const DV::Model::BoardMoveInfo& move, const DV::Model::GameSta
 // A curtain moves, or the board's end shows its pop-up or button or loads the next board.
 bool BoardEndHoldsTheBoard() {
     if (TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) return true;
+    // A battle, or one offered, holds the dice.
+    if (TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat()) return true;
+    if (g_FightBattles && (g_TapPending || BattleStep::FightOffered() || BattleStep::FightButton())) return true;
     if (!DV::ViewController::BoardCompletedController::IsAlive()) return false;
     const auto* end = DV::ViewController::BoardCompletedController::Instance();
     const auto* popup = end->popUp_BoardCompleted.Get();
@@ -181,6 +188,7 @@ DV::ServerCom::IErrorDialogs* AutomaticPlayer::Dialogs() const { return m_Automa
 void AutomaticPlayer::Configure(Options options) {
     m_Options = options;
     g_UpgradeBuildings = options.upgradeBuildings;
+    g_FightBattles = options.fightBattles;
 }
 
 void AutomaticPlayer::Start() {
@@ -262,6 +270,7 @@ DV::ViewController::BoardCompletedController* BoardEnd() {
 }
 
 Engine::Button* BossFightButton() {
+    if (BattleStep::HeldBack()) return nullptr;
     auto* end = BoardEnd();
     auto* panel = end ? end->m_BossFightUI.Get() : nullptr;
     return panel && panel->btnBossFight ? Usable(panel->btnBossFight->button.Get()) : nullptr;
@@ -336,6 +345,37 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_CardReclaimId, CardReclaimButton, "Card draw: the automatic player takes the card", "the card's reclaim button");
     PressOnceShown(m_CardDiscardId, CardDiscardButton, "Card draw: the hand is full, the automatic player lets the card go",
                    "the card's discard button");
+    if (m_Options.fightBattles) PlayBattles();
+}
+
+// The battles the board offers, fought through the real screens.
+void AutomaticPlayer::PlayBattles() {
+    // A message dialog is answered first: it covers the screens behind it.
+    if (DialogOnScreen()) return;
+    PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button",
+                   [] { return !DialogOnScreen(); });
+    PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue",
+                   [] { return !DialogOnScreen(); });
+    // One go at each formation: a formation that stays open after it is the person's to answer.
+    if (!TriggerBattle::IsAlive() || !TriggerBattle::Instance()->InCombat()) m_FormationPlayed = false;
+    if (!m_FormationPlayed && BattleStep::FormationWaiting() && !m_Formation.IsRunning()) {
+        m_FormationPlayed = true;
+        m_Formation = StartRoutine(BattleStep::PlayFormation());
+    }
+    // A person who starts on a business they can fight taps it after a look at the board.
+    if (m_TapBusiness && m_GameplayStarts > 0 && !DialogOnScreen() && TransitionController::IsAlive() &&
+        !TransitionController::Instance()->CurtainInProgress()) {
+        m_TapBusiness = false;
+        g_TapPending = BattleStep::FightableBusinessUnderToken();
+        if (g_TapPending) Invoke([run = m_Run, this] {
+            if (run != m_Run || DialogOnScreen() || !BattleStep::TapBusinessUnderToken()) {
+                g_TapPending = false;
+                return;
+            }
+            // The dice wait until the pop-up has had the time to offer its battle.
+            Invoke([] { g_TapPending = false; }, static_cast<float>(m_Options.choicePause) + 1.0f);
+        }, static_cast<float>(m_Options.choicePause));
+    }
 }
 
 // Presses `find`'s button `choicePause` seconds after it shows, if it is still there then and `before`
@@ -380,6 +420,9 @@ void AutomaticPlayer::OnGameplayStart() {
     if (m_Finished) return;
     ++m_GameplayStarts;
     ++m_Run;
+    m_TapBusiness = true;
+    g_TapPending = m_Options.fightBattles;
+    BattleStep::ReleaseHold();
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     const auto board = state ? ConfigMediationService::Instance()->GetBoardConfig(state->CurrentBoardID) : nullptr;
     if (!state || !board) {
@@ -442,6 +485,7 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         }
         m_NullMoves = 0;
         ++m_MovesApplied;
+        BattleStep::ReleaseHold();
         // The turn loop plays the landing and sends the coins flying; the dice roller is not built yet.
         m_AutomaticDialogs->ResetPresses();
         const DV::Model::GameState* after = GameStateService::Instance()->GameState();

@@ -53,6 +53,7 @@ public:
         bool claimEvents = false;       // after the moves, open the events window and claim every reached reward
         bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
         bool playCard = false;          // play one card of the hand through the carousel once it holds one
+        bool fightBattles = true;       // fight the battles the board offers, through the formation and the results
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };
@@ -96,6 +97,7 @@ private:
     void OnGameplayStart();
     Engine::Routine PlayMoves();
     void PressWhenShown();
+    void PlayBattles();
     void PressOnceShown(int& pending, Engine::Button* (*find)(), const char* log, const char* what,
                         std::function<bool()> before = {});
     void CountPress(bool reached, const char* what);
@@ -120,6 +122,10 @@ private:
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses
     int m_UpgradeId = -1;                                                        // the housing upgrade
     int m_CardReclaimId = -1, m_CardDiscardId = -1;                             // the drawn card's actions
+    int m_FightId = -1, m_ResultsId = -1;                                        // the battles' presses
+    bool m_TapBusiness = false;           // at a gameplay start: the fightable business under the token
+    Engine::RunningRoutine m_Formation;  // the formation being played
+    bool m_FormationPlayed = false;      // this battle's formation had its go
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
     int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)

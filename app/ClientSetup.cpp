@@ -17,6 +17,7 @@
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/wiring/CaposWiring.h"
 #include "src/battle/wiring/FormationWiring.h"
+#include "src/battle/wiring/BattleWiring.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
@@ -142,6 +143,8 @@ void PresentGameplay() {
     DV::BoardWiring::BringUpTemplate(CapoArenaSystem::IsAlive(), kArenaTemplate, "battle arena");
     // The formation screen and the combatant HUD, joined to the arena.
     DV::BattleWiring::BringUpFormation();
+    // The battle's entry, director and results, answering the board's battle buttons.
+    DV::BattleWiring::BringUpBattle();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -229,6 +232,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::EventsWiring::RegisterEventsContent();
     RegisterArenaContent();
     DV::BattleWiring::RegisterFormationContent();
+    DV::BattleWiring::RegisterBattleContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -317,6 +321,7 @@ void Clear() {
     DV::Startup::UnplugClientServices();
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
+    DV::BattleWiring::UnplugBattle();
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();
     DV::StoreWiring::Clear();

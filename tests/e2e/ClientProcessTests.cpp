@@ -631,12 +631,13 @@ protected:
 TEST_F(ClientProcessAtTheBoss, PlaysTheBoardsEndAndGoesOnToTheNextBoard) {
     std::string output;
     EXPECT_EQ(0, RunClient({"--moves", "5", "--move-pause", "1"}, output)) << output;
+    // The boss is ready at the start: the automatic player fights it in its arena through the
+    // formation and the results, then goes on to the next board and makes its moves there.
     const std::vector<std::string> inOrder = {"Start-up: game state loaded: board board_04",
-                                              "BOSSFIGHT: boss attack after the landing",
-                                              "Boss panel: the automatic player repairs every building",
                                               "Boss panel: the automatic player fights the boss",
+                                              "Battle: the automatic player places 6 capos",
+                                              "Battle: the automatic player closes the results",
                                               "Board complete: the automatic player goes to the next board",
-                                              "Move 3/5: dice 6+5, tile 0 -> 11 ",  // the next board's first tile, at its turn 0
                                               "Move 5/5: dice ",
                                               "Session finished: 5 of 5 moves applied"};
     size_t at = 0;
@@ -645,7 +646,6 @@ TEST_F(ClientProcessAtTheBoss, PlaysTheBoardsEndAndGoesOnToTheNextBoard) {
         ASSERT_NE(std::string::npos, found) << "missing, or out of order: " << line << "\n" << output;
         at = found + line.size();
     }
-    EXPECT_NE(std::string::npos, output.find("BOSSFIGHT: boss attack: the buildings break")) << output;
     EXPECT_EQ(std::string::npos, output.find("[error]")) << output;
     ExpectNoSecrets(output);
 
@@ -653,8 +653,7 @@ TEST_F(ClientProcessAtTheBoss, PlaysTheBoardsEndAndGoesOnToTheNextBoard) {
     server->ReadUntil("", Clock::now() + std::chrono::seconds(5));
     const std::string served = server->Output();
     EXPECT_EQ(0, server->Wait()) << served;
-    for (const char* request : {"POST /dunvarro/v1/player/repair-all -> 200", "POST /dunvarro/v1/player/boss-fight -> 200",
-                                "GET /dunvarro/v1/player/next-board -> 200"})
+    for (const char* request : {"POST /dunvarro/v1/player/boss-fight -> 200", "GET /dunvarro/v1/player/next-board -> 200"})
         EXPECT_EQ(1u, Occurrences(served, request)) << request << "\n" << served;
     EXPECT_EQ(5u, Occurrences(served, "GET /dunvarro/v1/player/next-move -> 200")) << served;
     // The kept player is on the board that follows, with its boss not out yet.

@@ -8,7 +8,6 @@
 #include "src/board/elements/BoardStateSource.h"
 #include "src/board/token/TokenController.h"
 #include "src/board/wiring/BoardControllersHooks.h"
-#include "src/board/wiring/BoardEndPlugs.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/completion/CompletionContent.h"
@@ -59,7 +58,6 @@ BoardScene WireBoardScene(const BoardSceneServices& services) {
         ViewController::RegisterBoardCompletedHooks();
     }
     if (services.moreHooks) services.moreHooks(*reset);
-    PlugBoardEnd();
     Cameras::MakeBoardCameraRig();
     if (!g_Dice) g_Dice = DiceRoller::MakeBoardDice(2);
     reset->SetCoordinator(services.coordinator);

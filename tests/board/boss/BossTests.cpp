@@ -8,7 +8,6 @@
 #include "src/board/boss/BoardBossController.h"
 #include "src/board/boss/BossRules.h"
 #include "src/board/boss/BossSeams.h"
-#include "src/board/boss/FakeBossBattle.h"
 #include "src/core/rules/Formulas.h"
 #include "tests/board/completion/BoardEndFixture.h"
 
@@ -168,22 +167,6 @@ TEST_F(BossTest, TheFigureSpawnsOnceAfterTheLayoutAndASecondHiddenThenTurnsAndIs
     EXPECT_TRUE(figure->GetGameObject()->ActiveSelf());
     ASSERT_TRUE(player.RunUntil([&] { return !figure->GetGameObject()->ActiveSelf(); }, 1.0, "the release"));
     EXPECT_FALSE(figure->m_IconBoss && figure->m_IconBoss->ActiveSelf());
-}
-
-TEST_F(BossTest, TheStandInBattleSendsThePlayersCaposOnTheAttackSlots) {
-    ASSERT_NO_FATAL_FAILURE(Start(Boss("ready")));
-    auto config = DV::ServerMediation::ConfigMediationService::Instance()->GetCombatTileConfig("combat_boss_04");
-    ASSERT_TRUE(config);
-    auto combatants = BossCombatants(State(), *config);
-    ASSERT_TRUE(combatants);
-    ASSERT_EQ(6u, combatants->size());  // ten capos, six attack slots
-    EXPECT_EQ("capo_vinnie_knuckles", (*combatants)[0]->capoId);
-    for (size_t i = 0; i < combatants->size(); ++i) {
-        EXPECT_EQ((*config->AttackTemplate)[i]->position.x, (*combatants)[i]->position->x);
-        EXPECT_EQ((*config->AttackTemplate)[i]->position.y, (*combatants)[i]->position->y);
-    }
-    State().CapoStates->resize(2);
-    EXPECT_EQ(2u, BossCombatants(State(), *config)->size());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
 #include "src/board/boss/BoardBossController.h"
+#include "src/board/boss/BossSeams.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/completion/CompletionSeams.h"
 #include "src/board/elements/BoardStateSource.h"
@@ -56,6 +57,36 @@ struct QuietScreens : DV::Construction::IBoardBuildScreens {
     void CompleteActivity(std::string_view) override {}
     void RefreshCurrencies() override {}
     void PlayBoardMusic(bool) override {}
+};
+
+// The boss battle without the battle subsystem: the boss-fight request with the player's capos on the
+// attack slots, its answer applied; then the board end hears the return to the board.
+class DirectBossBattle final : public IBossBattles {
+public:
+    bool InCombat() const override { return m_InCombat; }
+    void ShowCombatView_BossBattle(const DV::Model::CombatTileConfig& config, int32_t) override {
+        const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+        DV::Model::RefList<DV::Model::CombatantData> combatants(std::in_place);
+        const size_t slots = config.AttackTemplate ? config.AttackTemplate->size() : 0;
+        for (const auto& capo : *state->CapoStates) {
+            if (combatants->size() >= slots) break;
+            auto entry = std::make_shared<DV::Model::CombatantData>();
+            entry->capoId = capo->CapoID;
+            entry->position = std::make_shared<DV::Model::CombatPosition>();
+            entry->position->x = (*config.AttackTemplate)[combatants->size()]->position.x;
+            entry->position->y = (*config.AttackTemplate)[combatants->size()]->position.y;
+            combatants->push_back(std::move(entry));
+        }
+        m_InCombat = true;
+        ClientAPIService::Instance()->Combat().StartBossCombat(std::move(combatants), config.NpcTemplates, [this](auto) {
+            m_InCombat = false;
+            if (BoardCompletedController::IsAlive())
+                BoardCompletedController::Instance()->Handle_OnChangeGameContext(TransitionController::Instance()->CurrentGameContext());
+        });
+    }
+
+private:
+    bool m_InCombat = false;
 };
 
 struct CountingListener : INextBoardListener {
@@ -116,9 +147,11 @@ protected:
         ASSERT_TRUE(Run([this] { return !scene.reset->busyLoading; }, "the board scene", 30.0));
         ASSERT_TRUE(BoardCompletedController::IsAlive());
         end = BoardCompletedController::Instance();
+        SetBossBattles(&bossBattle);
         server->ClearRequests();
     }
     void TearDown() override {
+        SetBossBattles(nullptr);
         SetBundleService(nullptr);
         SetDailyOfferService(nullptr);
         DV::Construction::CreatorNeighbours() = {};
@@ -148,6 +181,7 @@ protected:
     CountingListener bundles, dailyOffers;
     DV::BoardWiring::BoardScene scene;
     BoardCompletedController* end = nullptr;
+    DirectBossBattle bossBattle;
 };
 
 TEST_F(BoardEndEndToEnd, TheBossComesOutAttacksAfterTheLandingAndIsFoughtOnceRepaired) {
@@ -218,7 +252,7 @@ TEST_F(BoardEndEndToEnd, TheBossComesOutAttacksAfterTheLandingAndIsFoughtOnceRep
     EXPECT_TRUE(Panel()->FightShown());
     EXPECT_FALSE(Panel()->RepairShown());
 
-    // The fight through the stand-in boss battle: the player's capos outlevel the boss's team.
+    // The fight through a direct boss battle: the player's capos outlevel the boss's team.
     ASSERT_TRUE(Engine::UITest::Click(Panel()->btnBossFight->button.Get()).ReachedTarget());
     ASSERT_TRUE(Run([&] { return State().BossStatus == std::optional<std::string>("killed"); }, "the boss fight"));
     EXPECT_EQ("POST player/boss-fight", Lines().back());

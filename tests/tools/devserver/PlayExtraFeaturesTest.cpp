@@ -1,7 +1,8 @@
 // Play mode's extra features: the state list with each active feature's daily stock, the bank fill
 // from any tile (its use counted, the ad-priced one free, 42276 for a full bank) and the segment earn
 // on the bank's tile (its price taken, one segment's income paid, refused without a full segment or
-// with a broken one, or with no stock left).
+// with a broken one, or with no stock left); the combat boost bought as the pending boost that the next
+// battle spends.
 
 #include "tests/tools/devserver/PlayFixture.h"
 
@@ -116,6 +117,29 @@ TEST_F(PlayExtraFeaturesTest, AnEarnPaysOneSegmentOnTheBankForItsPrice) {
     });
     Bank(2, 0, 10);
     EXPECT_EQ(42261, Post("player/extra-feature/earn-bank-segment-sc", R"({"extraFeatureId": "earnBankSegmentSc"})").Code());
+}
+
+TEST_F(PlayExtraFeaturesTest, ACombatBoostIsPendingUntilTheNextBattleSpendsIt) {
+    Bank(2, 0, 10);  // on the bank: a battle can be fought there
+    const int64_t hc = Int(State().at("currencies").as_object().at("hc"));
+    Answer answer = Post("player/extra-feature/combat-boost", R"({"extraFeatureId": "combatBoost", "place": "local"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ((std::vector<std::string>{"serverTime", "currencies", "playerExtraFeature", "nextCombatBoost"}), Keys(answer.Object()));
+    const json::object& boost = answer.Object().at("nextCombatBoost").as_object();
+    EXPECT_EQ("atk", boost.at("stat").as_string());
+    EXPECT_EQ(15, Int(boost.at("amount")));
+    EXPECT_EQ(2, Int(boost.at("turns")));
+    EXPECT_EQ(hc - 50, Int(State().at("currencies").as_object().at("hc"))) << "its price in hard currency";
+    EXPECT_TRUE(State().at("nextCombatBoost").is_object());
+
+    EXPECT_EQ(42260, Post("player/extra-feature/combat-boost", R"({"extraFeatureId": "combatBoost_old", "place": "local"})").Code())
+        << "an inactive configuration";
+    EXPECT_EQ(400, Post("player/extra-feature/combat-boost", R"({"place": "local"})").status);
+
+    const std::string capo(State().at("capos").as_array()[0].as_object().at("id").as_string());
+    answer = Post("player/combat", R"([{"capoId": ")" + capo + R"(", "position": {"x": 0, "y": 0}}])");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_TRUE(State().at("nextCombatBoost").is_null()) << "the battle spent the boost";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void RegisterBossFight(PlayRoutes& routes) {
             if (outOfOrder) turns = LastTurnFirst(std::move(turns));
             Set(state, "bossStatus", won ? "killed" : "survived");
             Set(state, "lastCombatResult", won ? 1 : 0);
+            Set(state, "nextCombatBoost", nullptr);  // a pending boost is spent by the battle
 
             json::object answer;
             answer["combatResult"] = won ? 1 : 0;

@@ -9,6 +9,7 @@
 // pays one full segment's soft currency (the bank table's "amountGenerated" at its level) and empties
 // that segment; it needs a full segment and no broken one. reroll-card pays the rerollCard feature and
 // replaces the card named (in the hand, or the backup card) by another one (Cards.cpp).
+#include <cstdlib>
 #include <chrono>
 
 #include "tools/devserver/play/MoveRules.h"
@@ -189,6 +190,39 @@ void RegisterExtraFeatures(PlayRoutes& routes) {
             answer["currencies"] = turn.state.at("currencies");
             answer["playerExtraFeature"] = *used;
             answer["boardTasks"] = turn.state.at("boardTasks");
+            return JsonReply(200, answer);
+        });
+    });
+
+    // combat-boost {extraFeatureId, place}: the boost of the configuration's parameters (stat, amount,
+    // turns) becomes the player's pending boost ("nextCombatBoost"), which the next battle answer
+    // clears; on the player's own board ("local") only, raids are not played here.
+    routes.Add("POST", "/dunvarro/v1/player/extra-feature/combat-boost", [](PlayEnvironment& env, const PlayRequest& request) {
+        const auto id = BodyFeatureId(request);
+        const auto body = BodyObject(request);
+        if (!id || !body) return BadRequest("the body must be an object with the texts extraFeatureId and place");
+        if (TextAt(*body, "place") != "local") return Refuse(NoSuchFeature, "only the player's own board has a combat boost here");
+        return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
+            const json::object* feature = ConfiguredFeature(turn, *id, "combatBoost");
+            if (!feature) return Refuse(NoSuchFeature, "no active extra feature " + *id + " of type combatBoost");
+            const json::array* params = FindArray(*feature, "params");
+            if (!params || params->size() < 3 || !(*params)[0].is_string() || !(*params)[1].is_string() || !(*params)[2].is_string())
+                return ServerFault("the combat boost " + *id + " has no stat, amount and turns");
+            json::object boost;
+            boost["stat"] = (*params)[0].as_string();
+            boost["amount"] = std::atoi((*params)[1].as_string().c_str());
+            boost["turns"] = std::atoi((*params)[2].as_string().c_str());
+            json::object* used = nullptr;
+            if (auto refused = UseFeature(turn, *id, "combatBoost", used)) return std::move(*refused);
+            CountUse(*used);
+            Set(turn.state, "nextCombatBoost", boost);
+
+            json::object answer;
+            answer["serverTime"] = turn.state.at("serverTime");
+            answer["currencies"] = turn.state.at("currencies");
+            answer["playerExtraFeature"] = *used;
+            answer["nextCombatBoost"] = std::move(boost);
             return JsonReply(200, answer);
         });
     });

@@ -40,6 +40,7 @@ void RegisterLocalCombat(PlayRoutes& routes) {
                 Set(*building, "status", static_cast<int>(BuildingStatus::Operational));
             }
             Set(state, "lastCombatResult", won ? 1 : 0);
+            Set(state, "nextCombatBoost", nullptr);  // a pending boost is spent by the battle
 
             json::object answer;
             answer["combatResult"] = won ? 1 : 0;

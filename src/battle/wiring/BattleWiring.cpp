@@ -1,0 +1,107 @@
+#include "src/battle/wiring/BattleWiring.h"
+
+#include "platform/content/Content.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/system/BattleSystem.h"
+#include "src/battle/system/TriggerBattle.h"
+#include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/board/boss/BossSeams.h"
+#include "src/board/popups/BuildingPopUps.h"
+#include "src/board/reset/BoardReset.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
+#include "src/core/services/ClientAPIService.h"
+#include "src/core/services/GameStateService.h"
+#include "src/ui/queue/ContextQueueService.h"
+
+namespace DV::BattleWiring {
+
+namespace {
+
+constexpr const char* kResults = "battle/BattleResults";
+
+// The board's battle buttons, answered by the battle entry.
+class EntryPlugs final : public ViewController::IBusinessBattles, public ViewController::IBankBattles, public ViewController::IBossBattles {
+public:
+    bool InCombat() const override { return TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat(); }
+    void ShowCombatView_LocalBattle(const Model::BusinessState& business) override {
+        TriggerBattle::Instance()->ShowCombatView_LocalBattle(business);
+    }
+    void ShowCombatView_LocalBattle(const Model::BankState& bank) override { TriggerBattle::Instance()->ShowCombatView_LocalBattle(bank); }
+    void ShowCombatView_BossBattle(const Model::CombatTileConfig& config, int32_t) override {
+        TriggerBattle::Instance()->ShowCombatView_BossBattle(config);
+    }
+};
+
+EntryPlugs g_Entry;
+RaidStateStandIn g_Raid;  // until the raid service plugs its own
+
+void StartResults() {
+    if (!BattleResultsUI::IsAlive()) return;
+    const Model::GameState* state =
+        ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
+    BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
+}
+
+void RegisterHooks() {
+    if (!Pipeline::BoardReset::IsAlive()) return;
+    Pipeline::BoardReset& reset = *Pipeline::BoardReset::Instance();
+    if (!reset.IsRegistered("TriggerBattle"))
+        reset.Register("TriggerBattle", {.clean = [] { TriggerBattle::Instance()->Clean(); },
+                                         .controller = &Pipeline::LiveController<TriggerBattle>});
+    // The results' buttons stay wired for the pop-ups' lifetime; each board load sets them up closed.
+    if (!reset.IsRegistered("BattleResultsUI"))
+        reset.Register("BattleResultsUI", {.awake = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->CustomAwake(); },
+                                           .start = [] { StartResults(); },
+                                           .controller = &Pipeline::LiveController<BattleResultsUI>});
+}
+
+}  // namespace
+
+void RegisterBattleContent() {
+    using Engine::ComponentRegistry;
+    if (ComponentRegistry::IsRegistered("BattleResultsUI")) return;
+    ComponentRegistry::Register<BattleResultsUI>("BattleResultsUI");
+    ComponentRegistry::Register<PopUpVictory>("PopUpVictory");
+    ComponentRegistry::Register<PopUpDefeat>("PopUpDefeat");
+}
+
+void BringUpBattle() {
+    // The results pop-ups queue in the battle's context: the queue must follow the contexts from now on.
+    ContextQueueService::Instance();
+    using Engine::Object;
+    if (BoardWiring::BringUpTemplate(Object::FindObjectOfType<BattleResultsUI>(true) != nullptr, kResults, "battle results"))
+        BattleResultsUI::Instance();  // the one from content, stored
+    TriggerBattle* entry = TriggerBattle::Instance();
+    BattleSystem* director = BattleSystem::Instance();
+    entry->m_Raid = &g_Raid;
+    director->m_Raid = &g_Raid;
+    if (BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true)) {
+        formation->m_Battle = director;
+        director->m_BattleFormation = formation;
+    }
+    auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
+    combat.SetBoostSource(director);
+    combat.SetRaidState(&g_Raid);
+    ViewController::WorldPopupBusiness::SetBattles(&g_Entry);
+    ViewController::WorldPopupBank::SetBattles(&g_Entry);
+    ViewController::SetBossBattles(&g_Entry);
+    if (BattleResultsUI::IsAlive()) director->m_BattleResults = BattleResultsUI::Instance();
+    StartResults();
+    RegisterHooks();
+}
+
+void UnplugBattle() {
+    ViewController::WorldPopupBusiness::SetBattles(nullptr);
+    ViewController::WorldPopupBank::SetBattles(nullptr);
+    ViewController::SetBossBattles(nullptr);
+    if (ServerMediation::ClientAPIService::IsAlive()) {
+        auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
+        combat.SetBoostSource(nullptr);
+        combat.SetRaidState(nullptr);
+    }
+}
+
+}  // namespace DV::BattleWiring

@@ -1,0 +1,16 @@
+#pragma once
+// The battle's spine in the client: the battle entry and director in the gameplay scene, the results
+// pop-ups from content, the board's battle buttons (business, bank, boss) plugged into the entry,
+// the formation and the combat service told of the director, and the board lifecycle hooks.
+
+namespace DV::BattleWiring {
+
+// The components the results template names (once).
+void RegisterBattleContent();
+// At each gameplay start, after the formation: brings up "battle/BattleResults", the entry and the
+// director, and plugs them in. Idempotent.
+void BringUpBattle();
+// Unplugs what BringUpBattle plugged.
+void UnplugBattle();
+
+}  // namespace DV::BattleWiring

@@ -1,0 +1,295 @@
+// The battle's roads in the running client: a landing's business pop-up offers the battle; the
+// curtain falls, the arena is staged, portraits are dragged onto the slots and the start pressed; the
+// one combat request goes out, the turns are replayed and the results pop-up closes the battle; the
+// return lifts the curtain over the board, input free, no battle running. Also: a cancel in the
+// formation, an answer without a fight, a failing combat request retried.
+
+#include <gtest/gtest.h>
+
+#include "platform/camera/Camera.h"
+#include "platform/content/Content.h"
+#include "platform/ui/UITest.h"
+#include "src/battle/arena/CapoArenaSystem.h"
+#include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/system/BattleSystem.h"
+#include "src/battle/system/TriggerBattle.h"
+#include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/board/elements/PresenterController.h"
+#include "src/board/elements/TileInfoComp.h"
+#include "src/board/popups/BuildingPopUps.h"
+#include "src/board/tapinfo/TileInfoController.h"
+#include "src/board/worldpopup/BoardPopUpsController.h"
+#include "src/core/services/GameStateService.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/contexts/TransitionController.h"
+#include "tests/e2e/ClientOnLoopback.h"
+#include "tools/devserver/Faults.h"
+#include "tools/devserver/Reply.h"
+
+namespace {
+
+using ClientOnLoopback::kFrame;
+using DV::ServerMediation::GameStateService;
+using DV::ViewController::ButtonProtectorController;
+
+constexpr int kBusinessTile = 17;  // the NPC's business under the token of the fixture
+
+class BattlePaths : public ClientOnLoopback::Client {
+protected:
+    BattlePaths() { gameStateFile = "gamestate_battle_ready.json"; }
+
+    // The automatic player answers the dialogs and signs in; the test fights unless told otherwise.
+    void Boot(bool automaticBattles = false) {
+        // With battles of its own it also makes a move, after the battle.
+        AutomaticPlayer::Options options{.moves = automaticBattles ? 1 : 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5};
+        options.fightBattles = automaticBattles;
+        StartGame(options);
+        ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0 && !TransitionController::Instance()->CurtainInProgress(); },
+                        "the gameplay scene, its curtain lifted"));
+        player->StepFrames(4, kFrame);
+        ASSERT_TRUE(TriggerBattle::IsAlive() && BattleSystem::IsAlive()) << "the client's set-up brings the battle up";
+        BattleSystem::Instance()->OnBattleOpen.Add([this] { events.push_back("open"); });
+        BattleSystem::Instance()->OnFormationFinish.Add([this] { events.push_back("formation"); });
+        BattleSystem::Instance()->OnBattleResults.Add([this] { events.push_back("results"); });
+        BattleSystem::Instance()->OnBattleExit.Add([this] { events.push_back("exit"); });
+        BattleSystem::Instance()->OnBattleConcluded.Add([this](bool won) { events.push_back(won ? "won" : "lost"); });
+        TriggerBattle::Instance()->OnCombatCancelled.Add([this] { events.push_back("cancelled"); });
+        TriggerBattle::Instance()->OnCombatCompleted.Add([this](bool won) { events.push_back(won ? "completed won" : "completed lost"); });
+    }
+
+    DV::Model::BusinessState* Business(int tile) {
+        for (const auto& business : *GameStateService::Instance()->GameState()->BusinessesState)
+            if (business && business->TileIndex == tile) return business.get();
+        return nullptr;
+    }
+
+    // A tap on the tile's building opens its pop-up; its battle button starts the battle.
+    void FightFromPopUp(int tile) {
+        using namespace DV::ViewController;
+        auto* box = Engine::GameObject::Create("TapBox")->AddComponent<TileInfoComp>();
+        const BoardElementBase* element = PresenterController::Instance()->GetTile(tile);
+        ASSERT_TRUE(element);
+        box->TileIndex = element->TileIndex;
+        box->TileType = element->TileType;
+        box->isRevealed = element->isRevealed;
+        TileInfoController::Instance()->OnColliderHit.Invoke(box);
+        WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBusiness.Get();
+        ASSERT_TRUE(Run([&] { return frame->isOpened && !frame->IsPlayShow(); }, "the business pop-up"));
+        auto* content = frame->GetGameObject()->GetComponent<WorldPopupBusiness>();
+        ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->m_Root->ActiveSelf()) << "the battle is offered";
+        Press(content->notOwnedModule->actionButton->button.Get());
+        Engine::Object::Destroy(box->GetGameObject());
+    }
+
+    BattleFormation* WaitForFormation() {
+        BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        EXPECT_TRUE(formation);
+        if (!formation) return nullptr;
+        const bool open = Run([&] { return formation->isOpen && !TransitionController::Instance()->CurtainInProgress() &&
+                                           CapoArenaSystem::Instance()->m_SceneCombatLoaded; },
+                              "the formation over the staged arena");
+        EXPECT_TRUE(open);
+        player->StepFrames(30, kFrame);
+        return open ? formation : nullptr;
+    }
+
+    // Drags each capo's portrait onto the next free attack slot, as a finger does.
+    void Place(const std::vector<std::string>& capos) {
+        CapoArenaSystem* arena = CapoArenaSystem::Instance();
+        Engine::Camera* camera = Engine::Camera::main();
+        ASSERT_TRUE(camera);
+        size_t slot = 0;
+        for (const std::string& capo : capos) {
+            const auto& slots = arena->m_SlotsController->CurrentSlots();
+            while (slot < slots.size() && (!slots[slot].second || !slots[slot].second->capoId.empty())) ++slot;
+            ASSERT_LT(slot, slots.size());
+            Slot* target = slots[slot].second.Get();
+            auto* portrait = arena->m_Capo2DController->GetPortrait(capo);
+            ASSERT_TRUE(portrait) << capo;
+            const glm::vec2 from = Engine::UITest::ScreenCentre(portrait->GetGameObject());
+            const glm::vec2 to = glm::vec2(camera->WorldToScreenPoint(target->position));
+            Engine::UITest::Swipe(*player, from, to, 10, kFrame);
+            ASSERT_TRUE(Run([&] { return arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, capo) != nullptr; }, "the placed figure"));
+            player->StepFrames(3, kFrame);
+        }
+    }
+
+    void PressContinue() {
+        BattleResultsUI* results = BattleResultsUI::Instance();
+        PopUpVictory* victory = results->victoryPanel.Get();
+        PopUpDefeat* defeat = results->defeatPanel.Get();
+        ASSERT_TRUE(Run([&] { return (!victory->done && victory->CanBeClosed()) || (!defeat->done && defeat->CanBeClosed()); },
+                        "the results pop-up", 180.0));
+        Engine::Button* button = !victory->done ? victory->btnVictoryContinue.Get() : defeat->btnDefeatContinue.Get();
+        Press(button);
+    }
+
+    void ExpectBackOnTheBoard() {
+        ASSERT_TRUE(Run([&] { return !TriggerBattle::Instance()->InCombat() && !BattleSystem::Instance()->Running() &&
+                                     !TransitionController::Instance()->CurtainInProgress(); },
+                        "the return to the board", 120.0))
+            << "in combat " << TriggerBattle::Instance()->InCombat() << ", running " << BattleSystem::Instance()->Running()
+            << ", curtain " << TransitionController::Instance()->CurtainInProgress() << ", results done "
+            << BattleResultsUI::Instance()->resultsDone() << ", arena loaded " << CapoArenaSystem::Instance()->EnvSceneLoaded;
+        EXPECT_EQ(GameContext::board, TransitionController::Instance()->CurrentGameContext());
+        EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free";
+        EXPECT_FALSE(CapoArenaSystem::Instance()->EnvSceneLoaded) << "the arena is unloaded";
+        BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        ASSERT_TRUE(formation);
+        EXPECT_FALSE(formation->isOpen) << "the formation is closed";
+        ASSERT_TRUE(Run([&] { return !formation->GetTransform()->GetParent()->GetGameObject()->ActiveSelf(); }, "the formation's canvas off"));
+        NoDoubleProtect();
+    }
+
+    void NoDoubleProtect() {
+        for (const auto& entry : logs.Sink().Entries())
+            EXPECT_EQ(std::string::npos, entry.message.find(ButtonProtectorController::WarningBody)) << entry.message;
+    }
+
+    size_t Count(const std::string& path) {
+        size_t n = 0;
+        for (const auto& p : ServerPaths()) n += p == path;
+        return n;
+    }
+
+    std::vector<std::string> events;
+};
+
+TEST_F(BattlePaths, ABusinessBattleWonFromThePopUpMakesTheBusinessThePlayers) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_TRUE(Business(kBusinessTile));
+    EXPECT_EQ(DV::Model::OwnedStatus::NPC, Business(kBusinessTile)->OwnedStatus);
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    EXPECT_TRUE(TriggerBattle::Instance()->InCombat());
+    EXPECT_EQ(DV::Model::CombatContext::localCombat, TriggerBattle::Instance()->CachedCombatContext);
+    const std::vector<std::string> enemies{"capo_02", "capo_22"};
+    EXPECT_EQ(enemies, TriggerBattle::Instance()->CachedDefenseCapoIds);
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    EXPECT_EQ(GameContext::battle, TransitionController::Instance()->CurrentGameContext());
+    EXPECT_EQ(0u, Count("/dunvarro/v1/player/combat")) << "nothing is sent before the start";
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    ASSERT_TRUE(formation->btnStartBattle->GetInteractable());
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    EXPECT_TRUE(BattleSystem::Instance()->FinishLastTurn);
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat")) << "one combat request";
+    EXPECT_EQ(DV::Model::OwnedStatus::Owned, Business(kBusinessTile)->OwnedStatus) << "the business is the player's";
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, ABusinessBattleLostLeavesTheBusinessToItsOwner) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_05"}));  // level 3 against 6 and 4
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    EXPECT_TRUE(BattleResultsUI::Instance()->defeatPanel->done) << "the defeat closed with its continue";
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(DV::Model::OwnedStatus::NPC, Business(kBusinessTile)->OwnedStatus);
+    const std::vector<std::string> order{"open", "formation", "results", "lost", "exit", "completed lost"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, ACancelInTheFormationSendsNothingAndReturnsWithoutAConclusion) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    ASSERT_TRUE(formation->btnCancelBattle->GetGameObject()->ActiveInHierarchy());
+    Press(formation->btnCancelBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(0u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_EQ(PhaseTransition::raidRetreat, BattleSystem::Instance()->LastReturn.phase);
+    EXPECT_TRUE(CapoArenaSystem::Instance()->PlayerCaposInArena().empty());
+    const std::vector<std::string> order{"open", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+    // A second battle can start at once.
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    EXPECT_TRUE(TriggerBattle::Instance()->InCombat());
+    ASSERT_TRUE(WaitForFormation());
+}
+
+TEST_F(BattlePaths, AnAnswerWithoutTurnsEndsTheBattleAsACancelledOne) {
+    server->ScriptReply("POST", "/dunvarro/v1/player/combat",
+                        DevServer::Reply::Json(200, R"({"combatResult": 1, "capos": [], "combatTurns": []})"));
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(BattleSystem::Instance()->FinishLastTurn) << "nothing was replayed";
+    const std::vector<std::string> order{"open", "formation", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, ACombatAnswerLostOnTheWayEndsTheBattleAndReloadsTheState) {
+    std::string error;
+    auto rule = DevServer::FaultRule::Parse("POST player/combat#1=cut", &error);  // no answer: status 0
+    ASSERT_TRUE(rule) << error;
+    server->Faults().Add(*rule);
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    // The facade's retry dialog (pressed by the automatic player) reloads the state: the battle the
+    // server may have fought is not sent again, and nothing is left to replay.
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_FALSE(BattleSystem::Instance()->FinishLastTurn);
+    ASSERT_TRUE(Run([&] { return Business(kBusinessTile) && Business(kBusinessTile)->OwnedStatus == DV::Model::OwnedStatus::Owned; },
+                    "the reloaded state with the battle the server fought"));
+    const std::vector<std::string> order{"open", "formation", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+}
+
+TEST_F(BattlePaths, AGameResetThatOvertakesTheCombatRequestLeavesNoBattleRunning) {
+    std::string error;
+    auto rule = DevServer::FaultRule::Parse("POST player/combat#1=status:500", &error);
+    ASSERT_TRUE(rule) << error;
+    server->Faults().Add(*rule);
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    Press(formation->btnStartBattle.Get());
+    // The facade's restart dialog, pressed by the automatic player, resets the game.
+    ASSERT_TRUE(Run([&] { return !ButtonProtectorController::Instance()->isProtecting() && !TriggerBattle::Instance()->InCombat() &&
+                                 !TransitionController::Instance()->CurtainInProgress() && logs.Sink().ContainsSubstring("soft reset"); },
+                    "the game after its reset", 120.0));
+    player->StepFrames(30, kFrame);
+    EXPECT_FALSE(TriggerBattle::Instance()->InCombat());
+    EXPECT_FALSE(BattleSystem::Instance()->Running());
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
+    EXPECT_FALSE(CapoArenaSystem::Instance()->EnvSceneLoaded);
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    NoDoubleProtect();
+}
+
+TEST_F(BattlePaths, TheAutomaticPlayerFightsTheBusinessUnderItsTokenThroughTheScreens) {
+    ASSERT_NO_FATAL_FAILURE(Boot(true));
+    ASSERT_TRUE(Run([&] { return Business(kBusinessTile) && Business(kBusinessTile)->OwnedStatus == DV::Model::OwnedStatus::Owned &&
+                                 !TriggerBattle::Instance()->InCombat() && !TransitionController::Instance()->CurtainInProgress(); },
+                    "the battle the automatic player fights", 240.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Business: the automatic player taps the business under its token"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player places 3 capos (capo_01, capo_03, capo_05) and starts the fight"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Battle: the automatic player closes the results"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
+    ASSERT_TRUE(Run([&] { return automatic->MovesApplied() == 1; }, "the move after the battle"));
+}
+
+}  // namespace
