@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
 #include "platform/json/Json.h"
 #include "platform/routines/Wait.h"
@@ -12,6 +13,7 @@
 #include "src/battle/hud/CombatantUIManager.h"
 #include "src/battle/hud/HPDeltas.h"
 #include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/skills/SkillsSetup.h"
 #include "src/battle/system/ReplayArithmetic.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/buildings/Bank.h"
@@ -65,8 +67,20 @@ std::function<void()> Subscribe(Engine::Component* owner, E& event, F handler) {
 
 void BattleSystem::Awake() { SingletonAsComponent<BattleSystem>::Awake(); }
 
+void BattleSystem::Start() { MakeSkillPresenter(); }
+
+void BattleSystem::MakeSkillPresenter() {
+    if (m_Presenter) return;
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return;
+    skillViewManager = DV::BattleSkills::CreateSkillViewManager(*this, camera->GetTransform());
+    m_Presenter = skillViewManager.get();
+}
+
 void BattleSystem::OnDestroy() {
     *m_Life = false;
+    if (m_Presenter == skillViewManager.get()) m_Presenter = nullptr;
+    skillViewManager.reset();
     for (auto& undo : m_Unsubscribe) undo();
     m_Unsubscribe.clear();
     SingletonAsComponent<BattleSystem>::OnDestroy();
@@ -90,6 +104,7 @@ bool BattleSystem::ArenaDone() const {
 // --- Flow ---
 
 void BattleSystem::Execute(CombatScenes scene) {
+    MakeSkillPresenter();
     m_CombatScene = scene;
     m_Running = true;
     m_StageFailed = false;

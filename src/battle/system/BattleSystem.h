@@ -70,8 +70,11 @@ public:
     void OnBoostActive(const DV::Model::CombatBoostData& boost);
     void SkipGuardiansInNextBattle() { m_SkipGuardiansNextBattle = true; }
     void HideBtnCloseBattle();
-    // The skill presentation; without one a turn's skills are applied at once, unanimated.
+    // The skill presentation: the battle screen's own, made when the director first starts (or its
+    // first battle) under the main camera; a test may set another. Without one a turn's skills are
+    // applied at once, unanimated.
     void SetSkillPresenter(ISkillPresenter* presenter) { m_Presenter = presenter; }
+    ISkillPresenter* SkillPresenter() const { return m_Presenter; }
 
     // --- The skills' side: effects on the editable turn ---
     void ApplyDamageToCapo(bool localTeam, const std::string& capoId, int damage) override;
@@ -99,6 +102,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -128,7 +132,9 @@ private:
     void PlayFaints();
     void PlayIdle();
 
+    void MakeSkillPresenter();
     ISkillPresenter* m_Presenter = nullptr;
+    std::unique_ptr<ISkillPresenter> skillViewManager;
     Engine::RunningRoutine m_StageFlowHandle;
     Engine::RunningRoutine m_StageHandle;
     Engine::RunningRoutine m_LoopHandle;
