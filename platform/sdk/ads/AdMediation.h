@@ -3,6 +3,7 @@
 // with the application key, rewarded videos and interstitials, the pause mode, placements, and the
 // events of both ad kinds. Every event is raised on the main thread.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,12 @@ public:
 
     RewardedEvents rewarded;
     InterstitialEvents interstitial;
+
+    // Expires with the SDK: subscribers that may outlive it check it before unsubscribing.
+    std::weak_ptr<const bool> Alive() const { return m_Alive; }
+
+private:
+    std::shared_ptr<const bool> m_Alive = std::make_shared<const bool>(true);
 };
 
 // The SDK the game uses; null until a run or a test installs one.

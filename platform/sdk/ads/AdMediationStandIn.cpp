@@ -35,7 +35,10 @@ std::optional<AdSettings> AdMediationStandIn::LoadSettings(std::string_view name
 
 void AdMediationStandIn::SetMetaData(const std::string& key, const std::string& value) { m_MetaData.emplace_back(key, value); }
 
-void AdMediationStandIn::Init(const std::string& appKey) { m_InitKeys.push_back(appKey); }
+void AdMediationStandIn::Init(const std::string& appKey) {
+    m_InitKeys.push_back(appKey);
+    m_Started = !appKey.empty();
+}
 
 std::optional<Placement> AdMediationStandIn::GetPlacementInfo(std::string_view name) const {
     if (name == kRewardedPlacement || name == kInterstitialPlacement) return Placement{std::string(name)};
@@ -102,7 +105,7 @@ void AdMediationStandIn::Play(AdKind kind, std::function<void(bool)> done) {
 
 void AdMediationStandIn::ShowRewardedVideo() {
     ++m_RewardedShows;
-    if (m_Showing || !m_RewardedFill) {
+    if (m_Showing || !IsRewardedVideoAvailable()) {
         const Error error{kNoFillCode, m_Showing ? "An ad is already showing" : "No ads to show"};
         Post([this, error] { rewarded.ShowFailed.Invoke(error, m_Impression); });
         return;

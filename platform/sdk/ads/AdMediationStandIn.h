@@ -49,7 +49,8 @@ public:
     void Init(const std::string& appKey) override;
     void SetAdaptersDebug(bool enabled) override { m_AdaptersDebug = enabled; }
     void ValidateIntegration() override { ++m_IntegrationChecks; }
-    bool IsRewardedVideoAvailable() const override { return m_RewardedFill; }
+    // Nothing fills before the start.
+    bool IsRewardedVideoAvailable() const override { return m_Started && m_RewardedFill; }
     void ShowRewardedVideo() override;
     void SetPauseGame(bool pause) override;
     void LoadInterstitial() override;
@@ -96,6 +97,7 @@ private:
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
     std::map<std::string, AdSettings, std::less<>> m_Settings;
     bool m_RewardedFill = true;
+    bool m_Started = false;
     std::deque<std::pair<ShowOutcome, Error>> m_Outcomes;
     ShowOutcome m_DefaultOutcome = ShowOutcome::RewardedThenClosed;
     std::deque<Error> m_LoadFailures;

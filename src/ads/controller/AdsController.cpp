@@ -116,8 +116,7 @@ bool AdsController::isAdsPopUpOpen() const { return popUpAdsUI && popUpAdsUI->is
 Engine::Routine AdsController::ReadinessRoutine() {
     co_await Engine::Wait::Frame();
     co_await Engine::Wait::Until([] {
-        return ConfigMediationService::IsAlive() && ConfigMediationService::Instance()->IsReady() && AdMediationService::IsAlive() &&
-               AdMediationService::Instance()->IsReady();
+        return ConfigMediationService::Instance()->IsReady() && AdMediationService::Instance()->IsReady();
     });
     IsReady = true;
     if (popUpAdsUI) popUpAdsUI->ForceToHidePopup();
@@ -235,7 +234,7 @@ void AdsController::Present(Model::AdControlIds id, const AdInfo& info, const Mo
 void AdsController::ReadDicePlacement() {
     adControlIds = Model::AdControlIds::board_dice;
     adControlConfig = FindAdControlConfig(adControlIds);
-    adControlState = AdMediationService::IsAlive() ? AdMediationService::Instance()->GetAdControlState(adControlIds) : nullptr;
+    adControlState = AdMediationService::Instance()->GetAdControlState(adControlIds);
 }
 
 void AdsController::ShowAdDices() {
@@ -254,12 +253,11 @@ void AdsController::ShowAdDices() {
 }
 
 bool AdsController::IsRewardedVideoAvailable() const {
-    return AdMediationService::IsAlive() && AdMediationService::Instance()->IsRewardedVideoAvailable();
+    return AdMediationService::Instance()->IsRewardedVideoAvailable();
 }
 
 void AdsController::ShowExtraFeatureReward(const std::string& id, std::function<void(AdInfo&)> callback) {
-    const Model::ExtraFeatureState* state =
-        ServerMediation::ExtraFeatureService::IsAlive() ? ServerMediation::ExtraFeatureService::Instance()->GetExtraFeatureStateByID(id) : nullptr;
+    const Model::ExtraFeatureState* state = ServerMediation::ExtraFeatureService::Instance()->GetExtraFeatureStateByID(id);
     if (!state) {
         Engine::Debug::LogWarning(fmt::format("[ADS] the extra feature {0} is not in the player's states; no ad is shown", id));
         return;

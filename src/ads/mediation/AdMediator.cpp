@@ -27,9 +27,12 @@ constexpr std::array<std::pair<const char*, const char*>, 10> kPrivacyMetaData{{
 
 AdMediator::AdMediator(Engine::Ads::IAdMediation* sdk)
     : rewardedAdController(std::make_unique<RewardedAdController>(sdk ? sdk : Engine::Ads::DefaultInstance())),
-      m_Sdk(sdk ? sdk : Engine::Ads::DefaultInstance()) {}
+      m_Sdk(sdk ? sdk : Engine::Ads::DefaultInstance()) {
+    if (m_Sdk) m_SdkAlive = m_Sdk->Alive();
+}
 
 void AdMediator::Initialize() {
+    if (m_SdkAlive.expired()) m_Sdk = nullptr;
     const auto settings = m_Sdk ? m_Sdk->LoadSettings(SettingsName) : std::nullopt;
     if (!settings) return;
     if (settings->allowStartFromCode) {

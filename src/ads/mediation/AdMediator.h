@@ -31,6 +31,7 @@ public:
 
 private:
     Engine::Ads::IAdMediation* m_Sdk;
+    std::weak_ptr<const bool> m_SdkAlive;
 };
 
 }  // namespace DV::Ads

@@ -11,14 +11,18 @@ namespace {
 constexpr const char* kInterstitialPlacement = "DefaultInterstitial";
 
 template <class EventType, class Listener>
-std::function<void()> Subscribe(EventType& event, Listener listener) {
+std::function<void()> Subscribe(const Engine::Ads::IAdMediation& sdk, EventType& event, Listener listener) {
     const Engine::EventToken token = event.Add(std::move(listener));
-    return [&event, token] { event.Remove(token); };
+    return [&event, token, alive = sdk.Alive()] {
+        if (!alive.expired()) event.Remove(token);
+    };
 }
 
 }  // namespace
 
-RewardedAdController::RewardedAdController(Engine::Ads::IAdMediation* sdk) : m_Sdk(sdk) {}
+RewardedAdController::RewardedAdController(Engine::Ads::IAdMediation* sdk) : m_Sdk(sdk) {
+    if (sdk) m_SdkAlive = sdk->Alive();
+}
 
 RewardedAdController::~RewardedAdController() { Unsubscribe(); }
 
@@ -28,48 +32,48 @@ void RewardedAdController::Unsubscribe() {
 }
 
 void RewardedAdController::Initialize() {
-    if (!m_Sdk) return;
+    if (!Sdk()) return;
     if (m_Unsubscribe.empty()) {
         auto& rewarded = m_Sdk->rewarded;
-        m_Unsubscribe.push_back(Subscribe(rewarded.Rewarded, [this](const Engine::Ads::Placement& placement,
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.Rewarded, [this](const Engine::Ads::Placement& placement,
                                                                    const Engine::Ads::Impression& impression) {
             const AdInfo info(placement, impression);
             m_Sdk->SetPauseGame(false);
             if (OnAdRewardedSuccess) OnAdRewardedSuccess(info);
         }));
-        m_Unsubscribe.push_back(Subscribe(rewarded.ShowFailed, [this](const Engine::Ads::Error& sdkError, const Engine::Ads::Impression&) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.ShowFailed, [this](const Engine::Ads::Error& sdkError, const Engine::Ads::Impression&) {
             const AdError error(sdkError);
             m_Sdk->SetPauseGame(false);
             if (OnAdRewardedFailed) OnAdRewardedFailed(&error);
         }));
-        m_Unsubscribe.push_back(Subscribe(rewarded.Closed, [this](const Engine::Ads::Impression&) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.Closed, [this](const Engine::Ads::Impression&) {
             if (OnAdRewardedFailed) OnAdRewardedFailed(nullptr);
         }));
-        m_Unsubscribe.push_back(Subscribe(rewarded.Opened, [](const Engine::Ads::Impression&) { Engine::Debug::Log("Rewarded video opened"); }));
-        m_Unsubscribe.push_back(Subscribe(rewarded.Clicked, [](const Engine::Ads::Placement&, const Engine::Ads::Impression&) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.Opened, [](const Engine::Ads::Impression&) { Engine::Debug::Log("Rewarded video opened"); }));
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.Clicked, [](const Engine::Ads::Placement&, const Engine::Ads::Impression&) {
             Engine::Debug::Log("Rewarded video clicked");
         }));
-        m_Unsubscribe.push_back(Subscribe(rewarded.Available, [](const Engine::Ads::Impression&) { Engine::Debug::Log("Rewarded video available"); }));
-        m_Unsubscribe.push_back(Subscribe(rewarded.Unavailable, [] { Engine::Debug::Log("Rewarded video unavailable"); }));
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.Available, [](const Engine::Ads::Impression&) { Engine::Debug::Log("Rewarded video available"); }));
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, rewarded.Unavailable, [] { Engine::Debug::Log("Rewarded video unavailable"); }));
 
         auto& interstitial = m_Sdk->interstitial;
-        m_Unsubscribe.push_back(Subscribe(interstitial.LoadFailed, [this](const Engine::Ads::Error& sdkError) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, interstitial.LoadFailed, [this](const Engine::Ads::Error& sdkError) {
             Engine::Debug::LogWarning(fmt::format("Interstitial load failed: {0} {1}", sdkError.code, sdkError.description));
             const AdError error(sdkError);
             if (OnAdInsterstitialFailed) OnAdInsterstitialFailed(&error);
         }));
-        m_Unsubscribe.push_back(Subscribe(interstitial.ShowFailed, [this](const Engine::Ads::Error& sdkError, const Engine::Ads::Impression&) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, interstitial.ShowFailed, [this](const Engine::Ads::Error& sdkError, const Engine::Ads::Impression&) {
             Engine::Debug::LogWarning(fmt::format("Interstitial show failed: {0} {1}", sdkError.code, sdkError.description));
             m_Sdk->SetPauseGame(false);
         }));
-        m_Unsubscribe.push_back(Subscribe(interstitial.ShowSucceeded, [this](const Engine::Ads::Impression& impression) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, interstitial.ShowSucceeded, [this](const Engine::Ads::Impression& impression) {
             const Engine::Ads::Placement placement =
                 m_Sdk->GetPlacementInfo(kInterstitialPlacement).value_or(Engine::Ads::Placement{kInterstitialPlacement});
             const AdInfo info(placement, impression);
             if (OnAdInsterstitialSuccess) OnAdInsterstitialSuccess(info);
             m_Sdk->SetPauseGame(false);
         }));
-        m_Unsubscribe.push_back(Subscribe(interstitial.Closed, [this](const Engine::Ads::Impression&) {
+        m_Unsubscribe.push_back(Subscribe(*m_Sdk, interstitial.Closed, [this](const Engine::Ads::Impression&) {
             m_Sdk->SetPauseGame(false);
             if (OnAdInsterstitialFailed) OnAdInsterstitialFailed(nullptr);
         }));
@@ -77,7 +81,7 @@ void RewardedAdController::Initialize() {
     LoadInsterstitial();
 }
 
-bool RewardedAdController::IsRewardedVideoAvailable() const { return m_Sdk && m_Sdk->IsRewardedVideoAvailable(); }
+bool RewardedAdController::IsRewardedVideoAvailable() const { return Sdk() && m_Sdk->IsRewardedVideoAvailable(); }
 
 void RewardedAdController::ShowRewardedAd(AdSuccess success, AdFailure failure) {
     if (!IsRewardedVideoAvailable()) {
@@ -94,7 +98,7 @@ void RewardedAdController::ShowRewardedAd(AdSuccess success, AdFailure failure) 
     m_Sdk->ShowRewardedVideo();
 }
 
-bool RewardedAdController::IsInsterstitialVideoReady() const { return m_Sdk && m_Sdk->IsInterstitialReady(); }
+bool RewardedAdController::IsInsterstitialVideoReady() const { return Sdk() && m_Sdk->IsInterstitialReady(); }
 
 void RewardedAdController::ShowInterstitialAd(AdSuccess success, AdFailure failure) {
     if (!IsInsterstitialVideoReady()) {
@@ -113,7 +117,7 @@ void RewardedAdController::ShowInterstitialAd(AdSuccess success, AdFailure failu
 }
 
 void RewardedAdController::LoadInsterstitial() {
-    if (m_Sdk) m_Sdk->LoadInterstitial();
+    if (Sdk()) m_Sdk->LoadInterstitial();
 }
 
 }  // namespace DV::Ads

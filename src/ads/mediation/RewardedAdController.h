@@ -7,6 +7,7 @@
 // null on its closed event, in the order the SDK raises them. Main thread only.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -42,8 +43,11 @@ public:
 
 private:
     void Unsubscribe();
+    // The SDK while it lives.
+    Engine::Ads::IAdMediation* Sdk() const { return m_SdkAlive.expired() ? nullptr : m_Sdk; }
 
     Engine::Ads::IAdMediation* m_Sdk;
+    std::weak_ptr<const bool> m_SdkAlive;
     std::vector<std::function<void()>> m_Unsubscribe;
 };
 

@@ -56,7 +56,10 @@ void ReportImpression(const Ads::AdInfo& info) {
         ServerMediation::AnalyticsMediationService::Instance()->Event_AdImpression(ForAnalytics(info));
 }
 
-Store::StoreController* LiveStore() { return Store::StoreController::IsAlive() ? Store::StoreController::Instance() : nullptr; }
+Store::StoreController* LiveStore() {
+    const bool built = Store::StoreController::IsAlive() || Engine::Object::FindObjectOfType<Store::StoreController>(true);
+    return built ? Store::StoreController::Instance() : nullptr;
+}
 
 Ads::AdsController* Controller() {
     const bool built = Engine::Object::FindObjectOfType<Ads::PopUpAdsUI>(true) != nullptr;
