@@ -19,6 +19,8 @@
 #include "src/store/extrafeatures/ExtraFeatureController.h"
 #include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/dialogs/CustomMessageService.h"
+#include "src/ui/localization/LanguageService.h"
 #include "src/ui/rewards/ObtainRewardsController.h"
 #include "tests/e2e/ClientSetupFixture.h"
 
@@ -253,6 +255,65 @@ TEST_F(AdsPaths, AnAdPricedFeatureIsPaidByAVideoAndACurrencyPricedOneAtOnce) {
     EXPECT_EQ(2, sdk->RewardedShows()) << "no video for a currency price";
     ASSERT_TRUE(Run([&] { return !newCard.empty(); }, "the reroll"));
     EXPECT_EQ(hc - reroll->Price, State().CurrencyState->HardCurrency);
+}
+
+}  // namespace
+
+namespace {
+
+// The consume actions the views call once a feature is paid, each answered by the stand-in server and
+// applied to the player state; a full bank's fill opens the bank-full dialog, whose button resets the game.
+TEST_F(AdsPaths, TheConsumeActionsApplyTheirAnswersAndAFullBankLeadsToTheReset) {
+    ASSERT_NO_FATAL_FAILURE(Boot([](boost::json::object& state) {
+        state["capos"].as_array()[0].as_object()["energy"] = 0;
+        boost::json::array raid;
+        raid.push_back(boost::json::object{{"type", "currency"}, {"subType", "sc"}, {"amount", 500}});
+        state["lastRaidRewards"] = raid;
+        auto& bank = state["bank"].as_object();
+        bank["filledSegments"] = 9;  // more than the level holds: nothing to fill
+        bank["brokenSegments"] = 0;
+    }));
+    ExtraFeatureService* service = ExtraFeatureService::Instance();
+    const auto& wallet = *State().CurrencyState;
+    const int64_t sc = wallet.SoftCurrency, hc = wallet.HardCurrency;
+
+    // Combat boost, priced in hard currency: charged by the server, the boost pending in the player state.
+    DV::Model::Ref<DV::Model::CombatBoostData> boost;
+    service->ConsumeCombatBoost("combatBoost", [&](auto answered) { boost = answered; });
+    ASSERT_TRUE(Run([&] { return boost != nullptr; }, "the boost"));
+    EXPECT_EQ("atk", State().PendingCombatBoost->stat.value_or(""));
+    EXPECT_EQ(15, State().PendingCombatBoost->amount);
+    EXPECT_EQ(2, State().PendingCombatBoost->turns);
+    EXPECT_EQ(hc - 50, wallet.HardCurrency);
+    EXPECT_EQ(1, service->GetExtraFeatureStateByID("combatBoost")->dailyAmountUsed);
+    EXPECT_NE(std::string::npos, server->Requests().back().body.find("\"place\":\"local\""));
+
+    // Revive, priced in soft currency: the capo's energy as answered.
+    const std::string capo = (*State().CapoStates)[0]->CapoID.value_or("");
+    int energy = -1;
+    service->ConsumeReviveCapo("reviveCapo", capo, [&](const std::string&, int answered) { energy = answered; });
+    ASSERT_TRUE(Run([&] { return energy >= 0; }, "the revive"));
+    EXPECT_GT(energy, 0);
+    EXPECT_EQ(energy, (*State().CapoStates)[0]->Energy);
+    EXPECT_EQ(sc - 30, wallet.SoftCurrency);
+
+    // More raid reward, priced by an ad (paid before): the raid's rewards again, not charged.
+    DV::Model::RefList<DV::Model::RewardData> rewards;
+    service->ConsumeMoreRaidReward("moreRaidReward", [&](const auto& answered) { rewards = answered; });
+    ASSERT_TRUE(Run([&] { return rewards.has_value(); }, "the raid reward"));
+    ASSERT_EQ(1u, rewards->size());
+    EXPECT_EQ(sc - 30 + 500, wallet.SoftCurrency);
+
+    // A bank with no room: 42276, the bank-full dialog, and its button resets the game.
+    bool filled = false;
+    service->ConsumeFillBankSegment("fillBankSegment", [&](auto) { filled = true; });
+    ASSERT_TRUE(Run([] { return CustomMessageService::IsErrorOpen(); }, "the bank-full dialog"));
+    ErrorPopup* dialog = CustomMessageService::Instance()->m_ErrorPopup.Get();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(LanguageService::Instance()->GetMessageByKey("ERR_BankFull_Header"), dialog->textHeader->GetText());
+    EXPECT_FALSE(filled);
+    ASSERT_TRUE(Run([&] { return Engine::UITest::Click(dialog->button.Get()).ReachedTarget(); }, "the dialog's button"));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("ResetGame: soft reset"); }, "the reset"));
 }
 
 }  // namespace
