@@ -58,14 +58,14 @@ def popup(root):
         obj("Blocker", [fill(), image("ui/capos/panel", "#00000000")], active=False),
         obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
             obj("Dim", [fill(), image("ui/capos/panel", "#000000A0")]),
-            obj("Panel", [rect(size=(640, 620)), image("art/ui/popup", "#2A2F45")], [
-                obj("Title", [rect(pos=(0, 250), size=(600, 70))] + text("OUT OF DICE", 50, "#FFE9A8")),
-                obj("Text", [rect(pos=(0, 185), size=(580, 50))] + text("Watch a video or buy a pack to keep playing", 26, "#D8DCE8")),
+            obj("Panel", [rect(size=(640, 520)), image("art/ui/popup", "#2A2F45")], [
+                obj("Title", [rect(pos=(0, 205), size=(600, 70))] + text("OUT OF DICE", 50, "#FFE9A8")),
+                obj("Text", [rect(pos=(0, 145), size=(580, 50))] + text("Watch a video or buy a pack to keep playing", 26, "#D8DCE8")),
                 obj("Close", [rect((1, 1), (1, 1), (-36, -36), (64, 64)), image("art/ui/button", "#B03A3A"),
                               {"type": "Button", "m_TargetGraphic": panel + "/Close"}], [
                     obj("X", [rect(size=(60, 60))] + text("X", 36, "#FFFFFF")),
                 ]),
-                obj("RewardContainer", [rect(pos=(0, -40), size=(600, 380))], [
+                obj("RewardContainer", [rect(pos=(0, -50), size=(600, 380))], [
                     ad_button(rewards, "Free", "Dices", "board_dice", (-150, 30), (240, 240)),
                     obj("FreeDisabled", [rect(pos=(-150, 30), size=(240, 240)), image("art/ui/button", "#50505AE0")], [
                         obj("Icon", [rect(pos=(0, 20), size=(110, 110)), image("art/ui/dice", "#9A9AA8", raycast=False)]),
