@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Settings.h"
@@ -15,7 +16,10 @@
 #include "src/ads/mediation/AdMediationService.h"
 #include "src/ads/wiring/AdsWiring.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/ads/controller/PopUpAdsUI.h"
+#include "src/board/dicepanel/DiceController.h"
 #include "src/board/reset/BoardReset.h"
+#include "src/store/window/StoreController.h"
 #include "src/store/extrafeatures/ExtraFeatureController.h"
 #include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -313,6 +317,91 @@ TEST_F(AdsPaths, TheConsumeActionsApplyTheirAnswersAndAFullBankLeadsToTheReset) 
     EXPECT_FALSE(filled);
     ASSERT_TRUE(Run([&] { return Engine::UITest::Click(dialog->button.Get()).ReachedTarget(); }, "the dialog's button"));
     ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("ResetGame: soft reset"); }, "the reset"));
+}
+
+}  // namespace
+
+namespace {
+
+// Out of dice: the dice button pressed with none left opens the pop-up a second later; its free video,
+// its pack bought with "runOutDice", or the store's dice section when the wallet is short.
+class OutOfDice : public AdsPaths {
+protected:
+    void Open(int64_t hc) {
+        ASSERT_NO_FATAL_FAILURE(Boot([hc](boost::json::object& state) {
+            state["diceAmount"] = 0;
+            state["nextDiceAt"] = "2099-01-01T00:00:00.0000000Z";
+            state["currencies"].as_object()["hc"] = hc;
+        }));
+        auto* ui = AdsController::Instance()->popUpAdsUI.Get();
+        ASSERT_TRUE(ui && ui->popUp) << "the ads rig is built with the board";
+        popUp = ui->popUp.Get();
+        DV::ViewController::DiceController::Instance()->diceUI->btnDiceRoll->onClick.Invoke();
+        player->RunFor(0.9, ClientSetupTesting::kFrame);
+        EXPECT_TRUE(popUp->IsClosed()) << "a second after the press";
+        ASSERT_TRUE(Run([&] { return popUp->CanBeClosed() && !popUp->IsClosed(); }, "the out-of-dice pop-up"));
+        EXPECT_TRUE(AdsController::Instance()->isAdsPopUpOpen());
+        EXPECT_EQ("30", popUp->HCCostTxt->GetText());
+        EXPECT_EQ("x8", popUp->HCDicesAmount->GetText());
+        server->ClearRequests();
+    }
+    bool Closed() { return Run([&] { return popUp->IsClosed() && !AdsController::Instance()->isAdsPopUpOpen(); }, "the pop-up's close"); }
+    DV::Ads::PopUpAds* popUp = nullptr;
+};
+
+TEST_F(OutOfDice, TheFreeVideoGivesTheServersDiceAndClosesThePopUp) {
+    ASSERT_NO_FATAL_FAILURE(Open(312));
+    ASSERT_TRUE(popUp->boardDice->IsOffered());
+    EXPECT_FALSE(popUp->freebtnDisabled->ActiveSelf());
+    EXPECT_FALSE(popUp->barObject->ActiveSelf()) << "no waiting while the video is available";
+    int refreshed = 0;
+    AdsController::Instance()->OnRefreshClaimed.Add(popUp, [&] { ++refreshed; });
+    popUp->boardDice->m_button->onClick.Invoke();
+    ASSERT_TRUE(Closed());
+    ASSERT_TRUE(Run([&] { return State().DiceAmount == 7 && !Blocked(); }, "the dice"));
+    EXPECT_EQ(std::vector<std::string>{"GET player/ad-reward/board_dice"}, AdRequests());
+    EXPECT_EQ(1, refreshed) << "the dice panel is told";
+}
+
+TEST_F(OutOfDice, ThePackIsBoughtForHardCurrencyWithTheOutOfDiceKey) {
+    ASSERT_NO_FATAL_FAILURE(Open(312));
+    popUp->buyBtn->onClick.Invoke();
+    ASSERT_TRUE(Closed());
+    ASSERT_TRUE(Run([&] { return State().DiceAmount == 8; }, "the pack's dice"));
+    EXPECT_EQ(312 - 30, State().CurrencyState->HardCurrency);
+    bool sent = false;
+    for (const auto& request : server->Requests())
+        sent |= request.path.find("purchase-store-item") != std::string::npos &&
+                request.body.find("com.tervolt.dunvarro.internal.kdicepackad") != std::string::npos;
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("runOutDice"));
+}
+
+TEST_F(OutOfDice, AShortWalletLeadsToTheStoresDiceSection) {
+    ASSERT_NO_FATAL_FAILURE(Open(10));
+    popUp->buyBtn->onClick.Invoke();
+    ASSERT_TRUE(Closed());
+    EXPECT_TRUE(logs.Sink().Contains("Open Store"));
+    ASSERT_TRUE(Run([] { return DV::Store::StoreController::Instance()->isOpen; }, "the store"));
+    EXPECT_EQ(0, State().DiceAmount);
+    for (const auto& request : server->Requests()) EXPECT_EQ(std::string::npos, request.path.find("purchase-store-item"));
+}
+
+TEST(OutOfDiceWait, TheBarCountsTheWholeTimeLeftInSeconds) {
+    Engine::Clock::SetUtcNow(Engine::UtcTime(std::chrono::sys_days(std::chrono::year(2026) / 12 / 27) + std::chrono::hours(10)));
+    struct Case {
+        const char* nextAvailableOn;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"2026-12-27T12:05:00Z", 2 * 3600 + 5 * 60},   // 2 h 05 min: the whole time, not its minutes
+        {"2026-12-27T12:05:00+02:00", 5 * 60},         // an offset is read as such
+        {"2026-12-27T10:00:30.5000000Z", 31},           // a part second counts as one
+        {"2026-12-27T09:00:00Z", 0},                    // past
+        {"not a date", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.seconds, DV::Ads::PopUpAdsUI::WaitingSeconds(c.nextAvailableOn)) << c.nextAvailableOn;
+    Engine::Clock::UseSystemClock();
 }
 
 }  // namespace
