@@ -405,3 +405,50 @@ TEST(OutOfDiceWait, TheBarCountsTheWholeTimeLeftInSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board's free-card ad button offered or not, by its placement's state, its cooldown, the deck and
+// the tutorial; shown means interactable with its glow and amount.
+TEST_F(AdsPaths, TheFreeCardButtonIsOfferedOnlyWhenEveryGateAllows) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    auto* ui = AdsController::Instance()->popUpAdsUI.Get();
+    ASSERT_TRUE(ui && ui->freeCardButton);
+    AdButtonComponent* button = ui->freeCardButton->GetComponent<AdButtonComponent>();
+    ASSERT_TRUE(button && button->IsInit);
+    DV::Model::AdControlState* state = StateOf(AdControlIds::board_free_card);
+    DV::Model::GameState& game = *DV::ServerMediation::GameStateService::Instance()->GameState();
+    const DV::Model::AdControlState kept = *state;
+    const auto cards = *game.DeckState->Cards;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool offered, shown;
+    };
+    const Case cases[] = {
+        {"stock 1, none used", [] {}, true, true},
+        {"no stock", [&] { state->stock = 0; }, false, false},
+        {"the day's maximum used", [&] { state->dailyAmountUsed = button->adControlConfig->maxPerDay; }, false, false},
+        {"one below the day's maximum", [&] { state->dailyAmountUsed = button->adControlConfig->maxPerDay - 1; }, true, true},
+        {"cooling down", [&] { button->inCooldown = true; }, false, false},
+        {"the deck full", [&] { while (!game.DeckState->HasMaxCardsInDeck()) game.DeckState->Cards->push_back("card_02"); }, false, false},
+        {"no video", [&] { sdk->SetRewardedFill(false); }, false, false},
+        {"in the tutorial", [&] { game.InFTUE = true; }, true, false},
+    };
+    for (const Case& c : cases) {
+        *state = kept;
+        button->inCooldown = false;
+        *game.DeckState->Cards = cards;
+        game.InFTUE = false;
+        sdk->SetRewardedFill(true);
+        c.set();
+        button->OnUpdateState();
+        EXPECT_EQ(c.offered, button->IsOffered()) << c.name;
+        EXPECT_EQ(c.shown, button->m_button->IsInteractable()) << c.name;
+        EXPECT_EQ(c.shown, button->objectsToHide[0]->ActiveSelf()) << c.name << ": the glow";
+    }
+    game.InFTUE = false;
+    *game.DeckState->Cards = cards;
+}
+
+}  // namespace
