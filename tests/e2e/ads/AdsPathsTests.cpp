@@ -452,3 +452,21 @@ TEST_F(AdsPaths, TheFreeCardButtonIsOfferedOnlyWhenEveryGateAllows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsPaths, TheAutomaticPlayerWatchesOneVideoPerAdButtonTheBoardOffers) {
+    Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
+    ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json"));
+    ASSERT_TRUE(StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2, .watchAds = true}));
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the move and the ads", 120));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: watched the board_hc ad"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: watched the board_free_card ad"));
+    EXPECT_EQ(1, StateOf(AdControlIds::board_hc)->dailyAmountUsed);
+    EXPECT_EQ(1, StateOf(AdControlIds::board_free_card)->dailyAmountUsed);
+    EXPECT_EQ(2, DV::AdsWiring::StandIn()->RewardedShows());
+    EXPECT_FALSE(Blocked());
+}
+
+}  // namespace
