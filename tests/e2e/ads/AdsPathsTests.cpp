@@ -470,3 +470,34 @@ TEST_F(AdsPaths, TheAutomaticPlayerWatchesOneVideoPerAdButtonTheBoardOffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interstitial, which no game flow shows, through the ads controller: not ready, a load is asked
+// for and input stays free; a failed load; then a show that pauses the game until it closes.
+TEST_F(AdsPaths, TheInterstitialLoadsWhenNotReadyAndShowsWithThePause) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    AdsController* ads = AdsController::Instance();
+    ASSERT_TRUE(Run([&] { return sdk->IsInterstitialReady(); }, "the first interstitial")) << "loaded at the SDK's start";
+    sdk->SetAdSeconds(1.0);
+    ads->ShowInterstitialVideoAd();
+    EXPECT_TRUE(Blocked());
+    ASSERT_TRUE(Run([&] { return sdk->IsGamePaused(); }, "the interstitial's pause"));
+    EXPECT_EQ(0.0f, Engine::Time::TimeScale());
+    ASSERT_TRUE(Run([&] { return !sdk->IsShowing() && !Blocked(); }, "the interstitial's end"));
+    EXPECT_FALSE(sdk->IsGamePaused());
+    EXPECT_EQ(1.0f, Engine::Time::TimeScale());
+    // Not ready now: a load request, and input is released at once.
+    const int loads = sdk->InterstitialLoads();
+    sdk->FailNextInterstitialLoad({606, "no fill"});
+    ads->ShowInterstitialVideoAd();
+    EXPECT_EQ(loads + 1, sdk->InterstitialLoads());
+    EXPECT_FALSE(Blocked());
+    player->StepFrames(3, ClientSetupTesting::kFrame);
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Interstitial load failed: 606 no fill"));
+    EXPECT_FALSE(sdk->IsInterstitialReady());
+    ads->LoadInterstitialVideoAd();
+    ASSERT_TRUE(Run([&] { return sdk->IsInterstitialReady(); }, "a loaded interstitial"));
+}
+
+}  // namespace
