@@ -307,9 +307,9 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
 
     // On the wire: one move per turn, each for the turn the previous answer gave, with the game headers.
     const auto seen = server->Requests();
-    ASSERT_EQ(7u, seen.size());
+    ASSERT_EQ(9u, seen.size());
     for (int i = 0; i < 3; ++i) {
-        const auto& move = seen[4 + i];
+        const auto& move = seen[6 + i];
         EXPECT_EQ("GET", move.method);
         EXPECT_EQ(std::string(kBase) + "player/next-move", move.path);
         EXPECT_EQ("currentTurn=" + std::to_string(startTurn + i), move.query);

@@ -41,6 +41,7 @@
 #include "platform/window/Window.h"
 #include "platform/prefs/Settings.h"
 #include "src/ads/controller/AdsController.h"
+#include "src/ads/controller/AdvertOverlay.h"
 #include "src/ads/controller/PopUpAdsUI.h"
 #include "src/ads/wiring/AdsWiring.h"
 #include "src/board/completion/BoardCompletedController.h"
@@ -499,6 +500,24 @@ TEST_F(OutOfDiceTour, TheOutOfDicePopUpReadsWhole) {
     EXPECT_TRUE(popUp->boardDice->IsOffered()) << "the dice video is offered";
     EXPECT_FALSE(popUp->freebtnDisabled->ActiveSelf());
     Shot("13-out-of-dice");
+
+    // The free video: the full-window stand-in advert, with the game paused while it counts down.
+    auto* sdk = DV::AdsWiring::StandIn();
+    ASSERT_TRUE(Engine::UITest::Click(popUp->boardDice->m_button.Get()).ReachedTarget());
+    DV::Ads::AdvertOverlay* advert = nullptr;
+    ASSERT_TRUE(Run([&] {
+        advert = Engine::Object::FindObjectOfType<DV::Ads::AdvertOverlay>();
+        return advert && advert->IsShowing();
+    }, "the advert"));
+    Settle(1.0);
+    EXPECT_TRUE(sdk->IsGamePaused());
+    Shot("14-advert");
+    // Closed early: no reward, the game goes on.
+    ASSERT_TRUE(Engine::UITest::Click(advert->btnClose.Get()).ReachedTarget());
+    ASSERT_TRUE(Run([&] { return !sdk->IsShowing(); }, "the advert's close"));
+    Settle(1.0);
+    EXPECT_FALSE(sdk->IsGamePaused());
+    EXPECT_EQ(0, DV::ServerMediation::GameStateService::Instance()->GameState()->DiceAmount) << "closed early earns nothing";
     for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
     for (const auto& [screen, list] : faults)
         for (const std::string& fault : list) ADD_FAILURE() << screen << ": " << fault;

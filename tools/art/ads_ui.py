@@ -109,10 +109,33 @@ def rig():
     ])}
 
 
+def advert():
+    """The windowed stand-in advert: the whole window, a countdown and a close button."""
+    root = "Advert"
+    panel = root + "/Canvas/Panel"
+    return {"root": obj(root, [{"type": "AdvertOverlay", "panel": panel, "txtCountdown": panel + "/Countdown",
+                                "btnClose": panel + "/Close"}], [
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 980}], [
+            # Above the input blocker that holds the game while the ad plays, below the message dialogs.
+            obj("Panel", [fill(), image("ui/capos/panel", "#05060AF8")], [
+                obj("Frame", [rect(size=(460, 300)), image("art/ui/popup", "#1E2E4A")], [
+                    obj("Title", [rect(pos=(0, 90), size=(440, 70))] + text("ADVERT", 56, "#FFE9A8")),
+                    obj("Line", [rect(pos=(0, 20), size=(440, 40))] + text("A stand-in for a video", 26, "#C8D0E0")),
+                ]),
+                obj("Countdown", [rect(pos=(0, -120), size=(480, 50))] + text("", 32, "#FFFFFF")),
+                obj("Close", [rect((1, 1), (1, 1), (-50, -50), (72, 72)), image("art/ui/button", "#B03A3A"),
+                              {"type": "Button", "m_TargetGraphic": panel + "/Close"}], [
+                    obj("X", [rect(size=(64, 64))] + text("X", 40, "#FFFFFF")),
+                ]),
+            ]),
+        ]),
+    ])}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    catalogue = {"templates": {"ads/AdsRig": "AdsRig.template.json"}}
-    for name, value in (("catalogue.json", catalogue), ("AdsRig.template.json", rig())):
+    catalogue = {"templates": {"ads/AdsRig": "AdsRig.template.json", "ads/Advert": "Advert.template.json"}}
+    for name, value in (("catalogue.json", catalogue), ("AdsRig.template.json", rig()), ("Advert.template.json", advert())):
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
             json.dump(value, out, indent=1)
             out.write("\n")

@@ -6,7 +6,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Object.h"
 #include "platform/prefs/Settings.h"
+#include "platform/core/Application.h"
 #include "src/ads/controller/AdsController.h"
+#include "src/ads/controller/AdvertOverlay.h"
 #include "src/ads/controller/AdsSeams.h"
 #include "src/ads/controller/PopUpAdsUI.h"
 #include "src/ads/mediation/AdMediationService.h"
@@ -78,6 +80,7 @@ void RegisterAdsContent() {
     Engine::ComponentRegistry::Register<Ads::AdButtonComponent>("AdButtonComponent");
     Engine::ComponentRegistry::Register<Ads::PopUpAds>("PopUpAds");
     Engine::ComponentRegistry::Register<Ads::PopUpAdsUI>("PopUpAdsUI");
+    Engine::ComponentRegistry::Register<Ads::AdvertOverlay>("AdvertOverlay");
 }
 
 Engine::Ads::AdMediationStandIn* InstallAds() {
@@ -90,6 +93,22 @@ Engine::Ads::AdMediationStandIn* InstallAds() {
     settings.allowStartFromCode = true;
     settings.androidAppKey = Engine::Settings::GetString(kAppKeySetting);
     g_StandIn->SetSettings(Ads::AdMediator::SettingsName, std::move(settings));
+    // In a window an ad is the full-window stand-in advert; headless it plays at once.
+    if (!Engine::Application::IsHeadless()) {
+        g_StandIn->SetAdSeconds(kWindowedAdSeconds);
+        g_StandIn->SetPresenter([](const Engine::Ads::ShowingAd& ad, std::function<void(bool)> finish) {
+            Ads::AdvertOverlay* overlay = Engine::Object::FindObjectOfType<Ads::AdvertOverlay>(true);
+            if (!overlay && BoardWiring::BringUpTemplate(false, kAdvert, "stand-in advert"))
+                overlay = Engine::Object::FindObjectOfType<Ads::AdvertOverlay>(true);
+            if (!overlay) {
+                finish(false);
+                return;
+            }
+            Engine::Object::DontDestroyOnLoad(overlay->GetGameObject());
+            overlay->GetGameObject()->SetActive(true);
+            overlay->Show(ad.seconds, std::move(finish));
+        });
+    }
     return g_StandIn.get();
 }
 

@@ -12,6 +12,9 @@ namespace DV::AdsWiring {
 
 constexpr const char* kAppKeySetting = "ads.appKey";
 constexpr const char* kAdsRig = "ads/AdsRig";
+constexpr const char* kAdvert = "ads/Advert";
+// How long the windowed stand-in advert counts down before its reward is earned.
+constexpr double kWindowedAdSeconds = 5.0;
 
 // Registers the ad components of authored scenes and templates.
 void RegisterAdsContent();
