@@ -8,6 +8,7 @@
 #include "app/BattleStep.h"
 #include "app/CaposStep.h"
 #include "app/EventsStep.h"
+#include "app/AdsStep.h"
 #include "app/StoreStep.h"
 #include "app/CardPlayStep.h"
 #include "app/TaskClaimStep.h"
@@ -514,6 +515,10 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     if (m_Options.storePurchases) {
         auto store = StartRoutine(VisitStore(m_Options.choicePause));
         co_await store;
+    }
+    if (m_Options.watchAds) {
+        auto ads = StartRoutine(WatchAds(m_Options.choicePause));
+        co_await ads;
     }
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     Finish(ExitCodes::Done, fmt::format("{} of {} moves applied; tile {}, wallet {}", m_MovesApplied, m_Options.moves,

@@ -52,6 +52,7 @@ public:
         bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
         bool claimEvents = false;       // after the moves, open the events window and claim every reached reward
         bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
+        bool watchAds = false;          // after the moves, watch one rewarded ad per ad button the board offers
         bool playCard = false;          // play one card of the hand through the carousel once it holds one
         bool fightBattles = true;       // fight the battles the board offers, through the formation and the results
         // The message dialogs; none: the game's error dialog, which the automatic player answers.

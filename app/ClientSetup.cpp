@@ -41,6 +41,7 @@
 #include "src/board/turn/ScreensForTurn.h"
 #include "src/board/tricksters/TricksterContent.h"
 #include "src/cards/wiring/CardsWiring.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/store/wiring/StoreWiring.h"
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -223,6 +224,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::ViewController::RegisterTricksterContent();
     DV::CardsWiring::RegisterCardsContent();
     DV::StoreWiring::RegisterStoreContent();
+    DV::AdsWiring::RegisterAdsContent();
     DV::UI::RegisterPopupsContent();
     DV::UI::RegisterCanvasContent();
     DV::Startup::RegisterProfileContent();
@@ -272,6 +274,9 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     // The phone's store (the stand-in installed by the run, else one of this run) and what buys through it.
     DV::StoreWiring::EnsurePurchasing();
     DV::StoreWiring::PlugStore(player->Dialogs());
+    // The ad-mediation stand-in and what shows ads through it.
+    DV::AdsWiring::InstallAds();
+    DV::AdsWiring::PlugAds();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -286,6 +291,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
         DV::CardsWiring::RegisterCardsHooks(reset);
         DV::EventsWiring::RegisterBoardHooks(reset);
         DV::StoreWiring::RegisterStoreHooks(reset);
+        DV::AdsWiring::RegisterAdsHooks(reset);
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
@@ -325,6 +331,7 @@ void Clear() {
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();
     DV::StoreWiring::Clear();
+    DV::AdsWiring::Clear();
     DV::Startup::StartupNeighbours() = DV::Startup::Neighbours{};
     Engine::Settings::ClearSources();
     Engine::Application::SetUrlOpener(nullptr);

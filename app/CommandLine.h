@@ -51,6 +51,7 @@ struct ClientOptions {
     std::string identityKeyFile;
     std::string purchaseKeyFile;
     bool storePurchases = false;
+    bool watchAds = false;
     std::string adminKeyFile;
     std::string environment;  // empty: not given
     int moves = 3;

@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
                                             .upgradeBuildings = options.upgradeBuildings,
                                             .claimEvents = options.claimEvents,
                                             .storePurchases = options.storePurchases,
+                                            .watchAds = options.watchAds,
                                             .playCard = true};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;

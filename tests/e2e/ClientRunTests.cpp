@@ -255,8 +255,7 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
     EXPECT_EQ(1, Engine::Prefs::GetInt("terms"));
     EXPECT_FALSE(logs.Sink().ContainsSubstring("did not reach the button")) << "pressed through the screen";
     EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
-    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/events", "GET player/daily-offer"}),
-              Lines());
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature", "GET player/events", "GET player/daily-offer"}), Lines());
     // The guest is the server's kept player now: the state it answered is the client's.
     const std::string userId = DV::Auth::AuthMediationService::Instance()->UserID();
     EXPECT_FALSE(userId.empty());
@@ -277,7 +276,7 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
 
     // The moves come at the pace asked for: none before the first pause is over.
     player->RunFor(0.9, kFrame);
-    EXPECT_EQ(5u, server->Requests().size());
+    EXPECT_EQ(7u, server->Requests().size());
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "three moves"));
     // The board lifted the start-up curtain: the touch blocker went too.
     ASSERT_TRUE(TransitionController::IsAlive());
@@ -308,9 +307,9 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
 
     // On the wire: one move per turn, each for the turn the previous answer gave, with the game headers.
     const auto seen = server->Requests();
-    ASSERT_EQ(8u, seen.size());
+    ASSERT_EQ(10u, seen.size());
     for (int i = 0; i < 3; ++i) {
-        const auto& move = seen[5 + i];
+        const auto& move = seen[7 + i];
         EXPECT_EQ("GET", move.method);
         EXPECT_EQ(std::string(kBase) + "player/next-move", move.path);
         EXPECT_EQ("currentTurn=" + std::to_string(startTurn + i), move.query);
@@ -433,8 +432,8 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(3, automatic->MovesApplied());
-    // The second roll lands on the bank, whose extra features come from the server as outside the tutorial.
-    const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "GET player/extra-feature",
+    // The ad placements and the extra features are loaded at the gameplay start, in the tutorial too.
+    const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature",
                                             "POST player/game-state", "GET player/next-move?currentTurn=0"};
     EXPECT_EQ(expected, Lines()) << "the tutorial's moves were answered without a request";
     EXPECT_FALSE(State().InFTUE);
@@ -476,7 +475,7 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
 
     // Nothing happens while the dialog waits for its press.
     player->RunFor(5.0, kFrame);
-    EXPECT_EQ(6u, server->Requests().size());
+    EXPECT_EQ(8u, server->Requests().size());
     EXPECT_FALSE(automatic->IsFinished());
 
     dialogs.Press();
@@ -486,8 +485,7 @@ TEST_F(ClientEndToEnd, DroppedMoveRetriedThroughTheDialog) {
     EXPECT_EQ(1, automatic->MovesApplied());
     EXPECT_EQ(1u, dialogs.shown.size());
     const std::string move = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
-    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/events", "GET player/daily-offer", move,
-                                        "GET player/game-state", move}),
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature", "GET player/events", "GET player/daily-offer", move, "GET player/game-state", move}),
               Lines());
     EXPECT_TRUE(logs.Sink().ContainsSubstring("no move came back (made obsolete, or its answer was lost); nothing moved; it is made again"));
     EXPECT_EQ(startTurn + 1, State().CurrentTurn);
@@ -540,8 +538,7 @@ TEST_F(ClientEndToEnd, AutomaticPlayerAnswersTheDialogs) {
     EXPECT_EQ(DV::Startup::GameplaySceneName, Engine::SceneManager::GetActiveScene()->GetName());
     const std::string first = "GET player/next-move?currentTurn=" + std::to_string(startTurn);
     const std::string second = "GET player/next-move?currentTurn=" + std::to_string(startTurn + 1);
-    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/events", "GET player/daily-offer", first,
-                                        "GET player/game-state", first,
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature", "GET player/events", "GET player/daily-offer", first, "GET player/game-state", first,
                                         second, kUsersId, "GET configs", "GET player/game-state", second}),
               Lines())
         << "after the reset the sign-in and both loads again, then the refused move once more";
@@ -575,8 +572,8 @@ TEST_F(ClientEndToEnd, RenewedTokenRefusedTooShowsTheDialogThenRetries) {
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(1, automatic->MovesApplied());
     EXPECT_EQ(1u, dialogs.shown.size());
-    EXPECT_EQ((std::vector<std::string>{kUsersId, kUsersId, kUsersId, "GET configs", "GET player/game-state", "GET player/events",
-                                        "GET player/daily-offer", "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
+    EXPECT_EQ((std::vector<std::string>{kUsersId, kUsersId, kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature", "GET player/events", "GET player/daily-offer",
+                                        "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
               Lines());
     EXPECT_FALSE(DV::Auth::AuthMediationService::Instance()->TVUserId().empty()) << "signed in with the platform id";
     ExpectNoTokenInTheLog();
@@ -773,8 +770,8 @@ TEST_F(ClientEndToEnd, FailedGuestSignInIsChosenAgainFromTheScreen) {
     EXPECT_EQ(2u, guestPresses);
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: Sign-in failed | "));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Message dialog: the automatic player presses its button (1 of 5)"));
-    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/events",
-                                        "GET player/daily-offer", "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
+    EXPECT_EQ((std::vector<std::string>{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature", "GET player/events", "GET player/daily-offer",
+                                        "GET player/next-move?currentTurn=" + std::to_string(State().CurrentTurn - 1)}),
               Lines())
         << "the failed sign-in asked the server nothing";
 }

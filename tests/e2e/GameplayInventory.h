@@ -55,6 +55,7 @@
 #include "src/ui/canvas/CanvasController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/battle/capos/CapoCollection.h"
+#include "src/ads/controller/AdsController.h"
 #include "src/store/window/StoreController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
@@ -189,14 +190,14 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"EventsController", &FindOne<DV::ViewController::EventsController>},
         {"CardsHandController", &FindOne<DV::Cards::CardsHandController>},
         {"StoreController", &FindOne<DV::Store::StoreController>},
-        // Not built yet: raids, battles, ads, events, bundles.
+        {"AdsController", &FindOne<DV::Ads::AdsController>},
+        // Not built yet: raids, battles, events, bundles.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
         {"RaidBarPlayerRaidedInfo", nullptr},
         {"BattleResultsUI", nullptr},
         {"RaidResultView_Controller", nullptr},
         {"RaidPassController", nullptr},
-        {"AdsController", nullptr},
         {"EventsController", nullptr},
         {"BundleComponents_Controller", nullptr},
         {"TriggerBattle", nullptr},

@@ -39,6 +39,11 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UITest.h"
 #include "platform/window/Window.h"
+#include "platform/prefs/Settings.h"
+#include "src/ads/controller/AdsController.h"
+#include "src/ads/controller/AdvertOverlay.h"
+#include "src/ads/controller/PopUpAdsUI.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/completion/CompletionPopUps.h"
 #include "src/board/construction/BoardCreator.h"
@@ -371,6 +376,70 @@ TEST_F(BoardEndTour, TheBoardCompletedPopUpAndTheNextBoardsCurtainReadWhole) {
     Settle(2.0);
     Shot("12-next-board");
 
+    for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
+    for (const auto& [screen, list] : faults)
+        for (const std::string& fault : list) ADD_FAILURE() << screen << ": " << fault;
+}
+
+}  // namespace
+
+namespace {
+
+// A board with one die left: the throw spends it and, a second later, the out-of-dice pop-up shows the
+// free dice video, the dice pack with its price and the close button.
+class OutOfDiceTour : public ScreensTour {
+protected:
+    OutOfDiceTour() { gameState = "gamestate_one_die.json"; }
+};
+
+TEST_F(OutOfDiceTour, TheOutOfDicePopUpReadsWhole) {
+    Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "tour-app-key");
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 3, .byHand = true});
+    ASSERT_TRUE(automatic);
+    ASSERT_NO_FATAL_FAILURE(SignInToTheBoard(automatic));
+    auto* ads = DV::Ads::AdsController::Instance();
+    ASSERT_TRUE(Run([&] { return ads->IsReady; }, "the ads"));
+    auto* popUp = ads->popUpAdsUI ? ads->popUpAdsUI->popUp.Get() : nullptr;
+    ASSERT_TRUE(popUp) << "the ads rig is built with the board";
+    EXPECT_FALSE(popUp->GetGameObject()->ActiveInHierarchy()) << "hidden once the ads are ready";
+    Settle(1.0);
+    Shot("13-board-with-ad-buttons");
+    ASSERT_TRUE(Engine::UITest::Click("Roll").ReachedTarget());
+    ASSERT_TRUE(Run([&] { return DV::ServerMediation::GameStateService::Instance()->GameState()->DiceAmount == 0; }, "the last die"));
+    // The dice button pressed with no die left: out of dice.
+    Engine::GameObject* roll = Engine::UITest::Find("Roll");
+    ASSERT_TRUE(roll);
+    ASSERT_TRUE(Run([&] { return roll->GetComponent<Engine::Button>()->IsInteractable(); }, "the move's end"));
+    Settle(0.5);
+    ASSERT_TRUE(Engine::UITest::Click("Roll").ReachedTarget());
+    player->RunFor(0.5, kFrame);
+    EXPECT_TRUE(popUp->IsClosed()) << "not before a second has passed";
+    ASSERT_TRUE(Run([&] { return popUp->CanBeClosed() && !popUp->IsClosed(); }, "the out-of-dice pop-up"));
+    Settle(1.0);
+    EXPECT_EQ("30", popUp->HCCostTxt->GetText());
+    EXPECT_EQ("x8", popUp->HCDicesAmount->GetText());
+    ASSERT_TRUE(popUp->boardDice);
+    EXPECT_TRUE(popUp->boardDice->IsOffered()) << "the dice video is offered";
+    EXPECT_FALSE(popUp->freebtnDisabled->ActiveSelf());
+    Shot("13-out-of-dice");
+
+    // The free video: the full-window stand-in advert, with the game paused while it counts down.
+    auto* sdk = DV::AdsWiring::StandIn();
+    ASSERT_TRUE(Engine::UITest::Click(popUp->boardDice->m_button.Get()).ReachedTarget());
+    DV::Ads::AdvertOverlay* advert = nullptr;
+    ASSERT_TRUE(Run([&] {
+        advert = Engine::Object::FindObjectOfType<DV::Ads::AdvertOverlay>();
+        return advert && advert->IsShowing();
+    }, "the advert"));
+    Settle(1.0);
+    EXPECT_TRUE(sdk->IsGamePaused());
+    Shot("14-advert");
+    // Closed early: no reward, the game goes on.
+    ASSERT_TRUE(Engine::UITest::Click(advert->btnClose.Get()).ReachedTarget());
+    ASSERT_TRUE(Run([&] { return !sdk->IsShowing(); }, "the advert's close"));
+    Settle(1.0);
+    EXPECT_FALSE(sdk->IsGamePaused());
+    EXPECT_EQ(0, DV::ServerMediation::GameStateService::Instance()->GameState()->DiceAmount) << "closed early earns nothing";
     for (const auto& file : shots) std::cout << "screen: " << file.string() << "\n";
     for (const auto& [screen, list] : faults)
         for (const std::string& fault : list) ADD_FAILURE() << screen << ": " << fault;

@@ -11,7 +11,6 @@ namespace DV::BoardWiring {
 
 namespace {
 
-ServerMediation::FakeRewardedAds g_Ads;
 Engine::EventToken g_LandToken = 0;
 Engine::Ref<ViewController::BoardController> g_LandSource;  // the board whose landings are followed
 
@@ -24,7 +23,6 @@ ViewController::WorldPopupBank* BankContent() {
 }  // namespace
 
 void PlugBankPopup(ServerCom::IGameReset* reset) {
-    ServerMediation::ExtraFeatureController::SetAds(&g_Ads);
     ServerMediation::ExtraFeatureService::SetGameReset(reset);
     auto* board = ViewController::BoardController::Instance();
     if (g_LandSource.Get() == board) return;

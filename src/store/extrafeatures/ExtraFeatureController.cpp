@@ -13,6 +13,7 @@ namespace DV::ServerMediation {
 namespace {
 
 IExtraFeatureAds* g_Ads = nullptr;
+std::function<void(const DV::Ads::AdInfo&)> g_Impression;
 
 const Model::CurrencyState* Wallet() {
     const Model::GameState* game = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
@@ -21,15 +22,6 @@ const Model::CurrencyState* Wallet() {
 
 }  // namespace
 
-void FakeRewardedAds::ShowExtraFeatureReward(const std::string& extraFeatureId, std::function<void(AdRewardInfo&)> onReward) {
-    const Model::ExtraFeatureState* state =
-        ExtraFeatureService::IsAlive() ? ExtraFeatureService::Instance()->GetExtraFeatureStateByID(extraFeatureId) : nullptr;
-    if (!state || state->stock <= 0) return;
-    ++shown;
-    AdRewardInfo info;
-    if (onReward) onReward(info);
-}
-
 Model::PriceType ParsePriceType(const Model::Text& text) {
     if (!text) return Model::PriceType::ad;
     return Engine::Json::EnumFromName<Model::PriceType>(*text).value_or(Model::PriceType::ad);
@@ -37,6 +29,7 @@ Model::PriceType ParsePriceType(const Model::Text& text) {
 
 void ExtraFeatureController::SetAds(IExtraFeatureAds* ads) { g_Ads = ads; }
 IExtraFeatureAds* ExtraFeatureController::Ads() { return g_Ads; }
+void ExtraFeatureController::SetImpressionReport(std::function<void(const DV::Ads::AdInfo&)> report) { g_Impression = std::move(report); }
 
 void ExtraFeatureController::SetupConfig(const Model::Ref<Model::ExtraFeatureConfig>& config) {
     currentExtraFeature = config;
@@ -108,11 +101,12 @@ void ExtraFeatureController::ActionExtraFeature(std::function<void()> action, co
         return;
     }
     Engine::Ref<ExtraFeatureController> self(this);
-    g_Ads->ShowExtraFeatureReward(CacheExtraFeatureData.id, [self](AdRewardInfo& info) {
+    g_Ads->ShowExtraFeatureReward(CacheExtraFeatureData.id, [self](DV::Ads::AdInfo& info) {
         ExtraFeatureController* controller = self.Get();
         if (!controller) return;
         info.location = Engine::Json::EnumToName(controller->CacheExtraFeatureData.adLocation);
         info.type = Engine::Json::EnumToName(controller->CacheExtraFeatureData.adType);
+        if (g_Impression) g_Impression(info);
         if (controller->consumeCallback) controller->consumeCallback();
     });
 }

@@ -58,6 +58,8 @@ public:
     // Must outlive its plugging; null unplugs (ad-priced features are then never available).
     static void SetAds(IExtraFeatureAds* ads);
     static IExtraFeatureAds* Ads();
+    // The ad impression report sent when a feature's video was watched (analytics); empty: none.
+    static void SetImpressionReport(std::function<void(const DV::Ads::AdInfo&)> report);
 
 private:
     void SetupConfig(const Model::Ref<Model::ExtraFeatureConfig>& config);

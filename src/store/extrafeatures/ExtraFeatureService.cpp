@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/core/rules/FormulaService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/localization/LanguageService.h"
@@ -104,12 +105,13 @@ void ExtraFeatureService::ConsumeFillBankSegment(const std::string& extraFeature
     Engine::Ref<ExtraFeatureService> self(this);
     ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureFillBankSegment(
         extraFeatureId, [self](Model::Ref<Model::ExtraFeatureFillBankSegmentResponse> answer) {
+            ExtraFeatureService* service = self.Get();
             if (!answer) {
                 // The server refused: the bank is already full.
-                g_Dialog->ShowBankFull();
+                if (service) service->ShowInternalError_BankAlreadyFull();
+                else g_Dialog->ShowBankFull();
                 return;
             }
-            ExtraFeatureService* service = self.Get();
             if (!service) return;
             service->ApplyFeatureState(answer->playerExtraFeature.get());
             if (GameStateContainer* store = Store()) {
@@ -189,6 +191,102 @@ void ExtraFeatureService::ConsumeRerollCard(const std::string& extraFeatureId, c
             }
             if (done) done(newCard);
         });
+}
+
+void ExtraFeatureService::ShowInternalError_BankAlreadyFull() { g_Dialog->ShowBankFull(); }
+
+void ExtraFeatureService::ConsumeMoreRaidReward(const std::string& extraFeatureId,
+                                                std::function<void(const Model::RefList<Model::RewardData>&)> completionCallback) {
+    OnExtraFeatureMoreRaidRewardConsumed = completionCallback;
+    Engine::Ref<ExtraFeatureService> self(this);
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureMoreRaidReward(
+        extraFeatureId, [self, done = std::move(completionCallback)](Model::Ref<Model::ExtraFeatureMoreRaidRewardResponse> answer) {
+            ExtraFeatureService* service = self.Get();
+            if (!service || !answer) return;
+            service->ApplyFeatureState(answer->playerExtraFeature.get());
+            if (GameStateContainer* store = Store()) {
+                store->UpdateServerTime(answer->serverTime);
+                store->UpdateCurrencyState(answer->currencies.get());
+            }
+            if (done) done(answer->rewards);
+        });
+}
+
+void ExtraFeatureService::ConsumeCombatBoost(const std::string& extraFeatureId,
+                                             std::function<void(Model::Ref<Model::CombatBoostData>)> completionCallback) {
+    OnExtraFeatureCombatBoostConsumed = completionCallback;
+    Engine::Ref<ExtraFeatureService> self(this);
+    const auto* state = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+    const std::string place = state && state->InRaidMode ? "raid" : "local";
+    ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureCombatBoost(
+        extraFeatureId, place, [self, done = std::move(completionCallback)](Model::Ref<Model::ExtraFeatureCombatBoostResponse> answer) {
+            ExtraFeatureService* service = self.Get();
+            if (!service || !answer) return;
+            service->ApplyFeatureState(answer->playerExtraFeature.get());
+            if (GameStateContainer* store = Store()) {
+                store->UpdateServerTime(answer->serverTime);
+                store->UpdateCurrencyState(answer->currencies.get());
+                store->UpdateCombatBoost(answer->nextCombatBoost.get());
+                GameStateService::Instance()->SetDirty();
+            }
+            if (done) done(answer->nextCombatBoost);
+        });
+}
+
+Model::ExtraFeatureState* ExtraFeatureService::TestState(Model::ExtraFeatureTypes type) const {
+    Model::ExtraFeatureState* state = GetExtraFeatureStateOfType(type);
+    if (!state) {
+        Engine::Debug::LogWarning(fmt::format("ExtraFeatureService: no {0} state to test", Model::EnumName(type)));
+        return nullptr;
+    }
+    return state->stock > 0 ? state : nullptr;
+}
+
+void ExtraFeatureService::TEST_MORERAIDREWARD() {
+    if (auto* state = TestState(Model::ExtraFeatureTypes::moreRaidReward)) ConsumeMoreRaidReward(std::string(Model::TextOrEmpty(state->id)), nullptr);
+}
+
+void ExtraFeatureService::TEST_REROLLCARD() {
+    auto* state = TestState(Model::ExtraFeatureTypes::rerollCard);
+    const Model::GameState* game = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+    if (!state || !game || !game->DeckState || !game->DeckState->Cards || game->DeckState->Cards->empty()) return;
+    ConsumeRerollCard(std::string(Model::TextOrEmpty(state->id)), game->DeckState->Cards->front(), nullptr);
+}
+
+void ExtraFeatureService::TEST_REVIVECAPO() {
+    auto* state = TestState(Model::ExtraFeatureTypes::reviveCapo);
+    const Model::GameState* game = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+    if (!state || !game || !game->CapoStates) return;
+    if (game->InRaidMode) {
+        Engine::Debug::LogWarning("ExtraFeatureService: raid capos are not kept by this client; no capo is revived");
+        return;
+    }
+    for (const auto& capo : *game->CapoStates) {
+        if (capo && capo->Energy == 0) {
+            ConsumeReviveCapo(std::string(Model::TextOrEmpty(state->id)), std::string(Model::TextOrEmpty(capo->CapoID)), nullptr);
+            return;
+        }
+    }
+}
+
+void ExtraFeatureService::TEST_FILLBANKSEGMENT() {
+    auto* state = TestState(Model::ExtraFeatureTypes::fillBankSegment);
+    const Model::GameState* game = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+    if (!state || !game || !game->BankState) return;
+    auto board = ConfigMediationService::Instance()->GetBoardConfig(game->CurrentBoardID);
+    auto bank = board ? ConfigMediationService::Instance()->GetBankConfig(board->BankConfigID) : nullptr;
+    const Model::BankState& held = *game->BankState;
+    const int32_t room = FormulaService::GetBankSegmentsAtLevel(bank.get(), held.Level) - held.SegmentsFull - held.SegmentsBroken;
+    if (room > 0) ConsumeFillBankSegment(std::string(Model::TextOrEmpty(state->id)), nullptr);
+}
+
+void ExtraFeatureService::TEST_COMBATBOOST() {
+    if (auto* state = TestState(Model::ExtraFeatureTypes::combatBoost)) ConsumeCombatBoost(std::string(Model::TextOrEmpty(state->id)), nullptr);
+}
+
+void ExtraFeatureService::TEST_EarnBankSegmentSc() {
+    if (auto* state = TestState(Model::ExtraFeatureTypes::earnBankSegmentSc))
+        ConsumeEarnBankSegmentSc(std::string(Model::TextOrEmpty(state->id)), nullptr);
 }
 
 }  // namespace DV::ServerMediation

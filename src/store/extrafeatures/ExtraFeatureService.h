@@ -37,6 +37,8 @@ public:
     std::function<void()> OnServiceReady, OnExtraFeatureLoaded;
     std::function<void(Model::Ref<Model::BankState>)> OnExtraFeatureFillBankSegmentConsumed;
     std::function<void(int)> OnExtraFeatureEarnBankSegmentScConsumed;
+    std::function<void(const Model::RefList<Model::RewardData>&)> OnExtraFeatureMoreRaidRewardConsumed;
+    std::function<void(Model::Ref<Model::CombatBoostData>)> OnExtraFeatureCombatBoostConsumed;
 
     void InitializeService(ServiceReadyCallback serviceReadyCallback) override;
     bool IsReady() const override { return m_Ready; }
@@ -63,6 +65,22 @@ public:
     void ConsumeRerollCard(const std::string& extraFeatureId, const std::string& cardId,
                            std::function<void(const std::string&)> completionCallback);
 
+    // Applies the feature's state, server time and wallet; calls back with the answered rewards.
+    void ConsumeMoreRaidReward(const std::string& extraFeatureId, std::function<void(const Model::RefList<Model::RewardData>&)> completionCallback);
+    // "local", or "raid" in raid mode; the answered boost becomes the pending one of the player state.
+    void ConsumeCombatBoost(const std::string& extraFeatureId, std::function<void(Model::Ref<Model::CombatBoostData>)> completionCallback);
+    // The bank-full dialog, whose one button resets the game.
+    void ShowInternalError_BankAlreadyFull();
+
+    // Developer operations: each consumes the first feature of its type, with no callback, when its state
+    // has stock; a type without a state logs and does nothing.
+    void TEST_MORERAIDREWARD();
+    void TEST_REROLLCARD();
+    void TEST_REVIVECAPO();
+    void TEST_FILLBANKSEGMENT();
+    void TEST_COMBATBOOST();
+    void TEST_EarnBankSegmentSc();
+
     // Must outlive its plugging; null restores the error dialog of the message service.
     static void SetBankFullDialog(IBankFullDialog* dialog);
     // The reset that the bank-full dialog's button runs; must outlive its plugging.
@@ -70,6 +88,8 @@ public:
 
 private:
     void ApplyFeatureState(const Model::ExtraFeatureState* answered);
+    // The state of the type's feature when it has stock; null (logged when it has no state) otherwise.
+    Model::ExtraFeatureState* TestState(Model::ExtraFeatureTypes type) const;
     bool m_Ready = false;
     bool m_Loading = false;
 };

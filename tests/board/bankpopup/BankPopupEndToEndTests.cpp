@@ -15,6 +15,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Settings.h"
 #include "platform/ui/EventSystem.h"
+#include "tests/support/TestRewardedAds.h"
 #include "src/board/bankpopup/BankPopupContent.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
 #include "src/board/buildings/Bank.h"
@@ -143,7 +144,7 @@ protected:
 
     FacadeTest::Journal journal;
     FacadeTest::FakeAnalytics analytics{journal};
-    DV::ServerMediation::FakeRewardedAds ads;
+    TestSupport::TestRewardedAds ads;
     BankFullDialog bankFull;
     Token landings;
     BoardPopUpsController* popups = nullptr;

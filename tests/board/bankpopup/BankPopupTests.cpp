@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
 #include "platform/ui/EventSystem.h"
+#include "tests/support/TestRewardedAds.h"
 #include "src/board/bankpopup/BankPopupContent.h"
 #include "src/board/bankpopup/GuardianPortraitSlot.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
@@ -51,7 +52,7 @@ protected:
     Engine::Player player{Engine::ClockMode::Manual};
     CoreTestSupport::QueuedConfigLoader loader;
     Token token;
-    DV::ServerMediation::FakeRewardedAds ads;
+    TestSupport::TestRewardedAds ads;
     BoardPopUpsController* popups = nullptr;
 
     void SetUp() override {

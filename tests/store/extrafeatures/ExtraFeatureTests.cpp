@@ -7,6 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "tests/support/TestRewardedAds.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/store/extrafeatures/ExtraFeatureController.h"
@@ -24,7 +25,7 @@ class ExtraFeatureTest : public ::testing::Test {
 protected:
     Engine::Player player{Engine::ClockMode::Manual};
     CoreTestSupport::QueuedConfigLoader loader;
-    FakeRewardedAds ads;
+    TestSupport::TestRewardedAds ads;
     ButtonComp* button = nullptr;
 
     void SetUp() override {

@@ -105,6 +105,14 @@ std::string DrawClubCard(PlayTurn& turn, int64_t serverTurn) {
     return card;
 }
 
+void GiveCard(PlayTurn& turn, const std::string& card) {
+    if (card.empty()) return;
+    json::object& deck = ObjectAt(turn.state, "deck");
+    json::array& hand = ArrayAt(deck, "cards");
+    if (static_cast<int64_t>(hand.size()) < HandCapacity(deck)) hand.emplace_back(json::string(card));
+    else Set(deck, "backupCard", json::string(card));
+}
+
 std::optional<std::string> RerollCard(PlayTurn& turn, const std::string& cardId, int64_t salt) {
     json::object& deck = ObjectAt(turn.state, "deck");
     const int64_t position = InHand(deck, cardId);

@@ -8,10 +8,15 @@
 // empty segment answers 422 with 42276). earn-bank-segment-sc, with the token on the bank's tile,
 // pays one full segment's soft currency (the bank table's "amountGenerated" at its level) and empties
 // that segment; it needs a full segment and no broken one. reroll-card pays the rerollCard feature and
-// replaces the card named (in the hand, or the backup card) by another one (Cards.cpp).
-#include <cstdlib>
+// replaces the card named (in the hand, or the backup card) by another one (Cards.cpp). combat-boost
+// makes the feature's "params" [stat, amount, turns] the player's next combat boost. more-raid-reward
+// gives the last finished raid's rewards ("lastRaidRewards") again; raids are not played here, so a
+// player without them is refused.
 #include <chrono>
 
+#include <cstdlib>
+
+#include "tools/devserver/play/LiveEvents.h"
 #include "tools/devserver/play/MoveRules.h"
 
 namespace DevServer {
@@ -23,6 +28,7 @@ constexpr int64_t NoSuchFeature = 42260;       // no active feature of that id a
 constexpr int64_t NoStockLeft = 42261;         // the feature's uses of the day are spent
 constexpr int64_t NoFullSegment = 42262;       // nothing to earn: no full segment, or a broken one
 constexpr int64_t NotTheirCard = 42280;        // the card to reroll is not the player's
+constexpr int64_t NoRaidReward = 42267;        // no finished raid's reward to give again
 
 SystemTime NextMidnight(SystemTime now) {
     using namespace std::chrono;
@@ -285,6 +291,58 @@ void RegisterExtraFeatures(PlayRoutes& routes) {
             answer["currencies"] = turn.state.at("currencies");
             answer["playerExtraFeature"] = *used;
             answer["cardId"] = json::string(*newCard);
+            return JsonReply(200, answer);
+        });
+    });
+
+    routes.Add("POST", "/dunvarro/v1/player/extra-feature/combat-boost", [](PlayEnvironment& env, const PlayRequest& request) {
+        const auto id = BodyFeatureId(request);
+        const auto body = BodyObject(request);
+        if (!id || !body) return BadRequest("the body must be an object with the texts extraFeatureId and place");
+        if (TextAt(*body, "place") != "local") return Refuse(NoSuchFeature, "only boosts of the player's own board are sold here");
+        return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
+            json::object* used = nullptr;
+            if (auto refused = UseFeature(turn, *id, "combatBoost", used)) return std::move(*refused);
+            const json::object* feature = ConfiguredFeature(turn, *id, "combatBoost");
+            const json::array* params = FindArray(*feature, "params");
+            auto param = [&](size_t index) {
+                return params && index < params->size() && params->at(index).is_string() ? std::string(params->at(index).as_string()) : std::string();
+            };
+            json::object boost;
+            boost["stat"] = json::string(param(0));
+            boost["amount"] = std::atoll(param(1).c_str());
+            boost["turns"] = std::atoll(param(2).c_str());
+            CountUse(*used);
+            json::object answer;
+            answer["serverTime"] = turn.state.at("serverTime");
+            answer["currencies"] = turn.state.at("currencies");
+            answer["playerExtraFeature"] = *used;
+            turn.state["nextCombatBoost"] = boost;
+            answer["nextCombatBoost"] = std::move(boost);
+            return JsonReply(200, answer);
+        });
+    });
+
+    routes.Add("POST", "/dunvarro/v1/player/extra-feature/more-raid-reward", [](PlayEnvironment& env, const PlayRequest& request) {
+        const auto id = BodyFeatureId(request);
+        if (!id) return BadRequest("the body must be an object with the text extraFeatureId");
+        return PlayAction(env, request, [&](PlayTurn& turn) {
+            SettledFeatures(turn);  // before any reference into the state: it may add the states' member
+            const json::array* last = FindArray(turn.state, "lastRaidRewards");
+            if (!last || last->empty()) return Refuse(NoRaidReward, "the player has no finished raid's reward to give again");
+            const json::array rewards = *last;
+            json::object* used = nullptr;
+            if (auto refused = UseFeature(turn, *id, "moreRaidReward", used)) return std::move(*refused);
+            GrantRewards(turn.state, turn.config, rewards);
+            used = FeatureState(ArrayAt(turn.state, "playerExtraFeatures"), *id);
+            CountUse(*used);
+            turn.state.erase("lastRaidRewards");
+            json::object answer;
+            answer["serverTime"] = turn.state.at("serverTime");
+            answer["currencies"] = turn.state.at("currencies");
+            answer["playerExtraFeature"] = *used;
+            answer["rewards"] = rewards;
             return JsonReply(200, answer);
         });
     });

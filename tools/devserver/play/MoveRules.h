@@ -36,6 +36,8 @@ std::string DrawClubCard(PlayTurn& turn, int64_t serverTurn);
 // becomes "lastDrawnCard"; `salt` varies the pick between redraws of one turn. Absent when the card is
 // not the player's or no card is unlocked.
 std::optional<std::string> RerollCard(PlayTurn& turn, const std::string& cardId, int64_t salt);
+// A card given to the player (an ad's reward): into the hand when it has room, else the backup card.
+void GiveCard(PlayTurn& turn, const std::string& card);
 // The configured card of an id, or null.
 const json::object* ConfiguredCard(const PlayConfig& config, std::string_view id);
 

@@ -22,6 +22,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterBossFight(routes);
     RegisterLocalCombat(routes);
     RegisterExtraFeatures(routes);
+    RegisterAdControl(routes);
     RegisterCapos(routes);
     RegisterDailyOffers(routes);
     RegisterCards(routes);

@@ -83,6 +83,7 @@ void RegisterPlayerProfile(PlayRoutes& routes);
 void RegisterBossFight(PlayRoutes& routes);
 void RegisterLocalCombat(PlayRoutes& routes);
 void RegisterExtraFeatures(PlayRoutes& routes);
+void RegisterAdControl(PlayRoutes& routes);
 void RegisterCapos(PlayRoutes& routes);
 void RegisterDailyOffers(PlayRoutes& routes);
 void RegisterCards(PlayRoutes& routes);
