@@ -56,7 +56,7 @@ using DV::ViewController::ObtainRewardsUI_PubGacha;
 namespace {
 
 bool g_UpgradeBuildings = false;  // the housing upgrades are pressed (the option of the running player)
-bool g_FightBattles = true;        // the battles are fought (the option of the running player)
+bool g_FightBattles = false;       // the battles are fought (the option of the running player)
 bool g_TapPending = false;         // the business under the token is about to be tapped: the dice wait
 
 // "184590 sc, 312 hc" (absent wallet: "no wallet").
@@ -346,15 +346,17 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_CardReclaimId, CardReclaimButton, "Card draw: the automatic player takes the card", "the card's reclaim button");
     PressOnceShown(m_CardDiscardId, CardDiscardButton, "Card draw: the hand is full, the automatic player lets the card go",
                    "the card's discard button");
-    if (m_Options.fightBattles) PlayBattles();
+    PlayBattles();
 }
 
-// The battles the board offers, fought through the real screens.
+// The battles the board offers (when told to seek them), and every started battle, fought through
+// the real screens.
 void AutomaticPlayer::PlayBattles() {
     // A message dialog is answered first: it covers the screens behind it.
     if (DialogOnScreen()) return;
-    PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button",
-                   [] { return !DialogOnScreen(); });
+    if (m_Options.fightBattles)
+        PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button",
+                       [] { return !DialogOnScreen(); });
     PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue",
                    [] { return !DialogOnScreen(); });
     // One go at each formation: a formation that stays open after it is the person's to answer.
@@ -364,7 +366,7 @@ void AutomaticPlayer::PlayBattles() {
         m_Formation = StartRoutine(BattleStep::PlayFormation());
     }
     // A person who starts on a business they can fight taps it after a look at the board.
-    if (m_TapBusiness && m_GameplayStarts > 0 && !DialogOnScreen() && TransitionController::IsAlive() &&
+    if (m_Options.fightBattles && m_TapBusiness && m_GameplayStarts > 0 && !DialogOnScreen() && TransitionController::IsAlive() &&
         !TransitionController::Instance()->CurtainInProgress()) {
         m_TapBusiness = false;
         g_TapPending = BattleStep::FightableBusinessUnderToken();

@@ -54,7 +54,7 @@ public:
         bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
         bool watchAds = false;          // after the moves, watch one rewarded ad per ad button the board offers
         bool playCard = false;          // play one card of the hand through the carousel once it holds one
-        bool fightBattles = true;       // fight the battles the board offers, through the formation and the results
+        bool fightBattles = false;      // seek the battles the board offers (a started battle is always played through)
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

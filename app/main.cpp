@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
                                             .claimEvents = options.claimEvents,
                                             .storePurchases = options.storePurchases,
                                             .watchAds = options.watchAds,
-                                            .playCard = true};
+                                            .playCard = true,
+                                            .fightBattles = options.fightBattles};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {
