@@ -55,6 +55,8 @@
 #include "src/ui/canvas/CanvasController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/battle/capos/CapoCollection.h"
+#include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/system/TriggerBattle.h"
 #include "src/ads/controller/AdsController.h"
 #include "src/store/window/StoreController.h"
 #include "src/ui/contexts/TransitionController.h"
@@ -191,16 +193,16 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"CardsHandController", &FindOne<DV::Cards::CardsHandController>},
         {"StoreController", &FindOne<DV::Store::StoreController>},
         {"AdsController", &FindOne<DV::Ads::AdsController>},
-        // Not built yet: raids, battles, events, bundles.
+        {"BattleResultsUI", &FindOne<BattleResultsUI>},
+        {"TriggerBattle", &FindOne<TriggerBattle>},
+        // Not built yet: raids, the bundles' board shortcuts.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
         {"RaidBarPlayerRaidedInfo", nullptr},
-        {"BattleResultsUI", nullptr},
         {"RaidResultView_Controller", nullptr},
         {"RaidPassController", nullptr},
         {"EventsController", nullptr},
         {"BundleComponents_Controller", nullptr},
-        {"TriggerBattle", nullptr},
     };
     return rows;
 }

@@ -412,7 +412,7 @@ TEST_F(OutOfDiceTour, TheOutOfDicePopUpReadsWhole) {
     ASSERT_TRUE(Run([&] { return roll->GetComponent<Engine::Button>()->IsInteractable(); }, "the move's end"));
     Settle(0.5);
     ASSERT_TRUE(Engine::UITest::Click("Roll").ReachedTarget());
-    player->RunFor(0.5, kFrame);
+    player.RunFor(0.5, frame);
     EXPECT_TRUE(popUp->IsClosed()) << "not before a second has passed";
     ASSERT_TRUE(Run([&] { return popUp->CanBeClosed() && !popUp->IsClosed(); }, "the out-of-dice pop-up"));
     Settle(1.0);

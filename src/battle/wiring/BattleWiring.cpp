@@ -51,10 +51,11 @@ void RegisterHooks() {
     if (!reset.IsRegistered("TriggerBattle"))
         reset.Register("TriggerBattle", {.clean = [] { TriggerBattle::Instance()->Clean(); },
                                          .controller = &Pipeline::LiveController<TriggerBattle>});
-    // The results' buttons stay wired for the pop-ups' lifetime; each board load sets them up closed.
+    // Each board load wires the results' buttons and sets the pop-ups up closed; its clean unwires them.
     if (!reset.IsRegistered("BattleResultsUI"))
         reset.Register("BattleResultsUI", {.awake = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->CustomAwake(); },
                                            .start = [] { StartResults(); },
+                                           .clean = [] { if (BattleResultsUI::IsAlive()) BattleResultsUI::Instance()->Clean(); },
                                            .controller = &Pipeline::LiveController<BattleResultsUI>});
 }
 
