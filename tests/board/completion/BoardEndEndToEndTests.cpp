@@ -197,7 +197,7 @@ TEST_F(BoardEndEndToEnd, TheBossComesOutAttacksAfterTheLandingAndIsFoughtOnceRep
     EXPECT_EQ(DV::Construction::BoardCreator::Instance()->boardLayout->GetBossPosition(), figure->GetTransform()->GetPosition());
     EXPECT_TRUE(figure->m_IconBoss && figure->m_IconBoss->ActiveSelf());
     EXPECT_EQ(1u, BoardBossController::Instance()->PoolSize());
-    ASSERT_TRUE(Run([&] { return figure->m_VisualReady; }, "the boss capo's view", 20.0));
+    ASSERT_TRUE(Run([&] { return figure->m_VisualReady; }, "the boss capo's view", 3.0));
     ASSERT_TRUE(Panel()->FightShown());
     EXPECT_FALSE(Panel()->RepairShown());
 

@@ -189,7 +189,11 @@ TEST_F(AdsPaths, AClaimThatEmptiesTheStockCoolsTheButtonDownThenReloadsTheList) 
     AdsController::Instance()->OnRefreshState.Add(button, [&] { ++refreshes; });
     ASSERT_TRUE(player->RunUntil([&] { return !button->inCooldown; }, 150 * 60 + 30, "the cooldown's end", 2.0));
     ASSERT_TRUE(Run([&] { return refreshes > 0; }, "the list reloaded"));
-    EXPECT_EQ(std::vector<std::string>{"GET player/ad-control"}, AdRequests());
+    // Game time runs 2 s a frame here: under load a second cooldown may end before the first
+    // reload's answer is back, so count the kind of request, not the requests.
+    const auto reloads = AdRequests();
+    ASSERT_FALSE(reloads.empty());
+    for (const std::string& request : reloads) EXPECT_EQ("GET player/ad-control", request);
     EXPECT_TRUE(button->IsInit) << "the button read its placement again";
     EXPECT_FALSE(button->IsOffered()) << "the server still cools the placement down";
     // A button destroyed while cooling down leaves the controller's list, and its routine ends quietly.
