@@ -16,6 +16,7 @@
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/skills/ProjectileComponent.h"
 #include "src/battle/skills/SkillsSetup.h"
+#include "tests/battle/support/ArenaStaging.h"
 #include "tests/platform/window/WindowFixture.h"
 
 using namespace Engine;
@@ -36,14 +37,6 @@ public:
     bool ManualSequence() const override { return false; }
     bool TakeContinue() override { return false; }
 };
-
-std::shared_ptr<DV::Model::CombatBotInfo> Bot(const char* id, int x, int y) {
-    auto bot = std::make_shared<DV::Model::CombatBotInfo>();
-    bot->CapoId = id;
-    bot->Level = 1;
-    bot->Position = std::make_shared<DV::Model::CombatPosition>(x, y);
-    return bot;
-}
 
 DV::Model::Ref<DV::Model::SkillState> Skill(const char* caster, const char* skillId, const char* team, const char* targetTeam,
                                             const char* target, const char* type) {
@@ -97,28 +90,7 @@ TEST_F(SkillsWindow, ATurnsFrameShowsTheCastersIconsAndTheBulletOnItsWay) {
     ASSERT_TRUE(CapoArenaSystem::IsAlive()) << error;
     CapoArenaSystem* arena = CapoArenaSystem::Instance();
     ArenaBattleSetup battle;
-    battle.tile = std::make_shared<DV::Model::CombatTileConfig>();
-    battle.tile->ID = "window";
-    battle.tile->MeshIndex = 0;
-    battle.tile->AttackTemplate.emplace();
-    for (int x = 0; x < 3; ++x) {
-        auto entry = std::make_shared<DV::Model::AttackSlotData>();
-        entry->position = {x, 0};
-        battle.tile->AttackTemplate->push_back(entry);
-    }
-    battle.guardians = DV::Model::RefList<DV::Model::CombatBotInfo>{{Bot("capo_04", 0, 0), Bot("capo_05", 1, 0), Bot("capo_06", 2, 1)}};
-    arena->m_BattleSetup = &battle;
-    ASSERT_TRUE(arena->CreateBattleArena(BusinessSceneForMesh(0)));
-    ASSERT_TRUE(player.RunUntil([&] { return arena->m_SceneCombatLoaded; }, 2.0));
-    arena->CreateBattle_EnemyTeam();
-    const char* mine[] = {"capo_01", "capo_02", "capo_03"};
-    for (int x = 0; x < 3; ++x) {
-        Slot* slot = arena->m_SlotsController->GetSlotByPosition({x, 0});
-        ASSERT_TRUE(slot);
-        arena->m_Capo3DController->CapoAdded(mine[x], slot);
-        arena->m_SlotsController->CapoAdded(slot->coords, mine[x]);
-    }
-    player.StepFrames(3);
+    ASSERT_NO_FATAL_FAILURE(BattleFixtures::StageThreeAgainstThree(player, battle));
     ASSERT_EQ(3u, arena->GetAllEnemyCapos().size());
 
     // the client's set-up: the arena's figures, the authored container, the arena camera
