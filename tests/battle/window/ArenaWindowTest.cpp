@@ -18,9 +18,6 @@
 using namespace Engine;
 using namespace Engine::WindowTesting;
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-#endif
 
 namespace {
 

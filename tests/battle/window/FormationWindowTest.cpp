@@ -19,9 +19,6 @@
 #include "tests/battle/capos/ScreensFixture.h"
 #include "tests/platform/window/WindowFixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-#endif
 
 namespace {
 

@@ -51,11 +51,6 @@
 #include "src/ui/widgets/ButtonPressedNotify.h"
 #include "tests/support/WindowClient.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// As the board window test: the leak checker's walk over thread-local storage trips on the software
-// GL driver's block.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-#endif
 
 namespace {
 

@@ -16,12 +16,6 @@
 using namespace Engine;
 using namespace Engine::WindowTesting;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker's walk over thread-local storage crashes on a dynamic block the software GL
-// driver leaves behind once it has compiled the board's many shaders; the walk is left out here
-// (what only thread-local storage still points to is excused by library in the window's list).
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-#endif
 
 namespace {
 

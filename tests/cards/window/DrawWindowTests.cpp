@@ -39,11 +39,6 @@
 #include "tools/devserver/Server.h"
 #include "tools/devserver/play/PlayRules.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// As the board window test: the leak checker's walk over thread-local storage trips on the software
-// GL driver's block.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-#endif
 
 namespace {
 

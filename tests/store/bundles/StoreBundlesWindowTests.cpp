@@ -42,9 +42,6 @@
 #include "tests/support/ClientBoot.h"
 #include "tools/devserver/Server.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-#endif
 
 namespace {
 
