@@ -70,16 +70,22 @@ bool AdminRoutes::IsAdminPath(std::string_view path) {
 Reply AdminRoutes::Answer(const RecordedRequest& request) const {
     if (request.path.starts_with(TokenPath) && request.path.size() == TokenPath.size()) return Token(request);
     if (request.path.starts_with(GameStatePrefix)) return GameState(request);
+    if (request.path == EventPath) return Event(request);
     return Reply::Problem(404, 40400, "Not Found", "nothing answers " + request.method + " " + request.path);
 }
 
-Reply AdminRoutes::GameState(const RecordedRequest& request) const {
+std::optional<Reply> AdminRoutes::RefusedServiceCall(const RecordedRequest& request) const {
     if (m_Keys.serviceKey.empty()) return Reply::Problem(403, 40310, "Forbidden", "no service key is configured");
     const auto key = request.Header("x-tolmarine-service-account-key");
     if (!key || !SameKey(*key, m_Keys.serviceKey)) return Reply::Problem(403, 40311, "Forbidden", "the service-account key is wrong");
     const auto bundle = request.Header("x-tolmarine-bundle-id");
     if (!bundle || bundle->empty() || (!m_BundleId.empty() && *bundle != m_BundleId))
         return Reply::Problem(400, 40000, "Bad Request", "the bundle id is missing or not the expected one");
+    return std::nullopt;
+}
+
+Reply AdminRoutes::GameState(const RecordedRequest& request) const {
+    if (auto refused = RefusedServiceCall(request)) return std::move(*refused);
     const std::string userId = PercentDecoded(request.path.substr(GameStatePrefix.size()));
     if (userId.empty() || userId != m_Store.Get().userId)
         return Reply::Problem(404, 40401, "Not Found", "no player has this id");
@@ -99,6 +105,52 @@ Reply AdminRoutes::GameState(const RecordedRequest& request) const {
     if (!m_Store.Modify([&state](PlayState& player) { player.gameState = std::move(state); }, &why))
         return Reply::Problem(500, 50000, "Internal Server Error", why);
     return Reply::Json(200, "{}");
+}
+
+// Starts a live event {template, theme, startDate}: the template names one of the configuration's
+// "soloEvent" entries, whose active hours give the end; each call starts a new season of the template.
+Reply AdminRoutes::Event(const RecordedRequest& request) const {
+    if (request.method != "POST") return Reply::Problem(405, 40500, "Method Not Allowed", "POST");
+    if (auto refused = RefusedServiceCall(request)) return std::move(*refused);
+    if (!m_Events.events || !m_Events.config)
+        return Reply::Problem(503, 50300, "Service Unavailable", "no live events or configuration to start one from");
+    boost::system::error_code ec;
+    const boost::json::value body = boost::json::parse(request.body, ec);
+    const boost::json::object* object = ec ? nullptr : body.if_object();
+    if (!object) return Reply::Problem(400, 40001, "Bad Request", "the event body is not a JSON object");
+    const std::string templateId = TextAt(*object, "template");
+    const std::string theme = TextAt(*object, "theme");
+    const std::string startText = TextAt(*object, "startDate");
+    if (templateId.empty() || theme.empty() || startText.empty())
+        return Reply::Problem(400, 40003, "Bad Request", "template, theme and startDate are all needed");
+    const auto start = ParseDate(startText);
+    if (!start) return Reply::Problem(400, 40004, "Bad Request", "the startDate is not a date");
+
+    const boost::json::object* found = nullptr;
+    if (const boost::json::array* templates = FindArray(m_Events.config->Root(), "soloEvent")) {
+        for (const auto& entry : *templates)
+            if (entry.is_object() && TextAt(entry.as_object(), "id") == templateId) found = &entry.as_object();
+    }
+    if (!found) return Reply::Problem(404, 40402, "Not Found", "no event template " + templateId);
+    const auto hours = found->if_contains("activeTimeHours");
+    const double activeHours = hours && hours->is_number() ? hours->to_number<double>() : 0.0;
+    if (activeHours <= 0) return Reply::Problem(400, 40005, "Bad Request", "the template " + templateId + " has no active time");
+
+    int64_t season = 1;
+    for (const auto& running : m_Events.events->Snapshot())
+        if (TextAt(running.event, "template") == templateId) ++season;
+    const auto length = std::chrono::duration_cast<SystemTime::duration>(std::chrono::duration<double, std::ratio<3600>>(activeHours));
+    boost::json::object event;
+    event["id"] = templateId + "_s" + std::to_string(season);
+    event["season"] = season;
+    event["template"] = templateId;
+    event["theme"] = theme;
+    event["startDate"] = FormatDate(*start);
+    event["endDate"] = FormatDate(*start + length);
+    std::string why;
+    boost::json::object answer = event;
+    if (!m_Events.events->Start(std::move(event), m_Events.now, &why)) return Reply::Problem(400, 40006, "Bad Request", why);
+    return Reply::Json(200, boost::json::serialize(answer));
 }
 
 Reply AdminRoutes::Token(const RecordedRequest& request) const {

@@ -3,7 +3,8 @@
 // service-account key, and game-user tokens minted for a user on an API key and project id. The keys
 // come from an owner-only file shared with the local run, lines of "name=value" (serviceKey, apiKey,
 // projectId); without a service key every admin call is refused, without an API key and project id
-// every token call.
+// every token call. An admin event call starts a live event from a template of the configuration, on the
+// service-account key as well.
 
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "tools/devserver/Reply.h"
 #include "tools/devserver/Tokens.h"
+#include "tools/devserver/play/LiveEvents.h"
+#include "tools/devserver/play/PlayConfig.h"
 #include "tools/devserver/play/PlayState.h"
 
 namespace DevServer {
@@ -28,9 +31,17 @@ class AdminRoutes {
 public:
     static constexpr std::string_view GameStatePrefix = "/dunvarro/v1/admin/player/game-state/";
     static constexpr std::string_view TokenPath = "/auth-client/v1/users/actions/get-id-tokens";
+    static constexpr std::string_view EventPath = "/dunvarro/v1/admin/event";
 
-    AdminRoutes(const AdminKeys& keys, PlayStore& store, TokenRegistry& tokens, std::string bundleId)
-        : m_Keys(keys), m_Store(store), m_Tokens(tokens), m_BundleId(std::move(bundleId)) {}
+    // What the event call needs: the running events, the configuration (null when unreadable) and the clock.
+    struct EventSide {
+        LiveEvents* events = nullptr;
+        const PlayConfig* config = nullptr;
+        SystemTime now{};
+    };
+
+    AdminRoutes(const AdminKeys& keys, PlayStore& store, TokenRegistry& tokens, std::string bundleId, EventSide events)
+        : m_Keys(keys), m_Store(store), m_Tokens(tokens), m_BundleId(std::move(bundleId)), m_Events(events) {}
 
     // True for the paths answered here (they carry no identity token).
     static bool IsAdminPath(std::string_view path);
@@ -39,11 +50,15 @@ public:
 private:
     Reply GameState(const RecordedRequest& request) const;
     Reply Token(const RecordedRequest& request) const;
+    Reply Event(const RecordedRequest& request) const;
+    // The refusal of a call without the configured service-account key or the expected bundle id.
+    std::optional<Reply> RefusedServiceCall(const RecordedRequest& request) const;
 
     const AdminKeys& m_Keys;
     PlayStore& m_Store;
     TokenRegistry& m_Tokens;
     std::string m_BundleId;
+    EventSide m_Events;
 };
 
 }  // namespace DevServer

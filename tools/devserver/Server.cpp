@@ -411,7 +411,11 @@ void Server::Handle(const httplib::Request& req, httplib::Response& res) {
     } else if (AdminRoutes::IsAdminPath(record.path)) {
         // A scripted reply answers first, as on every other path.
         if (auto scripted = m_Script.Next(record.method, record.path)) reply = std::move(*scripted);
-        else reply = AdminRoutes(m_AdminKeys, m_Store, m_Tokens, m_Options.bundleId).Answer(record);
+        else {
+            std::string why;
+            const auto config = m_Configs.Get(ConfigsFile(), &why);
+            reply = AdminRoutes(m_AdminKeys, m_Store, m_Tokens, m_Options.bundleId, {&m_Events, config.get(), Now()}).Answer(record);
+        }
     } else if (auto refused = Check(record, userId)) {
         reply = std::move(*refused);
     } else {

@@ -256,6 +256,41 @@ TEST_F(AdminCalls, TheEventStartChecksItsEnvironmentAndTheAssetItsFields) {
     EXPECT_EQ(4u, AdminHeaderNames(request).size());
 }
 
+// Unscripted, the stand-in starts the event from its configuration's template: the template's active
+// hours give the end, a second start of the template is its next season, and bad calls start nothing.
+TEST_F(AdminCalls, TheStandInStartsAnEventFromItsTemplate) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    auto start = [&](const char* templateId, const char* theme, const char* date, const char* key) {
+        std::optional<std::string> answer;
+        CheatsServerComAPI::StartFirstEvent(templateId, theme, date, key, "dev", [&](std::string a) { answer = a; });
+        EXPECT_TRUE(player->RunUntil([&] { return answer.has_value(); }, 40.0, "the event start completes", 0.05));
+        return answer.value_or("");
+    };
+    const std::string first = start("event_noir", "raid_scoring_1", "2026-12-27T10:00:00.0000000Z", kKey);
+    EXPECT_NE(std::string::npos, first.find(R"("id":"event_noir_s1")")) << first;
+    EXPECT_NE(std::string::npos, first.find(R"("endDate":"2026-12-30T10:00:00.0000000Z")")) << first;  // 72 hours
+    const std::string second = start("event_noir", "raid_scoring_1", "2027-01-03T10:00:00.0000000Z", kKey);
+    EXPECT_NE(std::string::npos, second.find(R"("season":2)")) << second;
+
+    struct Refused { const char* what; const char* templateId; const char* theme; const char* date; const char* key; };
+    const Refused refused[] = {
+        {"unknown template", "event_none", "raid_scoring_1", "2026-12-27T10:00:00.0000000Z", kKey},
+        {"no theme", "event_noir", "", "2026-12-27T10:00:00.0000000Z", kKey},
+        {"no date", "event_noir", "raid_scoring_1", "tomorrow", kKey},
+        {"wrong key", "event_noir", "raid_scoring_1", "2026-12-27T10:00:00.0000000Z", "WrongKeyWrongKeyWrongKeyWrong1"},
+    };
+    for (const auto& call : refused) {
+        const std::string answer = start(call.templateId, call.theme, call.date, call.key);
+        EXPECT_EQ(std::string::npos, answer.find(R"("id")")) << call.what << ": " << answer;
+    }
+    int started = 0;
+    for (const auto& entry : server->Events().Snapshot())
+        if (entry.event.at("template").as_string() == "event_noir" && entry.event.at("id").as_string().starts_with("event_noir_s"))
+            ++started;
+    EXPECT_EQ(2, started);
+    EXPECT_FALSE(logs.Sink().ContainsSubstring(kKey)) << "the key never reaches the log";
+}
+
 // The order the headers go out in (the transport sends "Content-Type" first, then these; the stand-in
 // records them sorted, so the order is checked on the descriptors).
 TEST_F(AdminCalls, DescriptorsListTheirHeadersInOrderAndAddressTheDevelopmentHost) {
