@@ -14,6 +14,9 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
+#include "src/events/service/EventService.h"
+#include "src/store/bundles/BundleService.h"
+#include "src/store/service/StoreMediationService.h"
 #include "src/startup/reset/ResetManager.h"
 
 namespace DV::DevDebug {
@@ -250,6 +253,52 @@ void DebugView_CheatsGS5::Draw(const DebugViewData& data) {
             UploadGameState();
         }
     }
+    align.HeaderSize();
+    U::NextLine(align, true);
+    DrawEventZone(align, button);
+    align.HeaderSize();
+    U::NextLine(align, true);
+    if (U::DrawButton(align, "DELETE BUNDLE PREFS", button) && ServerMediation::BundleService::IsAlive())
+        ServerMediation::BundleService::Instance()->DeleteBundleData();
+}
+
+void DebugView_CheatsGS5::DrawEventZone(AlignmentData& align, const GuiStyle& button) {
+    using ServerMediation::EventService;
+    const EventService* events = EventService::IsAlive() ? EventService::Instance() : nullptr;
+    const bool none = !events || !events->EventStateList || events->EventStateList->empty();
+    if (none) {
+        U::DrawButton(align, "NO EVENTS ATM", button);
+        return;
+    }
+    const auto& first = events->EventStateList->front();
+    if (first && first->premium) {
+        U::DrawButton(align, "EVENT IS PREMIUM!", button);
+        return;
+    }
+    if (U::DrawButton(align, "PURCHASE PREMIUM", button)) PurchaseEventPremium();
+}
+
+void DebugView_CheatsGS5::PurchaseEventPremium() {
+    const auto* configs = Configs();
+    if (!configs || !Store::StoreMediationService::IsAlive()) return;
+    Model::Ref<Model::StoreItemConfig> item;
+    const auto& items = configs->StoreItemConfig();
+    for (const auto& candidate : items ? *items : std::vector<Model::Ref<Model::StoreItemConfig>>{}) {
+        if (!candidate || !candidate->rewards || candidate->rewards->empty()) continue;
+        const auto& reward = candidate->rewards->front();
+        if (reward && reward->TypeId() == Model::RewardTypeIds::eventPremium) {
+            item = candidate;
+            break;
+        }
+    }
+    if (!item) return;
+    const std::string itemId(Model::TextOrEmpty(item->id));
+    Engine::Debug::Log("CHEATS: Trying to purchase the item " + itemId);
+    auto* store = Store::StoreMediationService::Instance();
+    if (Model::TextOrEmpty(item->priceType) == "iap")
+        store->PurchaseIAP(itemId, [](auto) { Engine::Debug::Log("EVENT: Premium Purchase Complete! IAP"); });
+    else
+        store->PurchaseInternal(itemId, [](auto) { Engine::Debug::Log("EVENT: Premium Purchase Complete! INTERNAL"); });
 }
 
 void DebugView_CheatsGS5::TravelToFirstBoard() {

@@ -36,6 +36,10 @@ private:
     void TravelToBoard(size_t index);
     // The copy as if that board's tasks were all done and its boss ready.
     void CompleteTasks(const Model::BoardConfig& board);
+    // "NO EVENTS ATM", "EVENT IS PREMIUM!" (both inert) or "PURCHASE PREMIUM" for the first event.
+    void DrawEventZone(AlignmentData& align, const GuiStyle& button);
+    // Buys the first store item whose first reward is an event premium pass, as its price type says.
+    void PurchaseEventPremium();
     void OnGameStateUploaded(ServerCom::ServerError response) override;
     enum class After { Reload, NextBoard } m_After = After::Reload;
 };

@@ -23,6 +23,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "src/debug/wiring/DebugWiring.h"
+#include "src/events/service/EventService.h"
+#include "src/store/bundles/BundleService.h"
 #include "src/ui/dialogs/CustomMessageService.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/hud/CurrencyUI.h"
@@ -49,6 +51,9 @@ protected:
         ::chmod(adminKeyFile.c_str(), 0600);
         environment = env;
         ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", edit));
+        if (beforeGame) {
+            ASSERT_NO_FATAL_FAILURE(beforeGame());
+        }
         ClientOptions options;
         options.adminKeyFile = adminKeyFile;
         std::string error;
@@ -104,6 +109,7 @@ protected:
 
     std::string keyDir;
     RecordingDebugGui* gui = nullptr;
+    std::function<void()> beforeGame;  // runs once the server is up, before the client starts
 };
 
 // Eight tabs: the toggle and MAIN to HOUSE on the first row, BANK and P SYS on the second, indented by
@@ -312,6 +318,8 @@ TEST_F(DebugPaths, FastTravelToALaterBoard) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Open("PROG"));
     EXPECT_TRUE(gui->Shows("BOARD PROGRESSION EDITOR"));
+    EXPECT_TRUE(gui->Shows("NO EVENTS ATM")) << "the stand-in runs no event here";
+    EXPECT_TRUE(gui->Shows("DELETE BUNDLE PREFS"));
     server->ClearRequests();
     gui->Press("board_02");
     ASSERT_TRUE(Run([&] { return State().CurrentBoardID == "board_02" && !Tab("PROG")->IsUpdatingServer() &&
@@ -327,6 +335,33 @@ TEST_F(DebugPaths, FastTravelToALaterBoard) {
     EXPECT_EQ("/dunvarro/v1/player/next-board", requests[1].path);
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Leaving Board id:board_01 with BusinessCount: "));
     EXPECT_EQ("board_02", Tab("PROG")->Copy().boardId) << "a fresh copy after the reset";
+}
+
+// PROG's event zone buys the running event's premium pass through the store, after which the zone says
+// so; its bundle zone clears the active bundles.
+TEST_F(DebugPaths, ProgressionBuysTheEventPassAndClearsBundles) {
+    beforeGame = [this] {
+        std::string error;
+        ASSERT_TRUE(server->StartEvent({{"id", "ev_debug"}, {"template", "event_noir"}, {"theme", "raid_scoring_1"},
+                                        {"startsInMinutes", -30}, {"lastsMinutes", 600}},
+                                       &error))
+            << error;
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Run([] { return DV::ServerMediation::EventService::IsAlive() && DV::ServerMediation::EventService::Instance()->EventStateList &&
+                                !DV::ServerMediation::EventService::Instance()->EventStateList->empty(); },
+                    "the event's state"));
+    ASSERT_NO_FATAL_FAILURE(Open("PROG"));
+    ASSERT_NO_FATAL_FAILURE(Press("PURCHASE PREMIUM"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("CHEATS: Trying to purchase the item com.dunvarro.store.eventpass_"));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("EVENT: Premium Purchase Complete!"); }, "the pass purchase", 60.0));
+    ASSERT_TRUE(Run([&] { return gui->Shows("EVENT IS PREMIUM!"); }, "the zone showing the pass"));
+    EXPECT_TRUE(DV::ServerMediation::EventService::Instance()->EventStateList->front()->premium);
+
+    auto* bundles = DV::ServerMediation::BundleService::Instance();
+    bundles->bundleState.activeBundles = std::vector<DV::ServerMediation::BundleData>{DV::ServerMediation::BundleData{}};
+    ASSERT_NO_FATAL_FAILURE(Press("DELETE BUNDLE PREFS"));
+    EXPECT_FALSE(bundles->GetAllActiveBundles().has_value() && !bundles->GetAllActiveBundles()->empty());
 }
 
 // Fast travel to the first board: the state is deleted and created afresh through the tutorial's end.
