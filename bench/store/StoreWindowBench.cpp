@@ -6,67 +6,28 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/AutomaticPlayer.h"
-#include "app/ClientSetup.h"
+#include "bench/support/ClientRun.h"
 #include "bench/support/CountingAllocator.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Player.h"
 #include "platform/core/Time.h"
-#include "platform/net/CurlTransport.h"
-#include "src/board/reset/BoardReset.h"
 #include "src/store/service/StoreMediationService.h"
 #include "src/store/window/StoreController.h"
-#include "tests/support/ClientBoot.h"
-#include "tools/devserver/Server.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using BenchSupport::kFrame;
 using DV::Store::StoreController;
 
-// The client on its board with a ready store; everything goes at the end of the benchmark.
-class StoreRun {
+// The client on its board with a ready store.
+class StoreRun : public BenchSupport::ClientRun {
 public:
     bool Start(std::string* error) {
-        char pattern[] = "/tmp/dv-storebench-XXXXXX";
-        if (!mkdtemp(pattern)) return *error = "no temporary folder", false;
-        m_Dir = pattern;
-        m_Server = std::make_unique<DevServer::Server>(
-            DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR, .diceSeed = 7, .identityKeyFile = m_Dir + "/identity.key"});
-        if (!m_Server->Start(error)) return false;
-        m_Curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = m_Server->CaFile()});
-        Engine::Net::SetCurrentTransport(m_Curl.get());
-        ClientBoot::FreshDevice(true);
-        if (!ClientBoot::InstallClient(m_Server->HostSetting(), m_Dir + "/identity.key", error)) return false;
-        player.AddExternalWork(m_Curl.get());
-        // The automatic player signs in and then waits: no move comes during the measure.
-        if (!ClientSetup::StartGame({.moves = 1, .movePause = 1.0e7})) return *error = "the game did not start", false;
-        const bool ready = player.RunUntil(
-            [] {
-                const auto* store = Engine::Object::FindObjectOfType<DV::Store::StoreMediationService>();
-                return store && store->IsReady() && StoreController::IsAlive() && DV::Pipeline::BoardReset::IsAlive() &&
-                       !DV::Pipeline::BoardReset::Instance()->busyLoading;
-            },
-            120.0, "the board with a ready store", kFrame);
-        if (!ready) return *error = "the board never came", false;
-        player.RunFor(2.0, kFrame);
-        return true;
-    }
-    ~StoreRun() {
-        ClientSetup::Clear();
-        player.RemoveExternalWork(m_Curl.get());
-        player.Shutdown();
-        Engine::Net::SetCurrentTransport(nullptr);
-        m_Curl.reset();
-        m_Server.reset();
-        std::error_code ignored;
-        if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir, ignored);
+        return ClientRun::Start(error, [] {
+            const auto* store = Engine::Object::FindObjectOfType<DV::Store::StoreMediationService>();
+            return store && store->IsReady() && StoreController::IsAlive();
+        });
     }
     static DV::Store::StoreUI* Window() { return StoreController::Instance()->storeUI.Get(); }
     static bool Landed() {
@@ -81,13 +42,6 @@ public:
         Window()->Close();
         return player.RunUntil([] { return Window()->IsClosed(); }, 10.0, "the store's close", kFrame);
     }
-
-    Engine::Player player{Engine::ClockMode::Manual};
-
-private:
-    std::string m_Dir;
-    std::unique_ptr<DevServer::Server> m_Server;
-    std::unique_ptr<Engine::Net::CurlTransport> m_Curl;
 };
 
 void StoreOpenToLanding(benchmark::State& state) {

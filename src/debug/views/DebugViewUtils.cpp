@@ -43,7 +43,14 @@ IDebugGui* DebugViewUtils::Gui() { return g_Gui; }
 DebugViewUtils::ScopedGui::ScopedGui(IDebugGui& gui) : m_Previous(g_Gui) { g_Gui = &gui; }
 DebugViewUtils::ScopedGui::~ScopedGui() { g_Gui = m_Previous; }
 
+namespace {
+long g_CopiesTaken = 0;
+}  // namespace
+
+long DebugViewUtils::CopiesTaken() { return g_CopiesTaken; }
+
 Debug_GameStateBody DebugViewUtils::CopyGameState() {
+    ++g_CopiesTaken;
     Debug_GameStateBody copy;
     using ServerMediation::GameStateService;
     if (GameStateService::IsAlive())

@@ -32,6 +32,8 @@ public:
     };
 
     static Debug_GameStateBody CopyGameState();
+    // How many copies were taken since start (the benchmarks check a tab copies once, not per frame).
+    static long CopiesTaken();
     static void UploadGameState(const Debug_GameStateBody& copy, std::function<void(ServerCom::ServerError)> completion);
     static void DeleteGameState(std::function<void(ServerCom::ServerError)> completion);
     // The first failing check draws its message on the next line and gives false; nothing is drawn
