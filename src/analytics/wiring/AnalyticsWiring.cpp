@@ -19,6 +19,7 @@
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/settings/SettingsSeams.h"
 #include "src/store/service/StoreMediationService.h"
+#include "src/tutorial/FTUEMediationService.h"
 #include "src/ui/capounlock/CapoUnlockSeams.h"
 
 namespace DV::AnalyticsWiring {
@@ -47,8 +48,25 @@ class FacadeSeams final : public ServerMediation::IClientAPIAnalytics,
                           public Capos::ICapoDetailAnalytics,
                           public Events::IEventsAnalytics,
                           public Store::IStoreAnalytics,
+                          public Steps::ITutorialAnalytics,
                           public ViewController::IVirtualPurchaseReport {
 public:
+    void Event_TutorialStep(int step) override {
+        if (auto* f = Facade()) f->Event_TutorialStep(step);
+    }
+    void Event_TutorialStep(const Steps::TutorialAnalytics& report) override {
+        auto* f = Facade();
+        if (!f) return;
+        Analytics::TutorialAnalytics info;
+        info.tutorialName = report.tutorialName;
+        if (report.ftueStep) {
+            info.stepId = report.ftueStep->stepId;
+            info.stepNumber = report.ftueStep->stepNumber;
+        }
+        info.version = report.version;
+        info.optional = report.optional;
+        f->Event_TutorialStep(info);
+    }
     void Event_PlayerMove(const Model::BoardMoveInfo& move) override {
         if (auto* f = Facade()) f->Event_PlayerMove(move);
     }
@@ -181,6 +199,7 @@ void PlugAnalytics() {
     Capos::CapoDetailNeighbours().analytics = &g_Seams;
     Events::EventNeighbours().analytics = &g_Seams;
     Store::StoreMediationService::SetAnalytics(&g_Seams);
+    if (Steps::FTUEMediationService::IsAlive()) Steps::FTUEMediationService::Instance()->SetAnalytics(&g_Seams);
     // A report plugged already (a test's) stays.
     if (!ViewController::VirtualPurchaseReport()) ViewController::SetVirtualPurchaseReport(&g_Seams);
 }
@@ -189,6 +208,7 @@ void UnplugAnalytics() {
     if (ViewController::VirtualPurchaseReport() == &g_Seams) ViewController::SetVirtualPurchaseReport(nullptr);
     if (Events::EventNeighbours().analytics == &g_Seams) Events::EventNeighbours().analytics = nullptr;
     Store::StoreMediationService::SetAnalytics(nullptr);
+    if (Steps::FTUEMediationService::IsAlive()) Steps::FTUEMediationService::Instance()->SetAnalytics(nullptr);
     Capos::CapoDetailNeighbours().analytics = nullptr;
     Cards::CardsNeighbours().analytics = nullptr;
     ViewController::CapoUnlockNeighbours().analytics = nullptr;

@@ -193,14 +193,17 @@ TEST_F(AnalyticsRun, ANewPlayersTutorialReportsItsStepsAndPassesTheSchema) {
     DV::AnalyticsWiring::UnplugAnalytics();
     std::vector<std::string> texts;
     const auto lines = ReadLines(&texts);
-    std::vector<std::string> steps;
+    std::vector<std::string> steps, stepNames;
     size_t moves = 0;
     for (const auto& line : lines) {
         if (Str(line, "kind") == "tutorial_step") steps.push_back(Param(line, "step"));
         if (Str(line, "name") == "advance_on_the_board") ++moves;
+        if (Str(line, "name") == "tutorial_step" && Str(line, "kind") != "tutorial_step") stepNames.push_back(Param(line, "step_name"));
     }
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ("-1", steps.front()) << "the tutorial has just begun";
+    ASSERT_FALSE(stepNames.empty()) << "each completed step is reported with its name";
+    EXPECT_EQ("ftue_start", stepNames.front());
     EXPECT_EQ(12u, moves) << "the tutorial's scripted moves are reported like the server's";
     ExpectNoSecret(texts, token);
     ExpectAllLinesPassTheSchema(texts);
