@@ -1,5 +1,6 @@
 #include "src/board/dicepanel/DiceController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Debug.h"
@@ -155,17 +156,19 @@ void DiceController::ReleaseHandOverHold() {
 void DiceController::SetTimeForDiceRespawn(double seconds) {
     timeoutNextDice = seconds;
     if (diceUI) {
-        diceUI->SetTimeInit(static_cast<int>(seconds), RefillPeriodSeconds());
+        diceUI->SetTimeInit(DiceUI::WholeSeconds(seconds), RefillPeriodSeconds());
         diceUI->SetRollsRewards(FreeDicesOverTime());
     }
     handleWaitForNextDices.Run(this, DiceTimeout(timeoutNextDice), Engine::RoutineMode::Replace);
 }
 
 Engine::Routine DiceController::DiceTimeout(double timeout) {
-    if (timeout < 0.0 || diceAmount >= diceMax || !showTimer) {
+    if (!(timeout >= 0.0) || diceAmount >= diceMax || !showTimer) {  // a negative wait or no number: none
         if (diceUI) diceUI->SetTimeToNextDice(-1.0);
         co_return;
     }
+    // A date past any sensible wait is held to a year, inside the clock's range.
+    timeout = std::min(timeout, 365.0 * 24 * 3600);
     if (promiseTimeout) {
         Engine::Debug::Log(">>>>>>>>>> Cancel Promise");
         CancelPromise();

@@ -1,5 +1,6 @@
 #include "src/board/dicepanel/DiceUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -71,6 +72,12 @@ void DiceUI::SetTimeInit(int secondsLeft, int fullPeriod) {
     if (barTimeProgress) barTimeProgress->SetTotal(fullPeriod, false);
 }
 
+int DiceUI::WholeSeconds(double seconds) {
+    constexpr double kYear = 365.0 * 24 * 3600;
+    if (std::isnan(seconds)) return -1;
+    return static_cast<int>(std::clamp(seconds, -kYear, kYear));
+}
+
 std::string DiceUI::CountdownText(double seconds) {
     const long long whole = seconds > 0.0 ? static_cast<long long>(seconds) : 0;
     return fmt::format("{:02}:{:02}", (whole / 60) % 60, whole % 60);
@@ -81,7 +88,7 @@ void DiceUI::SetTimeToNextDice(double seconds) {
     if (textTime) textTime->SetText(CountdownText(seconds));
     if (barTimeProgress) {
         const double total = barTimeProgress->total();
-        const int value = timeDiference + static_cast<int>(std::floor(total - timeDiference - seconds));
+        const int value = timeDiference + WholeSeconds(std::floor(total - timeDiference - WholeSeconds(seconds)));
         barTimeProgress->SetProgress(value, true, false, false);
     }
 }

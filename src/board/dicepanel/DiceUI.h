@@ -78,6 +78,9 @@ public:
 
     // "mm:ss" of the minutes part and the seconds part of `seconds` (0 below 0).
     static std::string CountdownText(double seconds);
+    // A wait in whole seconds the bar's integer arithmetic can hold: clamped to a year either way; no
+    // number counts as none (-1).
+    static int WholeSeconds(double seconds);
 
 protected:
     void Awake() override;

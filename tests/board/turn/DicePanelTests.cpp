@@ -4,6 +4,9 @@
 // maximum, hiding and showing the timer at once, and the countdown's promise cancelled by Clean and
 // by the panel's destruction.
 
+#include <cmath>
+#include <limits>
+
 #include "src/core/services/GameStateContainer.h"
 #include "tests/board/turn/TurnFixture.h"
 
@@ -24,6 +27,20 @@ TEST_F(TurnLoopTest, ThePanelShowsCountMaximumAndCountdown) {
     for (const Case c : {Case{300.0, "05:00"}, Case{59.9, "00:59"}, Case{3725.0, "02:05"}, Case{0.0, "00:00"}, Case{-1.0, "00:00"}}) {
         EXPECT_EQ(c.text, DiceUI::CountdownText(c.seconds)) << c.seconds;  // an hour or more drops the hours
     }
+}
+
+// A next-dice date past the int range (or no number) must not wrap the bar's arithmetic: the wait is
+// held to a year either way, and the countdown and bar take it without overflow.
+TEST_F(TurnLoopTest, AWaitPastTheIntRangeIsHeldToAYear) {
+    constexpr int kYear = 365 * 24 * 3600;
+    struct Case { double seconds; int whole; };
+    for (const Case c : {Case{12.7, 12}, Case{-1.0, -1}, Case{1e12, kYear}, Case{-1e12, -kYear},
+                         Case{std::numeric_limits<double>::infinity(), kYear}, Case{std::nan(""), -1}}) {
+        EXPECT_EQ(c.whole, DiceUI::WholeSeconds(c.seconds)) << c.seconds;
+    }
+    dice->SetTimeForDiceRespawn(1e12);
+    dice->diceUI->SetTimeToNextDice(1e12);
+    EXPECT_LT(dice->diceUI->timeDiference, 0) << "the period less a year, not a wrapped sum";
 }
 
 TEST_F(TurnLoopTest, APressWithoutDiceOrDuringTheClipRequestsNothing) {
