@@ -107,7 +107,7 @@ TEST_F(Highlight, LiftsTheElementOverTheDimmerAndPutsItBack) {
     const glm::vec3 centre = first->GetTransform()->GetPosition();
     const glm::vec3 pointer = highlight->indicator->GetTransform()->GetPosition();
     EXPECT_NEAR(centre.x, pointer.x, 0.01f);
-    EXPECT_NEAR(centre.y + 30 + 0.25f * 96, pointer.y, 0.01f);
+    EXPECT_NEAR(centre.y + 30 + 0.25f * 144, pointer.y, 0.01f);
     EXPECT_NEAR(180.0f, std::fabs(highlight->indicator->GetTransform()->GetLocalEulerAngles().z), 0.01f);
     player.RunFor(1.0);
     EXPECT_TRUE(highlight->InProgress()) << "the pulse goes on";

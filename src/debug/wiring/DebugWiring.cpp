@@ -26,6 +26,7 @@
 #include "src/debug/widgets/TimeScaleCheat.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/coordinators/IntroCoodinator.h"
+#include "src/tutorial/dialog/Dialog.h"
 
 namespace DV::DebugWiring {
 
@@ -166,6 +167,10 @@ void StartDebugTools() {
     g_Commands.push_back(DevDebug::DeveloperCommands::Add("ResetGame_testing", "ResetGameee", devOnly([resetRef] {
         if (auto* r = resetRef.Get()) r->ResetGameee();
     })));
+    // The clicker's per-cycle tap on the tutorial's speech box.
+    DevDebug::TestClicker::SetDialogTap([] {
+        if (Steps::Dialog::IsAlive()) Steps::Dialog::Instance()->SendSimulatedInput();
+    });
     g_Commands.push_back(DevDebug::DeveloperCommands::Add("TestClicker", "FetchButtons", [] {
         if (DevDebug::TestClicker* clicker = DevDebug::TestClicker::Instance()) clicker->FetchButtons();
     }));

@@ -31,7 +31,7 @@ glm::vec3 ViewportToScreen(glm::vec3 viewport) {
 
 std::string PageText(const std::string& boxName, const std::string& key) {
     try {
-        if (!LanguageService::IsAlive()) throw std::runtime_error("no language service");
+        if (!LanguageService::IsAlive()) return key;
         return LanguageService::Instance()->GetMessageByKey(key);
     } catch (const std::exception& failure) {
         Engine::Debug::LogError("[" + boxName + "] Exception: " + failure.what());

@@ -62,7 +62,12 @@ void PlugDialogs(Steps::InterpreterNeighbours& n) {
             auto* c = Carousel();
             return c && c->m_Carousell_Drag && c->m_Carousell_Drag->IsEnableDrag();
         },
-        .EnableCarousellDrag = [](bool on) { if (auto* c = Carousel()) c->EnableDrag(on); },
+        .EnableCarousellDrag = [](bool on) {
+            auto* c = Carousel();
+            if (!c || !c->m_Carousell_Drag) return;
+            if (on) c->m_Carousell_Drag->EnableDrag();
+            else c->m_Carousell_Drag->DisableDrag();
+        },
     });
 }
 
