@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
+#include "src/debug/testcomponents/Temp_Highlight.h"
 #include "src/tutorial/highlight/HighlightContent.h"
 #include "src/tutorial/highlight/HighlightController.h"
 
@@ -194,6 +195,24 @@ TEST_F(Highlight, AnElementWithoutAButtonIsNotWatched) {
     highlight->Defocus();
     highlight->Focus(static_cast<RectTransform*>(nullptr), IndicatorMode::up, false, true, true);
     EXPECT_TRUE(logs.Sink().Contains("Null Ref"));
+}
+
+TEST_F(Highlight, TheTryoutComponentDrivesThePointer) {
+    auto* tryout = Engine::GameObject::Create("Tryout")->AddComponent<DV::DevDebug::Temp_Highlight>();
+    tryout->highlight2 = second;
+    tryout->indicatorMode = IndicatorMode::left;
+    tryout->Highlight2();
+    EXPECT_EQ(highlight->focusCanvas->GetTransform(), second->GetTransform()->GetParent());
+    EXPECT_FALSE(highlight->listenerRemoved) << "it waits for a press";
+    EXPECT_LT(highlight->indicator->GetTransform()->GetPosition().x, second->GetTransform()->GetPosition().x);
+    tryout->Defocus();
+    EXPECT_FALSE(highlight->Lifted());
+    Engine::GameObject* board = Engine::GameObject::Create("Building");
+    tryout->highlightWorldSpace = board->GetTransform();
+    tryout->HighlightWorld();
+    EXPECT_TRUE(highlight->indicatorImage->IsEnabled());
+    EXPECT_FALSE(highlight->Lifted()) << "a board object is only pointed at";
+    tryout->Defocus();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "src/debug/stats/RenderStats.h"
 #include "src/debug/widgets/TestClicker.h"
 #include "src/debug/widgets/TimeScaleCheat.h"
+#include "src/debug/testcomponents/Temp_Highlight.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/coordinators/IntroCoodinator.h"
 #include "src/tutorial/dialog/Dialog.h"
@@ -56,6 +57,7 @@ void RegisterDebugComponents() {
     ComponentRegistry::Register<DevDebug::RenderStats>("RenderStats");
     ComponentRegistry::Register<DevDebug::TimeScaleCheat>("TimeScaleCheat");
     ComponentRegistry::Register<DevDebug::TestClicker>("TestClicker");
+    ComponentRegistry::Register<DevDebug::Temp_Highlight>("Temp_Highlight");
     ComponentRegistry::Register<DevDebug::GameStateKiller>("GameStateKiller");
     ComponentRegistry::Register<DevDebug::DataDeleter>("DataDeleter");
     ComponentRegistry::Register<DevDebug::ResetGame_testing>("ResetGame_testing");
