@@ -213,7 +213,9 @@ void AutomaticPlayer::OnDestroy() {
 }
 
 void AutomaticPlayer::Update() {
-    if (!m_Finished && !m_Options.byHand) PressWhenShown();
+    if (m_Finished || m_Options.byHand) return;
+    PressWhenShown();
+    m_SpeechBoxTaps.Update();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -62,6 +63,10 @@ void CollectElements(const boost::json::value& json, std::set<std::string>& out)
             for (const auto& entry : list->as_array())
                 if (const auto* element = entry.is_object() ? entry.as_object().if_contains("element") : nullptr; element && element->is_string())
                     out.insert(std::string(element->as_string()));
+        // An element that registers itself.
+        if (const auto* type = object->if_contains("type"); type && type->is_string() && type->as_string() == "UIReferenceElement")
+            if (const auto* element = object->if_contains("element"); element && element->is_string())
+                out.insert(std::string(element->as_string()));
         for (const auto& [key, value] : *object) CollectElements(value, out);
     } else if (const auto* array = json.if_array()) {
         for (const auto& value : *array) CollectElements(value, out);
@@ -121,7 +126,11 @@ TEST(TutorialContent, EveryScriptedAnswerReadsAsItsRecord) {
 TEST(TutorialContent, HighlightTargetsAreRegisteredAndDialogKeysTranslated) {
     const StepFile file = Shipped();
     std::set<std::string> registered;
-    CollectElements(boost::json::parse(ReadText("content/ui/widgets/adapters.template.json")), registered);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(DV_SOURCE_DIR) + "/content")) {
+        const std::string path = entry.path().string();
+        if (!path.ends_with(".template.json")) continue;
+        CollectElements(boost::json::parse(ReadText(path.substr(std::string(DV_SOURCE_DIR).size() + 1))), registered);
+    }
     std::map<std::string, std::vector<std::string>> texts;
     std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
     for (std::string line; std::getline(table, line);) {

@@ -15,6 +15,8 @@
 #include "src/core/services/GameStateService.h"
 #include "tests/core/support/CoreTestSupport.h"
 #include "src/board/reset/BoardReset.h"
+#include "src/tutorial/dialog/Dialog.h"
+#include "src/ui/widgets/UIReference.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/wiring/TutorialWiring.h"
 
@@ -291,6 +293,9 @@ TEST_F(TutorialService, AnAuthoringFaultGivesNoAnswer) {
 // step completes once.
 TEST_F(TutorialService, ASoftResetRestartsTheRunAtTheCurrentStep) {
     DV::TutorialWiring::PlugTutorial(service);
+    // The dice button the first roll points at.
+    Engine::GameObject* dice = Engine::GameObject::Create("Roll");
+    UIReference::Instance()->uiElements[UIElement::Dice] = dice->AddComponent<Engine::RectTransform>();
     DV::Pipeline::BoardPipelineNeighbours pipeline;
     DV::TutorialWiring::PlugIntoBoardPipeline(pipeline);
     Apply(*NewState());
@@ -298,7 +303,11 @@ TEST_F(TutorialService, ASoftResetRestartsTheRunAtTheCurrentStep) {
     pipeline.runTutorial();
     player.StepFrames(5);
     pipeline.runTutorial();
-    ASSERT_TRUE(player.RunUntil([&] { return service->CurrentStepID() != service->InitialStepID(); }, 5.0));
+    // The narrator's welcome is tapped through.
+    const auto tapDialog = [] {
+        if (DV::Steps::Dialog::IsAlive()) DV::Steps::Dialog::Instance()->SendSimulatedInput();
+    };
+    ASSERT_TRUE(player.RunUntil([&] { tapDialog(); return service->CurrentStepID() != service->InitialStepID(); }, 5.0));
     player.StepFrames(60);
     EXPECT_EQ("ftue_first_roll", service->CurrentStepID()) << "the first step completed once";
     const auto count = [&](std::string_view part) {

@@ -24,8 +24,10 @@
 #include "src/debug/stats/RenderStats.h"
 #include "src/debug/widgets/TestClicker.h"
 #include "src/debug/widgets/TimeScaleCheat.h"
+#include "src/debug/testcomponents/Temp_Highlight.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/coordinators/IntroCoodinator.h"
+#include "src/tutorial/dialog/Dialog.h"
 
 namespace DV::DebugWiring {
 
@@ -55,6 +57,7 @@ void RegisterDebugComponents() {
     ComponentRegistry::Register<DevDebug::RenderStats>("RenderStats");
     ComponentRegistry::Register<DevDebug::TimeScaleCheat>("TimeScaleCheat");
     ComponentRegistry::Register<DevDebug::TestClicker>("TestClicker");
+    ComponentRegistry::Register<DevDebug::Temp_Highlight>("Temp_Highlight");
     ComponentRegistry::Register<DevDebug::GameStateKiller>("GameStateKiller");
     ComponentRegistry::Register<DevDebug::DataDeleter>("DataDeleter");
     ComponentRegistry::Register<DevDebug::ResetGame_testing>("ResetGame_testing");
@@ -166,6 +169,10 @@ void StartDebugTools() {
     g_Commands.push_back(DevDebug::DeveloperCommands::Add("ResetGame_testing", "ResetGameee", devOnly([resetRef] {
         if (auto* r = resetRef.Get()) r->ResetGameee();
     })));
+    // The clicker's per-cycle tap on the tutorial's speech box.
+    DevDebug::TestClicker::SetDialogTap([] {
+        if (Steps::Dialog::IsAlive()) Steps::Dialog::Instance()->SendSimulatedInput();
+    });
     g_Commands.push_back(DevDebug::DeveloperCommands::Add("TestClicker", "FetchButtons", [] {
         if (DevDebug::TestClicker* clicker = DevDebug::TestClicker::Instance()) clicker->FetchButtons();
     }));

@@ -21,6 +21,8 @@
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/tips/TutorialService.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
+#include "src/tutorial/wiring/DialogWiring.h"
+#include "src/tutorial/wiring/HighlightWiring.h"
 #include "src/tutorial/wiring/RoutineOwners.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
@@ -171,12 +173,18 @@ void PlugTutorial(Steps::FTUEMediationService* service) {
     n.probes = BoardProbes();
     n.battle = FormationBattle();
     n.routines = RoutineOwners([service](bool clickable) { service->Flag_DeckClickable = clickable; });
+    PlugDialogs(n);
+    PlugHighlight(n);
     service->SetInterpreterNeighbours(std::move(n));
     // The tips' packages and seen keys, at each start of the gameplay scene (its singleton lives there).
     static Engine::EventToken tips = 0;
     Engine::Event<>& start = Startup::GameplayCoodinator::OnAnyGameplayStart();
     if (tips != 0) start.Remove(tips);
-    tips = start.Add([] { ServerMediation::TutorialService::Instance()->InitializeService(nullptr); });
+    tips = start.Add([] {
+        BringUpDialogs();
+        BringUpHighlight();
+        ServerMediation::TutorialService::Instance()->InitializeService(nullptr);
+    });
 }
 
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline) {

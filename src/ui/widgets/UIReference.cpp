@@ -28,3 +28,21 @@ RectTransform* UIReference::GetUI(UIElement element) const {
     if (!rect) Debug::LogError("UIReference: no screen element registered for " + Name(element));
     return rect;
 }
+
+void UIReferenceElement::Awake() {
+    auto* rect = RectTransform::Of(GetGameObject());
+    if (!rect || element == UIElement::none) return;
+    auto& registered = UIReference::Instance()->uiElements[element];
+    if (registered.Get() && registered.Get() != rect) {
+        Debug::LogError("UIReference: " + Name(element) + " is registered twice; the first one stays");
+        return;
+    }
+    registered = rect;
+}
+
+void UIReferenceElement::OnDestroy() {
+    if (!UIReference::IsAlive()) return;
+    auto& elements = UIReference::Instance()->uiElements;
+    auto found = elements.find(element);
+    if (found != elements.end() && found->second.Get() == RectTransform::Of(GetGameObject())) elements.erase(found);
+}

@@ -52,3 +52,15 @@ protected:
     void Awake() override;
 };
 DV_RECORD(UIReference, uiElementsArray)
+
+// Put on a screen element the tutorial may point at: it registers itself as `element` when it is
+// created (a live earlier registration stays) and leaves when it is destroyed.
+class UIReferenceElement : public Engine::Component {
+public:
+    UIElement element = UIElement::none;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+DV_RECORD(UIReferenceElement, element)

@@ -29,6 +29,7 @@ void RegisterWidgetsContent() {
     ComponentRegistry::Register<UIScaleWithResolution>("UIScaleWithResolution");
     ComponentRegistry::Register<UIOverlap>("UIOverlap");
     ComponentRegistry::Register<UIReference>("UIReference");
+    ComponentRegistry::Register<UIReferenceElement>("UIReferenceElement");
     ComponentRegistry::Register<DisableIfNotVisible>("DisableIfNotVisible");
     ComponentRegistry::Register<ButtonReaction>("ButtonReaction");
     ComponentRegistry::Register<ButtonReactionWithAlpha>("ButtonReactionWithAlpha");

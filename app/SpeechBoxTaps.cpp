@@ -1,0 +1,39 @@
+#include "app/SpeechBoxTaps.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "src/tutorial/dialog/Dialog.h"
+#include "src/tutorial/dialog/TutoralDialogSystem.h"
+
+namespace {
+
+bool SpeechBoxOpen() {
+    using DV::Steps::Dialog;
+    using DV::Steps::TutoralDialogSystem;
+    return (Dialog::IsAlive() && Dialog::Instance()->IsOpen() && !Dialog::Instance()->Done()) ||
+           (TutoralDialogSystem::IsAlive() && TutoralDialogSystem::Instance()->IsOpen() && !TutoralDialogSystem::Instance()->Done());
+}
+
+}  // namespace
+
+void SpeechBoxTaps::Update() {
+    const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
+    if (m_Down) {
+        Engine::Input::QueueMouseButton(0, false, centre);
+        m_Down = false;
+        return;
+    }
+    const double now = Engine::Time::ScaledTime();
+    if (!SpeechBoxOpen()) {
+        m_Last = now;
+        return;
+    }
+    if (now - m_Last < m_Pause) return;
+    m_Last = now;
+    ++m_Taps;
+    Engine::Debug::Log("Automatic player: taps the speech box");
+    Engine::Input::QueueMouseButton(0, true, centre);
+    m_Down = true;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the two speech boxes' components with the content loader.
+
+namespace DV::Steps {
+void RegisterDialogContent();
+}
