@@ -8,6 +8,7 @@
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/board/cameras/CameraController.h"
 #include "src/board/boss/BossSeams.h"
 #include "src/board/popups/BuildingPopUps.h"
 #include "src/board/reset/BoardReset.h"
@@ -21,6 +22,7 @@ namespace DV::BattleWiring {
 namespace {
 
 constexpr const char* kResults = "battle/BattleResults";
+constexpr const char* kCameras = "battle/BattleCameras";
 
 // The board's battle buttons, answered by the battle entry.
 class EntryPlugs final : public ViewController::IBusinessBattles, public ViewController::IBankBattles, public ViewController::IBossBattles {
@@ -43,6 +45,27 @@ void StartResults() {
     const Model::GameState* state =
         ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
     BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
+}
+
+// The formation and action cameras, over the arena, handed to the camera hub and kept under it.
+void BringUpBattleCameras() {
+    auto* hub = Cameras::CameraController::Instance();
+    if (hub->vCamBattleFormation && hub->vCamBattleExecution) return;
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(kCameras, &error);
+    Engine::GameObject* rig = original ? Engine::Object::Instantiate(original) : nullptr;
+    if (!rig) {
+        Engine::Debug::LogError("[BATTLE] no battle cameras: " + error);
+        return;
+    }
+    rig->GetTransform()->SetParent(hub->GetTransform(), false);
+    auto child = [rig](const char* name) -> Engine::GameObject* {
+        Engine::Transform* found = rig->GetTransform()->Find(name);
+        return found ? found->GetGameObject() : nullptr;
+    };
+    hub->vCamBattleFormation = child("VCamBattleFormation");
+    hub->vCamBattleExecution = child("VCamBattleExecution");
+    if (!hub->vCamBattleFormation || !hub->vCamBattleExecution) Engine::Debug::LogError("[BATTLE] the battle cameras' content lacks a camera");
 }
 
 void RegisterHooks() {
@@ -75,6 +98,7 @@ void BringUpBattle() {
     using Engine::Object;
     if (BoardWiring::BringUpTemplate(Object::FindObjectOfType<BattleResultsUI>(true) != nullptr, kResults, "battle results"))
         BattleResultsUI::Instance();  // the one from content, stored
+    BringUpBattleCameras();
     TriggerBattle* entry = TriggerBattle::Instance();
     BattleSystem* director = BattleSystem::Instance();
     entry->m_Raid = &g_Raid;
