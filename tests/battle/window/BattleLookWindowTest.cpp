@@ -14,6 +14,7 @@
 #include "platform/core/Screen.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleModifier.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/cameras/CameraController.h"
@@ -71,6 +72,8 @@ TEST_F(BattleLookWindow, TheFormationCameraFramesTheArenaWithTheBoardHudOffAndTh
     BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true);
     ASSERT_TRUE(formation);
     ASSERT_TRUE(Run([&] { return formation->isOpen && !TransitionController::Instance()->CurtainInProgress(); }, "the formation", 120.0));
+    ASSERT_TRUE(BattleModifier::IsAlive()) << "the tutorial's modifier comes with the formation screen";
+    EXPECT_EQ(formation, BattleModifier::Instance()->m_Formation.Get());
     CameraController* hub = CameraController::Instance();
     ASSERT_TRUE(hub->vCamBattleFormation && hub->vCamBattleExecution) << "the set-up hands the battle cameras to the hub";
     EXPECT_EQ(hub->vCamBattleFormation->GetComponent<Engine::VirtualCamera>(), Engine::VirtualCamera::Live());
