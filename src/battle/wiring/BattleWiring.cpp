@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/results/PopUpBoost.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
@@ -90,6 +91,7 @@ void RegisterBattleContent() {
     ComponentRegistry::Register<BattleResultsUI>("BattleResultsUI");
     ComponentRegistry::Register<PopUpVictory>("PopUpVictory");
     ComponentRegistry::Register<PopUpDefeat>("PopUpDefeat");
+    ComponentRegistry::Register<PopUpBoost>("PopUpBoost");
 }
 
 void BringUpBattle() {

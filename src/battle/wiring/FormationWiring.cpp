@@ -5,6 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/hud/BattleAnimations.h"
+#include "src/battle/hud/BattleUI.h"
 #include "src/battle/hud/CombatantUIManager.h"
 #include "src/battle/hud/HPDeltas.h"
 #include "src/battle/results/BattleModifier.h"
@@ -26,6 +28,8 @@ void RegisterFormationContent() {
     ComponentRegistry::Register<HPDeltaInstance>("HPDeltaInstance");
     ComponentRegistry::Register<HPDeltas>("HPDeltas");
     ComponentRegistry::Register<BattleModifier>("BattleModifier");
+    ComponentRegistry::Register<BattleUI>("BattleUI");
+    ComponentRegistry::Register<BattleAnimations>("BattleAnimations");
 }
 
 bool BringUpFormation() {
