@@ -631,7 +631,9 @@ void BattleSystem::OpenBoostOffer() {
         Engine::Debug::LogWarning("[Boost] no boost offer pop-up in the content");
         return;
     }
-    offer->m_Activate = [this](const DV::Model::CombatBoostData& boost) { OnBoostActivated.Invoke(boost); };
+    offer->m_Activate = [this, life = std::weak_ptr<bool>(m_Life)](const DV::Model::CombatBoostData& boost) {
+        if (!life.expired()) OnBoostActivated.Invoke(boost);
+    };
     offer->Open();
 }
 
@@ -666,7 +668,9 @@ void BattleSystem::ShowHeader() {
         }
         info.enemyProfile = std::make_shared<DV::Model::PlayerProfile>(avatar, std::string(BattleUI::KEY_ENEMY_TEAM), "none", "none");
     }
-    header->m_Boost = [this]() -> const DV::Model::CombatBoostData* { return m_BoostActive ? &m_CacheBoostData : nullptr; };
+    header->m_Boost = [this, life = std::weak_ptr<bool>(m_Life)]() -> const DV::Model::CombatBoostData* {
+        return !life.expired() && m_BoostActive ? &m_CacheBoostData : nullptr;
+    };
     header->m_PlacedCount = [] { CapoArenaSystem* arena = Arena(); return arena ? static_cast<int>(arena->PlayerCaposInArena().size()) : 0; };
     if (guardians) header->SetTeamStats(guardians, true);
     std::vector<std::string> placed;
