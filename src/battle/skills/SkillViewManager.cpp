@@ -6,6 +6,7 @@
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
 #include "src/battle/figures/SkillEffect.h"
+#include "src/battle/skills/SkillEffectTable.h"
 
 using DV::Model::SkillEffectState;
 using DV::Model::SkillModType;
@@ -119,52 +120,17 @@ void SkillViewManager::DeploySkill(const SkillState& skill) {
 // --- Effects on the battle ---
 
 void SkillViewManager::OnEffectDeployed(const SkillEffectState& effect, const SkillState& skill) {
-    const SkillTeam team = ParseSkillTeam(TextOrEmpty(skill.targetTeam));
-    const std::string capoId(TextOrEmpty(effect.capoId));
-    const std::optional<SkillEffect> type = ParseSkillEffect(TextOrEmpty(effect.type));
-    switch (type.value_or(SkillEffect::none)) {
-        case SkillEffect::stun:
-            AddStunMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_SKILL_CAPTAIN);
-            break;
-        case SkillEffect::atkBuff:
-            AddAtkBuffMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_BUFF_ALL_CAPOS);
-            break;
-        case SkillEffect::debuff:
-            AddDebuffMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_DEBUFF_ALL_CAPOS);
-            break;
-        case SkillEffect::shield:
-            AddShieldMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_SHIELD_ALL_CAPOS);
-            break;
-        case SkillEffect::damage:
-            ApplyDamageEffect(team, capoId, effect.amount);
-            Sound(P_SfxID::BATTLE_DAMAGE_ALL_CAPOS);
-            break;
-        case SkillEffect::heal:
-            ApplyHealEffect(team, capoId, effect.amount, TextOrEmpty(skill.skillId));
-            Sound(P_SfxID::BATTLE_HEAL_ALL_CAPOS);
-            break;
-        case SkillEffect::revive:
-            ApplyHealEffect(team, capoId, effect.amount, TextOrEmpty(skill.skillId));
-            Sound(P_SfxID::BATTLE_REVIVE_ALL_CAPOS);
-            break;
-        case SkillEffect::hpBuff:
-            AddHpBuffMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_HEAL_ALL_CAPOS);
-            break;
-        case SkillEffect::atkAndHpBuff:
-            AddAtkBuffMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_BUFF_ALL_CAPOS);
-            AddHpBuffMod(team, capoId, effect.amount, effect.turns);
-            Sound(P_SfxID::BATTLE_HEAL_ALL_CAPOS);
-            break;
-        case SkillEffect::none:
-            Engine::Debug::Log("COMSTATS-> Trying to apply an unsupported skill effect type: " + std::string(TextOrEmpty(effect.type)));
-            break;
-    }
+    if (!m_Neighbours.battle) return;
+    const bool local = ParseSkillTeam(TextOrEmpty(skill.targetTeam)) == SkillTeam::attack;
+    const std::string skillId(TextOrEmpty(skill.skillId));
+    DV::BattleSkills::ApplySkillEffect(*m_Neighbours.battle, local, effect, [this, &skillId] { return OverflowTurns(skillId); },
+                                       [this](P_SfxID id) { Sound(id); });
+}
+
+int SkillViewManager::OverflowTurns(std::string_view skillId) const {
+    if (!m_Neighbours.skillConfigs) return 0;
+    const auto config = m_Neighbours.skillConfigs(skillId);
+    return config && config->EffectConfig && config->EffectConfig->overflow ? config->EffectConfig->turns : 0;
 }
 
 void SkillViewManager::ApplyDamageEffect(SkillTeam team, const std::string& capoId, int amount) {
@@ -172,12 +138,7 @@ void SkillViewManager::ApplyDamageEffect(SkillTeam team, const std::string& capo
 }
 
 void SkillViewManager::ApplyHealEffect(SkillTeam team, const std::string& capoId, int amount, std::string_view skillId) {
-    int overflowTurns = 0;
-    if (m_Neighbours.skillConfigs) {
-        const auto config = m_Neighbours.skillConfigs(skillId);
-        if (config && config->EffectConfig && config->EffectConfig->overflow) overflowTurns = config->EffectConfig->turns;
-    }
-    if (m_Neighbours.battle) m_Neighbours.battle->ApplyHealToCapo(team == SkillTeam::attack, capoId, amount, overflowTurns);
+    if (m_Neighbours.battle) m_Neighbours.battle->ApplyHealToCapo(team == SkillTeam::attack, capoId, amount, OverflowTurns(skillId));
 }
 
 void SkillViewManager::AddMod(SkillTeam team, SkillModType type, const std::string& capoId, int amount, int turns) {

@@ -77,6 +77,8 @@ private:
     Engine::GameObject* ViewTemplate();
     void Sound(QRV::Audio::P_SfxID id);
     void AddMod(SkillTeam team, DV::Model::SkillModType type, const std::string& capoId, int amount, int turns);
+    // A heal's shield turns: its configured effect's when it overflows.
+    int OverflowTurns(std::string_view skillId) const;
 
     Neighbours m_Neighbours;
     SkillViewServices m_Services;

@@ -10,9 +10,12 @@
 #include "src/battle/capos/CapoFetchController.h"
 #include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/hud/BattleAnimations.h"
+#include "src/battle/hud/BattleUI.h"
 #include "src/battle/hud/CombatantUIManager.h"
 #include "src/battle/hud/HPDeltas.h"
 #include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/results/PopUpBoost.h"
 #include "src/battle/skills/SkillsSetup.h"
 #include "src/battle/system/ReplayArithmetic.h"
 #include "src/battle/system/TriggerBattle.h"
@@ -23,10 +26,12 @@
 #include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/startup/profile/ProfileController.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/hud/CurrencyController.h"
+#include "src/ui/localization/LanguageService.h"
 
 using DV::Model::CombatContext;
 using DV::Model::CombatTurn;
@@ -96,6 +101,16 @@ BattleResultsUI* BattleSystem::Results() {
     return m_BattleResults.Get();
 }
 
+BattleUI* BattleSystem::Header() {
+    if (!m_BattleUI) m_BattleUI = Engine::Object::FindObjectOfType<BattleUI>(true);
+    return m_BattleUI.Get();
+}
+
+BattleAnimations* BattleSystem::Animations() {
+    if (!m_BattleAnimations) m_BattleAnimations = Engine::Object::FindObjectOfType<BattleAnimations>(true);
+    return m_BattleAnimations.Get();
+}
+
 bool BattleSystem::ArenaDone() const {
     CapoArenaSystem* arena = Arena();
     return !arena || arena->AnimationsDone();
@@ -162,6 +177,14 @@ Engine::Routine BattleSystem::Stage_InitSystems() {
             if (Capo3dController* figures = staged->m_Capo3DController.Get()) figures->OnBoostActived(boost);
         if (CombatantUIManager::IsAlive()) CombatantUIManager::Instance()->OnBoostActived(&boost);
     }));
+    if (BattleUI* header = Header(); header && arena)
+        m_Unsubscribe.push_back(Subscribe(arena, arena->OnArenaChange, [this](const std::vector<std::string>& ids) {
+            if (BattleUI* live = Header()) live->OnArenaChange(ids);
+        }));
+    if (BattleAnimations* animations = Animations())
+        m_Unsubscribe.push_back(Subscribe(animations, animations->OnCapoFaint, [](int side, const std::string& capoId) {
+            if (CombatantUIManager::IsAlive()) CombatantUIManager::Instance()->ReleaseCombatantUI(side, capoId);
+        }));
     if (arena) {
         m_Unsubscribe.push_back(Subscribe(this, OnFormationFinish, [] {
             if (CapoArenaSystem* staged = Arena()) {
@@ -191,6 +214,7 @@ Engine::Routine BattleSystem::Stage_MoveToBattleSetup() {
     co_await Engine::Wait::Until([] { auto* cameras = Cameras(); return !cameras || !cameras->camInTransition(); });
     // The battle curtain may lift now.
     if (TransitionController::IsAlive()) TransitionController::Instance()->OverrideWaitExpression([] { return true; });
+    ShowHeader();
     PlayMusic(TriggerBattle::Instance()->CachedCombatContext == CombatContext::bossCombat ? QRV::Audio::MusicID::Intro_Boss_Combat
                                                                                            : QRV::Audio::MusicID::Intro_Combat);
 }
@@ -274,6 +298,7 @@ Engine::Routine BattleSystem::Stage_GetFirstTurnFromServer() {
     m_InitialTurn = combat.GetInitialCombatState(*m_CurrentTurn);
     m_EditableTurn = std::make_shared<CombatTurn>();
     if (m_InitialTurn) m_EditableTurn->DeepClone(m_InitialTurn.get());
+    if (BattleUI* header = Header(); header && m_InitialTurn) header->UpdateTurn(*m_InitialTurn, true);
 }
 
 Engine::Routine BattleSystem::Stage_PresentTheEnemyTeam() {
@@ -341,8 +366,10 @@ Engine::Routine BattleSystem::AnimationSequenceOfCurrentTurn() {
     }
     co_await Engine::Wait::Until([this] { return ArenaDone(); });
     if (!CheckWinnerTeamBySkill()) {
-        PlayShots(m_CurrentTurn->LocalShootingInfo, true);
-        PlayShots(m_CurrentTurn->EnemyShootingInfo, false);
+        if (BattleAnimations* animations = Animations()) {
+            animations->AnimShooting(CapoArenaSystem::kPlayerTeam, m_CurrentTurn->LocalShootingInfo);
+            animations->AnimShooting(CapoArenaSystem::kEnemyTeam, m_CurrentTurn->EnemyShootingInfo);
+        }
         UpdateHP();
         co_await Engine::Wait::Until([this] { return ArenaDone(); });
     }
@@ -351,43 +378,18 @@ Engine::Routine BattleSystem::AnimationSequenceOfCurrentTurn() {
     PlayIdle();
 }
 
-void BattleSystem::PlayShots(const DV::Model::RefList<DV::Model::ShootingInfo>& shots, bool localSide) {
-    CapoArenaSystem* arena = Arena();
-    if (!arena || !shots) return;
-    const int shooterSide = localSide ? CapoArenaSystem::kPlayerTeam : CapoArenaSystem::kEnemyTeam;
-    for (const auto& shot : *shots) {
-        if (!shot) continue;
-        // A missing shooter or target skips its animation; the turn's HP still comes from the server.
-        if (Capo3d* shooter = arena->GetCapo3d(shooterSide, DV::Model::TextOrEmpty(shot->capoId))) shooter->PlayAnim_BasicAttack();
-        if (Capo3d* target = arena->GetCapo3d(1 - shooterSide, DV::Model::TextOrEmpty(shot->target))) target->PlayAnim_Finch();
-    }
-}
-
 void BattleSystem::PlayFaints() {
-    CapoArenaSystem* arena = Arena();
-    if (!arena || !m_CurrentTurn) return;
-    for (int side = 0; side < 2; ++side) {
-        const auto& team = side == 0 ? m_CurrentTurn->LocalTeam : m_CurrentTurn->EnemyTeam;
-        if (!team) continue;
-        for (const auto& combatant : *team) {
-            if (!combatant || combatant->CurrentHP > 0) continue;
-            Capo3d* figure = arena->GetCapo3d(side, DV::Model::TextOrEmpty(combatant->CapoId));
-            if (figure && figure->IsCapoAlive()) figure->PlayAnim_Faint();
-        }
-    }
+    BattleAnimations* animations = Animations();
+    if (!animations || !m_CurrentTurn) return;
+    animations->AnimFaint(CapoArenaSystem::kPlayerTeam, m_CurrentTurn->LocalTeam);
+    animations->AnimFaint(CapoArenaSystem::kEnemyTeam, m_CurrentTurn->EnemyTeam);
 }
 
 void BattleSystem::PlayIdle() {
-    CapoArenaSystem* arena = Arena();
-    if (!arena || !m_CurrentTurn) return;
-    for (int side = 0; side < 2; ++side) {
-        const auto& team = side == 0 ? m_CurrentTurn->LocalTeam : m_CurrentTurn->EnemyTeam;
-        if (!team) continue;
-        for (const auto& combatant : *team) {
-            if (!combatant || combatant->CurrentHP <= 0) continue;
-            if (Capo3d* figure = arena->GetCapo3d(side, DV::Model::TextOrEmpty(combatant->CapoId))) figure->PlayAnim_Idle();
-        }
-    }
+    BattleAnimations* animations = Animations();
+    if (!animations || !m_CurrentTurn) return;
+    animations->AnimIdle(CapoArenaSystem::kPlayerTeam, m_CurrentTurn->LocalTeam);
+    animations->AnimIdle(CapoArenaSystem::kEnemyTeam, m_CurrentTurn->EnemyTeam);
 }
 
 bool BattleSystem::CheckWinnerTeamBySkill() const {
@@ -415,19 +417,15 @@ void BattleSystem::UpdateHP() {
             if (hud) hud->UpdateCombatantState(side, *after);
         }
     }
+    if (BattleUI* header = Header()) header->UpdateTurn(*m_CurrentTurn, false);
 }
 
 Engine::Routine BattleSystem::EndOfBattle() {
     FinishLastTurn = true;
     m_PlayerVictory = m_CurrentTurn && m_CurrentTurn->LocalVictory;
-    if (CapoArenaSystem* arena = Arena(); arena && m_InitialTurn) {
+    if (BattleAnimations* animations = Animations(); animations && m_InitialTurn) {
         const int side = m_PlayerVictory ? CapoArenaSystem::kPlayerTeam : CapoArenaSystem::kEnemyTeam;
-        const auto& team = m_PlayerVictory ? m_InitialTurn->LocalTeam : m_InitialTurn->EnemyTeam;
-        if (team)
-            for (const auto& combatant : *team)
-                if (Capo3d* figure = combatant ? arena->GetCapo3d(side, DV::Model::TextOrEmpty(combatant->CapoId)) : nullptr;
-                    figure && figure->IsCapoAlive())
-                    figure->Play_Victory();
+        animations->AnimVictory(side, m_PlayerVictory ? m_InitialTurn->LocalTeam : m_InitialTurn->EnemyTeam);
     }
     co_await Engine::Wait::Until([this] { return ArenaDone(); });
     CombatEnd = true;
@@ -440,6 +438,7 @@ Engine::Routine BattleSystem::EndOfBattle() {
     m_BoostActive = false;
     if (CapoArenaSystem* arena = Arena())
         if (Capo3dController* figures = arena->m_Capo3DController.Get()) figures->ClearBoost();
+    if (BattleUI* header = Header()) header->Close();
     co_await Engine::Wait::Seconds(1.0);
     co_await Engine::Wait::Frame();
 }
@@ -535,6 +534,7 @@ void BattleSystem::ReturnToBoard(bool cancelled) {
 }
 
 void BattleSystem::DisableSystems() {
+    if (BattleUI* header = Header()) header->Hide();
     if (CombatantUIManager::IsAlive()) CombatantUIManager::Instance()->Clear();
     if (HPDeltas::IsAlive()) HPDeltas::Instance()->Clear();
     for (auto& undo : m_Unsubscribe) undo();
@@ -549,6 +549,7 @@ void BattleSystem::ShowEditable(bool localTeam, const DV::Model::CombatantState&
     const int side = localTeam ? CapoArenaSystem::kPlayerTeam : CapoArenaSystem::kEnemyTeam;
     if (CombatantUIManager::IsAlive()) CombatantUIManager::Instance()->UpdateCombatantState(side, combatant);
     DV::ServerMediation::FormulaService::CalculateTeamStats(m_EditableTurn.get(), localTeam);
+    if (BattleUI* header = Header()) header->UpdateTurn(*m_EditableTurn, false);
 }
 
 void BattleSystem::ApplyDamageToCapo(bool localTeam, const std::string& capoId, int damage) {
@@ -623,11 +624,61 @@ Ref<DV::Model::CombatBoostData> BattleSystem::PendingCombatBoost() const {
     return state ? state->PendingCombatBoost : nullptr;
 }
 
-void BattleSystem::OpenBoostOffer() { Engine::Debug::LogWarning("[Boost] no boost offer pop-up in this build"); }
+void BattleSystem::OpenBoostOffer() {
+    if (!m_BoostOffer) m_BoostOffer = Engine::Object::FindObjectOfType<PopUpBoost>(true);
+    PopUpBoost* offer = m_BoostOffer.Get();
+    if (!offer) {
+        Engine::Debug::LogWarning("[Boost] no boost offer pop-up in the content");
+        return;
+    }
+    offer->m_Activate = [this, life = std::weak_ptr<bool>(m_Life)](const DV::Model::CombatBoostData& boost) {
+        if (!life.expired()) OnBoostActivated.Invoke(boost);
+    };
+    offer->Open();
+}
 
 void BattleSystem::OnBoostActive(const DV::Model::CombatBoostData& boost) {
     m_CacheBoostData = boost;
     m_BoostActive = true;
+    if (BattleUI* header = Header()) header->BoostActive(boost);
+}
+
+// The header over the staged arena: the arena's name, both sides' profiles and totals.
+void BattleSystem::ShowHeader() {
+    BattleUI* header = Header();
+    if (!header) return;
+    TriggerBattle* entry = TriggerBattle::Instance();
+    BattleUI::BattleInfo info;
+    if (const auto& tile = entry->m_CachedCombatTileConfig) {
+        const std::string key(DV::Model::TextOrEmpty(tile->ContextKey));
+        info.combatScenario = LanguageService::IsAlive() ? LanguageService::Instance()->GetMessageByKey(key) : key;
+    }
+    using DV::Startup::ProfileController;
+    if (ProfileController::IsAlive()) info.userProfile = ProfileController::Instance()->CachedProfile;
+    const auto& guardians = entry->m_CachedGuardians;
+    const CombatContext context = entry->CachedCombatContext;
+    if (context == CombatContext::raidGateCombat || context == CombatContext::raidBankCombat) {
+        info.enemyProfile = m_Raid ? m_Raid->TargetProfile() : nullptr;
+    } else {
+        // The first enemy's capo for a local battle, the last one (the boss) for a boss battle; none without a team.
+        std::string avatar = "none";
+        if (guardians && !guardians->empty()) {
+            const auto& bot = context == CombatContext::bossCombat ? guardians->back() : guardians->front();
+            if (bot && bot->CapoId) avatar = *bot->CapoId;
+        }
+        info.enemyProfile = std::make_shared<DV::Model::PlayerProfile>(avatar, std::string(BattleUI::KEY_ENEMY_TEAM), "none", "none");
+    }
+    header->m_Boost = [this, life = std::weak_ptr<bool>(m_Life)]() -> const DV::Model::CombatBoostData* {
+        return !life.expired() && m_BoostActive ? &m_CacheBoostData : nullptr;
+    };
+    header->m_PlacedCount = [] { CapoArenaSystem* arena = Arena(); return arena ? static_cast<int>(arena->PlayerCaposInArena().size()) : 0; };
+    if (guardians) header->SetTeamStats(guardians, true);
+    std::vector<std::string> placed;
+    if (CapoArenaSystem* arena = Arena())
+        for (const auto& [capoId, cell] : arena->PlayerCaposInArena()) placed.push_back(capoId);
+    header->SetTeamStats(placed, false);
+    header->SetBattleInfo(info);
+    header->Open();
 }
 
 Ref<DV::Model::CombatBoostData> BattleSystem::CacheBoostData() const {

@@ -25,8 +25,11 @@
 #include "src/core/model/CombatRecords.h"
 #include "src/core/services/CombatSeams.h"
 
+class BattleAnimations;
 class BattleFormation;
 class BattleResultsUI;
+class BattleUI;
+class PopUpBoost;
 
 class BattleSystem : public SingletonAsComponent<BattleSystem>,
                      public ISkillEffectTarget,
@@ -41,6 +44,9 @@ public:
     // --- Parts (found in the scene when not set) ---
     Engine::Ref<BattleFormation> m_BattleFormation;
     Engine::Ref<BattleResultsUI> m_BattleResults;
+    Engine::Ref<BattleUI> m_BattleUI;
+    Engine::Ref<BattleAnimations> m_BattleAnimations;
+    Engine::Ref<PopUpBoost> m_BoostOffer;
     IBattleRaid* m_Raid = nullptr;
 
     // --- State ---
@@ -127,8 +133,10 @@ private:
     void ShowEditable(bool localTeam, const DV::Model::CombatantState& combatant);
     BattleFormation* Formation();
     BattleResultsUI* Results();
+    BattleUI* Header();
+    BattleAnimations* Animations();
+    void ShowHeader();
     bool ArenaDone() const;
-    void PlayShots(const DV::Model::RefList<DV::Model::ShootingInfo>& shots, bool localSide);
     void PlayFaints();
     void PlayIdle();
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/json/Json.h"
+#include "src/battle/skills/SkillEffectTable.h"
 
 namespace BattleReplay {
 
@@ -87,29 +88,8 @@ std::vector<SkillGroup> SkillsToShow(const DV::Model::CombatTurn& turn) {
 
 void DeployEffect(ISkillEffectTarget& battle, const DV::Model::SkillEffectState& effect, const DV::Model::SkillState& skill,
                   const OverflowTurns& overflowTurns) {
-    const bool local = IsLocalTeam(DV::Model::TextOrEmpty(skill.targetTeam));
-    const std::string capo(DV::Model::TextOrEmpty(effect.capoId));
-    const auto type = ParseSkillEffect(DV::Model::TextOrEmpty(effect.type));
-    switch (type.value_or(SkillEffect::none)) {
-        case SkillEffect::stun: battle.AddModToCapo(local, SkillModType::stun, capo, effect.amount, effect.turns); return;
-        case SkillEffect::atkBuff:
-        case SkillEffect::debuff:  // the amount as sent
-            battle.AddModToCapo(local, SkillModType::atk, capo, effect.amount, effect.turns);
-            return;
-        case SkillEffect::shield: battle.AddModToCapo(local, SkillModType::shield, capo, effect.amount, effect.turns); return;
-        case SkillEffect::damage: battle.ApplyDamageToCapo(local, capo, effect.amount); return;
-        case SkillEffect::heal:
-        case SkillEffect::revive:
-            battle.ApplyHealToCapo(local, capo, effect.amount, overflowTurns ? overflowTurns(skill) : 0);
-            return;
-        case SkillEffect::hpBuff: battle.AddModToCapo(local, SkillModType::hp, capo, effect.amount, effect.turns); return;
-        case SkillEffect::atkAndHpBuff:
-            battle.AddModToCapo(local, SkillModType::atk, capo, effect.amount, effect.turns);
-            battle.AddModToCapo(local, SkillModType::hp, capo, effect.amount, effect.turns);
-            return;
-        case SkillEffect::none: break;
-    }
-    Engine::Debug::Log("COMSTATS-> Trying to apply an unsupported skill effect type: " + std::string(DV::Model::TextOrEmpty(effect.type)));
+    DV::BattleSkills::ApplySkillEffect(battle, IsLocalTeam(DV::Model::TextOrEmpty(skill.targetTeam)), effect,
+                                       [&] { return overflowTurns ? overflowTurns(skill) : 0; });
 }
 
 void ApplySkillsDirectly(ISkillEffectTarget& battle, const DV::Model::CombatTurn& turn, const OverflowTurns& overflowTurns) {

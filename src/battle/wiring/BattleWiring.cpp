@@ -5,9 +5,11 @@
 #include "platform/core/GameObject.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/results/PopUpBoost.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
+#include "src/board/cameras/CameraController.h"
 #include "src/board/boss/BossSeams.h"
 #include "src/board/popups/BuildingPopUps.h"
 #include "src/board/reset/BoardReset.h"
@@ -21,6 +23,7 @@ namespace DV::BattleWiring {
 namespace {
 
 constexpr const char* kResults = "battle/BattleResults";
+constexpr const char* kCameras = "battle/BattleCameras";
 
 // The board's battle buttons, answered by the battle entry.
 class EntryPlugs final : public ViewController::IBusinessBattles, public ViewController::IBankBattles, public ViewController::IBossBattles {
@@ -45,6 +48,27 @@ void StartResults() {
     BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
 }
 
+// The formation and action cameras, over the arena, handed to the camera hub and kept under it.
+void BringUpBattleCameras() {
+    auto* hub = Cameras::CameraController::Instance();
+    if (hub->vCamBattleFormation && hub->vCamBattleExecution) return;
+    std::string error;
+    Engine::GameObject* original = Engine::Catalogue::Template(kCameras, &error);
+    Engine::GameObject* rig = original ? Engine::Object::Instantiate(original) : nullptr;
+    if (!rig) {
+        Engine::Debug::LogError("[BATTLE] no battle cameras: " + error);
+        return;
+    }
+    rig->GetTransform()->SetParent(hub->GetTransform(), false);
+    auto child = [rig](const char* name) -> Engine::GameObject* {
+        Engine::Transform* found = rig->GetTransform()->Find(name);
+        return found ? found->GetGameObject() : nullptr;
+    };
+    hub->vCamBattleFormation = child("VCamBattleFormation");
+    hub->vCamBattleExecution = child("VCamBattleExecution");
+    if (!hub->vCamBattleFormation || !hub->vCamBattleExecution) Engine::Debug::LogError("[BATTLE] the battle cameras' content lacks a camera");
+}
+
 void RegisterHooks() {
     if (!Pipeline::BoardReset::IsAlive()) return;
     Pipeline::BoardReset& reset = *Pipeline::BoardReset::Instance();
@@ -67,6 +91,7 @@ void RegisterBattleContent() {
     ComponentRegistry::Register<BattleResultsUI>("BattleResultsUI");
     ComponentRegistry::Register<PopUpVictory>("PopUpVictory");
     ComponentRegistry::Register<PopUpDefeat>("PopUpDefeat");
+    ComponentRegistry::Register<PopUpBoost>("PopUpBoost");
 }
 
 void BringUpBattle() {
@@ -75,6 +100,7 @@ void BringUpBattle() {
     using Engine::Object;
     if (BoardWiring::BringUpTemplate(Object::FindObjectOfType<BattleResultsUI>(true) != nullptr, kResults, "battle results"))
         BattleResultsUI::Instance();  // the one from content, stored
+    BringUpBattleCameras();
     TriggerBattle* entry = TriggerBattle::Instance();
     BattleSystem* director = BattleSystem::Instance();
     entry->m_Raid = &g_Raid;

@@ -5,8 +5,11 @@
 #include "platform/core/GameObject.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/hud/BattleAnimations.h"
+#include "src/battle/hud/BattleUI.h"
 #include "src/battle/hud/CombatantUIManager.h"
 #include "src/battle/hud/HPDeltas.h"
+#include "src/battle/results/BattleModifier.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
 
 namespace DV::BattleWiring {
@@ -24,6 +27,9 @@ void RegisterFormationContent() {
     ComponentRegistry::Register<CombatantUIManager>("CombatantUIManager");
     ComponentRegistry::Register<HPDeltaInstance>("HPDeltaInstance");
     ComponentRegistry::Register<HPDeltas>("HPDeltas");
+    ComponentRegistry::Register<BattleModifier>("BattleModifier");
+    ComponentRegistry::Register<BattleUI>("BattleUI");
+    ComponentRegistry::Register<BattleAnimations>("BattleAnimations");
 }
 
 bool BringUpFormation() {
@@ -40,6 +46,8 @@ bool BringUpFormation() {
         Engine::Debug::LogError("[FORMATION] the formation screen or the combatant HUD is missing from the content");
         return false;
     }
+    // The tutorial's modifier, from the formation's content, stored.
+    if (Object::FindObjectOfType<BattleModifier>(true)) BattleModifier::Instance();
     CapoArenaSystem* arena = CapoArenaSystem::Instance();
     formation->JoinArena(arena);
     arena->m_Capo2DController = bar;

@@ -20,6 +20,18 @@ void CanvasComp::Start() {
     if (CanvasController::IsAlive()) CanvasController::Instance()->Adopt(this);
 }
 
+void CanvasComp::FollowContext(bool hidden) {
+    GameObject* object = GetGameObject();
+    if (hidden) {
+        if (!m_HiddenByContext) m_ActiveBeforeHidden = object->ActiveSelf();
+        m_HiddenByContext = true;
+        object->SetActive(false);
+    } else if (m_HiddenByContext) {
+        m_HiddenByContext = false;
+        object->SetActive(m_ActiveBeforeHidden);
+    }
+}
+
 void CanvasComp::SortOrderCanvas(int order) {
     if (Canvas* own = canvas.Get()) own->SetSortingOrder(order);
 }
@@ -41,6 +53,11 @@ void CanvasController::Adopt(CanvasComp* comp) {
         const bool known = std::any_of(canvasDuringBoard.begin(), canvasDuringBoard.end(),
                                        [group](const Ref<CanvasGroup>& ref) { return ref.Get() == group; });
         if (!known) canvasDuringBoard.push_back(group);
+    }
+    if (!comp->hiddenInContexts.empty()) {
+        const bool known = std::any_of(deactivateOnlyWithContext.begin(), deactivateOnlyWithContext.end(),
+                                       [&listed](const UIContext& entry) { return listed(entry.canvasComp); });
+        if (!known) deactivateOnlyWithContext.push_back(UIContext{comp->hiddenInContexts, {comp}});
     }
     if (placed) SortCanvasOrder();
 }
@@ -87,7 +104,10 @@ void CanvasController::ShowCanvasInContext(GameContext context) {
     for (const auto& entry : deactivateOnlyWithContext) {
         const bool show = !listed(entry);
         for (auto& comp : entry.canvasComp) {
-            if (CanvasComp* live = comp.Get()) live->HandleChangeContext(show);
+            CanvasComp* live = comp.Get();
+            if (!live) continue;
+            if (live->hiddenInContexts.empty()) live->HandleChangeContext(show);
+            else live->FollowContext(!show);
         }
     }
 }

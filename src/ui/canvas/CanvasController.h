@@ -15,21 +15,28 @@ namespace DV::ViewController {
 
 // On each managed canvas. A canvas built apart from the controller (a template of its own) names the
 // controller's layer it belongs to, and whether it is the board's own UI, faded while a window is open;
-// the controller takes it in when both exist.
+// the controller takes it in when both exist. It may also name the game contexts it is off in.
 class CanvasComp : public Engine::Component {
 public:
     Engine::Ref<Engine::Canvas> canvas;  // the one on its own object when not set
     std::string layer;                   // a `canvasLayerOrder` entry's label, or empty
     bool boardUI = false;
+    std::vector<GameContext> hiddenInContexts;
 
     void SortOrderCanvas(int order);
     void HandleChangeContext(bool show) { GetGameObject()->SetActive(show); }
+    // For a canvas that names its contexts: off in them, and back to the state it had before after them.
+    void FollowContext(bool hidden);
 
 protected:
     void Awake() override;
     void Start() override;
+
+private:
+    bool m_HiddenByContext = false;
+    bool m_ActiveBeforeHidden = true;
 };
-DV_RECORD(CanvasComp, canvas, layer, boardUI)
+DV_RECORD(CanvasComp, canvas, layer, boardUI, hiddenInContexts)
 
 struct CanvasLayerOrder {
     std::string layer;
@@ -61,7 +68,7 @@ public:
     void ShowCanvasBoard();
     void HideCanvasBoard();
     void AvoidShowCanvasBoard() { avoidShowCanvasBoard = true; }
-    // Takes in a canvas that names a layer or is board UI, and orders it.
+    // Takes in a canvas that names a layer, is board UI or names contexts, and orders it.
     void Adopt(CanvasComp* comp);
     void EnableShowCanvasBoard() { avoidShowCanvasBoard = false; }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Debug.h"
 #include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleModifier.h"
 #include "src/core/foundation/NotificationCenter.h"
 #include "src/ui/widgets/ButtonDim.h"
 #include "tests/battle/formation/DragFixture.h"
@@ -214,6 +215,58 @@ TEST_F(FormationTest, TheEnemyTeamComesASecondAfterTheStrip) {
     EXPECT_TRUE(arena->GetAllEnemyCapos().empty());
     player.RunFor(0.3);
     EXPECT_EQ(1u, arena->GetAllEnemyCapos().size());
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial's hold on the formation, through the scene's modifier.
+TEST_F(FormationTest, TheModifierSetsTheMinimumPlacesAttackersAndLocksDragAndReplace) {
+    auto* modifier = roots[0]->AddComponent<BattleModifier>();
+    modifier->m_Formation = panel;
+    panel->CreateCaposUI(State()->CapoStates);
+    arena->OnArenaChange.Add([this](const std::vector<std::string>& ids) { panel->OnArenaChange(ids); });
+
+    // Two placed at once on their cells; three required; a cell without a slot places nothing.
+    modifier->SetMinAttackers(3);
+    EXPECT_EQ(3, panel->m_MinAttackers);
+    modifier->SpawnInstantCapos({"c1", "c3", "c2"}, {{0, 0}, {1, 0}, {7, 7}});
+    EXPECT_EQ("c1@00 c3@10", Placed());
+    EXPECT_TRUE(StartDimmed());
+    modifier->ResetMinAttackers();
+    EXPECT_EQ(panel->m_DefaultMinAttackers, panel->m_MinAttackers);
+    EXPECT_FALSE(StartDimmed()) << "the button follows the minimum at once";
+    modifier->minAttackers = 2;
+    modifier->SetMinAttackers();
+    EXPECT_EQ(2, panel->m_MinAttackers);
+
+    // Locked: a figure cannot be dragged off, nor a placed capo replaced; unlocked, both work again.
+    modifier->CapoDragLock();
+    modifier->CapoReplaceLock();
+    EXPECT_FALSE(arena->AllowCapo3DDrag);
+    EXPECT_FALSE(arena->AllowCapoReplace);
+    DragFigure("c1", glm::vec2(270, 900));
+    EXPECT_EQ("c1@00 c3@10", Placed());
+    modifier->CapoDragUnlock();
+    modifier->CapoReplaceUnlock();
+    EXPECT_TRUE(arena->AllowCapo3DDrag && arena->AllowCapoReplace);
+    DragFigure("c1", glm::vec2(270, 900));
+    EXPECT_EQ("c3@10", Placed());
+
+    // The authored attackers (more ids than cells: the extra one is left out).
+    modifier->m_Attackers = {"c1", "c2"};
+    modifier->m_Positions = {{0, 0}};
+    modifier->SpawnInstantCapos();
+    EXPECT_EQ("c3@10 c1@00", Placed());
+
+    // Without a formation nothing changes.
+    modifier->m_Formation = nullptr;
+    Engine::Object::Destroy(panel->GetGameObject());
+    player.Step();
+    modifier->SetMinAttackers(5);
+    modifier->SpawnInstantCapos({"c2"}, {{0, 0}});
+    EXPECT_EQ("c3@10 c1@00", Placed());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "platform/ui/UITest.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/hud/BattleUI.h"
 #include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/results/PopUpBoost.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
@@ -290,6 +292,49 @@ TEST_F(BattlePaths, TheAutomaticPlayerFightsTheBusinessUnderItsTokenThroughTheSc
     const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
     EXPECT_EQ(order, events);
     ASSERT_TRUE(Run([&] { return automatic->MovesApplied() == 1; }, "the move after the battle"));
+}
+
+TEST_F(BattlePaths, TheBoostBoughtInTheFormationRaisesTheBattleAndIsUsedUpByIt) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03"}));
+    BattleUI* header = Engine::Object::FindObjectOfType<BattleUI>(true);
+    ASSERT_TRUE(header && header->IsShown()) << "the header is over the staged arena";
+    const int attackBefore = header->ShownAttack(0);
+    ASSERT_GT(attackBefore, 0);
+    std::vector<std::string> boosts;
+    BattleSystem::Instance()->OnBoostActivated.Add([&](const DV::Model::CombatBoostData& boost) {
+        boosts.push_back(std::string(DV::Model::TextOrEmpty(boost.stat)) + " " + std::to_string(boost.amount));
+    });
+
+    // The offer: the ATK text with its amount and the ATK icon; paid in diamonds.
+    ASSERT_TRUE(formation->btnBoost->GetGameObject()->ActiveInHierarchy());
+    Press(formation->btnBoost->button.Get());
+    PopUpBoost* offer = Engine::Object::FindObjectOfType<PopUpBoost>(true);
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(Run([&] { return offer->CanBeClosed() && !offer->IsBusy(); }, "the boost offer"));
+    EXPECT_NE(std::string::npos, offer->txtMessage->GetText().find("+15 attack")) << offer->txtMessage->GetText();
+    EXPECT_EQ(offer->spriteBoostATK, offer->iconModBoost->GetSprite());
+    const int diamonds = GameStateService::Instance()->GameState()->CurrencyState->HardCurrency;
+    Press(offer->btnConfirm->button.Get());
+    ASSERT_TRUE(Run([&] { return BattleSystem::Instance()->BoostActive() && offer->IsClosed(); }, "the granted boost"));
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/extra-feature/combat-boost"));
+    EXPECT_EQ((std::vector<std::string>{"atk 15"}), boosts);
+    EXPECT_EQ(diamonds - 50, GameStateService::Instance()->GameState()->CurrencyState->HardCurrency);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free again";
+    EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(formation->btnBoost->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(attackBefore + 2 * 15, header->ShownAttack(0)) << "once per placed capo";
+
+    // Fought, the boost is used up.
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(BattleSystem::Instance()->BoostActive());
+    EXPECT_FALSE(header->IsShown()) << "the header is gone with the arena";
+    EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
 }
 
 }  // namespace

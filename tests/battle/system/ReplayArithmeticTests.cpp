@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "src/battle/skills/SkillEffectTable.h"
 #include "src/battle/system/ReplayArithmetic.h"
 
 namespace {
@@ -179,6 +180,37 @@ TEST(DeployEffect, EachEffectKindIsItsBattleOperation) {
         auto skill = Skill("x", c.type, true, c.targetTeam);
         BattleReplay::DeployEffect(target, *(*skill->effects)[0], *skill, [](const DV::Model::SkillState&) { return 4; });
         EXPECT_EQ(c.expected, target.calls) << c.type;
+    }
+}
+
+// The presentation and the fallback share one table: each step's sound comes with it, and a heal's
+// overflow turns are asked for only when a heal is applied.
+TEST(SkillEffectTable, EachStepCarriesItsSoundAndOnlyHealsAskForOverflow) {
+    using QRV::Audio::P_SfxID;
+    struct Case {
+        const char* type;
+        std::vector<P_SfxID> sounds;
+        int overflowAsks;
+    };
+    const Case cases[] = {
+        {"stun", {P_SfxID::BATTLE_SKILL_CAPTAIN}, 0},
+        {"debuff", {P_SfxID::BATTLE_DEBUFF_ALL_CAPOS}, 0},
+        {"damage", {P_SfxID::BATTLE_DAMAGE_ALL_CAPOS}, 0},
+        {"heal", {P_SfxID::BATTLE_HEAL_ALL_CAPOS}, 1},
+        {"revive", {P_SfxID::BATTLE_REVIVE_ALL_CAPOS}, 1},
+        {"atkAndHpBuff", {P_SfxID::BATTLE_BUFF_ALL_CAPOS, P_SfxID::BATTLE_HEAL_ALL_CAPOS}, 0},
+        {"none", {}, 0},
+    };
+    for (const Case& c : cases) {
+        RecordingTarget target;
+        auto skill = Skill("x", c.type, true, "attack");
+        std::vector<P_SfxID> sounds;
+        int asks = 0;
+        const bool known = DV::BattleSkills::ApplySkillEffect(target, true, *(*skill->effects)[0], [&] { return ++asks, 3; },
+                                                              [&](P_SfxID id) { sounds.push_back(id); });
+        EXPECT_EQ(!c.sounds.empty(), known) << c.type;
+        EXPECT_EQ(c.sounds, sounds) << c.type;
+        EXPECT_EQ(c.overflowAsks, asks) << c.type;
     }
 }
 

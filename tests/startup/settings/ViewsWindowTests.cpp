@@ -16,6 +16,7 @@
 #include "src/startup/settings/SettingsContent.h"
 #include "src/startup/settings/SettingsController.h"
 #include "src/startup/settings/SettingsUI.h"
+#include "src/ui/canvas/CanvasContent.h"
 #include "tests/platform/window/WindowFixture.h"
 
 using namespace DV::Startup;
@@ -23,6 +24,7 @@ using namespace DV::Startup;
 namespace {
 
 void LoadViews() {
+    DV::UI::RegisterCanvasContent();  // the board's HUD pieces name the contexts they are off in
     RegisterProfileContent();
     RegisterSettingsContent();
     std::string error;
