@@ -11,6 +11,8 @@
 #include "src/store/bundles/BundleService.h"
 #include "src/store/dailyoffer/DailyOfferService.h"
 #include "src/store/service/StoreMediationService.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
+#include "src/store/shortcuts/ShortcutsContent.h"
 #include "src/store/window/PurchaseInProgressController.h"
 #include "src/store/window/StoreContent.h"
 #include "src/store/window/StoreController.h"
@@ -60,6 +62,14 @@ Store::StoreController* Controller() {
     const bool built = Store::StoreController::IsAlive() || Engine::Object::FindObjectOfType<Store::StoreController>(true);
     if (!BoardWiring::BringUpTemplate(built, Store::kStoreTemplate, "store window")) return nullptr;
     return Store::StoreController::Instance();
+}
+
+// The board's bundle shortcuts, built from their template the first time.
+Store::BundleComponents_Controller* Shortcuts() {
+    const bool built = Store::BundleComponents_Controller::IsAlive() ||
+                       Engine::Object::FindObjectOfType<Store::BundleComponents_Controller>(true);
+    if (!BoardWiring::BringUpTemplate(built, Store::kBundlesRigTemplate, "bundle shortcuts")) return nullptr;
+    return Store::BundleComponents_Controller::Instance();
 }
 
 // The menu bar's store tab.
@@ -153,6 +163,7 @@ Engine::Purchasing::PurchasingStandIn* StandIn() { return g_StandIn.get(); }
 
 void RegisterStoreHooks(Pipeline::BoardReset& reset) {
     Store::RegisterStoreWindowContent();
+    Store::RegisterBundleShortcutsContent();
     ViewController::MenuNeighbours().store = &g_MenuStore;
     ViewController::Neighbours().store = &g_Shortcuts;
     ViewController::RewardRevealNeighbours().purchase = &g_RevealPurchase;
@@ -164,6 +175,14 @@ void RegisterStoreHooks(Pipeline::BoardReset& reset) {
                                            if (Store::StoreController::IsAlive()) Store::StoreController::Instance()->Clean();
                                        },
                                        .controller = &Pipeline::LiveController<Store::StoreController>});
+    reset.Register("BundleComponents_Controller",
+                   {.start = [] {
+                        if (Store::BundleComponents_Controller* shortcuts = Shortcuts()) shortcuts->CustomStart();
+                    },
+                    .clean = [] {
+                        if (Store::BundleComponents_Controller::IsAlive()) Store::BundleComponents_Controller::Instance()->Clean();
+                    },
+                    .controller = &Pipeline::LiveController<Store::BundleComponents_Controller>});
 }
 
 void PlugStore(ServerCom::IErrorDialogs* dialogs) {

@@ -67,7 +67,9 @@ TEST_F(BundlePaths, BundlesStartAreBoughtEndAndSurviveARestart) {
     const auto wakeUp = Promise::Find(std::string("view_") + kIap);
     ASSERT_NE(nullptr, wakeUp);
     EXPECT_EQ(DV::ServerMediation::FormulaService::AddExtraTimeInSeconds(stage->endDate, 10, true).value_or(""), wakeUp->timePromise);
-    EXPECT_EQ(1u, Promise::RegisteredKeys(DV::Model::PromiseType::bundle).size());
+    // Beside it, the countdowns of the board's shortcut cards: one per special offer, keyed by its id.
+    const std::vector<std::string> keys{kHcRange, "com.dunvarro.store.item_28", kHcStage, std::string("view_") + kIap};
+    EXPECT_EQ(keys, Promise::RegisteredKeys(DV::Model::PromiseType::bundle));
 
     // A game-currency bundle: "bundle", the wallet charged, the purchase counted and kept.
     const Bought hc = Buy(kHcRange);

@@ -33,6 +33,7 @@
 #include "src/startup/screens/FTAuthViewController.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
 #include "src/store/bundles/BundleService.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
 #include "src/store/window/StoreBundles_Controller.h"
 #include "src/store/window/StoreController.h"
 #include "src/store/window/StoreUI.h"
@@ -161,7 +162,15 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 0, .byHand = true});
     ASSERT_TRUE(automatic);
     ASSERT_NO_FATAL_FAILURE(SignInToTheBoard(automatic));
-    Settle(1.0);
+    // The board's bundle pop-ups open by themselves first; each is closed.
+    auto* shortcuts = DV::Store::BundleComponents_Controller::Instance();
+    ASSERT_TRUE(Run([&] { return shortcuts->Opening(); }, "the bundle pop-ups' opening"));
+    while (shortcuts->Opening()) {
+        DV::Store::BundlePopUp* popUp = shortcuts->bundlePopUp.Get();
+        ASSERT_TRUE(Run([&] { return !shortcuts->Opening() || (popUp->isOpen && popUp->CanBeClosed()); }, "a bundle pop-up"));
+        if (popUp->isOpen) popUp->ClosePopUp();
+        Settle(0.5);
+    }
     ASSERT_EQ(6u, DV::ServerMediation::BundleService::Instance()->GetAllActiveBundles()->size());
     ASSERT_TRUE(DV::ViewController::MenuNeighbours().store);
     DV::ViewController::MenuNeighbours().store->Open(DV::ViewController::StoreSection::Bundles);
