@@ -141,17 +141,24 @@ def dice_card(p):
     return offer_card(p, "StoreUI_Item_Dice", "#7A3E9D")
 
 
-def ad_card(p, name):
+def ad_card(p, name, reward="StoreHc", placement="store_hc"):
+    """A rewarded-ad card: its ad button (the buy button) offers the placement's ad while it has one."""
     comp = {"type": "StoreUI_Item_Ad"}
     comp.update(card_common(p))
-    comp["disabler"] = None
     del comp["disabler"]
-    return obj(name, [rect(size=(300, 330)), comp], [
-        obj("Back", [rect(size=(300, 330)), image("store/card", "#3A3A48")]),
-        obj("Glow", [rect(pos=(0, 30), size=(180, 180)), image("store/glow", "#FFFFFF44")]),
-        obj("Icon", [rect(pos=(0, 30), size=(110, 110)), image("art/ui/token", "#9A9AA8")]),
-        obj("Name", [rect(pos=(0, 132), size=(280, 50))] + text("", 24, "#C8C8D0")),
-        buy_button(p, "#5A5A66"),
+    ad = {"type": "AdButtonComponent", "m_spritesRewards": ["art/ui/sc", "art/ui/hc", "art/ui/dice", "art/ui/card"],
+          "m_rewardIcon": p + "/Icon", "m_button": p + "/Buy", "objectsToHide": [p + "/Glow", p + "/Buy/Video"],
+          "m_haveDisableState": True, "m_reward": reward, "m_adControlId": placement}
+    return obj(name, [rect(size=(300, 330)), comp, ad], [
+        obj("Back", [rect(size=(300, 330)), image("store/card", "#3A5A48")]),
+        obj("Glow", [rect(pos=(0, 30), size=(180, 180)), image("store/glow", "#FFF2A088")]),
+        obj("Icon", [rect(pos=(0, 30), size=(110, 110)), image("art/ui/token")]),
+        obj("Name", [rect(pos=(0, 132), size=(280, 50))] + text("", 26, "#FFE9A8")),
+        obj("Buy", [rect(pos=(0, -120), size=(220, 64)), image("art/ui/button", "#E0A020", raycast=True),
+                    {"type": "Button", "m_TargetGraphic": p + "/Buy"}], [
+            obj("Cost", [rect(size=(210, 56))] + text("", 30, "#FFFFFF")),
+            obj("Video", [rect(size=(40, 40)), image("art/ui/task")]),
+        ]),
     ], active=False)
 
 
@@ -364,8 +371,8 @@ def store():
     chests = [look(c, "Store_Chest_" + c, "", "art/ui/chest", "store/glow")
               for c in ["storeBasic", "storeSuper", "storeUltra", "singleUncommon", "singleRare", "singleEpic",
                         "chest_1", "chest_2", "chest_3"]]
-    ads = [{"id": 0, "packName": "Store_AdNotOffered", "reward": "StoreHc", "showAmount": False, "showIcon": False},
-           {"id": 1, "packName": "Store_AdNotOffered", "reward": "Dices", "showAmount": False, "showIcon": False}]
+    ads = [{"id": 0, "packName": "Store_Ad_FreeDiamonds", "reward": "StoreHc", "showAmount": False, "showIcon": False},
+           {"id": 1, "packName": "Store_Ad_FreeDice", "reward": "Dices", "showAmount": False, "showIcon": False}]
     sections = [
         bundles_section(lst),
         daily_offer_section(lst),

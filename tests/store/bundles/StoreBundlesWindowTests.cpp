@@ -32,6 +32,9 @@
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/screens/FTAuthViewController.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
+#include "platform/prefs/Settings.h"
+#include "src/ads/controller/AdButtonComponent.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/store/bundles/BundleService.h"
 #include "src/store/shortcuts/BundleComponents_Controller.h"
 #include "src/store/window/StoreBundles_Controller.h"
@@ -52,6 +55,8 @@ constexpr double kFrame = 1.0 / 30.0;
 class StoreBundlesWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The ads start, so the store's ad cards are offered.
+        Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "window-app-key");
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Engine::Input::Reset();
@@ -94,6 +99,7 @@ protected:
     }
     void TearDown() override {
         ClientSetup::Clear();
+        Engine::Settings::ClearOverride(DV::AdsWiring::kAppKeySetting);
         if (player) {
             player->RemoveExternalWork(curl.get());
             player.reset();
@@ -259,6 +265,12 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     ui->ScrollToItem(dynamic_cast<Engine::RectTransform*>(daily->GetTransform()));
     Settle(1.0);
     Shot("store-daily-offers");
+
+    // The ads section's cards: the store's ad buttons, offered while their placements have stock.
+    ui->scroll->SetVerticalNormalizedPosition(0.0f);  // the last section
+    Settle(1.0);
+    EXPECT_TRUE(ui->storeSection_Ads->items[1]->GetGameObject()->GetComponent<DV::Ads::AdButtonComponent>()->IsOffered());
+    Shot("store-ad-cards");
 }
 
 }  // namespace

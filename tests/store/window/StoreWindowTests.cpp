@@ -76,12 +76,10 @@ TEST_F(StoreWindow, TheMenuBarOpensTheStoreWithItsSectionsAndCards) {
         EXPECT_EQ(dice[i].cost, item->txCost->GetText()) << i;
         EXPECT_EQ(dice[i].enabled, item->BuyEnabled()) << i;
     }
-    // Briefcases: enabled exactly when the wallet covers the cost; ad cards not offered.
+    // Briefcases: enabled exactly when the wallet covers the cost; the ad cards by their rewards.
     for (const auto& item : w->storeSection_Briefcase->items) EXPECT_EQ(120 >= item->itemData.cost, item->BuyEnabled()) << item->itemData.id;
-    for (const auto& item : w->storeSection_Ads->items) {
-        EXPECT_FALSE(item->BuyEnabled());
-        EXPECT_EQ("Not offered yet", item->txItemName->GetText());
-    }
+    EXPECT_EQ("Free diamonds", w->storeSection_Ads->items[0]->txItemName->GetText());
+    EXPECT_EQ("Free dice", w->storeSection_Ads->items[1]->txItemName->GetText());
 }
 
 TEST_F(StoreWindow, BriefcaseCardsTakeTheirTitleAndPlaceByChestId) {
