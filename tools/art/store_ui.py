@@ -434,6 +434,34 @@ def store():
     ])}
 
 
+def purchase_sheet():
+    """The purchase stand-in's Buy / Cancel sheet of a windowed run, over everything but the dialogs."""
+    root = "PurchaseSheet"
+    panel = root + "/Canvas/Panel"
+    frame = panel + "/Frame"
+    return {"root": obj(root, [{"type": "PurchaseSheet", "panel": panel, "txtProduct": frame + "/Product",
+                                "txtPrice": frame + "/Price", "btnBuy": frame + "/Buy", "btnCancel": frame + "/Cancel"}], [
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 970}], [
+            obj("Panel", [fill(), image("ui/capos/panel", "#000000C0", raycast=True)], [
+                obj("Frame", [rect((0.5, 0), (0.5, 0), (0, 260), (760, 480)), image("art/ui/popup", "#F2F2F5")], [
+                    obj("Title", [rect(pos=(0, 170), size=(700, 60))] + text("Confirm your purchase", 38, "#202028")),
+                    obj("Note", [rect(pos=(0, 115), size=(700, 40))] + text("Stand-in store: no money is charged", 24, "#606070")),
+                    obj("Product", [rect(pos=(0, 45), size=(700, 50))] + text("", 26, "#202028")),
+                    obj("Price", [rect(pos=(0, -20), size=(700, 60))] + text("", 44, "#202028")),
+                    obj("Cancel", [rect(pos=(-170, -150), size=(280, 90)), image("art/ui/button", "#8A8A96", raycast=True),
+                                   {"type": "Button", "m_TargetGraphic": frame + "/Cancel"}], [
+                        obj("Text", [rect(size=(260, 80))] + text("Cancel", 36, "#FFFFFF")),
+                    ]),
+                    obj("Buy", [rect(pos=(170, -150), size=(280, 90)), image("art/ui/button", "#2F7DE1", raycast=True),
+                                {"type": "Button", "m_TargetGraphic": frame + "/Buy"}], [
+                        obj("Text", [rect(size=(260, 80))] + text("Buy", 36, "#FFFFFF")),
+                    ]),
+                ]),
+            ], active=False),
+        ]),
+    ])}
+
+
 # --- The board's bundle shortcuts ---
 
 SHORTCUT_ICONS = ["art/ui/chest", "art/ui/hc", "art/ui/dice", "art/ui/card", "art/ui/sc", "art/ui/shard"]
@@ -561,9 +589,10 @@ def main():
         w, h, pixel = maker()
         png("png/%s.png" % name, w, h, pixel)
         sprites["store/" + name] = {"width": w, "height": h, "file": "png/%s.png" % name}
-    catalogue = {"sprites": sprites, "templates": {"store/Store": "Store.template.json", "store/BundlesRig": "BundlesRig.template.json"}}
+    catalogue = {"sprites": sprites, "templates": {"store/Store": "Store.template.json", "store/BundlesRig": "BundlesRig.template.json",
+                                           "store/PurchaseSheet": "PurchaseSheet.template.json"}}
     for name, value in (("catalogue.json", catalogue), ("Store.template.json", store()),
-                        ("BundlesRig.template.json", bundles_rig())):
+                        ("BundlesRig.template.json", bundles_rig()), ("PurchaseSheet.template.json", purchase_sheet())):
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
             json.dump(value, out, indent=1)
             out.write("\n")

@@ -4,6 +4,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Application.h"
 #include "platform/core/Object.h"
 #include "src/cards/draw/CardsSeams.h"
 #include "src/events/service/EventSeams.h"
@@ -14,6 +15,7 @@
 #include "src/store/shortcuts/BundleComponents_Controller.h"
 #include "src/store/shortcuts/ShortcutsContent.h"
 #include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/PurchaseSheet.h"
 #include "src/store/window/StoreContent.h"
 #include "src/store/window/StoreController.h"
 #include "src/ui/hud/HudSeams.h"
@@ -185,7 +187,26 @@ void RegisterStoreHooks(Pipeline::BoardReset& reset) {
                     .controller = &Pipeline::LiveController<Store::BundleComponents_Controller>});
 }
 
+namespace {
+
+// In a window the stand-in store asks the person: its Buy / Cancel sheet, built the first time.
+void AskAtTheSheet(const Engine::Purchasing::Product& product, std::function<void(bool)> answer) {
+    Store::PurchaseSheet* sheet = Engine::Object::FindObjectOfType<Store::PurchaseSheet>(true);
+    if (!sheet && BoardWiring::BringUpTemplate(false, Store::kPurchaseSheetTemplate, "purchase sheet"))
+        sheet = Engine::Object::FindObjectOfType<Store::PurchaseSheet>(true);
+    if (!sheet) {
+        answer(false);
+        return;
+    }
+    Engine::Object::DontDestroyOnLoad(sheet->GetGameObject());
+    sheet->GetGameObject()->SetActive(true);
+    sheet->Show(product.definitionId, product.metadata.localizedPriceString, std::move(answer));
+}
+
+}  // namespace
+
 void PlugStore(ServerCom::IErrorDialogs* dialogs) {
+    if (g_StandIn && !Engine::Application::IsHeadless()) g_StandIn->SetConfirmer(AskAtTheSheet);
     Cards::CardsNeighbours().store = &g_CardsStore;
     Events::EventNeighbours().store = &g_EventsPremium;
     ServerMediation::BundleNeighbours().progress = &g_BundleProgress;
