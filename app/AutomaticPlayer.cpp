@@ -35,6 +35,8 @@
 #include "src/board/popups/BuildingPopUps.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/cards/draw/CardsSystem.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
+#include "src/store/wiring/StoreWiring.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
@@ -58,6 +60,7 @@ namespace {
 bool g_UpgradeBuildings = false;  // the housing upgrades are pressed (the option of the running player)
 bool g_FightBattles = false;       // the battles are fought (the option of the running player)
 bool g_TapPending = false;         // the business under the token is about to be tapped: the dice wait
+bool g_BuyBundle = false;          // the next bundle pop-up is bought (once), the others closed
 
 // "184590 sc, 312 hc" (absent wallet: "no wallet").
 std::string WalletText(const DV::Model::GameState& state) {
@@ -190,6 +193,7 @@ void AutomaticPlayer::Configure(Options options) {
     m_Options = options;
     g_UpgradeBuildings = options.upgradeBuildings;
     g_FightBattles = options.fightBattles;
+    g_BuyBundle = options.buyBundle;
 }
 
 void AutomaticPlayer::Start() {
@@ -243,6 +247,30 @@ Engine::Button* RevealButton() {
     ObtainRewardsUI* reveal = ObtainRewardsController::Instance()->obtainRewardsUI.Get();
     ObtainRewardsUI_PubGacha* popup = reveal ? reveal->rewardsPubGacha.Get() : nullptr;
     return popup ? Usable(popup->btnReclaim.Get()) : nullptr;
+}
+
+// The board's bundle pop-up, once open: its buy button while a bundle is to be bought and the wallet
+// pays it, else its close button.
+Engine::Button* BundlePopUpButton() {
+    using DV::Store::BundleComponents_Controller;
+    if (!BundleComponents_Controller::IsAlive()) return nullptr;
+    DV::Store::BundlePopUp* popUp = BundleComponents_Controller::Instance()->bundlePopUp.Get();
+    if (!popUp || !popUp->isOpen || !popUp->CanBeClosed()) return nullptr;
+    if (g_BuyBundle && popUp->buyBtn)
+        if (Engine::Button* buy = Usable(popUp->buyBtn->button.Get())) return buy;
+    return Usable(popUp->closeBtn.Get());
+}
+
+// Before the bundle pop-up's press: a bundle bought at the phone's store is confirmed there; one
+// bundle only.
+bool BeforeBundlePress() {
+    using DV::Store::BundleComponents_Controller;
+    DV::Store::BundlePopUp* popUp = BundleComponents_Controller::Instance()->bundlePopUp.Get();
+    if (!g_BuyBundle || !popUp->buyBtn || !Usable(popUp->buyBtn->button.Get())) return true;
+    g_BuyBundle = false;
+    Engine::Debug::Log("Bundle: the automatic player buys " + popUp->bundleId);
+    if (auto* phone = DV::StoreWiring::StandIn()) phone->QueueOutcome(popUp->bundleId, Engine::Purchasing::PurchaseOutcome::Success);
+    return true;
 }
 
 // The new-capo window: its phrase page, then its stats page.
@@ -341,6 +369,8 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_ConsentId, TermsButton, "Terms: the automatic player accepts them", "the terms' continue");
     PressOnceShown(m_RevealId, RevealButton, "Reward reveal: the automatic player claims the rewards", "the reveal's claim");
     PressOnceShown(m_CapoWindowId, CapoWindowButton, "New capo: the automatic player reads on", "the new-capo window's button");
+    PressOnceShown(m_BundleId, BundlePopUpButton, "Bundle pop-up: the automatic player answers it", "the bundle pop-up's button",
+                   BeforeBundlePress);
     PressOnceShown(m_RepairAllId, RepairAllButton, "Boss panel: the automatic player repairs every building", "the repair-all button");
     PressOnceShown(m_BossFightId, BossFightButton, "Boss panel: the automatic player fights the boss", "the boss fight button");
     PressOnceShown(m_NextBoardId, NextBoardButton, "Board complete: the automatic player goes to the next board", "the go-to-next-board button");
@@ -410,7 +440,8 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
                             (m_RevealId < 0 && RevealButton()) || (m_CapoWindowId < 0 && CapoWindowButton()) ||
                             (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
                             (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton()) ||
-                            (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton());
+                            (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton()) ||
+                            (m_BundleId < 0 && BundlePopUpButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 

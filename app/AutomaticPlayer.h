@@ -54,6 +54,7 @@ public:
         bool claimEvents = false;       // after the moves, open the events window and claim every reached reward
         bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
         bool watchAds = false;          // after the moves, watch one rewarded ad per ad button the board offers
+        bool buyBundle = false;         // buy the first bundle whose pop-up opens (confirmed at the stand-in store); else closed
         bool playCard = false;          // play one card of the hand through the carousel once it holds one
         bool fightBattles = false;      // seek the battles the board offers (a started battle is always played through)
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
@@ -125,6 +126,7 @@ private:
     int m_BossFightId = -1, m_RepairAllId = -1, m_NextBoardId = -1;             // the board end's presses
     int m_UpgradeId = -1;                                                        // the housing upgrade
     int m_CardReclaimId = -1, m_CardDiscardId = -1;                             // the drawn card's actions
+    int m_BundleId = -1;                                                        // the bundle pop-up's buy or close
     int m_FightId = -1, m_ResultsId = -1;                                        // the battles' presses
     bool m_TapBusiness = false;           // at a gameplay start: the fightable business under the token
     Engine::RunningRoutine m_Formation;  // the formation being played

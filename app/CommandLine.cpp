@@ -50,6 +50,8 @@ const char* CommandLineUsage() {
            "  --store-purchases   the automatic player also opens the store, buys a diamonds pack (confirmed\n"
            "                      at the stand-in store) and a dice pack\n"
            "  --watch-ads         the automatic player also watches one rewarded ad per ad button the board offers\n"
+           "  --buy-bundle        the automatic player buys the first bundle whose pop-up opens on the board\n"
+           "                      (confirmed at the stand-in store); without it the pop-ups are closed\n"
            "  --fight-battles     the automatic player also fights the battles the board offers (a boss it\n"
            "                      fights in any case)\n"
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
@@ -134,6 +136,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             options.storePurchases = true;
         } else if (arg == "--watch-ads") {
             options.watchAds = true;
+        } else if (arg == "--buy-bundle") {
+            options.buyBundle = true;
         } else if (arg == "--fight-battles") {
             options.fightBattles = true;
         } else if (arg == "--admin-key-file") {

@@ -17,6 +17,7 @@
 // --purchase-key-file  the key file shared with the stand-in game server: the in-app purchase
 //                stand-in signs its purchase tokens with it
 // --store-purchases  the automatic player also buys a diamonds pack and a dice pack in the store
+// --buy-bundle   the automatic player buys the first bundle whose pop-up opens on the board
 // --fight-battles  the automatic player also fights the battles the board offers (scripts/run passes it)
 // --admin-key-file  the developer tools' service-account key file shared with the stand-in server
 // --token-file   a file holding one identity token that the identity stand-in hands out for every user
@@ -53,6 +54,7 @@ struct ClientOptions {
     std::string purchaseKeyFile;
     bool storePurchases = false;
     bool watchAds = false;
+    bool buyBundle = false;
     bool fightBattles = false;
     std::string adminKeyFile;
     std::string environment;  // empty: not given

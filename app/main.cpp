@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
                                             .claimEvents = options.claimEvents,
                                             .storePurchases = options.storePurchases,
                                             .watchAds = options.watchAds,
+                                            .buyBundle = options.buyBundle,
                                             .playCard = true,
                                             .fightBattles = options.fightBattles};
         if (!ClientSetup::StartGame(play, &startError)) {

@@ -58,6 +58,7 @@
 #include "src/battle/results/BattleResultsUI.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/ads/controller/AdsController.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
 #include "src/store/window/StoreController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/dialogs/CustomMessageService.h"
@@ -195,14 +196,14 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"AdsController", &FindOne<DV::Ads::AdsController>},
         {"BattleResultsUI", &FindOne<BattleResultsUI>},
         {"TriggerBattle", &FindOne<TriggerBattle>},
-        // Not built yet: raids, the bundles' board shortcuts.
+        {"BundleComponents_Controller", &FindOne<DV::Store::BundleComponents_Controller>},
+        // Not built yet: raids.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
         {"RaidBarPlayerRaidedInfo", nullptr},
         {"RaidResultView_Controller", nullptr},
         {"RaidPassController", nullptr},
         {"EventsController", nullptr},
-        {"BundleComponents_Controller", nullptr},
     };
     return rows;
 }

@@ -22,6 +22,7 @@
 #include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Player.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -31,6 +32,8 @@
 #include "platform/ui/UITest.h"
 #include "platform/ui/Font.h"
 #include "platform/window/Window.h"
+#include "src/core/foundation/Promise.h"
+#include "src/core/model/DateText.h"
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/screens/FTAuthViewController.h"
 #include "src/startup/screens/TermsNConditionsViewController.h"
@@ -75,6 +78,18 @@ protected:
         Engine::Net::SetCurrentTransport(curl.get());
     }
 
+    // One manual clock for the device, the promises and (through ServerClock) the stand-in server,
+    // starting at a UTC date text; TearDown gives the system clock back.
+    void PinClock(const std::string& utcText) {
+        const auto date = DV::Model::ReadDateText(utcText, DV::Model::ZonelessDate::Utc);
+        ASSERT_TRUE(date) << utcText;
+        Engine::Clock::SetUtcNow(DV::Model::DateToUtc(*date));
+        clockPinned = true;
+    }
+    static std::function<Engine::UtcTime()> ServerClock() {
+        return [] { return Engine::Clock::UtcNow(); };
+    }
+
     ClientOptions OptionsForServer(const std::string& environment = "prod") const {
         return Options(server->HostSetting(), dir + "/identity.key", environment);
     }
@@ -104,6 +119,10 @@ protected:
         else if (window.IsOpen()) window.Renderer().Detach();
         player.Shutdown();
         if (workAdded) player.RemoveExternalWork(curl.get());
+        if (clockPinned) {
+            Promise::Shutdown();
+            Engine::Clock::UseSystemClock();
+        }
         window.Close();
         Engine::Net::SetCurrentTransport(nullptr);
         curl.reset();
@@ -202,6 +221,7 @@ protected:
 private:
     bool workAdded = false;
     bool windowAttached = false;
+    bool clockPinned = false;
 };
 
 }  // namespace ClientBoot

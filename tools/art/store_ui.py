@@ -2,7 +2,7 @@
 """Writes the store window into content/store: its pictures (four rarity title banners, the card back
 and the glow behind an offer), the catalogue and the template "store/Store" (the window with its
 briefcase, diamonds, dice and ads sections, their card templates and looks, and the
-purchase-in-progress pop-up).
+purchase-in-progress pop-up), and the board's bundle shortcuts "store/BundlesRig" (the cards and the bundle pop-up).
 
 Standard library only; deterministic. Run it after changing this file and commit what it writes:
     python3 tools/art/store_ui.py
@@ -141,17 +141,24 @@ def dice_card(p):
     return offer_card(p, "StoreUI_Item_Dice", "#7A3E9D")
 
 
-def ad_card(p, name):
+def ad_card(p, name, reward="StoreHc", placement="store_hc"):
+    """A rewarded-ad card: its ad button (the buy button) offers the placement's ad while it has one."""
     comp = {"type": "StoreUI_Item_Ad"}
     comp.update(card_common(p))
-    comp["disabler"] = None
     del comp["disabler"]
-    return obj(name, [rect(size=(300, 330)), comp], [
-        obj("Back", [rect(size=(300, 330)), image("store/card", "#3A3A48")]),
-        obj("Glow", [rect(pos=(0, 30), size=(180, 180)), image("store/glow", "#FFFFFF44")]),
-        obj("Icon", [rect(pos=(0, 30), size=(110, 110)), image("art/ui/token", "#9A9AA8")]),
-        obj("Name", [rect(pos=(0, 132), size=(280, 50))] + text("", 24, "#C8C8D0")),
-        buy_button(p, "#5A5A66"),
+    ad = {"type": "AdButtonComponent", "m_spritesRewards": ["art/ui/sc", "art/ui/hc", "art/ui/dice", "art/ui/card"],
+          "m_rewardIcon": p + "/Icon", "m_button": p + "/Buy", "objectsToHide": [p + "/Glow", p + "/Buy/Video"],
+          "m_haveDisableState": True, "m_reward": reward, "m_adControlId": placement}
+    return obj(name, [rect(size=(300, 330)), comp, ad], [
+        obj("Back", [rect(size=(300, 330)), image("store/card", "#3A5A48")]),
+        obj("Glow", [rect(pos=(0, 30), size=(180, 180)), image("store/glow", "#FFF2A088")]),
+        obj("Icon", [rect(pos=(0, 30), size=(110, 110)), image("art/ui/token")]),
+        obj("Name", [rect(pos=(0, 132), size=(280, 50))] + text("", 26, "#FFE9A8")),
+        obj("Buy", [rect(pos=(0, -120), size=(220, 64)), image("art/ui/button", "#E0A020", raycast=True),
+                    {"type": "Button", "m_TargetGraphic": p + "/Buy"}], [
+            obj("Cost", [rect(size=(210, 56))] + text("", 30, "#FFFFFF")),
+            obj("Video", [rect(size=(40, 40)), image("art/ui/task")]),
+        ]),
     ], active=False)
 
 
@@ -364,8 +371,8 @@ def store():
     chests = [look(c, "Store_Chest_" + c, "", "art/ui/chest", "store/glow")
               for c in ["storeBasic", "storeSuper", "storeUltra", "singleUncommon", "singleRare", "singleEpic",
                         "chest_1", "chest_2", "chest_3"]]
-    ads = [{"id": 0, "packName": "Store_AdNotOffered", "reward": "StoreHc", "showAmount": False, "showIcon": False},
-           {"id": 1, "packName": "Store_AdNotOffered", "reward": "Dices", "showAmount": False, "showIcon": False}]
+    ads = [{"id": 0, "packName": "Store_Ad_FreeDiamonds", "reward": "StoreHc", "showAmount": False, "showIcon": False},
+           {"id": 1, "packName": "Store_Ad_FreeDice", "reward": "Dices", "showAmount": False, "showIcon": False}]
     sections = [
         bundles_section(lst),
         daily_offer_section(lst),
@@ -427,6 +434,146 @@ def store():
     ])}
 
 
+def purchase_sheet():
+    """The purchase stand-in's Buy / Cancel sheet of a windowed run, over everything but the dialogs."""
+    root = "PurchaseSheet"
+    panel = root + "/Canvas/Panel"
+    frame = panel + "/Frame"
+    return {"root": obj(root, [{"type": "PurchaseSheet", "panel": panel, "txtProduct": frame + "/Product",
+                                "txtPrice": frame + "/Price", "btnBuy": frame + "/Buy", "btnCancel": frame + "/Cancel"}], [
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 970}], [
+            obj("Panel", [fill(), image("ui/capos/panel", "#000000C0", raycast=True)], [
+                obj("Frame", [rect((0.5, 0), (0.5, 0), (0, 260), (760, 480)), image("art/ui/popup", "#F2F2F5")], [
+                    obj("Title", [rect(pos=(0, 170), size=(700, 60))] + text("Confirm your purchase", 38, "#202028")),
+                    obj("Note", [rect(pos=(0, 115), size=(700, 40))] + text("Stand-in store: no money is charged", 24, "#606070")),
+                    obj("Product", [rect(pos=(0, 45), size=(700, 50))] + text("", 26, "#202028")),
+                    obj("Price", [rect(pos=(0, -20), size=(700, 60))] + text("", 44, "#202028")),
+                    obj("Cancel", [rect(pos=(-170, -150), size=(280, 90)), image("art/ui/button", "#8A8A96", raycast=True),
+                                   {"type": "Button", "m_TargetGraphic": frame + "/Cancel"}], [
+                        obj("Text", [rect(size=(260, 80))] + text("Cancel", 36, "#FFFFFF")),
+                    ]),
+                    obj("Buy", [rect(pos=(170, -150), size=(280, 90)), image("art/ui/button", "#2F7DE1", raycast=True),
+                                {"type": "Button", "m_TargetGraphic": frame + "/Buy"}], [
+                        obj("Text", [rect(size=(260, 80))] + text("Buy", 36, "#FFFFFF")),
+                    ]),
+                ]),
+            ], active=False),
+        ]),
+    ])}
+
+
+# --- The board's bundle shortcuts ---
+
+SHORTCUT_ICONS = ["art/ui/chest", "art/ui/hc", "art/ui/dice", "art/ui/card", "art/ui/sc", "art/ui/shard"]
+
+
+def bundles_data():
+    """The bundle artwork by the tags of the store items' view data: pop-up pictures and board icons."""
+    popups = [{"id": "popup_%d" % n, "popup": "store/bundle_banner_%d" % n, "baner": "store/bundle_banner_%d" % n,
+               "icon": "art/ui/chest"} for n in range(len(BANNERS))]
+    icons = [{"id": "icon_%d" % n, "popup": "store/bundle_banner_%d" % (n % len(BANNERS)),
+              "baner": "store/bundle_banner_%d" % (n % len(BANNERS)), "icon": sprite} for n, sprite in enumerate(SHORTCUT_ICONS)]
+    return {"bundlesInfo": popups + icons}
+
+
+def shortcut_card(p):
+    """One bundle shortcut on the board: icon, discount ribbon, countdown and sparkles."""
+    return obj("Card", [rect(size=(150, 180)), image("store/card", "#8A3A9D", raycast=True),
+                        {"type": "Button", "m_TargetGraphic": p},
+                        {"type": "BundleComponent", "icon": p + "/Icon", "Timer": p + "/Timer", "button": p,
+                         "txtDiscount": p + "/Ribbon/Text", "particles": p + "/Sparkles", "bundlesData_info": bundles_data()}], [
+        obj("Glow", [rect(pos=(0, 10), size=(150, 150)), image("store/glow", "#FFD27A88")]),
+        obj("Sparkles", [rect(size=(150, 180)), {"type": "ParticleSystem",
+                                                 "main": {"duration": 1.5, "loop": True, "startLifetime": 1.0, "startSpeed": 1,
+                                                          "maxParticles": 12, "playOnAwake": False, "startColor": "#FFF2A0"},
+                                                 "emission": {"rateOverTime": 8, "burstCount": 0}}]),
+        obj("Icon", [rect(pos=(0, 12), size=(96, 96)), image("art/ui/chest")]),
+        obj("Ribbon", [rect(pos=(0, 72), size=(150, 36)), image("art/ui/panel", "#D03A3A")], [
+            obj("Text", [rect(size=(146, 34))] + text("", 20, "#FFFFFF")),
+        ]),
+        obj("Timer", [rect(pos=(0, -70), size=(140, 32)),
+                      {"type": "TimerProgressBar", "uiFill": p + "/Timer/Fill", "uiText": p + "/Timer/Text"}], [
+            obj("Back", [fill(), image("art/ui/bar_back", "#000000AA")]),
+            obj("Fill", [fill(), {"type": "Image", "m_Sprite": "art/ui/bar_fill", "m_Color": "#4C86FFC0", "m_Type": "Filled",
+                                  "m_FillMethod": "Horizontal", "m_FillAmount": 0, "m_RaycastTarget": False}]),
+            obj("Text", [fill(), {"type": "RichText", "m_Text": "", "m_FontSize": 20, "m_Color": "#FFFFFF",
+                                  "m_Alignment": "MiddleCenter", "m_RaycastTarget": False}]),
+        ]),
+    ], active=False)
+
+
+def bundle_popup(p):
+    """The bundle pop-up: title, artwork, reward grid, purchases left, time left, prices and buy button."""
+    panel = p + "/Content/Panel"
+    buy = panel + "/Buy"
+    return obj("PopUp", [fill(), {"type": "UIAnimationPlayer", "animationLifetime": 0.25},
+                         {"type": "BundlePopUp", "animPlayer": p, "closeBtn": panel + "/Close", "RemainigTime": panel + "/Timer",
+                          "currencies": [{"type": "hc", "sprite": "art/ui/hc"}, {"type": "sc", "sprite": "art/ui/sc"},
+                                         {"type": "ad", "sprite": "art/ui/token"}],
+                          "title": panel + "/Title", "subtitle": panel + "/Subtitle", "availableText": panel + "/Available",
+                          "offer_discount": panel + "/Offer/Amount", "initialPrice": panel + "/Before", "buyBtn": buy,
+                          "popupImg": panel + "/Picture", "rewardTemplate": panel + "/Rewards/Reward", "container": panel + "/Rewards",
+                          "offerSection": panel + "/Offer", "maxRewards": 8, "bundlesData_info": bundles_data(),
+                          "backgroundRaycastBlocker": p + "/Blocker", "Context": "board"}], [
+        obj("Blocker", [fill(), image("ui/capos/panel", "#00000000", raycast=True)], active=False),
+        obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
+            obj("Dim", [fill(), image("ui/capos/panel", "#000000B0", raycast=True)]),
+            obj("Panel", [rect(size=(860, 1180)), image("art/ui/popup", "#263252")], [
+                obj("Title", [rect(pos=(0, 530), size=(780, 70))] + text("", 48, "#FFFFFF")),
+                obj("Subtitle", [rect(pos=(0, 470), size=(780, 50))] + text("", 30, "#FFE9A8")),
+                obj("Picture", [rect(pos=(0, 310), size=(800, 240)), image("store/bundle_banner_0")]),
+                obj("Offer", [rect(pos=(330, 420), size=(140, 140)), image("store/glow", "#FF4040")], [
+                    obj("Amount", [rect(size=(130, 60))] + text("", 38, "#FFFFFF")),
+                ]),
+                obj("Rewards", [rect(pos=(0, 30), size=(800, 280)),
+                                {"type": "FlexibleLayoutGroup", "fitType": "FixedRows", "rows": 1, "columns": 4, "spacing": [12, 12],
+                                 "fitX": True, "fitY": True, "m_ChildAlignment": "MiddleCenter"}], [bundle_reward(panel + "/Rewards/Reward")]),
+                obj("Available", [rect(pos=(-200, -160), size=(360, 50))] + text("", 32, "#C8D0FF")),
+                obj("Timer", [rect(pos=(200, -160), size=(320, 44)),
+                              {"type": "TimerProgressBar", "uiFill": panel + "/Timer/Fill", "uiText": panel + "/Timer/Text"}], [
+                    obj("Back", [fill(), image("art/ui/bar_back", "#00000088")]),
+                    obj("Fill", [fill(), {"type": "Image", "m_Sprite": "art/ui/bar_fill", "m_Color": "#4C86FFC0", "m_Type": "Filled",
+                                          "m_FillMethod": "Horizontal", "m_FillAmount": 0, "m_RaycastTarget": False}]),
+                    obj("Text", [fill(), {"type": "RichText", "m_Text": "", "m_FontSize": 26, "m_Color": "#FFFFFF",
+                                          "m_Alignment": "MiddleCenter", "m_RaycastTarget": False}]),
+                ]),
+                obj("Before", [rect(pos=(0, -260), size=(400, 50))] + text("", 32, "#FF9A9A")),
+                obj("Buy", [rect(pos=(0, -380), size=(400, 110)), image("art/ui/button", "#3CB043", raycast=True),
+                            {"type": "Button", "m_TargetGraphic": buy},
+                            {"type": "ButtonComp", "button": buy, "imgViewEnable": buy + "/Enabled", "imgViewDisable": buy + "/Disabled",
+                             "txtAmount": buy + "/Amount", "iconCurrentType": buy + "/Currency"}], [
+                    obj("Enabled", [rect(size=(0, 0))]),
+                    obj("Disabled", [fill(), image("art/ui/button", "#50505AE0")], active=False),
+                    obj("Currency", [rect(pos=(-130, 0), size=(64, 64)), image("art/ui/hc")]),
+                    obj("Amount", [rect(pos=(20, 0), size=(280, 90))] + text("", 44, "#FFFFFF")),
+                ]),
+                obj("Close", [rect((1, 1), (1, 1), (-40, -40), (72, 72)), image("art/ui/button", "#B03A3A", raycast=True),
+                              {"type": "Button", "m_TargetGraphic": panel + "/Close"}], [
+                    obj("X", [rect(size=(64, 64))] + text("X", 40, "#FFFFFF")),
+                ]),
+            ]),
+        ]),
+    ], active=False)
+
+
+def bundles_rig():
+    root = "BundlesRig"
+    canvas = root + "/Canvas"
+    cards = canvas + "/Shortcuts"
+    return {"root": obj(root, [{"type": "BundleComponents_Controller", "cardTemplate": cards + "/Card",
+                                "bundlePopUp": root + "/PopUpCanvas/PopUp", "container": cards}], [
+        # The cards sit with the board's own UI, under the windows; the pop-up over the windows.
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 13}], [
+            # The cards stack down the board's left edge, below the HUD.
+            obj("Shortcuts", [rect((0, 1), (0, 1), (95, -330), (170, 800), (0.5, 1)),
+                              {"type": "VerticalLayoutGroup", "m_Spacing": 14, "m_ChildAlignment": "UpperCenter",
+                               "m_ChildControlWidth": False, "m_ChildControlHeight": False, "m_ChildForceExpandWidth": False,
+                               "m_ChildForceExpandHeight": False}], [shortcut_card(cards + "/Card")]),
+        ]),
+        obj("PopUpCanvas", [{"type": "Canvas", "m_SortingOrder": 25}], [bundle_popup(root + "/PopUpCanvas/PopUp")]),
+    ])}
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     sprites = {}
@@ -442,8 +589,10 @@ def main():
         w, h, pixel = maker()
         png("png/%s.png" % name, w, h, pixel)
         sprites["store/" + name] = {"width": w, "height": h, "file": "png/%s.png" % name}
-    catalogue = {"sprites": sprites, "templates": {"store/Store": "Store.template.json"}}
-    for name, value in (("catalogue.json", catalogue), ("Store.template.json", store())):
+    catalogue = {"sprites": sprites, "templates": {"store/Store": "Store.template.json", "store/BundlesRig": "BundlesRig.template.json",
+                                           "store/PurchaseSheet": "PurchaseSheet.template.json"}}
+    for name, value in (("catalogue.json", catalogue), ("Store.template.json", store()),
+                        ("BundlesRig.template.json", bundles_rig()), ("PurchaseSheet.template.json", purchase_sheet())):
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
             json.dump(value, out, indent=1)
             out.write("\n")

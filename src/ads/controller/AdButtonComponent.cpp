@@ -51,6 +51,23 @@ void AdButtonComponent::Start() {
     else ChangedStateEnable(false);
 }
 
+std::optional<Model::AdControlIds> AdButtonComponent::PlacementOf(TypeReward reward) {
+    switch (reward) {
+        case TypeReward::Dices: return Model::AdControlIds::board_dice;
+        case TypeReward::StoreHc: return Model::AdControlIds::store_hc;
+        case TypeReward::Card: return Model::AdControlIds::board_free_card;
+        case TypeReward::BoardHc: return Model::AdControlIds::board_hc;
+        case TypeReward::SC:
+        case TypeReward::Shard: break;
+    }
+    return std::nullopt;
+}
+
+void AdButtonComponent::SetReward(TypeReward reward) {
+    m_reward = reward;
+    if (const auto placement = PlacementOf(reward)) m_adControlId = *placement;
+}
+
 void AdButtonComponent::OnDestroy() {
     if (AdsController::IsAlive()) AdsController::Instance()->UnsubscribeButton(this);
 }

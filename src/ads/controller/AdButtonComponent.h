@@ -5,6 +5,7 @@
 // during the tutorial. A claim that leaves the stock at 0 starts the button's cooldown.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -43,6 +44,11 @@ public:
     Model::AdControlState* adControlState = nullptr;  // owned by the ad service's list
     bool IsInit = false;
     float coolDown = 0;
+
+    // The rewarded-ad placement whose ads earn `reward`; none for the kinds no placement gives.
+    static std::optional<Model::AdControlIds> PlacementOf(TypeReward reward);
+    // What the button rewards, and the placement that pays it; before the button's first frame.
+    void SetReward(TypeReward reward);
 
     void SetupButton();
     void OnUpdateState();

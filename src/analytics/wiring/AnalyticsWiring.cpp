@@ -132,6 +132,10 @@ public:
                                       const Model::RefList<Model::RewardData>& rewards) override {
         if (auto* f = Facade()) f->CreateAndSend_VPGameCurrency(actionId, costId, cost, rewards, "");
     }
+    void CreateAndSend_VPADReward(const std::string& actionId, const std::string& location,
+                                  const Model::RefList<Model::RewardData>& rewards) override {
+        if (auto* f = Facade()) f->CreateAndSend_VPADReward(actionId, location, rewards);
+    }
     void Event_EventStarted(const std::string& eventId) override {
         if (auto* f = Facade()) f->Event_EventStarted(eventId);
     }

@@ -23,6 +23,9 @@ public:
     virtual void Event_OnVirtualPurchase(const Model::StoreItemConfig& item) = 0;
     virtual void CreateAndSend_VPGameCurrency(const std::string& actionId, const std::string& costId, int32_t cost,
                                               const Model::RefList<Model::RewardData>& rewards) = 0;
+    // A purchase paid by a rewarded ad, where it was watched.
+    virtual void CreateAndSend_VPADReward(const std::string& actionId, const std::string& location,
+                                          const Model::RefList<Model::RewardData>& rewards) = 0;
 };
 
 }  // namespace DV::Store

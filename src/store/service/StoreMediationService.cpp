@@ -86,6 +86,8 @@ void StoreMediationService::OnControllerReady(bool ready) {
 void StoreMediationService::SetDialogs(ServerCom::IErrorDialogs* dialogs) { g_Dialogs = dialogs; }
 void StoreMediationService::SetAnalytics(IStoreAnalytics* analytics) { g_Analytics = analytics; }
 
+IStoreAnalytics* StoreMediationService::Analytics() { return g_Analytics; }
+
 void StoreMediationService::ShowUnavailable() {
     Engine::Debug::LogError("StoreMediationService: the in-app purchase service could not start; the game cannot go on");
     auto quit = [] {

@@ -91,6 +91,8 @@ public:
     static void SetDialogs(ServerCom::IErrorDialogs* dialogs);
     // The purchase reports (none: nothing reported). Must outlive its use.
     static void SetAnalytics(IStoreAnalytics* analytics);
+    // The plugged purchase reports, or null.
+    static IStoreAnalytics* Analytics();
 
     // Purchases waiting for the first game state out of the tutorial.
     size_t HeldPurchaseCount() const { return m_Held.size(); }

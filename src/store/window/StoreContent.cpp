@@ -3,6 +3,7 @@
 #include "platform/content/Content.h"
 #include "src/store/bundles/RewardsProvider.h"
 #include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/PurchaseSheet.h"
 #include "src/store/window/StoreBundles_Controller.h"
 #include "src/store/window/StoreUI_Section_DailyOffer.h"
 #include "src/store/window/StoreController.h"
@@ -33,6 +34,7 @@ void RegisterStoreWindowContent() {
     ComponentRegistry::Register<StoreUI_Section_DailyOffer>("StoreUI_Section_DailyOffer");
     ComponentRegistry::Register<StoreUi_Item_DailyOffer>("StoreUi_Item_DailyOffer");
     ComponentRegistry::Register<ServerMediation::RewardsProvider>("RewardsProvider");
+    ComponentRegistry::Register<PurchaseSheet>("PurchaseSheet");
 }
 
 }  // namespace DV::Store

@@ -4,6 +4,7 @@
 namespace DV::Store {
 
 constexpr const char* kStoreTemplate = "store/Store";
+constexpr const char* kPurchaseSheetTemplate = "store/PurchaseSheet";
 void RegisterStoreWindowContent();
 
 }  // namespace DV::Store

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/routines/Wait.h"
 #include "src/battle/capos/CapoFetchController.h"
+#include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/store/service/StoreMediationService.h"
 #include "src/store/window/PurchaseInProgressController.h"
@@ -179,6 +180,22 @@ void StoreController::OnGachaComplete() {
         Pip()->HidePopup();
         Unprotect();
     }
+    IStoreAnalytics* analytics = StoreMediationService::Analytics();
+    if (!analytics) return;
+    Model::RefList<Model::RewardData> rewards{std::in_place};
+    if (testResponse && testResponse->shards)
+        for (const auto& shard : *testResponse->shards) {
+            if (!shard) continue;
+            auto reward = std::make_shared<Model::RewardData>();
+            reward->Type = "shard";
+            reward->SubType = shard->capoId;
+            reward->Amount = static_cast<float>(shard->amount);
+            rewards->push_back(std::move(reward));
+        }
+    const auto chest = ServerMediation::ConfigMediationService::IsAlive()
+                           ? ServerMediation::ConfigMediationService::Instance()->GetChestConfig(currentChestID)
+                           : nullptr;
+    analytics->CreateAndSend_VPGameCurrency("storeChest", "hc", chest ? chest->CostInHC : 0, rewards);
 }
 
 // --- Shard roster (developer command) ---

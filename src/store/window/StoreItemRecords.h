@@ -8,6 +8,7 @@
 
 #include "platform/json/JsonRules.h"
 #include "platform/ui/Graphic.h"
+#include "src/ads/records/AdRecords.h"
 
 namespace DV::Store {
 
@@ -37,8 +38,7 @@ DV_RECORD(ItemVariations, id, singularPackName, pluralPackName, reward, imgItemI
           particlesEmission)
 
 // The reward kind of an ad button.
-enum class TypeReward : int32_t { SC = 0, Dices = 1, StoreHc = 2, Shard = 3, Card = 4, BoardHc = 5 };
-DV_ENUM(TypeReward, SC, Dices, StoreHc, Shard, Card, BoardHc)
+using TypeReward = Ads::TypeReward;
 
 struct ItemAdsVariations {
     int id = 0;

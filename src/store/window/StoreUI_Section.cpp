@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "src/ads/controller/AdButtonComponent.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/store/window/StoreController.h"
@@ -86,7 +87,7 @@ float FirstRewardAmount(const Model::StoreItemConfig& item) {
 // --- Diamonds ---
 
 void StoreUI_Section_Diamonds::FirstActivation() {
-    // The store placements' rewarded-ad cards come first; no ad service offers them yet.
+    // The store placement's rewarded-ad cards come first.
     if (prefReward && sectionContainer && ConfigMediationService::IsAlive())
         if (const auto& ads = ConfigMediationService::Instance()->AdControlConfig())
             for (const auto& ad : *ads) {
@@ -96,10 +97,13 @@ void StoreUI_Section_Diamonds::FirstActivation() {
                 auto* item = card->GetComponent<StoreUI_Item>();
                 StoreItemData data;
                 data.id = Model::TextOrEmpty(ad->id);
-                data.nameKey = STORE_AD_NOT_OFFERED;
+                data.nameKey = STORE_AD_FREE_DIAMONDS;
                 item->InjectData(std::move(data), ItemVariations{}, nullptr);
                 item->OnLanguageChanged();
-                item->CheckButtonDim(false);
+                if (auto* button = card->GetComponentInChildren<Ads::AdButtonComponent>(true)) {
+                    button->SetReward(TypeReward::StoreHc);
+                    button->SetupButton();
+                }
                 rewardsItems.emplace_back(item);
             }
     itemsConfig = ShownItems("iap");
@@ -188,14 +192,18 @@ void StoreUI_Section_Briefcase::CustomRefresh() {
 
 void StoreUI_Section_Ads::FirstActivation() {
     SpawnItems(rewards.size());
-    for (size_t k = 0; k < items.size(); ++k) {
+    for (size_t k = 0; k < items.size() && k < rewards.size(); ++k) {
         StoreItemData data;
         data.id = std::to_string(rewards[k].id);
-        data.nameKey = STORE_AD_NOT_OFFERED;
+        data.nameKey = rewards[k].packName;
         items[k]->InjectData(std::move(data), ItemVariations{}, nullptr);
         items[k]->OnLanguageChanged();
-        // Not offered until an ad service plugs the card in.
-        items[k]->CheckButtonDim(false);
+        // The card's ad button decides whether it is offered.
+        if (auto* button = items[k]->GetGameObject()->GetComponentInChildren<Ads::AdButtonComponent>(true)) {
+            button->showIcon = false;
+            button->showAmount = false;
+            button->SetReward(rewards[k].reward);
+        }
         items[k]->PlayAnimRotation();
     }
 }

@@ -98,7 +98,7 @@ protected:
 };
 DV_RECORD(StoreUI_Section_Ads, prefItem, prefReward, sectionContainer, goSectionTitle, goContainerItems, itemVariations, rewards)
 
-// The ad cards' text while no ad service offers them.
-constexpr const char* STORE_AD_NOT_OFFERED = "Store_AdNotOffered";
+// The name of the diamonds section's rewarded-ad card.
+constexpr const char* STORE_AD_FREE_DIAMONDS = "Store_Ad_FreeDiamonds";
 
 }  // namespace DV::Store

@@ -12,6 +12,7 @@
 #include "src/battle/capos/CapoIconProvider.h"
 #include "src/board/worldpopup/ButtonComp.h"
 #include "src/battle/capos/CapoManagementController.h"
+#include "src/store/service/StoreMediationService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/store/dailyoffer/DailyOfferService.h"
@@ -130,6 +131,7 @@ void StoreUi_Item_DailyOffer::ShowCapoManagmentInfo(const Model::DailyOfferData&
 
 void StoreUi_Item_DailyOffer::OnPurcharseCompleted(Model::Ref<Model::PurchaseDailyOfferResponse> answer) {
     if (!answer) return;
+    const int cost = costData;  // what the card showed
     Model::RewardData shard;
     shard.Type = "shard";
     shard.SubType = cachedOfferData.capoId;
@@ -144,6 +146,13 @@ void StoreUi_Item_DailyOffer::OnPurcharseCompleted(Model::Ref<Model::PurchaseDai
     Engine::Debug::Log(fmt::format("[Daily Offer] OnPurcharseCompleted type= {0} cachedOfferData {1}", Engine::Json::EnumToName(myType),
                                    cachedOfferData.order));
     if (myType == Model::PriceType::ad) Engine::Debug::Log("OnPurcharseCompleted --- IS AD! ");
+    if (IStoreAnalytics* analytics = StoreMediationService::Analytics()) {
+        const Model::RefList<Model::RewardData> rewards{std::in_place, 1, std::make_shared<Model::RewardData>(shard)};
+        if (myType == Model::PriceType::ad)
+            analytics->CreateAndSend_VPADReward("dailyOffer", "Store", rewards);
+        else
+            analytics->CreateAndSend_VPGameCurrency("dailyOffer", std::string(Engine::Json::EnumToName(myType)), cost, rewards);
+    }
     ViewController::ButtonProtectorController::Instance()->Unprotect();
 }
 

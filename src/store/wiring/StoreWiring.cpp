@@ -4,6 +4,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Application.h"
 #include "platform/core/Object.h"
 #include "src/cards/draw/CardsSeams.h"
 #include "src/events/service/EventSeams.h"
@@ -11,7 +12,10 @@
 #include "src/store/bundles/BundleService.h"
 #include "src/store/dailyoffer/DailyOfferService.h"
 #include "src/store/service/StoreMediationService.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
+#include "src/store/shortcuts/ShortcutsContent.h"
 #include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/PurchaseSheet.h"
 #include "src/store/window/StoreContent.h"
 #include "src/store/window/StoreController.h"
 #include "src/ui/hud/HudSeams.h"
@@ -60,6 +64,14 @@ Store::StoreController* Controller() {
     const bool built = Store::StoreController::IsAlive() || Engine::Object::FindObjectOfType<Store::StoreController>(true);
     if (!BoardWiring::BringUpTemplate(built, Store::kStoreTemplate, "store window")) return nullptr;
     return Store::StoreController::Instance();
+}
+
+// The board's bundle shortcuts, built from their template the first time.
+Store::BundleComponents_Controller* Shortcuts() {
+    const bool built = Store::BundleComponents_Controller::IsAlive() ||
+                       Engine::Object::FindObjectOfType<Store::BundleComponents_Controller>(true);
+    if (!BoardWiring::BringUpTemplate(built, Store::kBundlesRigTemplate, "bundle shortcuts")) return nullptr;
+    return Store::BundleComponents_Controller::Instance();
 }
 
 // The menu bar's store tab.
@@ -153,6 +165,7 @@ Engine::Purchasing::PurchasingStandIn* StandIn() { return g_StandIn.get(); }
 
 void RegisterStoreHooks(Pipeline::BoardReset& reset) {
     Store::RegisterStoreWindowContent();
+    Store::RegisterBundleShortcutsContent();
     ViewController::MenuNeighbours().store = &g_MenuStore;
     ViewController::Neighbours().store = &g_Shortcuts;
     ViewController::RewardRevealNeighbours().purchase = &g_RevealPurchase;
@@ -164,9 +177,36 @@ void RegisterStoreHooks(Pipeline::BoardReset& reset) {
                                            if (Store::StoreController::IsAlive()) Store::StoreController::Instance()->Clean();
                                        },
                                        .controller = &Pipeline::LiveController<Store::StoreController>});
+    reset.Register("BundleComponents_Controller",
+                   {.start = [] {
+                        if (Store::BundleComponents_Controller* shortcuts = Shortcuts()) shortcuts->CustomStart();
+                    },
+                    .clean = [] {
+                        if (Store::BundleComponents_Controller::IsAlive()) Store::BundleComponents_Controller::Instance()->Clean();
+                    },
+                    .controller = &Pipeline::LiveController<Store::BundleComponents_Controller>});
 }
 
+namespace {
+
+// In a window the stand-in store asks the person: its Buy / Cancel sheet, built the first time.
+void AskAtTheSheet(const Engine::Purchasing::Product& product, std::function<void(bool)> answer) {
+    Store::PurchaseSheet* sheet = Engine::Object::FindObjectOfType<Store::PurchaseSheet>(true);
+    if (!sheet && BoardWiring::BringUpTemplate(false, Store::kPurchaseSheetTemplate, "purchase sheet"))
+        sheet = Engine::Object::FindObjectOfType<Store::PurchaseSheet>(true);
+    if (!sheet) {
+        answer(false);
+        return;
+    }
+    Engine::Object::DontDestroyOnLoad(sheet->GetGameObject());
+    sheet->GetGameObject()->SetActive(true);
+    sheet->Show(product.definitionId, product.metadata.localizedPriceString, std::move(answer));
+}
+
+}  // namespace
+
 void PlugStore(ServerCom::IErrorDialogs* dialogs) {
+    if (g_StandIn && !Engine::Application::IsHeadless()) g_StandIn->SetConfirmer(AskAtTheSheet);
     Cards::CardsNeighbours().store = &g_CardsStore;
     Events::EventNeighbours().store = &g_EventsPremium;
     ServerMediation::BundleNeighbours().progress = &g_BundleProgress;

@@ -20,6 +20,8 @@
 #include "src/board/dicepanel/DiceController.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/store/window/StoreController.h"
+#include "src/store/window/StoreUI.h"
+#include "src/ui/menu/MenuSeams.h"
 #include "src/store/extrafeatures/ExtraFeatureController.h"
 #include "src/store/extrafeatures/ExtraFeatureService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -458,6 +460,54 @@ TEST_F(AdsPaths, TheFreeCardButtonIsOfferedOnlyWhenEveryGateAllows) {
 }  // namespace
 
 namespace {
+
+// The store's ad cards are ad buttons: the diamonds section's store_hc card and the ads section's two
+// cards (store_hc and board_dice, as authored) are offered while their placements have stock, and a
+// press plays the placement's video and applies the server's reward.
+TEST_F(AdsPaths, TheStoresAdCardsPlayTheirPlacementsVideo) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_TRUE(DV::ViewController::MenuNeighbours().store);
+    DV::ViewController::MenuNeighbours().store->Open(DV::ViewController::StoreSection::HC);
+    DV::Store::StoreController* store = DV::Store::StoreController::Instance();
+    DV::Store::StoreUI* ui = store->storeUI.Get();
+    ASSERT_TRUE(Run([&] { return !store->Opening() && ui->storeSection_Ads->items.size() == 2; }, "the store's sections"));
+    player->RunFor(0.5, 1.0 / 30.0);
+    struct Card {
+        DV::Store::StoreUI_Item* item;
+        TypeReward reward;
+        AdControlIds placement;
+        const char* name;
+    };
+    const Card cards[] = {
+        {ui->storeUI_Section_Diamonds->rewardsItems.at(0).Get(), TypeReward::StoreHc, AdControlIds::store_hc, "Free diamonds"},
+        {ui->storeSection_Ads->items[0].Get(), TypeReward::StoreHc, AdControlIds::store_hc, "Free diamonds"},
+        {ui->storeSection_Ads->items[1].Get(), TypeReward::Dices, AdControlIds::board_dice, "Free dice"},
+    };
+    for (const Card& card : cards) {
+        auto* button = card.item->GetGameObject()->GetComponent<AdButtonComponent>();
+        ASSERT_TRUE(button) << card.name;
+        EXPECT_EQ(card.reward, button->m_reward) << card.name;
+        EXPECT_EQ(card.placement, button->m_adControlId) << card.name;
+        EXPECT_TRUE(button->IsOffered()) << card.name;
+        EXPECT_TRUE(button->m_button->IsInteractable()) << card.name;
+        EXPECT_EQ(card.name, card.item->txItemName->GetText());
+    }
+    // The ads section's dice card: the board_dice video, the server's dice.
+    const int64_t dice = State().DiceAmount;
+    server->ClearRequests();
+    // Pressed as its click would (the cards lie below the store's visible part).
+    cards[2].item->GetGameObject()->GetComponent<AdButtonComponent>()->m_button->onClick.Invoke();
+    ASSERT_TRUE(Run([&] { return State().DiceAmount == dice + 7 && !Blocked(); }, "the dice video's reward"));
+    EXPECT_EQ(std::vector<std::string>{"GET player/ad-reward/board_dice"}, AdRequests());
+    EXPECT_EQ(1, sdk->RewardedShows());
+    // The diamonds section's card: the store_hc video and the store's diamonds pop-up.
+    const int64_t hc = State().CurrencyState->HardCurrency;
+    server->ClearRequests();
+    cards[0].item->GetGameObject()->GetComponent<AdButtonComponent>()->m_button->onClick.Invoke();
+    ASSERT_TRUE(Run([&] { return State().CurrencyState->HardCurrency == hc + 4 && !Blocked(); }, "the diamonds video's reward"));
+    EXPECT_EQ(std::vector<std::string>{"GET player/ad-reward/store_hc"}, AdRequests());
+    EXPECT_EQ(2, sdk->RewardedShows());
+}
 
 TEST_F(AdsPaths, TheAutomaticPlayerWatchesOneVideoPerAdButtonTheBoardOffers) {
     Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");

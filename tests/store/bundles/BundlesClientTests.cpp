@@ -6,6 +6,7 @@
 #include "src/core/foundation/PromiseService.h"
 #include "src/core/rules/FormulaService.h"
 #include "src/store/bundles/BundleRules.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
 #include "tests/store/bundles/BundlesClient.h"
 
 namespace {
@@ -67,7 +68,9 @@ TEST_F(BundlePaths, BundlesStartAreBoughtEndAndSurviveARestart) {
     const auto wakeUp = Promise::Find(std::string("view_") + kIap);
     ASSERT_NE(nullptr, wakeUp);
     EXPECT_EQ(DV::ServerMediation::FormulaService::AddExtraTimeInSeconds(stage->endDate, 10, true).value_or(""), wakeUp->timePromise);
-    EXPECT_EQ(1u, Promise::RegisteredKeys(DV::Model::PromiseType::bundle).size());
+    // Beside it, the countdowns of the board's shortcut cards: one per special offer, keyed by its id.
+    const std::vector<std::string> keys{kHcRange, "com.dunvarro.store.item_28", kHcStage, std::string("view_") + kIap};
+    EXPECT_EQ(keys, Promise::RegisteredKeys(DV::Model::PromiseType::bundle));
 
     // A game-currency bundle: "bundle", the wallet charged, the purchase counted and kept.
     const Bought hc = Buy(kHcRange);
@@ -132,6 +135,24 @@ TEST_F(BundlePaths, BundlesStartAreBoughtEndAndSurviveARestart) {
     ASSERT_NO_FATAL_FAILURE(StartClient());
     EXPECT_EQ(all, Ids(Bundles()));
     EXPECT_EQ(0, Bundles().GetActiveBundle(kHcRange)->purchaseCount);
+}
+
+// The automatic player told to buy a bundle buys the first pop-up that opens by itself (the
+// special offers' order: the hard-currency range bundle) and closes the ones after it; the purchase
+// counts and the pop-ups leave the board free.
+TEST_F(BundlePaths, TheAutomaticPlayerBuysTheFirstBundleItsPopUpOffers) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("2024-06-02T10:00:00Z", [](boost::json::object& state) {
+        state["turn"] = 0;
+        state["currencies"].as_object()["hc"] = 5000;
+    }));
+    ASSERT_NO_FATAL_FAILURE(StartClient({.moves = 1, .movePause = 1.0e7, .dialogPause = 1.0, .choicePause = 0.2, .buyBundle = true}));
+    auto* shortcuts = DV::Store::BundleComponents_Controller::Instance();
+    ASSERT_TRUE(Run([&] { return Bundles().GetActiveBundle(kHcRange)->purchaseCount == 1; }, "the bundle bought", 60.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring(std::string("Bundle: the automatic player buys ") + kHcRange));
+    EXPECT_EQ(5000 - 450, State().CurrencyState->HardCurrency);
+    ASSERT_TRUE(Run([&] { return !shortcuts->Opening() && !shortcuts->bundlePopUp->isOpen; }, "the pop-ups answered", 60.0));
+    EXPECT_EQ(0, Bundles().GetActiveBundle("com.dunvarro.store.item_28")->purchaseCount) << "one bundle only";
+    EXPECT_EQ(0, Bundles().GetActiveBundle(kHcStage)->purchaseCount);
 }
 
 // A kept text that cannot be read gives a fresh state with an error log; the triggers then apply.

@@ -5,143 +5,53 @@
 // previous stops at the first); a card whose bundle ends leaves with its dot and the index stays in
 // range. The carousel is written as a PNG (DV_SHOTS_DIR, else the temporary folder's dv-shots).
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
-#include "app/AutomaticPlayer.h"
-#include "app/ClientSetup.h"
-#include "platform/core/Application.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Player.h"
-#include "platform/core/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/json/Json.h"
-#include "platform/net/CurlTransport.h"
-#include "platform/render/Texture.h"
-#include "platform/render/gl/GLRenderer.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/UITest.h"
-#include "platform/window/Window.h"
-#include "src/core/foundation/Promise.h"
-#include "src/startup/coordinators/StartupSeams.h"
-#include "src/startup/screens/FTAuthViewController.h"
-#include "src/startup/screens/TermsNConditionsViewController.h"
+#include "platform/prefs/Settings.h"
+#include "src/ads/controller/AdButtonComponent.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/store/bundles/BundleService.h"
+#include "src/store/shortcuts/BundleComponents_Controller.h"
 #include "src/store/window/StoreBundles_Controller.h"
 #include "src/store/window/StoreController.h"
 #include "src/store/window/StoreUI.h"
-#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/menu/MenuSeams.h"
 #include "tests/core/support/CoreTestSupport.h"
-#include "tests/support/ClientBoot.h"
-#include "tools/devserver/Server.h"
-
+#include "tests/support/WindowClient.h"
 
 namespace {
 
 using namespace DV::Store;
-constexpr double kFrame = 1.0 / 30.0;
 
-class StoreBundlesWindow : public ::testing::Test {
+class StoreBundlesWindow : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::Input::Reset();
-        std::string error;
-        Engine::WindowOptions windowOptions;
-        windowOptions.hidden = true;
-        windowOptions.vsync = false;
-        ASSERT_TRUE(window.Open(windowOptions, &error)) << error;
-        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
-        ASSERT_TRUE(font) << error;
-        Engine::Font::SetDefault(font);
-        char pattern[] = "/tmp/dv-bundles-window-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-        // Stage 3 with no move made, inside the week of the date-range bundles: all six run.
-        boost::json::value state;
-        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
-        state.as_object()["turn"] = 0;
-        state.as_object()["currencies"].as_object()["hc"] = 460;
-        std::ofstream(dir + "/state.json") << boost::json::serialize(state);
-        Engine::Clock::SetUtcNow(DV::Model::DateToUtc(*DV::Model::ReadDateText("2024-06-02T10:00:00Z", DV::Model::ZonelessDate::Utc)));
-        server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
-                                                                             .gameStateFile = dir + "/state.json",
-                                                                             .diceSeed = 7,
-                                                                             .clock = [] { return Engine::Clock::UtcNow(); },
-                                                                             .identityKeyFile = dir + "/identity.key"});
-        ASSERT_TRUE(server->Start(&error)) << error;
-        curl = std::make_unique<Engine::Net::CurlTransport>(Engine::Net::CurlTransportOptions{.extraCaFile = server->CaFile()});
-        Engine::Net::SetCurrentTransport(curl.get());
-        const Engine::UtcTime now = Engine::Clock::UtcNow();
-        ClientBoot::FreshDevice(false);
-        Engine::Clock::SetUtcNow(now);
-        ASSERT_TRUE(ClientBoot::InstallClient(ClientBoot::Options(server->HostSetting(), dir + "/identity.key"), &error)) << error;
-        player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
-        player->AddExternalWork(curl.get());
-        window.Renderer().Attach();
-        const char* shots = std::getenv("DV_SHOTS_DIR");
-        shotsDir = shots && *shots ? std::filesystem::path(shots) : std::filesystem::temp_directory_path() / "dv-shots";
-        std::filesystem::create_directories(shotsDir);
+        // The ads start, so the store's ad cards are offered.
+        Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "window-app-key");
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        ASSERT_NO_FATAL_FAILURE(PinClock("2024-06-02T10:00:00Z"));
+        ASSERT_NO_FATAL_FAILURE(StartServer("dv-bundles-window", [this](DevServer::ServerOptions& options) {
+            // Stage 3 with no move made, inside the week of the date-range bundles: all six run.
+            boost::json::value state;
+            ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+            state.as_object()["turn"] = 0;
+            state.as_object()["currencies"].as_object()["hc"] = 460;
+            std::ofstream(dir + "/state.json") << boost::json::serialize(state);
+            options.gameStateFile = dir + "/state.json";
+            options.clock = ServerClock();
+        }));
+        ASSERT_NO_FATAL_FAILURE(BootClient());
+        AttachRenderer();
     }
     void TearDown() override {
-        ClientSetup::Clear();
-        if (player) {
-            player->RemoveExternalWork(curl.get());
-            player.reset();
-        }
-        Promise::Shutdown();
-        window.Renderer().Detach();
-        window.Close();
-        Engine::Net::SetCurrentTransport(nullptr);
-        curl.reset();
-        server.reset();
-        Engine::Application::ResetState();
-        Engine::Screen::Reset();
-        Engine::Input::Reset();
-        Engine::Font::SetDefault(nullptr);
-        Engine::Clock::UseSystemClock();
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+        WindowClient::TearDown();
+        Engine::Settings::ClearOverride(DV::AdsWiring::kAppKeySetting);
     }
-    bool Run(const std::function<bool()>& condition, const char* what, double limit = 60.0) {
-        return player->RunUntil(condition, limit, what, kFrame);
-    }
-    void Settle(double seconds = 1.5) { player->RunFor(seconds, kFrame); }
-    void Shot(const std::string& name) {
-        std::vector<uint8_t> pixels;
-        window.Renderer().ReadPixels(pixels);
-        std::string error;
-        EXPECT_TRUE(Engine::WritePng((shotsDir / (name + ".png")).string(), window.DrawableWidth(), window.DrawableHeight(), pixels, &error))
-            << error;
-    }
-    void SignInToTheBoard(AutomaticPlayer* automatic) {
-        auto* signIn = dynamic_cast<DV::Startup::FTAuthViewController*>(DV::Startup::StartupNeighbours().signInScreen);
-        ASSERT_TRUE(signIn);
-        ASSERT_TRUE(Run([&] { return signIn->m_ViewGo->ActiveInHierarchy(); }, "the sign-in screen"));
-        ASSERT_TRUE(Engine::UITest::Click(signIn->m_BtnGuest.Get()).ReachedTarget());
-        auto* terms = dynamic_cast<DV::Startup::TermsNConditionsViewController*>(DV::Startup::StartupNeighbours().terms);
-        ASSERT_TRUE(terms);
-        ASSERT_TRUE(Run([&] { return terms->m_Popup->ActiveInHierarchy(); }, "the terms pop-up"));
-        Settle(0.5);
-        ASSERT_TRUE(Engine::UITest::Click(terms->m_BtnContinue.Get()).ReachedTarget());
-        ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0; }, "the gameplay scene"));
-        ASSERT_TRUE(Run([&] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain's lift"));
-    }
-
-    Engine::Window window;
-    std::string dir;
-    std::unique_ptr<DevServer::Server> server;
-    std::unique_ptr<Engine::Net::CurlTransport> curl;
-    std::unique_ptr<Engine::Player> player;
-    std::filesystem::path shotsDir;
 };
 
 StoreUI_Item_Bundle* CardOf(StoreUI_Section_Bundles& section, const std::string& id) {
@@ -161,7 +71,15 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 0, .byHand = true});
     ASSERT_TRUE(automatic);
     ASSERT_NO_FATAL_FAILURE(SignInToTheBoard(automatic));
-    Settle(1.0);
+    // The board's bundle pop-ups open by themselves first; each is closed.
+    auto* shortcuts = DV::Store::BundleComponents_Controller::Instance();
+    ASSERT_TRUE(Run([&] { return shortcuts->Opening(); }, "the bundle pop-ups' opening"));
+    while (shortcuts->Opening()) {
+        DV::Store::BundlePopUp* popUp = shortcuts->bundlePopUp.Get();
+        ASSERT_TRUE(Run([&] { return !shortcuts->Opening() || (popUp->isOpen && popUp->CanBeClosed()); }, "a bundle pop-up"));
+        if (popUp->isOpen) popUp->ClosePopUp();
+        Settle(0.5);
+    }
     ASSERT_EQ(6u, DV::ServerMediation::BundleService::Instance()->GetAllActiveBundles()->size());
     ASSERT_TRUE(DV::ViewController::MenuNeighbours().store);
     DV::ViewController::MenuNeighbours().store->Open(DV::ViewController::StoreSection::Bundles);
@@ -250,6 +168,12 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     ui->ScrollToItem(dynamic_cast<Engine::RectTransform*>(daily->GetTransform()));
     Settle(1.0);
     Shot("store-daily-offers");
+
+    // The ads section's cards: the store's ad buttons, offered while their placements have stock.
+    ui->scroll->SetVerticalNormalizedPosition(0.0f);  // the last section
+    Settle(1.0);
+    EXPECT_TRUE(ui->storeSection_Ads->items[1]->GetGameObject()->GetComponent<DV::Ads::AdButtonComponent>()->IsOffered());
+    Shot("store-ad-cards");
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // dice panel, its sections with their cards and looks, cards the wallet cannot pay dimmed, and
 // purchases through the cards with the purchase-in-progress pop-up.
 
+#include <fstream>
+
+#include "platform/prefs/Settings.h"
 #include "platform/ui/UITest.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/board/dicepanel/DiceUI.h"
 #include "src/store/window/PurchaseInProgressController.h"
 #include "src/store/window/StoreController.h"
@@ -76,12 +80,10 @@ TEST_F(StoreWindow, TheMenuBarOpensTheStoreWithItsSectionsAndCards) {
         EXPECT_EQ(dice[i].cost, item->txCost->GetText()) << i;
         EXPECT_EQ(dice[i].enabled, item->BuyEnabled()) << i;
     }
-    // Briefcases: enabled exactly when the wallet covers the cost; ad cards not offered.
+    // Briefcases: enabled exactly when the wallet covers the cost; the ad cards by their rewards.
     for (const auto& item : w->storeSection_Briefcase->items) EXPECT_EQ(120 >= item->itemData.cost, item->BuyEnabled()) << item->itemData.id;
-    for (const auto& item : w->storeSection_Ads->items) {
-        EXPECT_FALSE(item->BuyEnabled());
-        EXPECT_EQ("Not offered yet", item->txItemName->GetText());
-    }
+    EXPECT_EQ("Free diamonds", w->storeSection_Ads->items[0]->txItemName->GetText());
+    EXPECT_EQ("Free dice", w->storeSection_Ads->items[1]->txItemName->GetText());
 }
 
 TEST_F(StoreWindow, BriefcaseCardsTakeTheirTitleAndPlaceByChestId) {
@@ -151,8 +153,13 @@ TEST_F(StoreWindow, TheDicePanelOpensTheStoreOnItsDiceAndADicePackIsBought) {
     EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
 }
 
+// The briefcase's shards reveal, input given back, and its virtual purchase reported under
+// "storeChest" with the chest's cost in hard currency and the drawn shards.
 TEST_F(StoreWindow, ABriefcaseShowsItsShardsAndGivesInputBack) {
-    ASSERT_NO_FATAL_FAILURE(Boot(500));
+    ASSERT_NO_FATAL_FAILURE(StartServer([](boost::json::object& s) { s["currencies"].as_object()["hc"] = 500; }));
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(RunToBoard());
     ASSERT_NO_FATAL_FAILURE(OpenFromMenu());
     StoreUI_Item* basic = nullptr;
     for (const auto& item : Window()->storeSection_Briefcase->items)
@@ -165,6 +172,19 @@ TEST_F(StoreWindow, ABriefcaseShowsItsShardsAndGivesInputBack) {
     ASSERT_TRUE(Run([] { return !DV::ViewController::ButtonProtectorController::Instance()->isProtecting() &&
                                 !PurchaseInProgressController::Instance()->IsOpen(); }, "input back", 30));
     ASSERT_TRUE(Run([] { return Window()->storeSection_Dices->items[0]->BuyEnabled(); }, "the buttons by the wallet again", 30));
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile);
+    std::ifstream in(dir + "/analytics.jsonl");
+    std::vector<std::string> chests;
+    std::string text;
+    while (std::getline(in, text))
+        if (text.find("\"app\"") != std::string::npos && text.find("\"tq_virtual_purchase\"") != std::string::npos &&
+            text.find("\"storeChest\"") != std::string::npos)
+            chests.push_back(text);
+    ASSERT_EQ(1u, chests.size());
+    EXPECT_NE(std::string::npos, chests[0].find("\"hc\"")) << chests[0];
+    EXPECT_NE(std::string::npos, chests[0].find(R"("cost_currency_amount_1","type":"string","value":"100")")) << chests[0];
+    EXPECT_NE(std::string::npos, chests[0].find(R"("credit_currency_id_1","type":"string","value":"capo_)")) << "the shards' capos";
 }
 
 }  // namespace
