@@ -2,6 +2,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Object.h"
 #include "src/board/buildings/Bank.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
@@ -57,10 +58,16 @@ void RegisterDefenseContent() {
 
 bool BringUpDefense() {
     using ViewController::DefenseController;
-    if (!BoardWiring::BringUpTemplate(DefenseController::IsAlive(), kGuardiansScreen, "guardians screen") || !DefenseController::IsAlive()) {
+    using ViewController::GateController;
+    const bool present = DefenseController::IsAlive() || Engine::Object::FindObjectOfType<DefenseController>(true);
+    if (!BoardWiring::BringUpTemplate(present, kGuardiansScreen, "guardians screen") ||
+        !Engine::Object::FindObjectOfType<DefenseController>(true) || !Engine::Object::FindObjectOfType<GateController>(true)) {
         Engine::Debug::LogError("[GUARDIANS] the guardians screen is missing from the content");
         return false;
     }
+    // The scene's singletons are the template's.
+    DefenseController::Instance();
+    GateController::Instance();
     ViewController::BankController::SetBankDefense(&g_Bank);
     ViewController::MenuNeighbours().gate = &g_Gate;
     RegisterBoardHooks();
