@@ -55,6 +55,7 @@ public:
         bool watchAds = false;          // after the moves, watch one rewarded ad per ad button the board offers
         bool playCard = false;          // play one card of the hand through the carousel once it holds one
         bool fightBattles = false;      // seek the battles the board offers (a started battle is always played through)
+        bool setGuardians = false;      // set a capo at the gate through the guardians screen after the moves
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

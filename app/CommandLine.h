@@ -54,6 +54,7 @@ struct ClientOptions {
     bool storePurchases = false;
     bool watchAds = false;
     bool fightBattles = false;
+    bool setGuardians = false;
     std::string adminKeyFile;
     std::string environment;  // empty: not given
     int moves = 3;

@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
                                             .storePurchases = options.storePurchases,
                                             .watchAds = options.watchAds,
                                             .playCard = true,
-                                            .fightBattles = options.fightBattles};
+                                            .fightBattles = options.fightBattles,
+                                            .setGuardians = options.setGuardians};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

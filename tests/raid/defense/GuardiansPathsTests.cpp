@@ -35,8 +35,10 @@ class GuardiansPaths : public ClientOnLoopback::Client {
 protected:
     GuardiansPaths() { gameStateFile = "gamestate_guardians.json"; }
 
-    void Boot() {
-        StartGame({.moves = 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5});
+    void Boot(bool automaticGuardians = false) {
+        AutomaticPlayer::Options options{.moves = automaticGuardians ? 1 : 0, .movePause = 0.0, .dialogPause = 0.5, .choicePause = 0.5};
+        options.setGuardians = automaticGuardians;
+        StartGame(options);
         ASSERT_TRUE(Run([&] { return automatic->GameplayStarts() > 0 && !TransitionController::Instance()->CurtainInProgress(); },
                         "the gameplay scene, its curtain lifted"));
         player->StepFrames(4, kFrame);
@@ -242,6 +244,22 @@ TEST_F(GuardiansPaths, AFailedSetDefenseKeepsTheStoredLayouts) {
     EXPECT_FALSE(arena->EnvSceneLoaded);
     EXPECT_EQ((std::vector<std::string>{"capo_01@0,0"}), BankLayout());
     EXPECT_EQ((std::vector<std::string>{"capo_03@0,0"}), GateLayout());
+}
+
+class AutomaticGuardians : public GuardiansPaths {
+protected:
+    AutomaticGuardians() { gameStateFile = "gamestate_guardians_open_gate.json"; }
+};
+
+TEST_F(AutomaticGuardians, TheAutomaticPlayerSetsAFreeCapoAtTheGateThroughTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(Boot(true));
+    ASSERT_TRUE(Run([&] { return Count(kSetGate) == 1 && !defense->isOpenArena && !TransitionController::Instance()->CurtainInProgress(); },
+                    "the gate's guardian the automatic player sets", 180.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Guardians: the automatic player sets capo_03 at the gate and applies"))
+        << "capo_01 guards the bank: the first free capo is capo_03";
+    EXPECT_EQ((std::vector<std::string>{"capo_03@0,0"}), GateLayout());
+    EXPECT_EQ((std::vector<std::string>{"capo_01@0,0"}), BankLayout());
+    EXPECT_EQ(0u, Count(kSetBank));
 }
 
 }  // namespace
