@@ -11,6 +11,9 @@
 #include "platform/camera/Camera.h"
 #include "platform/ui/UITest.h"
 #include "src/battle/arena/CapoArenaSystem.h"
+#include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/system/TriggerBattle.h"
 #include "src/board/buildings/Bank.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/defense/DefenseController.h"
@@ -259,6 +262,51 @@ TEST_F(AutomaticGuardians, TheAutomaticPlayerSetsAFreeCapoAtTheGateThroughTheScr
         << "capo_01 guards the bank: the first free capo is capo_03";
     EXPECT_EQ((std::vector<std::string>{"capo_03@0,0"}), GateLayout());
     EXPECT_EQ((std::vector<std::string>{"capo_01@0,0"}), BankLayout());
+    EXPECT_EQ(0u, Count(kSetBank));
+}
+
+// The NPC's bank (capo_14 and capo_13) at stage 3, past the raid unlock stage.
+class BankBattleGuardians : public GuardiansPaths {
+protected:
+    BankBattleGuardians() { gameStateFile = "gamestate_battle_ready.json"; }
+};
+
+TEST_F(BankBattleGuardians, AWonLocalBankBattleOpensTheBanksGuardiansScreen) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    ASSERT_TRUE(state->BankState);
+    EXPECT_EQ(DV::Model::OwnedStatus::NPC, state->BankState->OwnedStatus);
+    TriggerBattle::Instance()->ShowCombatView_LocalBattle(*state->BankState);
+    BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true);
+    ASSERT_TRUE(formation);
+    ASSERT_TRUE(Run([&] { return formation->isOpen && !TransitionController::Instance()->CurtainInProgress() && arena->m_SceneCombatLoaded; },
+                    "the formation over the bank's arena"));
+    player->StepFrames(30, kFrame);
+    Engine::Camera* camera = Engine::Camera::main();
+    size_t slot = 0;
+    for (const std::string capo : {"capo_01", "capo_03", "capo_05"}) {
+        const auto& slots = arena->m_SlotsController->CurrentSlots();
+        while (slot < slots.size() && (!slots[slot].second || !slots[slot].second->capoId.empty())) ++slot;
+        ASSERT_LT(slot, slots.size());
+        auto* portrait = arena->m_Capo2DController->GetPortrait(capo);
+        ASSERT_TRUE(portrait) << capo;
+        Engine::UITest::Swipe(*player, Engine::UITest::ScreenCentre(portrait->GetGameObject()),
+                              glm::vec2(camera->WorldToScreenPoint(slots[slot].second->position)), 10, kFrame);
+        ASSERT_TRUE(Run([&] { return arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, capo) != nullptr; }, "the placed figure"));
+        player->StepFrames(3, kFrame);
+    }
+    Press(formation->btnStartBattle.Get());
+    BattleResultsUI* results = BattleResultsUI::Instance();
+    PopUpVictory* victory = results->victoryPanel.Get();
+    ASSERT_TRUE(Run([&] { return !victory->done && victory->CanBeClosed(); }, "the victory", 180.0)) << "the bank battle is won";
+    Press(victory->btnVictoryContinue.Get());
+    ASSERT_TRUE(Run([&] { return defense->IsOpen() && !TriggerBattle::Instance()->InCombat(); }, "the bank's guardians screen", 120.0));
+    EXPECT_TRUE(defense->isABank);
+    ui = defense->defenseManagerUI.Get();
+    player->StepFrames(40, kFrame);
+    EXPECT_FALSE(ApplyLit());
+    Press(ui->btnClose.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_EQ(0u, Count(kSetBank));
 }
 
