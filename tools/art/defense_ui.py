@@ -119,7 +119,7 @@ def guardians():
                 ]),
             ]),
             obj("DragImage", [rect(size=(170, 170)), image("ui/capos/loading", "#FFFFFFDD", raycast=False)], active=False),
-        ], active=False),
+        ]),
     ])}
 
 

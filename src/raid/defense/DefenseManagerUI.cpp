@@ -18,7 +18,10 @@ const Model::GameState* State() {
 }
 }  // namespace
 
-void DefenseManagerUI::Awake() { AnimatedWindow::Awake(); }
+void DefenseManagerUI::Awake() {
+    AnimatedWindow::Awake();
+    Start();
+}
 
 void DefenseManagerUI::Start() {
     if (m_Started) return;

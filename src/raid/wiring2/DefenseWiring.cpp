@@ -65,9 +65,11 @@ bool BringUpDefense() {
         Engine::Debug::LogError("[GUARDIANS] the guardians screen is missing from the content");
         return false;
     }
-    // The scene's singletons are the template's.
-    DefenseController::Instance();
+    // The scene's singletons are the template's; the screen stays off over the board until it opens.
+    DefenseController* defense = DefenseController::Instance();
     GateController::Instance();
+    if (ViewController::DefenseManagerUI* ui = defense->defenseManagerUI.Get(); ui && !defense->isOpenArena)
+        if (Engine::Transform* canvas = ui->GetTransform()->GetParent()) canvas->GetGameObject()->SetActive(false);
     ViewController::BankController::SetBankDefense(&g_Bank);
     ViewController::MenuNeighbours().gate = &g_Gate;
     RegisterBoardHooks();
