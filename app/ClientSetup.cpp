@@ -281,6 +281,8 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     // The ad-mediation stand-in and what shows ads through it.
     DV::AdsWiring::InstallAds();
     DV::AdsWiring::PlugAds();
+    // The bank's and the menu bar's openers of the guardians screen.
+    DV::RaidWiring::PlugDefense();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 

@@ -70,10 +70,13 @@ bool BringUpDefense() {
     GateController::Instance();
     if (ViewController::DefenseManagerUI* ui = defense->defenseManagerUI.Get(); ui && !defense->isOpenArena)
         if (Engine::Transform* canvas = ui->GetTransform()->GetParent()) canvas->GetGameObject()->SetActive(false);
-    ViewController::BankController::SetBankDefense(&g_Bank);
-    ViewController::MenuNeighbours().gate = &g_Gate;
     RegisterBoardHooks();
     return true;
+}
+
+void PlugDefense() {
+    ViewController::BankController::SetBankDefense(&g_Bank);
+    ViewController::MenuNeighbours().gate = &g_Gate;
 }
 
 void UnplugDefense() {

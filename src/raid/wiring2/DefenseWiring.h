@@ -7,9 +7,11 @@ namespace DV::RaidWiring {
 
 // The components the guardians template names (once).
 void RegisterDefenseContent();
-// At each gameplay start, after the arena: brings up the screen and plugs it in. Idempotent.
+// At each gameplay start, after the arena: brings up the screen and its board hooks. Idempotent.
 bool BringUpDefense();
-// Unplugs what BringUpDefense plugged.
+// The bank's and the menu's openers, before the first board runs (they open the screen once it is up).
+void PlugDefense();
+// Unplugs what BringUpDefense and PlugDefense plugged.
 void UnplugDefense();
 
 }  // namespace DV::RaidWiring
