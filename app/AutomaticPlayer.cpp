@@ -7,6 +7,7 @@
 #include "app/ExitCodes.h"
 #include "app/BattleStep.h"
 #include "app/CaposStep.h"
+#include "app/GuardiansStep.h"
 #include "app/EventsStep.h"
 #include "app/AdsStep.h"
 #include "app/StoreStep.h"
@@ -543,6 +544,11 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
     // The capos: the collection, and an upgrade when one is affordable.
     auto capos = StartRoutine(VisitCapos(m_Options.choicePause));
     co_await capos;
+    // The gate's guardians: one capo set through the guardians screen.
+    if (m_Options.setGuardians) {
+        auto guardians = StartRoutine(SetGateGuardian(m_Options.choicePause));
+        co_await guardians;
+    }
     if (m_Options.claimEvents) {
         auto events = StartRoutine(VisitEvents(m_Options.choicePause));
         co_await events;

@@ -57,6 +57,7 @@ public:
         bool buyBundle = false;         // buy the first bundle whose pop-up opens (confirmed at the stand-in store); else closed
         bool playCard = false;          // play one card of the hand through the carousel once it holds one
         bool fightBattles = false;      // seek the battles the board offers (a started battle is always played through)
+        bool setGuardians = false;      // set a capo at the gate through the guardians screen after the moves
         // The message dialogs; none: the game's error dialog, which the automatic player answers.
         DV::ServerCom::IErrorDialogs* dialogs = nullptr;
     };

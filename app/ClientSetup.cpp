@@ -18,6 +18,7 @@
 #include "src/battle/wiring/CaposWiring.h"
 #include "src/battle/wiring/FormationWiring.h"
 #include "src/battle/wiring/BattleWiring.h"
+#include "src/raid/wiring2/DefenseWiring.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
@@ -146,6 +147,8 @@ void PresentGameplay() {
     DV::BattleWiring::BringUpFormation();
     // The battle's entry, director and results, answering the board's battle buttons.
     DV::BattleWiring::BringUpBattle();
+    // The guardians screen, opened by the bank and the menu's defense button.
+    DV::RaidWiring::BringUpDefense();
     DV::Startup::LiftCurtainWithoutBoard();
 }
 
@@ -235,6 +238,7 @@ bool LoadRootCatalogue(std::string* error) {
     RegisterArenaContent();
     DV::BattleWiring::RegisterFormationContent();
     DV::BattleWiring::RegisterBattleContent();
+    DV::RaidWiring::RegisterDefenseContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -277,6 +281,8 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     // The ad-mediation stand-in and what shows ads through it.
     DV::AdsWiring::InstallAds();
     DV::AdsWiring::PlugAds();
+    // The bank's and the menu bar's openers of the guardians screen.
+    DV::RaidWiring::PlugDefense();
     // The sign-in's platform-id request goes through the facade: it starts before the chain does.
     facade->InitializeService(nullptr);
 
@@ -328,6 +334,7 @@ void Clear() {
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
     DV::BattleWiring::UnplugBattle();
+    DV::RaidWiring::UnplugDefense();
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();
     DV::StoreWiring::Clear();

@@ -33,7 +33,7 @@ bool IsIpAddress(const std::string& hostAndPort) {
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
            "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play]\n"
-           "                [--purchase-key-file PATH] [--store-purchases] [--watch-ads] [--fight-battles]\n"
+           "                [--purchase-key-file PATH] [--store-purchases] [--watch-ads] [--fight-battles] [--set-guardians]\n"
            "                [--move-pause S] [--upgrade-buildings] [--claim-events]"
            " [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
@@ -54,6 +54,7 @@ const char* CommandLineUsage() {
            "                      (confirmed at the stand-in store); without it the pop-ups are closed\n"
            "  --fight-battles     the automatic player also fights the battles the board offers (a boss it\n"
            "                      fights in any case)\n"
+           "  --set-guardians     the automatic player also sets a capo at the gate through the guardians screen\n"
            "  --token-file PATH   one identity token that the identity stand-in hands out for every user\n"
            "  --admin-key-file PATH  the developer tools' service-account key (line \"serviceKey=...\"), shared\n"
            "                      with the stand-in game server (a file of this user, mode 0600)\n"
@@ -140,6 +141,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             options.buyBundle = true;
         } else if (arg == "--fight-battles") {
             options.fightBattles = true;
+        } else if (arg == "--set-guardians") {
+            options.setGuardians = true;
         } else if (arg == "--admin-key-file") {
             if (!value(options.adminKeyFile) || options.adminKeyFile.empty()) return fail("--admin-key-file needs a path");
         } else if (arg == "--identity-key-file") {

@@ -56,6 +56,7 @@ struct ClientOptions {
     bool watchAds = false;
     bool buyBundle = false;
     bool fightBattles = false;
+    bool setGuardians = false;
     std::string adminKeyFile;
     std::string environment;  // empty: not given
     int moves = 3;

@@ -239,7 +239,8 @@ int main(int argc, char** argv) {
                                             .watchAds = options.watchAds,
                                             .buyBundle = options.buyBundle,
                                             .playCard = true,
-                                            .fightBattles = options.fightBattles};
+                                            .fightBattles = options.fightBattles,
+                                            .setGuardians = options.setGuardians};
         if (!ClientSetup::StartGame(play, &startError)) {
             exitCode = ExitCodes::StartUpFailed;
         } else {

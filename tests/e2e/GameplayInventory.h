@@ -66,6 +66,8 @@
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/localization/LanguageService.h"
 #include "src/ui/menu/MenuController.h"
+#include "src/raid/defense/DefenseController.h"
+#include "src/raid/defense/GateController.h"
 #include "src/ui/popups/BackgroundCurtain.h"
 #include "src/ui/popups/WindowController.h"
 #include "src/ui/queue/ContextQueueService.h"
@@ -114,6 +116,8 @@ inline const std::vector<SingletonRow>& Singletons() {
         {"CanvasController", &CountOf<CanvasController>},
         {"CurrencyController", &CountOf<CurrencyController>},
         {"MenuController", &CountOf<MenuController>},
+        {"DefenseController", &CountOf<DefenseController>},
+        {"GateController", &CountOf<GateController>},
         {"ObtainRewardsController", &CountOf<ObtainRewardsController>},
         {"CapoUnlockController", &CountOf<CapoUnlockController>},
         // Start-up, sign-in, content loading and profile
@@ -197,6 +201,7 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"BattleResultsUI", &FindOne<BattleResultsUI>},
         {"TriggerBattle", &FindOne<TriggerBattle>},
         {"BundleComponents_Controller", &FindOne<DV::Store::BundleComponents_Controller>},
+        {"GateController", &FindOne<GateController>},
         // Not built yet: raids.
         {"BoardControllerRaid", nullptr},
         {"DiceControllerRaid", nullptr},
@@ -256,6 +261,7 @@ inline const std::vector<CatalogueRow>& Catalogues() {
         {"ui/canvas", "templates", "ui/canvas/Canvases"},
         {"battle", "templates", "battle/CapoArena"},
         {"battle/formation", "templates", "battle/BattleFormation"},
+        {"raid/defense", "templates", "raid/GuardiansManagement"},
         {"battle", "scenes", "CombatEnv_Bsn_Table"},
         {"capos", "templates", "capos/capo_01/Battle"},
     };

@@ -112,7 +112,8 @@ TEST_F(NextBoard, EveryViewFollowsTheNewBoardAndTheTurnLoopPlaysOnIt) {
 }
 
 // A fresh board (turn 0) past the raid unlock level without guardians: with the guardians management
-// built the menu bar's start blocks input and opens it 5 s later; without it the board stays as it is.
+// plugged (the client's own, or a stand-in) the menu bar's start blocks input and opens it 5 s later;
+// without it the board stays as it is.
 TEST_F(NextBoard, AFreshBoardWithoutGuardiansOpensTheGuardiansManagementWhenThereIsOne) {
     struct Case {
         bool built;
@@ -120,12 +121,13 @@ TEST_F(NextBoard, AFreshBoardWithoutGuardiansOpensTheGuardiansManagementWhenTher
     for (const Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.built ? "built" : "not built");
         FakeGuardians gate;
-        MenuNeighbours().gate = c.built ? &gate : nullptr;
         ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", [](boost::json::object& state) {
             state["turn"] = 0;
             state["gateDefense"] = boost::json::array();
         }));
         StartGame({.moves = 1, .movePause = 1e6});
+        // In place of the client's guardians screen: the stand-in counts the opens.
+        MenuNeighbours().gate = c.built ? &gate : nullptr;
         ASSERT_TRUE(Run([] { return BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading; }, "the board"));
         ASSERT_GE(State().CurrentStageID, ConfigMediationService::Instance()->GameConfig()->RaidUnlockedAtLevel);
         EXPECT_EQ(c.built, Blocked());
@@ -150,9 +152,9 @@ TEST_F(NextBoard, TheBoardTabLeavesTheBoardAsItIs) {
     const auto mask = camera->cullingMask.value;
     for (const auto& link : menu->menuButtonLinks) {
         ASSERT_TRUE(link.menuButton && link.menuButton->button);
-        // The collection, the store and the events window are built.
+        // The collection, the store, the events window and the guardians screen are built.
         if (link.menuCategory == MenuCategory::capos || link.menuCategory == MenuCategory::evetns ||
-            link.menuCategory == MenuCategory::store)
+            link.menuCategory == MenuCategory::store || link.menuCategory == MenuCategory::defense)
             continue;
         SCOPED_TRACE(static_cast<int>(link.menuCategory));
         ASSERT_TRUE(Engine::UITest::Click(link.menuButton->button.Get()).ReachedTarget());

@@ -33,10 +33,16 @@ void CapoArenaSystem::Start() { ConnectDragParts(); }
 
 void CapoArenaSystem::ConnectDragParts() {
     if (Capo2dController* bar = m_Capo2DController.Get(); bar && bar != m_ConnectedBar.Get()) {
+        // Another screen's bar takes over: the previous one relays no more.
+        if (Capo2dController* previous = m_ConnectedBar.Get()) {
+            previous->OnBeginDrag.Remove(m_BarTokens[0]);
+            previous->OnEndDrag.Remove(m_BarTokens[1]);
+            previous->OnCapoBtnPressed.Remove(m_BarTokens[2]);
+        }
         m_ConnectedBar = bar;
-        bar->OnBeginDrag.Add(this, [this](const std::string& id) { OnCapoBeginDrag_ByUI(id); });
-        bar->OnEndDrag.Add(this, [this](const std::string& id) { OnCapoEndDrag_ByUI(id); });
-        bar->OnCapoBtnPressed.Add(this, [this](const std::string& id) { OnCapoBtnPressed(id); });
+        m_BarTokens[0] = bar->OnBeginDrag.Add(this, [this](const std::string& id) { OnCapoBeginDrag_ByUI(id); });
+        m_BarTokens[1] = bar->OnEndDrag.Add(this, [this](const std::string& id) { OnCapoEndDrag_ByUI(id); });
+        m_BarTokens[2] = bar->OnCapoBtnPressed.Add(this, [this](const std::string& id) { OnCapoBtnPressed(id); });
     }
     if (m_DragPartsConnected) return;
     m_DragPartsConnected = true;

@@ -165,6 +165,7 @@ private:
     std::string m_RefusedBarDrag;  // a bar drag refused at its begin: its end does nothing
     bool m_DragPartsConnected = false;
     Engine::Ref<Capo2dController> m_ConnectedBar;
+    Engine::EventToken m_BarTokens[3] = {0, 0, 0};
     Engine::EventToken m_ManagementClosedToken = 0;
     ArenaBattleSetup m_DefaultBattleSetup;
     ServicesArenaStateSource m_DefaultStateSource;

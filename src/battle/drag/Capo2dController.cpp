@@ -7,6 +7,7 @@ void Capo2dController::Awake() {
     m_BeginToken = Capo2dArenaComp::OnCapoBeginDrag().Add([self](const std::string& id, const Engine::PointerEventData& e) {
         Capo2dController* bar = self.Get();
         if (!bar || !bar->IsActiveAndEnabled() || bar->m_Session) return;  // one bar drag at a time
+        if (!bar->GetPortrait(id)) return;  // another bar's portrait
         bar->m_Session = Session{id, e.pointerId};
         bar->m_Cancelled = false;
         bar->m_PointerPosition = e.position;

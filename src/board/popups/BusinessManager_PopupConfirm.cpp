@@ -40,8 +40,8 @@ void BusinessManager_PopupConfirm::PopOutVisuals() {
     if (m_AnimPlayer) m_AnimPlayer->PlayBackwards();
 }
 
-bool BusinessManager_PopupConfirm::CanBeClosed() { return !m_AnimPlayer || m_AnimPlayer->progress == 1.0f; }
+bool BusinessManager_PopupConfirm::CanBeClosed() { return !m_AnimPlayer || m_AnimPlayer->GetProgress01() == 1.0f; }
 
-bool BusinessManager_PopupConfirm::IsClosed() { return !m_AnimPlayer || m_AnimPlayer->progress == 0.0f; }
+bool BusinessManager_PopupConfirm::IsClosed() { return !m_AnimPlayer || m_AnimPlayer->GetProgress01() == 0.0f; }
 
 }  // namespace DV::ViewController

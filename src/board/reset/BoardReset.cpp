@@ -25,13 +25,13 @@ const std::array<std::string_view, 27>& BoardReset::CustomAwakeList() {
     return list;
 }
 
-const std::array<std::string_view, 34>& BoardReset::CustomStartList() {
-    static const std::array<std::string_view, 34> list = {
+const std::array<std::string_view, 35>& BoardReset::CustomStartList() {
+    static const std::array<std::string_view, 35> list = {
         "CommonBuildingController", "HousingsController", "CameraController", "TaskController", "TileController",
         "TokenController", "BoardController", "BoardControllerRaid", "CanvasController", "BusinessController",
         "BankController", "DiceController", "DiceControllerRaid", "UIParticleOnPassController",
         "UIParticleOnLandController", "RaidBarPlayerRaidedInfo", "BoardCompletedController",
-        "CapoCollectionController", "MenuController", "HollowController", "BattleResultsUI",
+        "CapoCollectionController", "MenuController", "GateController", "HollowController", "BattleResultsUI",
         "RaidResultView_Controller", "RaidPassController", "CardsWorldController", "CapoUnlockController",
         "StoreController", "ProfileController", "CurrencyController", "BoardPopUpsController", "CardsHandController",
         "AdsController", "EventsController", "BundleComponents_Controller", "BoardCreator"};

@@ -57,7 +57,7 @@ struct BoardPipelineNeighbours {
 class BoardReset : public SingletonAsComponent<BoardReset> {
 public:
     static const std::array<std::string_view, 27>& CustomAwakeList();
-    static const std::array<std::string_view, 34>& CustomStartList();
+    static const std::array<std::string_view, 35>& CustomStartList();
     static const std::array<std::string_view, 36>& CleanList();
     static const std::array<std::string_view, 4>& PresentList();
 

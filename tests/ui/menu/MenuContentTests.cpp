@@ -39,7 +39,7 @@ TEST(MenuContent, AuthoredMenuBarPressesByCategory) {
     ASSERT_TRUE(original) << error;
     auto* menu = Engine::Object::Instantiate(original)->GetComponent<MenuController>();
     ASSERT_TRUE(menu);
-    ASSERT_EQ(4u, menu->menuButtonLinks.size());
+    ASSERT_EQ(5u, menu->menuButtonLinks.size());
     EXPECT_EQ(MenuCategory::evetns, menu->menuButtonLinks[3].menuCategory);
     for (const auto& link : menu->menuButtonLinks) ASSERT_TRUE(link.menuButton && link.menuButton->button);
     player.Step();
