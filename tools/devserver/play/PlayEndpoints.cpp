@@ -28,6 +28,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterCards(routes);
     RegisterEvents(routes);
     RegisterStorePurchases(routes);
+    RegisterRaids(routes);
 }
 
 }  // namespace DevServer

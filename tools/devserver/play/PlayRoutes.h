@@ -89,5 +89,6 @@ void RegisterDailyOffers(PlayRoutes& routes);
 void RegisterCards(PlayRoutes& routes);
 void RegisterEvents(PlayRoutes& routes);
 void RegisterStorePurchases(PlayRoutes& routes);
+void RegisterRaids(PlayRoutes& routes);
 
 }  // namespace DevServer
