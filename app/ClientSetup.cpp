@@ -18,6 +18,7 @@
 #include "src/battle/wiring/CaposWiring.h"
 #include "src/battle/wiring/FormationWiring.h"
 #include "src/battle/wiring/BattleWiring.h"
+#include "src/raid/wiring/RaidWiring.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
@@ -268,6 +269,8 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     facade->SetTutorialAnswers(tutorial);
     configs->SetFTUEConfigSource(tutorial);
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
+    // The raid service: start-up's raid-state load, the board's and the battles' raid state.
+    DV::RaidWiring::PlugRaid();
     // Analytics: the facade and the push channel in the start-up chain, and every analytics seam.
     DV::AnalyticsWiring::PlugAnalytics();
     DV::EventsWiring::PlugEvents();
@@ -295,6 +298,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
+    DV::RaidWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
 #if DV_DEV_TOOLS
@@ -328,6 +332,7 @@ void Clear() {
     DV::ViewController::Neighbours().settings = nullptr;
     DV::CaposWiring::UnplugCapos();
     DV::BattleWiring::UnplugBattle();
+    DV::RaidWiring::UnplugRaid();
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();
     DV::StoreWiring::Clear();
