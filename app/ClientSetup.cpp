@@ -236,6 +236,7 @@ bool LoadRootCatalogue(std::string* error) {
     RegisterArenaContent();
     DV::BattleWiring::RegisterFormationContent();
     DV::BattleWiring::RegisterBattleContent();
+    DV::RaidWiring::RegisterRaidContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -295,6 +296,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
         DV::EventsWiring::RegisterBoardHooks(reset);
         DV::StoreWiring::RegisterStoreHooks(reset);
         DV::AdsWiring::RegisterAdsHooks(reset);
+        DV::RaidWiring::RegisterRaidHooks(reset);
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);

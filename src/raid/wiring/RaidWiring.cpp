@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include "platform/content/Content.h"
 #include "src/analytics/AnalyticsMediationService.h"
+#include "src/board/wiring/GameplayViewsHooks.h"
+#include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
+#include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/dice/DiceControllerRaid.h"
+#include "src/raid/result/RaidResultView_Controller.h"
 #include "src/battle/wiring/BattleWiring.h"
 #include "src/board/elements/BoardStateSource.h"
 #include "src/core/server/ServerComService.h"
@@ -116,6 +122,57 @@ void PlugRaid() {
 
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline) {
     pipeline.raidGateDefeated = [] { return State() && State()->gateDefeated; };
+}
+
+void RegisterRaidContent() {
+    using Engine::ComponentRegistry;
+    if (ComponentRegistry::IsRegistered("DiceUIRaid")) return;
+    ComponentRegistry::Register<ViewController::DiceUIRaid>("DiceUIRaid");
+    ComponentRegistry::Register<ViewController::RaidBarPlayerRaidedInfo>("RaidBarPlayerRaidedInfo");
+    ComponentRegistry::Register<ViewController::RaidResultView_Controller>("RaidResultView_Controller");
+    ComponentRegistry::Register<ViewController::RaidResultPopUp>("RaidResultPopUp");
+}
+
+namespace {
+
+// The raid dice, bar and result screens, once per gameplay scene.
+void BringUpScreens() {
+    using Engine::Object;
+    using namespace ViewController;
+    BoardWiring::BringUpTemplate(Object::FindObjectOfType<DiceUIRaid>(true) != nullptr, "raid/RaidDice", "raid dice");
+    if (BoardWiring::BringUpTemplate(Object::FindObjectOfType<RaidBarPlayerRaidedInfo>(true) != nullptr, "raid/RaidBar", "raid bar"))
+        RaidBarPlayerRaidedInfo::Instance();
+    if (BoardWiring::BringUpTemplate(Object::FindObjectOfType<RaidResultView_Controller>(true) != nullptr, "raid/RaidResult", "raid result"))
+        RaidResultView_Controller::Instance();
+    if (RaidBarPlayerRaidedInfo::IsAlive())
+        SetLootDisplay([](int value) {
+            if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->IncrementSC(value);
+        });
+}
+
+}  // namespace
+
+void RegisterRaidHooks(Pipeline::BoardReset& reset) {
+    using namespace ViewController;
+    if (!reset.IsRegistered("BoardControllerRaid"))
+        reset.Register("BoardControllerRaid", {.awake = [] { BringUpScreens(); },
+                                               .start = [] { BoardControllerRaid::Instance()->CustomStart(); },
+                                               .clean = [] { if (BoardControllerRaid::IsAlive()) BoardControllerRaid::Instance()->Clean(); },
+                                               .controller = &Pipeline::LiveController<BoardControllerRaid>});
+    if (!reset.IsRegistered("DiceControllerRaid"))
+        reset.Register("DiceControllerRaid", {.start = [] { DiceControllerRaid::Instance()->CustomStart(); },
+                                              .clean = [] { if (DiceControllerRaid::IsAlive()) DiceControllerRaid::Instance()->Clean(); },
+                                              .controller = &Pipeline::LiveController<DiceControllerRaid>});
+    if (!reset.IsRegistered("RaidBarPlayerRaidedInfo"))
+        reset.Register("RaidBarPlayerRaidedInfo",
+                       {.start = [] { if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->CustomStart(); },
+                        .clean = [] { if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->Clean(); },
+                        .controller = &Pipeline::LiveController<RaidBarPlayerRaidedInfo>});
+    if (!reset.IsRegistered("RaidResultView_Controller"))
+        reset.Register("RaidResultView_Controller",
+                       {.start = [] { if (RaidResultView_Controller::IsAlive()) RaidResultView_Controller::Instance()->CustomStart(); },
+                        .clean = [] { if (RaidResultView_Controller::IsAlive()) RaidResultView_Controller::Instance()->Clean(); },
+                        .controller = &Pipeline::LiveController<RaidResultView_Controller>});
 }
 
 void SetLootDisplay(std::function<void(int)> display) { g_Loot.display = std::move(display); }

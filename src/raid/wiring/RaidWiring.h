@@ -13,6 +13,10 @@ namespace DV::RaidWiring {
 void PlugRaid();
 // The board pipeline's raid gate.
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline);
+// The components the raid templates name (once).
+void RegisterRaidContent();
+// The raid board's controllers in the board's lifecycle; their screens come up from content at the first awake.
+void RegisterRaidHooks(Pipeline::BoardReset& reset);
 // The raid bar's loot text (set by whoever shows the bar); empty: the loot is only kept.
 void SetLootDisplay(std::function<void(int)> display);
 // Unplugs what PlugRaid plugged.
