@@ -60,7 +60,9 @@ void RaidBarPlayerRaidedInfo::Clean() {
 }
 
 void RaidBarPlayerRaidedInfo::OnDestroy() {
-    Unsubscribe();
+    // Listeners bound to this component drop themselves; the other objects may be gone already.
+    m_Subscriptions.clear();
+    m_Battle = 0;
     SingletonAsComponent::OnDestroy();
 }
 

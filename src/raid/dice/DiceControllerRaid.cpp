@@ -66,7 +66,9 @@ void DiceControllerRaid::Clean() {
 }
 
 void DiceControllerRaid::OnDestroy() {
-    Unsubscribe();
+    // Listeners bound to this component drop themselves; the other objects may be gone already.
+    m_Subscriptions.clear();
+    m_Button = 0;
     SingletonAsComponent::OnDestroy();
 }
 

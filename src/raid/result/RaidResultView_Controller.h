@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/json/JsonRules.h"
+
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/raid/board/RaidBoardSeams.h"
 #include "src/raid/result/RaidResultPopUp.h"
@@ -42,5 +44,6 @@ private:
     Engine::EventToken m_Lap = 0;
     Engine::EventToken m_BoardCreated = 0;
 };
+DV_RECORD(RaidResultView_Controller, raidResultPopup)
 
 }  // namespace DV::ViewController
