@@ -41,8 +41,7 @@ void RaidBarPlayerRaidedInfo::CustomStart() {
         Open();
     }));
     m_Subscriptions.emplace_back(&board->OnRaidBoardLeaving, board->OnRaidBoardLeaving.Add(this, [this] { Close(); }));
-    if (BattleSystem::IsAlive())
-        m_Battle = BattleSystem::Instance()->OnBattleConcluded.Add(this, [this](bool) {
+    m_Battle = BattleSystem::Instance()->OnBattleConcluded.Add(this, [this](bool) {
             if (BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active()) Open();
         });
 }

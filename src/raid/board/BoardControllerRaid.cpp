@@ -81,8 +81,8 @@ void BoardControllerRaid::CustomStart() {
     m_Active = true;
     Unsubscribe();
     if (const auto* n = N(); n && n->BoardCreated) m_BoardCreated = n->BoardCreated->Add(this, [this] { BoardInitSetup(); });
-    if (BattleSystem::IsAlive())
-        m_Battle = BattleSystem::Instance()->OnBattleConcluded.Add(this, [this](bool victory) { OnBattleConcluded(victory); });
+    // The director may come up after the board's first start: it is made here if need be.
+    m_Battle = BattleSystem::Instance()->OnBattleConcluded.Add(this, [this](bool victory) { OnBattleConcluded(victory); });
     if (Token::TokenController::IsAlive()) m_Land = Token::TokenController::Instance()->OnLand.Add(this, [this] { Handle_OnTokenLanded(); });
 }
 

@@ -33,7 +33,7 @@ void DiceControllerRaid::CustomStart() {
         if (diceUI) diceUI->SetInteractable(false);
     }));
     m_Subscriptions.emplace_back(&board->OnMoveEnd, board->OnMoveEnd.Add(this, [this] {
-        if (diceUI) diceUI->SetInteractable(InRaidMode());
+        if (diceUI) diceUI->SetInteractable(InRaidMode() && !BoardControllerRaid::Instance()->Exiting());
         if (!InRaidMode()) ShowHideDiceUI(false);
     }));
     m_Subscriptions.emplace_back(&board->OnRaidBoardLoaded, board->OnRaidBoardLoaded.Add(this, [this] { OnBoardLoaded(); }));
