@@ -4,6 +4,7 @@
 #include "src/core/rules/Formulas.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/service/RaidMediationService.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/localization/LanguageDynamicService.h"
 #include "src/ui/localization/LanguageService.h"
@@ -40,6 +41,8 @@ void RaidBarPlayerRaidedInfo::CustomStart() {
         RefreshCurrency();
         Open();
     }));
+    auto& rewards = ServerMediation::RaidMediationService::Instance()->OnRewardsChanged;
+    m_Subscriptions.emplace_back(&rewards, rewards.Add(this, [this] { RefreshCurrency(); }));
     m_Subscriptions.emplace_back(&board->OnRaidBoardLeaving, board->OnRaidBoardLeaving.Add(this, [this] { Close(); }));
     m_Battle = BattleSystem::Instance()->OnBattleConcluded.Add(this, [this](bool) {
             if (BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active()) Open();

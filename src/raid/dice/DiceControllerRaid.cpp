@@ -27,6 +27,8 @@ void DiceControllerRaid::CustomStart() {
     Unsubscribe();
     ShowHideDiceUI(false);
     if (!inRaid) return;
+    // The player's own dice panel gives way to the raid dice.
+    if (DiceController::IsAlive()) DiceController::Instance()->HideUI();
     BoardControllerRaid* board = BoardControllerRaid::Instance();
     board->SetDice(this);
     m_Subscriptions.emplace_back(&board->OnMoveBegin, board->OnMoveBegin.Add(this, [this] {
