@@ -12,6 +12,7 @@
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/service/RaidMediationService.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
 #include "tests/e2e/ClientSetupFixture.h"
 
 namespace {
@@ -148,6 +149,32 @@ TEST_F(RaidPaths, ALostGateBattleLeavesThroughTheRetreatWithoutAnEndRaidRequest)
     EXPECT_EQ(0u, Count("POST raid/end-raid")) << "the lost battle's answer ended the raid";
     EXPECT_EQ(0u, Count("GET raid/next-move"));
     EXPECT_EQ(1, returns);
+    EXPECT_FALSE(State().InRaidMode);
+}
+
+TEST_F(RaidPaths, AFailedMoveAndEndShowTheRetryDialogKeepInputBlockedAndApplyEachOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    std::string error;
+    for (const char* text : {"GET raid/next-move#2=drop", "POST raid/end-raid#1=status:500"}) {
+        const auto fault = DevServer::FaultRule::Parse(text, &error);
+        ASSERT_TRUE(fault) << error;
+        server->Faults().Add(*fault);
+    }
+    StartGame({.moves = 1, .movePause = 0.5, .dialogPause = 1.0, .choicePause = 0.2});
+    ASSERT_TRUE(Run([this] { return Count("GET raid/next-move") >= 2; }, "the failing move", 300));
+    ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("Message dialog:"); }, "the retry dialog", 30));
+    EXPECT_TRUE(ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting())
+        << "input stays blocked while the dialog asks";
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+    // The dropped move was sent again with the same turn and applied once; every later turn follows it.
+    std::vector<std::string> turns;
+    for (const auto& request : server->Requests())
+        if (request.path.ends_with("raid/next-move")) turns.push_back(request.query);
+    ASSERT_GE(turns.size(), 3u);
+    EXPECT_EQ("currentTurn=1", turns[1]);
+    EXPECT_EQ("currentTurn=1", turns[2]) << "the retry asks for the same turn";
+    for (size_t i = 3; i < turns.size(); ++i) EXPECT_EQ("currentTurn=" + std::to_string(i - 1), turns[i]);
+    EXPECT_EQ(2u, Count("POST raid/end-raid")) << "the refused end, then its retry";
     EXPECT_FALSE(State().InRaidMode);
 }
 
