@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
+#include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/dice/DiceControllerRaid.h"
+#include "src/raid/result/RaidResultView_Controller.h"
 #include "platform/core/Object.h"
 #include "src/board/buildings/Bank.h"
 #include "src/board/buildings/Business.h"
@@ -195,11 +199,11 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"AdsController", &FindOne<DV::Ads::AdsController>},
         {"BattleResultsUI", &FindOne<BattleResultsUI>},
         {"TriggerBattle", &FindOne<TriggerBattle>},
-        // Not built yet: raids, the bundles' board shortcuts.
-        {"BoardControllerRaid", nullptr},
-        {"DiceControllerRaid", nullptr},
-        {"RaidBarPlayerRaidedInfo", nullptr},
-        {"RaidResultView_Controller", nullptr},
+        {"BoardControllerRaid", &FindOne<DV::ViewController::BoardControllerRaid>},
+        {"DiceControllerRaid", &FindOne<DV::ViewController::DiceControllerRaid>},
+        {"RaidBarPlayerRaidedInfo", &FindOne<DV::ViewController::RaidBarPlayerRaidedInfo>},
+        {"RaidResultView_Controller", &FindOne<DV::ViewController::RaidResultView_Controller>},
+        // Not built yet: the raid lobby, the bundles' board shortcuts.
         {"RaidPassController", nullptr},
         {"EventsController", nullptr},
         {"BundleComponents_Controller", nullptr},

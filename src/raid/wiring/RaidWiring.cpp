@@ -160,17 +160,20 @@ void RegisterRaidHooks(Pipeline::BoardReset& reset) {
                                                .clean = [] { if (BoardControllerRaid::IsAlive()) BoardControllerRaid::Instance()->Clean(); },
                                                .controller = &Pipeline::LiveController<BoardControllerRaid>});
     if (!reset.IsRegistered("DiceControllerRaid"))
-        reset.Register("DiceControllerRaid", {.start = [] { DiceControllerRaid::Instance()->CustomStart(); },
+        reset.Register("DiceControllerRaid", {.awake = [] { DiceControllerRaid::Instance()->CustomAwake(); },
+                                              .start = [] { DiceControllerRaid::Instance()->CustomStart(); },
                                               .clean = [] { if (DiceControllerRaid::IsAlive()) DiceControllerRaid::Instance()->Clean(); },
                                               .controller = &Pipeline::LiveController<DiceControllerRaid>});
     if (!reset.IsRegistered("RaidBarPlayerRaidedInfo"))
         reset.Register("RaidBarPlayerRaidedInfo",
-                       {.start = [] { if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->CustomStart(); },
+                       {.awake = [] { if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->CustomAwake(); },
+                        .start = [] { if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->CustomStart(); },
                         .clean = [] { if (RaidBarPlayerRaidedInfo::IsAlive()) RaidBarPlayerRaidedInfo::Instance()->Clean(); },
                         .controller = &Pipeline::LiveController<RaidBarPlayerRaidedInfo>});
     if (!reset.IsRegistered("RaidResultView_Controller"))
         reset.Register("RaidResultView_Controller",
-                       {.start = [] { if (RaidResultView_Controller::IsAlive()) RaidResultView_Controller::Instance()->CustomStart(); },
+                       {.awake = [] { if (RaidResultView_Controller::IsAlive()) RaidResultView_Controller::Instance()->CustomAwake(); },
+                        .start = [] { if (RaidResultView_Controller::IsAlive()) RaidResultView_Controller::Instance()->CustomStart(); },
                         .clean = [] { if (RaidResultView_Controller::IsAlive()) RaidResultView_Controller::Instance()->Clean(); },
                         .controller = &Pipeline::LiveController<RaidResultView_Controller>});
 }
