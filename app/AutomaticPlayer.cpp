@@ -6,6 +6,7 @@
 
 #include "app/ExitCodes.h"
 #include "app/BattleStep.h"
+#include "app/RaidStep.h"
 #include "app/CaposStep.h"
 #include "app/GuardiansStep.h"
 #include "app/EventsStep.h"
@@ -379,6 +380,13 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_CardReclaimId, CardReclaimButton, "Card draw: the automatic player takes the card", "the card's reclaim button");
     PressOnceShown(m_CardDiscardId, CardDiscardButton, "Card draw: the hand is full, the automatic player lets the card go",
                    "the card's discard button");
+    // The raid: its dice, then the result pop-up's way back to the player's own board.
+    PressOnceShown(m_RaidDiceId, RaidStep::DiceButton, "Raid: the automatic player rolls the raid dice", "the raid dice's roll",
+                   [] { return !DialogOnScreen(); });
+    PressOnceShown(m_RaidEndId, RaidStep::EndRaidButton, "Raid: the automatic player ends the raid", "the result's end-raid button",
+                   [] { return !DialogOnScreen(); });
+    PressOnceShown(m_RaidRetreatId, RaidStep::RetreatButton, "Raid: the automatic player confirms the retreat", "the result's retreat button",
+                   [] { return !DialogOnScreen(); });
     PlayBattles();
 }
 
@@ -442,7 +450,9 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
                             (m_RepairAllId < 0 && RepairAllButton()) || (m_BossFightId < 0 && BossFightButton()) ||
                             (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton()) ||
                             (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton()) ||
-                            (m_BundleId < 0 && BundlePopUpButton());
+                            (m_BundleId < 0 && BundlePopUpButton()) ||
+                            (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
+                            (m_RaidRetreatId < 0 && RaidStep::RetreatButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 
@@ -490,6 +500,9 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         // the move waits for the next board.
         auto boardEnd = Engine::Wait::While([] { return BoardEndHoldsTheBoard(); });
         co_await boardEnd;
+        // A raid is played through its own screens first; the moves are the player's own board's.
+        auto raid = Engine::Wait::While([] { return RaidStep::InRaid(); });
+        co_await raid;
         const DV::Model::GameState* state = GameStateService::Instance()->GameState();
         if (state->DiceAmount < 1) {
             Finish(ExitCodes::Done, fmt::format("no dice left after {} of {} moves (next free die at {})", m_MovesMade,

@@ -19,6 +19,7 @@
 #include "src/battle/wiring/FormationWiring.h"
 #include "src/battle/wiring/BattleWiring.h"
 #include "src/raid/wiring2/DefenseWiring.h"
+#include "src/raid/wiring/RaidWiring.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/board/wiring/BoardScene.h"
@@ -239,6 +240,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::BattleWiring::RegisterFormationContent();
     DV::BattleWiring::RegisterBattleContent();
     DV::RaidWiring::RegisterDefenseContent();
+    DV::RaidWiring::RegisterRaidContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -272,6 +274,8 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     facade->SetTutorialAnswers(tutorial);
     configs->SetFTUEConfigSource(tutorial);
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
+    // The raid service: start-up's raid-state load, the board's and the battles' raid state.
+    DV::RaidWiring::PlugRaid();
     // Analytics: the facade and the push channel in the start-up chain, and every analytics seam.
     DV::AnalyticsWiring::PlugAnalytics();
     DV::EventsWiring::PlugEvents();
@@ -298,9 +302,11 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
         DV::EventsWiring::RegisterBoardHooks(reset);
         DV::StoreWiring::RegisterStoreHooks(reset);
         DV::AdsWiring::RegisterAdsHooks(reset);
+        DV::RaidWiring::RegisterRaidHooks(reset);
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
+    DV::RaidWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::BoardWiring::PlugBoardIntoStartup(boardServices);
     g_GameplayStart = DV::Startup::GameplayCoodinator::OnAnyGameplayStart().Add([] { PresentGameplay(); });
 #if DV_DEV_TOOLS
@@ -335,6 +341,7 @@ void Clear() {
     DV::CaposWiring::UnplugCapos();
     DV::BattleWiring::UnplugBattle();
     DV::RaidWiring::UnplugDefense();
+    DV::RaidWiring::UnplugRaid();
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();
     DV::StoreWiring::Clear();

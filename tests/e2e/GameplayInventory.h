@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
+#include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/dice/DiceControllerRaid.h"
+#include "src/raid/result/RaidResultView_Controller.h"
 #include "platform/core/Object.h"
 #include "src/board/buildings/Bank.h"
 #include "src/board/buildings/Business.h"
@@ -202,11 +206,11 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"TriggerBattle", &FindOne<TriggerBattle>},
         {"BundleComponents_Controller", &FindOne<DV::Store::BundleComponents_Controller>},
         {"GateController", &FindOne<GateController>},
-        // Not built yet: raids.
-        {"BoardControllerRaid", nullptr},
-        {"DiceControllerRaid", nullptr},
-        {"RaidBarPlayerRaidedInfo", nullptr},
-        {"RaidResultView_Controller", nullptr},
+        {"BoardControllerRaid", &FindOne<DV::ViewController::BoardControllerRaid>},
+        {"DiceControllerRaid", &FindOne<DV::ViewController::DiceControllerRaid>},
+        {"RaidBarPlayerRaidedInfo", &FindOne<DV::ViewController::RaidBarPlayerRaidedInfo>},
+        {"RaidResultView_Controller", &FindOne<DV::ViewController::RaidResultView_Controller>},
+        // Not built yet: the raid lobby.
         {"RaidPassController", nullptr},
         {"EventsController", nullptr},
     };

@@ -1,5 +1,6 @@
 #include "src/battle/arena/ArenaSources.h"
 
+#include "src/core/services/ClientAPIService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 
@@ -27,4 +28,11 @@ DV::Model::RefList<DV::Model::CapoState> IArenaStateSource::CapoStates() const {
 
 bool IArenaStateSource::InRaidMode() const {
     return GameStateService::IsAlive() && GameStateService::Instance()->GameState() && GameStateService::Instance()->GameState()->InRaidMode;
+}
+
+DV::Model::RefList<DV::Model::RaidCapoState> ServicesArenaStateSource::RaidCapos() const {
+    using DV::ServerMediation::ClientAPIService;
+    if (!ClientAPIService::IsAlive()) return {};
+    const DV::ServerMediation::IRaidCombatState* raid = ClientAPIService::Instance()->Combat().RaidState();
+    return raid ? raid->RaidCapos() : DV::Model::RefList<DV::Model::RaidCapoState>();
 }

@@ -62,4 +62,6 @@ public:
     DV::Model::Ref<DV::Model::CombatTileConfig> GetCombatTileConfig(std::string_view combatTileId) const override;
     DV::Model::Ref<DV::Model::BankState> Bank() const override;
     DV::Model::RefList<DV::Model::DefenseData> GateDefenses() const override;
+    // The raid team of the combat service's raid state (none while no raid state is plugged in).
+    DV::Model::RefList<DV::Model::RaidCapoState> RaidCapos() const override;
 };

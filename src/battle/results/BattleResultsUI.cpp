@@ -40,6 +40,8 @@ void BattleResultsUI::LauncheDefeatAnim() {
         Engine::Debug::LogError("[BATTLE] no defeat pop-up is authored");
         return;
     }
+    // A raid battle's defeat queues in the raid battle's context, as its victory does.
+    defeat->SetContext(defeat->inRaidMode ? GameContext::raidBattle : GameContext::battle);
     defeat->done = false;
     defeat->FillData();
     defeat->Open();

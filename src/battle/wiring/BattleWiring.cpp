@@ -39,13 +39,13 @@ public:
 };
 
 EntryPlugs g_Entry;
-RaidStateStandIn g_Raid;  // until the raid service plugs its own
+IBattleRaid* g_Raid = nullptr;  // the raid service's, once plugged
 
 void StartResults() {
     if (!BattleResultsUI::IsAlive()) return;
     const Model::GameState* state =
         ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
-    BattleResultsUI::Instance()->CustomStart(g_Raid.InRaidMode(), state && state->InFTUE);
+    BattleResultsUI::Instance()->CustomStart(g_Raid && g_Raid->InRaidMode(), state && state->InFTUE);
 }
 
 // The formation and action cameras, over the arena, handed to the camera hub and kept under it.
@@ -103,21 +103,28 @@ void BringUpBattle() {
     BringUpBattleCameras();
     TriggerBattle* entry = TriggerBattle::Instance();
     BattleSystem* director = BattleSystem::Instance();
-    entry->m_Raid = &g_Raid;
-    director->m_Raid = &g_Raid;
+    entry->m_Raid = g_Raid;
+    director->m_Raid = g_Raid;
     if (BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true)) {
         formation->m_Battle = director;
         director->m_BattleFormation = formation;
     }
     auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
     combat.SetBoostSource(director);
-    combat.SetRaidState(&g_Raid);
+    combat.SetRaidState(g_Raid);
     ViewController::WorldPopupBusiness::SetBattles(&g_Entry);
     ViewController::WorldPopupBank::SetBattles(&g_Entry);
     ViewController::SetBossBattles(&g_Entry);
     if (BattleResultsUI::IsAlive()) director->m_BattleResults = BattleResultsUI::Instance();
     StartResults();
     RegisterHooks();
+}
+
+void PlugRaid(IBattleRaid* raid) {
+    g_Raid = raid;
+    if (TriggerBattle::IsAlive()) TriggerBattle::Instance()->m_Raid = raid;
+    if (BattleSystem::IsAlive()) BattleSystem::Instance()->m_Raid = raid;
+    if (ServerMediation::ClientAPIService::IsAlive()) ServerMediation::ClientAPIService::Instance()->Combat().SetRaidState(raid);
 }
 
 void UnplugBattle() {

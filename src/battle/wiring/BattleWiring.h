@@ -3,6 +3,8 @@
 // pop-ups from content, the board's battle buttons (business, bank, boss) plugged into the entry,
 // the formation and the combat service told of the director, and the board lifecycle hooks.
 
+#include "src/battle/system/BattleSeams.h"
+
 namespace DV::BattleWiring {
 
 // The components the results template names (once).
@@ -12,5 +14,8 @@ void RegisterBattleContent();
 void BringUpBattle();
 // Unplugs what BringUpBattle plugged.
 void UnplugBattle();
+// The raid state the battles read and write (the raid service's); null: nothing is in raid mode.
+// Plugged into the entry, the director and the combat service now and at each BringUpBattle.
+void PlugRaid(IBattleRaid* raid);
 
 }  // namespace DV::BattleWiring

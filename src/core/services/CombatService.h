@@ -55,6 +55,7 @@ public:
 
     void SetBoostSource(const ICombatBoostSource* boost) { m_Boost = boost; }
     void SetRaidState(IRaidCombatState* raid) { m_Raid = raid; }
+    IRaidCombatState* RaidState() const { return m_Raid; }
     void SetAnalytics(ICombatAnalytics* analytics) { m_Analytics = analytics; }
 
     // Turn 0 of the last battle.

@@ -7,7 +7,9 @@ namespace DevServer {
 void RegisterGameState(PlayRoutes& routes) {
     routes.Add("GET", "/dunvarro/v1/player/game-state", [](PlayEnvironment& env, const PlayRequest& request) {
         return PlayAction(env, request, [](PlayTurn& turn) {
-            Reply reply = JsonReply(200, turn.state);
+            json::object shown = turn.state;
+            shown.erase("raid");  // the stand-in's own record of the running raid
+            Reply reply = JsonReply(200, shown);
             Set(turn.state, "raidResult", json::array());
             return reply;
         });

@@ -29,6 +29,7 @@ void RegisterPlayEndpoints(PlayRoutes& routes) {
     RegisterEvents(routes);
     RegisterStorePurchases(routes);
     RegisterSetDefense(routes);
+    RegisterRaids(routes);
 }
 
 }  // namespace DevServer

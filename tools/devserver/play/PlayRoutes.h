@@ -90,5 +90,6 @@ void RegisterCards(PlayRoutes& routes);
 void RegisterEvents(PlayRoutes& routes);
 void RegisterStorePurchases(PlayRoutes& routes);
 void RegisterSetDefense(PlayRoutes& routes);
+void RegisterRaids(PlayRoutes& routes);
 
 }  // namespace DevServer

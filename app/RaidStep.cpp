@@ -1,0 +1,56 @@
+#include "app/RaidStep.h"
+
+#include "platform/ui/Selectable.h"
+#include "src/battle/system/TriggerBattle.h"
+#include "src/core/services/GameStateService.h"
+#include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/dice/DiceControllerRaid.h"
+#include "src/raid/result/RaidResultView_Controller.h"
+#include "src/ui/contexts/TransitionController.h"
+
+namespace RaidStep {
+
+namespace {
+
+Engine::Button* Usable(Engine::Button* button) {
+    return button && button->GetGameObject()->ActiveInHierarchy() && button->GetInteractable() ? button : nullptr;
+}
+
+DV::ViewController::RaidResultPopUp* OpenResult() {
+    using DV::ViewController::RaidResultView_Controller;
+    if (!RaidResultView_Controller::IsAlive()) return nullptr;
+    DV::ViewController::RaidResultPopUp* popup = RaidResultView_Controller::Instance()->raidResultPopup.Get();
+    return popup && popup->shown && !popup->waiting ? popup : nullptr;
+}
+
+}  // namespace
+
+bool InRaid() {
+    using DV::ServerMediation::GameStateService;
+    const DV::Model::GameState* state = GameStateService::IsAlive() ? GameStateService::Instance()->GameState() : nullptr;
+    const bool leaving = DV::ViewController::BoardControllerRaid::IsAlive() && DV::ViewController::BoardControllerRaid::Instance()->Exiting();
+    return (state && state->InRaidMode) || leaving;
+}
+
+Engine::Button* DiceButton() {
+    using namespace DV::ViewController;
+    if (!InRaid() || !BoardControllerRaid::IsAlive() || !DiceControllerRaid::IsAlive()) return nullptr;
+    const BoardControllerRaid* board = BoardControllerRaid::Instance();
+    if (!board->Active() || board->Busy()) return nullptr;
+    if (TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat()) return nullptr;
+    if (TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    const DiceUIRaid* ui = DiceControllerRaid::Instance()->diceUI.Get();
+    return ui && ui->Shown() ? Usable(ui->btnDiceRoll.Get()) : nullptr;
+}
+
+Engine::Button* EndRaidButton() {
+    DV::ViewController::RaidResultPopUp* popup = OpenResult();
+    return popup ? Usable(popup->btnConfirm.Get()) : nullptr;
+}
+
+Engine::Button* RetreatButton() {
+    DV::ViewController::RaidResultPopUp* popup = OpenResult();
+    return popup ? Usable(popup->btnConfirmRetrat.Get()) : nullptr;
+}
+
+}  // namespace RaidStep

@@ -1,0 +1,19 @@
+#pragma once
+// The automatic player's raid: the raid dice's roll button, and the result pop-up's end-raid and
+// retreat buttons, each when it shows and can be pressed.
+
+namespace Engine {
+class Button;
+}
+
+namespace RaidStep {
+
+// The player state is in raid mode, or the raided board is being left (the raided board is played, not the player's own).
+bool InRaid();
+// The raid dice's roll while no move, battle or exit runs; null otherwise.
+Engine::Button* DiceButton();
+// The result pop-up's end-raid (success) and confirmation (retreat) buttons while it is open.
+Engine::Button* EndRaidButton();
+Engine::Button* RetreatButton();
+
+}  // namespace RaidStep

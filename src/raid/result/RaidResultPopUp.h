@@ -1,0 +1,86 @@
+#pragma once
+// The raid's result pop-up: the raided player, what was broken ("{0}/{1}" of the target's buildings), the
+// loot, and the choices: end the raid and collect, buy an extra lap with hard currency (disabled when it
+// cannot be paid or the laps are used up), or, after a lost battle, only a confirmation.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/json/JsonRules.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "src/core/model/RaidRecords.h"
+#include "src/ui/popups/PopUp.h"
+
+namespace DV::ViewController {
+
+enum class typeResult { success = 0, retreat = 1 };
+
+// The pop-up's input.
+struct RaidResultData {
+    bool success = false;
+    std::string userId;
+    int businessDestroyed = 0;
+    int housesDestroyed = 0;
+    int bankDestroyed = 0;
+    int businessCount = 0;
+    int housingCount = 0;
+    Model::Ref<Model::PlayerProfile> profile;
+    Model::RefList<Model::RewardData> rewards;
+};
+
+class RaidResultPopUp : public PopUp {
+public:
+    Engine::Ref<Engine::Text> textTargetUserId;
+    Engine::Ref<Engine::Text> textTargetProfileName;
+    Engine::Ref<Engine::Text> txt_Business;
+    Engine::Ref<Engine::Text> txt_housing;
+    Engine::Ref<Engine::Text> txt_bank;
+    Engine::Ref<Engine::Text> title;
+    Engine::Ref<Engine::Text> textSC;
+    Engine::Ref<Engine::Text> textHC;
+    Engine::Ref<Engine::GameObject> scContainer;
+    Engine::Ref<Engine::GameObject> hcContainer;
+    Engine::Ref<Engine::Button> btnConfirm;
+    Engine::Ref<Engine::Button> tryAgain;
+    Engine::Ref<Engine::Text> tryAgainPrice;
+    Engine::Ref<Engine::Button> btnConfirmRetrat;
+    Engine::Ref<Engine::GameObject> successBtns;
+    Engine::Ref<Engine::Text> extraLapsCounter;
+    Engine::Ref<Engine::GameObject> panel;
+
+    Engine::Event<> OnConfirmClicked;
+    // An extra lap was paid for: the raid goes on.
+    Engine::Event<> OnExtraLapBought;
+    int maxExtraLap = 0;
+    int currentExtraLaps = 0;
+    bool shown = false;
+    bool waiting = false;  // an answer is awaited
+
+    void Initialization();
+    void Clean();
+    void FillData(const RaidResultData& data, int hc, int extraLapCost, typeResult type);
+    void SetExtraLapsCounter(int current);
+    void OnEndRaid();
+    void OnExtraLap();
+    void OnRetreatConfirm();
+
+    // The price of the next extra lap: the entry for the laps bought, the last one past the end, 0 without any.
+    static int ExtraLapPrice(const std::vector<int32_t>& prices, int bought);
+    static bool ExtraLapAvailable(int hc, int price, int bought, int maxLaps);
+
+    void PopInVisuals() override;
+    void PopOutVisuals() override;
+    bool CanBeClosed() override { return true; }
+    bool IsClosed() override { return !shown; }
+
+private:
+    void ResetView();
+    std::vector<std::pair<Engine::Button*, Engine::EventToken>> m_Buttons;
+};
+DV_RECORD(RaidResultPopUp, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, textTargetUserId,
+          textTargetProfileName, txt_Business, txt_housing, txt_bank, title, textSC, textHC, scContainer, hcContainer, btnConfirm, tryAgain,
+          tryAgainPrice, btnConfirmRetrat, successBtns, extraLapsCounter, panel)
+
+}  // namespace DV::ViewController
