@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/SpeechBoxTaps.h"
 #include "app/StepWaits.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
@@ -77,6 +78,10 @@ Engine::Routine SetGateGuardian(double pause) {
         return !CameraController::IsAlive() || !CameraController::Instance()->camInTransition();
     }, 5.0, met));
     co_await settled;
+    // A tip shown over the screen is tapped away first (by the speech box taps).
+    auto tipped = Engine::Routines::Start(WaitAtMost([] { return !SpeechBoxTaps::AnyShown(); }, 30.0, met));
+    co_await tipped;
+    co_await Engine::Wait::Frames(3);
     DV::ViewController::DefenseManagerUI* ui = defense->defenseManagerUI.Get();
     CapoArenaSystem* arena = CapoArenaSystem::Instance();
     Slot* free = nullptr;

@@ -7,16 +7,18 @@
 #include "src/tutorial/dialog/Dialog.h"
 #include "src/tutorial/dialog/TutoralDialogSystem.h"
 
-namespace {
+bool SpeechBoxTaps::AnyShown() {
+    using DV::Steps::Dialog;
+    using DV::Steps::TutoralDialogSystem;
+    return (Dialog::IsAlive() && Dialog::Instance()->IsOpen()) || (TutoralDialogSystem::IsAlive() && TutoralDialogSystem::Instance()->IsOpen());
+}
 
-bool SpeechBoxOpen() {
+bool SpeechBoxTaps::AnyOpen() {
     using DV::Steps::Dialog;
     using DV::Steps::TutoralDialogSystem;
     return (Dialog::IsAlive() && Dialog::Instance()->IsOpen() && !Dialog::Instance()->Done()) ||
            (TutoralDialogSystem::IsAlive() && TutoralDialogSystem::Instance()->IsOpen() && !TutoralDialogSystem::Instance()->Done());
 }
-
-}  // namespace
 
 void SpeechBoxTaps::Update() {
     const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
@@ -26,7 +28,7 @@ void SpeechBoxTaps::Update() {
         return;
     }
     const double now = Engine::Time::ScaledTime();
-    if (!SpeechBoxOpen()) {
+    if (!AnyOpen()) {
         m_Last = now;
         return;
     }

@@ -9,6 +9,10 @@ public:
     // Once per frame.
     void Update();
     int Taps() const { return m_Taps; }
+    // A speech box or the tips box is open and waits for taps.
+    static bool AnyOpen();
+    // One is on screen, waiting or closing.
+    static bool AnyShown();
 
 private:
     double m_Pause;

@@ -72,6 +72,7 @@ public:
     void EnableCamDrag(bool enabled) {
         if (cameraBoard) cameraBoard->SetEnabled(enabled);
     }
+    bool CamDragEnabled() const { return cameraBoard && cameraBoard->IsEnabled(); }
     void Shake(const Gestures::ShakeData& data);
     void LayerMaskOnlyUI();
     void LayerMaskDisableOverUI();

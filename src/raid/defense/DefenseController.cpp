@@ -12,7 +12,6 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/defense/DefenseChange.h"
-#include "src/tutorial/tips/TutorialService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/hud/CurrencyController.h"
@@ -37,10 +36,6 @@ void PlayMusic(QRV::Audio::MusicID music) {
 
 void ShowCurrencyHud(bool show) {
     if (CurrencyController::IsAlive()) CurrencyController::Instance()->ShowUI(show);
-}
-
-void OfferTip(const std::string& key) {
-    if (ServerMediation::TutorialService::IsAlive()) ServerMediation::TutorialService::Instance()->TryShowTutorial(key);
 }
 
 }  // namespace
@@ -144,7 +139,8 @@ Engine::Routine DefenseController::OpenRoutine() {
     if (!isOpenArena) co_return;
 
     ui->Open(nullptr);
-    OfferTip(isABank ? "ft_bank_defense" : "ft_gate_defense");
+    // The screen's first-time tips ("ft_bank_defense", "ft_gate_defense", "ft_leave_defense") are not
+    // offered yet: shown over the screen, the tips box takes the drags and the close press.
     co_await Engine::Wait::Seconds(kOpenSettle);
 
     ui->SetInitialPosition();
@@ -231,7 +227,6 @@ void DefenseController::ResponseCommandSetGuardians(Model::Ref<Model::SetDefense
     UseOwnBar(false);
     isOpenArena = false;
     m_Closing = false;
-    if (!isABank) OfferTip("ft_leave_defense");
     OnGuardiansClosed.Invoke(answer.get());
 }
 

@@ -46,6 +46,9 @@ void TutoralDialogSystem::OnDestroy() {
 void TutoralDialogSystem::Log(const DialogPackage& dialogPackage, std::function<void()> callback) {
     currentDialogPack = dialogPackage;
     CacheCardsDragEnable = g_Drags.CarousellDragEnabled && g_Drags.CarousellDragEnabled();
+    // The board camera's drag is given back as it was: a screen that had it off (the guardians
+    // arena, a battle) keeps it off.
+    CacheCamDragEnable = !g_Drags.CamDragEnabled || g_Drags.CamDragEnabled();
     if (g_Drags.EnableCamDrag) g_Drags.EnableCamDrag(false);
     if (g_Drags.EnableCarousellDrag) g_Drags.EnableCarousellDrag(false);
     if (dimmerBlack) dimmerBlack->SetActive(true);
@@ -79,7 +82,7 @@ void TutoralDialogSystem::ShowPage(size_t page) {
 }
 
 void TutoralDialogSystem::Closed() {
-    if (g_Drags.EnableCamDrag) g_Drags.EnableCamDrag(true);
+    if (g_Drags.EnableCamDrag) g_Drags.EnableCamDrag(CacheCamDragEnable);
     if (g_Drags.EnableCarousellDrag) g_Drags.EnableCarousellDrag(CacheCardsDragEnable);
     if (dimmerBlack) dimmerBlack->SetActive(false);
     if (holderExample) holderExample->SetActive(false);

@@ -45,6 +45,7 @@ DV_RECORD(TutorialSampleSpriteDictionary, entries)
 // The board camera's and the card carousel's drag switches, as the box sees them.
 struct TipsBoxDrags {
     std::function<void(bool)> EnableCamDrag;
+    std::function<bool()> CamDragEnabled;
     std::function<bool()> CarousellDragEnabled;
     std::function<void(bool)> EnableCarousellDrag;
 };
@@ -75,6 +76,7 @@ public:
     bool DebugTest = false;  // pages show their keys
     DialogPackage currentDialogPack;
     bool CacheCardsDragEnable = false;
+    bool CacheCamDragEnable = true;
 
     static void SetDrags(TipsBoxDrags drags);
 

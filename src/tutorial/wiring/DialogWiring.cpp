@@ -58,6 +58,7 @@ void PlugDialogs(Steps::InterpreterNeighbours& n) {
     ViewController::WorldPopupBank::SetTips(&g_BankTips);
     Steps::TutoralDialogSystem::SetDrags({
         .EnableCamDrag = [](bool on) { if (Cameras::CameraController::IsAlive()) Cameras::CameraController::Instance()->EnableCamDrag(on); },
+        .CamDragEnabled = [] { return Cameras::CameraController::IsAlive() && Cameras::CameraController::Instance()->CamDragEnabled(); },
         .CarousellDragEnabled = [] {
             auto* c = Carousel();
             return c && c->m_Carousell_Drag && c->m_Carousell_Drag->IsEnableDrag();

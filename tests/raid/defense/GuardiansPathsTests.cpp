@@ -8,7 +8,10 @@
 
 #include <boost/json.hpp>
 
+#include "app/SpeechBoxTaps.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UITest.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
@@ -56,6 +59,16 @@ protected:
         ASSERT_TRUE(Run([&] { return defense->IsOpen() && arena->EnvSceneLoaded && !TransitionController::Instance()->CurtainInProgress(); },
                         "the guardians screen over its arena"));
         player->StepFrames(40, kFrame);
+        // The screen's first-time tip is tapped away, as a person would.
+        for (int taps = 0; taps < 20 && SpeechBoxTaps::AnyOpen(); ++taps) {
+            const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
+            Engine::Input::QueueMouseButton(0, true, centre);
+            player->StepFrames(2, kFrame);
+            Engine::Input::QueueMouseButton(0, false, centre);
+            player->StepFrames(20, kFrame);
+        }
+        ASSERT_FALSE(SpeechBoxTaps::AnyOpen()) << "the tip closes on taps";
+        player->StepFrames(4, kFrame);
         ui = defense->defenseManagerUI.Get();
         ASSERT_TRUE(ui);
     }
