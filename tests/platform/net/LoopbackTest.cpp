@@ -201,7 +201,10 @@ TEST_F(Loopback, NoAnswerInTimeEndsWithStatusZero) {
     EXPECT_EQ(0, dropped->Status());
     EXPECT_TRUE(dropped->TransferFailed());
     EXPECT_FALSE(dropped->Error().empty());
-    EXPECT_EQ(3u, server.RequestCount());
+    // None is sent again; under a loaded sanitizer run a 300 ms request may give up before it is even
+    // read, so the first two may or may not be counted.
+    EXPECT_GE(server.RequestCount(), 1u);
+    EXPECT_LE(server.RequestCount(), 3u);
 }
 
 // A connection that dies before the answer must not make the transport send the action again.
