@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StepInput.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
 #include "platform/input/Input.h"
@@ -41,18 +42,6 @@ bool Calm() {
 }
 
 BattleFormation* Formation() { return Engine::Object::FindObjectOfType<BattleFormation>(true); }
-
-Engine::Routine Drag(glm::vec2 from, glm::vec2 to) {
-    constexpr int kMoves = 10;
-    Engine::Input::QueueTouch(0, Engine::TouchPhase::Began, from);
-    co_await Engine::Wait::Frame();
-    for (int i = 1; i <= kMoves; ++i) {
-        Engine::Input::QueueTouch(0, Engine::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / kMoves));
-        co_await Engine::Wait::Frame();
-    }
-    Engine::Input::QueueTouch(0, Engine::TouchPhase::Ended, to);
-    co_await Engine::Wait::Frames(3);
-}
 
 }  // namespace
 
@@ -148,7 +137,7 @@ Engine::Routine PlayFormation() {
         }
         const glm::vec2 from = Engine::UITest::ScreenCentre(portrait->GetGameObject());
         const glm::vec2 to = glm::vec2(camera->WorldToScreenPoint(free->position));
-        co_await Drag(from, to);
+        co_await FingerDrag(from, to);
         if (arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, capo)) {
             ++placed;
             names += (names.empty() ? "" : ", ") + capo;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/StepInput.h"
 #include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
@@ -23,17 +24,9 @@ using DV::ServerMediation::GameStateService;
 using DV::ViewController::MenuCategory;
 using DV::ViewController::MenuController;
 
-bool Press(Engine::Button* button) {
-    if (!button || !button->GetInteractable()) return false;
-    const Engine::UITest::ClickResult click = Engine::UITest::Click(button);
-    if (!click.ReachedTarget())
-        Engine::Debug::LogWarning("Automatic player: " + button->GetName() + " is covered by " + (click.hit ? click.hit->GetName() : std::string("nothing")));
-    return click.ReachedTarget();
-}
-
 bool PressMenu(MenuCategory category) {
     for (const auto& link : MenuController::Instance()->menuButtonLinks)
-        if (link.menuCategory == category && link.menuButton) return Press(link.menuButton->button.Get());
+        if (link.menuCategory == category && link.menuButton) return PressReached(link.menuButton->button.Get());
     return false;
 }
 
@@ -79,12 +72,12 @@ Engine::Routine VisitCapos(double pause) {
         const std::string id = capo->CapoID.value_or("");
         const int level = capo->Level;
         co_await Engine::Wait::Seconds(pause);
-        Press(window->capoIcons[static_cast<size_t>(index)]->btnOnClickCapo.Get());
+        PressReached(window->capoIcons[static_cast<size_t>(index)]->btnOnClickCapo.Get());
         auto wait2 = Engine::Routines::Start(WaitAtMost([popup] { return popup->CanBeClosed() && !popup->IsClosed(); }, 5.0, met));
         co_await wait2;
         Engine::Button* upgrade = met ? popup->panelUpgradeInfo->btnUpgrade.Get() : nullptr;
         co_await Engine::Wait::Seconds(pause);
-        if (!Press(upgrade)) {
+        if (!PressReached(upgrade)) {
             Engine::Debug::LogWarning("Automatic player: the upgrade button of capo " + id + " could not be pressed");
         } else {
             auto wait3 = Engine::Routines::Start(WaitAtMost(
@@ -104,7 +97,7 @@ Engine::Routine VisitCapos(double pause) {
             Engine::Debug::Log(fmt::format("Automatic player: skill information {}", met ? "shown" : (info && !info->IsClosed() ? "opening" : "not shown")));
             if (met) {
                 co_await Engine::Wait::Seconds(pause);
-                if (!Press(info->btnClose.Get()))
+                if (!PressReached(info->btnClose.Get()))
                     Engine::Debug::LogWarning("Automatic player: the press on the skill information's button did not reach it");
                 auto wait5 = Engine::Routines::Start(WaitAtMost([info] { return info->IsClosed(); }, 3.0, met));
                 co_await wait5;
@@ -112,7 +105,7 @@ Engine::Routine VisitCapos(double pause) {
         }
         auto wait6 = Engine::Routines::Start(WaitAtMost([popup] { return popup->CanBeClosed(); }, 3.0, met));
         co_await wait6;
-        if (!Press(popup->btnClose.Get())) Engine::Debug::LogWarning("Automatic player: the press on the capo pop-up's close button did not reach it");
+        if (!PressReached(popup->btnClose.Get())) Engine::Debug::LogWarning("Automatic player: the press on the capo pop-up's close button did not reach it");
         auto wait7 = Engine::Routines::Start(WaitAtMost([popup] { return popup->IsClosed(); }, 3.0, met));
         co_await wait7;
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/SpeechBoxTaps.h"
+#include "app/StepInput.h"
 #include "app/StepWaits.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
@@ -23,31 +24,10 @@ using DV::ViewController::DefenseController;
 using DV::ViewController::MenuCategory;
 using DV::ViewController::MenuController;
 
-bool Press(Engine::Button* button) {
-    if (!button || !button->GetInteractable()) return false;
-    const Engine::UITest::ClickResult click = Engine::UITest::Click(button);
-    if (!click.ReachedTarget())
-        Engine::Debug::LogWarning("Automatic player: " + button->GetName() + " is covered by " + (click.hit ? click.hit->GetName() : std::string("nothing")));
-    return click.ReachedTarget();
-}
-
 Engine::Button* MenuButton(MenuCategory category) {
     for (const auto& link : MenuController::Instance()->menuButtonLinks)
         if (link.menuCategory == category && link.menuButton) return link.menuButton->button.Get();
     return nullptr;
-}
-
-// A finger from one point to another over a few frames.
-Engine::Routine Drag(glm::vec2 from, glm::vec2 to) {
-    constexpr int kMoves = 10;
-    Engine::Input::QueueTouch(0, Engine::TouchPhase::Began, from);
-    co_await Engine::Wait::Frame();
-    for (int i = 1; i <= kMoves; ++i) {
-        Engine::Input::QueueTouch(0, Engine::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / kMoves));
-        co_await Engine::Wait::Frame();
-    }
-    Engine::Input::QueueTouch(0, Engine::TouchPhase::Ended, to);
-    co_await Engine::Wait::Frames(3);
 }
 
 }  // namespace
@@ -58,7 +38,7 @@ Engine::Routine SetGateGuardian(double pause) {
     DefenseController* defense = DefenseController::Instance();
     co_await Engine::Wait::Seconds(pause);
     Engine::Button* button = MenuButton(MenuCategory::defense);
-    if (!button || !Press(button)) {
+    if (!button || !PressReached(button)) {
         Engine::Debug::Log("Guardians: the menu's defense button cannot be pressed; the gate's guardians stay as they are");
         co_return;
     }
@@ -109,16 +89,16 @@ Engine::Routine SetGateGuardian(double pause) {
     Engine::Camera* camera = Engine::Camera::main();
     if (!free || capo.empty() || !camera) {
         Engine::Debug::Log("Guardians: the gate has no free slot or no free capo; the automatic player closes the screen");
-        Press(ui->btnClose.Get());
+        PressReached(ui->btnClose.Get());
     } else {
         const glm::vec2 from = Engine::UITest::ScreenCentre(arena->m_Capo2DController->GetPortrait(capo)->GetGameObject());
         const glm::vec2 to = glm::vec2(camera->WorldToScreenPoint(free->position));
-        co_await Drag(from, to);
+        co_await FingerDrag(from, to);
         co_await Engine::Wait::Frames(2);
-        if (!Press(ui->btnContinue.Get())) {
+        if (!PressReached(ui->btnContinue.Get())) {
             Engine::Debug::LogWarning("Automatic player: " + capo + " did not reach the gate's slot (" + std::to_string(arena->PlayerCaposInArena().size()) +
                                       " in the arena); the screen is closed");
-            Press(ui->btnClose.Get());
+            PressReached(ui->btnClose.Get());
         } else {
             Engine::Debug::Log("Guardians: the automatic player sets " + capo + " at the gate and applies");
         }

@@ -174,6 +174,12 @@ void HighlightController::OnClick() {
 }
 
 void HighlightController::Focus(Engine::RectTransform* target, IndicatorMode mode, bool showDimmer, bool pingPongLoop, bool waitClick) {
+    if (!BeginFocus(target, mode, showDimmer, pingPongLoop, true)) return;
+    if (waitClick && pingPongLoop) WatchClick(target);
+}
+
+bool HighlightController::BeginFocus(Engine::RectTransform* target, IndicatorMode mode, bool showDimmer, bool pingPongLoop,
+                                     bool pointerAtOnce) {
     // A highlight still lifted goes back first, so no element stays on the focus canvas for good.
     if (Lifted()) {
         RemoveWatch();
@@ -183,16 +189,16 @@ void HighlightController::Focus(Engine::RectTransform* target, IndicatorMode mod
     focusedElementClicked = false;
     if (!target) {
         Engine::Debug::Log("Null Ref");
-        return;
+        return false;
     }
     indicatorMode = mode;
     ShowDimmer(showDimmer);
     Lift(target);
-    if (indicatorImage) indicatorImage->SetEnabled(mode != IndicatorMode::hidden);
+    if (pointerAtOnce && indicatorImage) indicatorImage->SetEnabled(mode != IndicatorMode::hidden);
     PlacePointer(target);
     HoldSlideWithoutDestination();
     if (currentMMF) currentMMF->PlayFeedbacks();
-    if (waitClick && pingPongLoop) WatchClick(target);
+    return true;
 }
 
 void HighlightController::Focus(Engine::RectTransform* target, IndicatorMode mode, float timer, bool showDimmer, bool pingPongLoop) {
@@ -204,22 +210,7 @@ Engine::Routine HighlightController::TimedFocus(Engine::Ref<Engine::RectTransfor
                                                 bool pingPongLoop) {
     Engine::Debug::Log(">>>>>> Focus Timer");
     Engine::Debug::Log(">>>>>> Focus Timer START");
-    if (Lifted()) {
-        RemoveWatch();
-        PutBack();
-    }
-    currentMMF = pingPongLoop ? mmf_normal : mmf_curve;
-    focusedElementClicked = false;
-    if (!target) {
-        Engine::Debug::Log("Null Ref");
-        co_return;
-    }
-    indicatorMode = mode;
-    ShowDimmer(showDimmer);
-    Lift(target.Get());
-    PlacePointer(target.Get());
-    HoldSlideWithoutDestination();
-    if (currentMMF) currentMMF->PlayFeedbacks();
+    if (!BeginFocus(target.Get(), mode, showDimmer, pingPongLoop, false)) co_return;
     WatchClick(target.Get());
     Engine::Debug::Log(">>>>>> Focus Timer lifted " + NameOf(target.Get()));
     Engine::Debug::Log(">>>>>> Focus Timer WAIT " + std::to_string(timer));

@@ -77,6 +77,9 @@ private:
     void ShowDimmer(bool show);
     void HoldSlideWithoutDestination();
     Engine::Routine TimedFocus(Engine::Ref<Engine::RectTransform> target, IndicatorMode mode, float timer, bool showDimmer, bool pingPongLoop);
+    // What every rectangle focus does first: the last highlight put back, the element lifted, the
+    // pointer placed (shown now unless `pointerAtOnce` is false). False for no target.
+    bool BeginFocus(Engine::RectTransform* target, IndicatorMode mode, bool showDimmer, bool pingPongLoop, bool pointerAtOnce);
     Engine::Routine Destination(glm::vec3 initPosition, glm::vec3 finalPosition);
     Engine::Routine Stop(Engine::Ref<Engine::FeedbackPlayer> sequence);
 
