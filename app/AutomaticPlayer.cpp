@@ -380,7 +380,9 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_CardReclaimId, CardReclaimButton, "Card draw: the automatic player takes the card", "the card's reclaim button");
     PressOnceShown(m_CardDiscardId, CardDiscardButton, "Card draw: the hand is full, the automatic player lets the card go",
                    "the card's discard button");
-    // The raid: its dice, then the result pop-up's way back to the player's own board.
+    // The raid: the lobby's first Random candidate, its dice, then the result pop-up's way back to the player's own board.
+    PressOnceShown(m_RaidLobbyId, RaidStep::LobbyTargetButton, "Raid: the automatic player picks the lobby's first target",
+                   "the lobby's first target", [] { return !DialogOnScreen(); });
     PressOnceShown(m_RaidDiceId, RaidStep::DiceButton, "Raid: the automatic player rolls the raid dice", "the raid dice's roll",
                    [] { return !DialogOnScreen(); });
     PressOnceShown(m_RaidEndId, RaidStep::EndRaidButton, "Raid: the automatic player ends the raid", "the result's end-raid button",
@@ -451,7 +453,7 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
                             (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton()) ||
                             (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton()) ||
                             (m_BundleId < 0 && BundlePopUpButton()) ||
-                            (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
+                            (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidLobbyId < 0 && RaidStep::LobbyTargetButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
                             (m_RaidRetreatId < 0 && RaidStep::RetreatButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
@@ -501,7 +503,7 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         auto boardEnd = Engine::Wait::While([] { return BoardEndHoldsTheBoard(); });
         co_await boardEnd;
         // A raid is played through its own screens first; the moves are the player's own board's.
-        auto raid = Engine::Wait::While([] { return RaidStep::InRaid(); });
+        auto raid = Engine::Wait::While([] { return RaidStep::GoingToRaid() || RaidStep::InRaid(); });
         co_await raid;
         const DV::Model::GameState* state = GameStateService::Instance()->GameState();
         if (state->DiceAmount < 1) {
@@ -554,6 +556,9 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
             co_await card;
         }
     }
+    // A raid the last move led to is played through first.
+    auto lastRaid = Engine::Wait::While([] { return RaidStep::GoingToRaid() || RaidStep::InRaid(); });
+    co_await lastRaid;
     // The capos: the collection, and an upgrade when one is affordable.
     auto capos = StartRoutine(VisitCapos(m_Options.choicePause));
     co_await capos;

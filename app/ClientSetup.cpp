@@ -19,6 +19,7 @@
 #include "src/battle/wiring/FormationWiring.h"
 #include "src/battle/wiring/BattleWiring.h"
 #include "src/raid/wiring2/DefenseWiring.h"
+#include "src/raid/wiring2/LobbyWiring.h"
 #include "src/raid/wiring/RaidWiring.h"
 #include "src/battle/arena/ArenaContent.h"
 #include "src/battle/arena/CapoArenaSystem.h"
@@ -241,6 +242,7 @@ bool LoadRootCatalogue(std::string* error) {
     DV::BattleWiring::RegisterBattleContent();
     DV::RaidWiring::RegisterDefenseContent();
     DV::RaidWiring::RegisterRaidContent();
+    DV::RaidWiring::RegisterLobbyContent();
     // Every content folder's catalogue, found on disk.
     if (!Engine::Catalogue::LoadDiscovered(Engine::ContentLoader::ContentRoot(), error)) return false;
     Engine::ContentLoader::RegisterCatalogueScenes();
@@ -276,6 +278,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
     DV::Startup::PlugClientServices(tutorial, player->Dialogs());
     // The raid service: start-up's raid-state load, the board's and the battles' raid state.
     DV::RaidWiring::PlugRaid();
+    DV::RaidWiring::PlugLobby();
     // Analytics: the facade and the push channel in the start-up chain, and every analytics seam.
     DV::AnalyticsWiring::PlugAnalytics();
     DV::EventsWiring::PlugEvents();
@@ -303,6 +306,7 @@ AutomaticPlayer* StartGame(const AutomaticPlayer::Options& options, std::string*
         DV::StoreWiring::RegisterStoreHooks(reset);
         DV::AdsWiring::RegisterAdsHooks(reset);
         DV::RaidWiring::RegisterRaidHooks(reset);
+        DV::RaidWiring::RegisterLobbyHooks(reset);
     };
     DV::CaposWiring::PlugIntoBoardPipeline(boardServices.pipeline);
     DV::TutorialWiring::PlugIntoBoardPipeline(boardServices.pipeline);
@@ -341,6 +345,7 @@ void Clear() {
     DV::CaposWiring::UnplugCapos();
     DV::BattleWiring::UnplugBattle();
     DV::RaidWiring::UnplugDefense();
+    DV::RaidWiring::UnplugLobby();
     DV::RaidWiring::UnplugRaid();
     DV::AnalyticsWiring::UnplugAnalytics();
     DV::EventsWiring::UnplugEvents();

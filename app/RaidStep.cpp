@@ -1,10 +1,14 @@
 #include "app/RaidStep.h"
 
+#include "app/SpeechBoxTaps.h"
+
 #include "platform/ui/Selectable.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/dice/DiceControllerRaid.h"
+#include "src/raid/lobby/RaidPassController.h"
+#include "src/raid/lobby/RaidSocialController.h"
 #include "src/raid/result/RaidResultView_Controller.h"
 #include "src/ui/contexts/TransitionController.h"
 
@@ -32,6 +36,11 @@ bool InRaid() {
     return (state && state->InRaidMode) || leaving;
 }
 
+bool GoingToRaid() {
+    using DV::ViewController::RaidPassController;
+    return RaidPassController::IsAlive() && RaidPassController::Instance()->Underway();
+}
+
 Engine::Button* DiceButton() {
     using namespace DV::ViewController;
     if (!InRaid() || !BoardControllerRaid::IsAlive() || !DiceControllerRaid::IsAlive()) return nullptr;
@@ -41,6 +50,18 @@ Engine::Button* DiceButton() {
     if (TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) return nullptr;
     const DiceUIRaid* ui = DiceControllerRaid::Instance()->diceUI.Get();
     return ui && ui->Shown() ? Usable(ui->btnDiceRoll.Get()) : nullptr;
+}
+
+Engine::Button* LobbyTargetButton() {
+    using namespace DV::ViewController;
+    // The lobby's tip is tapped away first.
+    if (!RaidSocialController::IsAlive() || SpeechBoxTaps::AnyShown()) return nullptr;
+    const RaidSocialController* social = RaidSocialController::Instance();
+    const RaidSocialUI* ui = social->raidSocialUI.Get();
+    if (!ui || !ui->shown || !ui->canOpenLobby || social->Opening() || ui->typeTargetList != TypeTargetList::Random || !ui->EntriesFilled())
+        return nullptr;
+    const auto entries = ui->Entries();
+    return entries.empty() ? nullptr : Usable(entries.front()->btnTarget.Get());
 }
 
 Engine::Button* EndRaidButton() {

@@ -10,8 +10,12 @@ namespace RaidStep {
 
 // The player state is in raid mode, or the raided board is being left (the raided board is played, not the player's own).
 bool InRaid();
+// The way into a raid is under way: the lobby asked for or open with a pick awaited, or the start awaited.
+bool GoingToRaid();
 // The raid dice's roll while no move, battle or exit runs; null otherwise.
 Engine::Button* DiceButton();
+// The first entry of the lobby's Random tab once the lobby shows it filled; null otherwise.
+Engine::Button* LobbyTargetButton();
 // The result pop-up's end-raid (success) and confirmation (retreat) buttons while it is open.
 Engine::Button* EndRaidButton();
 Engine::Button* RetreatButton();

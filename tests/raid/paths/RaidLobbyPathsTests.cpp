@@ -1,0 +1,137 @@
+// Going to raid through the whole client: the main board's raid tile opens the lobby on its Random tab,
+// the automatic player picks the first candidate, start-raid sends that candidate's id and bank reward,
+// and the raided board with its gate battle is played through back to the player's own board; a lobby
+// or start-raid the server refuses releases input with the facade's dialog and leaves the player on the
+// main board.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json/Json.h"
+#include "src/board/reset/BoardReset.h"
+#include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/lobby/RaidPassController.h"
+#include "src/raid/lobby/RaidSocialController.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "tests/e2e/ClientSetupFixture.h"
+#include "tools/devserver/play/PlayRules.h"
+#include "tools/devserver/play/RaidRules.h"
+
+namespace {
+
+using namespace DV::ViewController;
+using ClientSetupTesting::ClientSetupTest;
+using DV::Pipeline::BoardReset;
+
+constexpr int kTurn = 1287;     // the fixture's turn
+constexpr int kRaidTile = 15;   // board_04's raid tile
+
+int From(int tile) {
+    const auto rolls = DevServer::RollDice(7, kTurn);
+    return ((tile - rolls[0] - rolls[1]) % 40 + 40) % 40;
+}
+
+class RaidLobbyPaths : public ClientSetupTest {
+protected:
+    void StartOneMoveFromTheRaidTile(const std::vector<const char*>& faults = {}) {
+        ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", [](boost::json::object& s) {
+            s["playerAtTile"] = From(kRaidTile);
+            s["raidResult"] = boost::json::array();
+        }));
+        std::string error;
+        for (const char* text : faults) {
+            const auto fault = DevServer::FaultRule::Parse(text, &error);
+            ASSERT_TRUE(fault) << error;
+            server->Faults().Add(*fault);
+        }
+        StartGame({.moves = 1, .movePause = 0.5, .dialogPause = 1.0, .choicePause = 0.2});
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const auto& request : server->Requests())
+            if (request.path.find("/raid/") != std::string::npos) lines.push_back(request.method + " " + request.path.substr(request.path.find("raid/")));
+        return lines;
+    }
+    std::optional<std::string> LastBody(const std::string& suffix) const {
+        std::optional<std::string> found;
+        for (const auto& request : server->Requests())
+            if (request.path.ends_with(suffix)) found = request.body;
+        return found;
+    }
+    size_t Count(const std::string& line) const {
+        const auto lines = Lines();
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    static bool OnOwnBoard() {
+        return !State().InRaidMode && BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading && BoardControllerRaid::IsAlive() &&
+               !BoardControllerRaid::Instance()->Active() && !BoardControllerRaid::Instance()->Exiting();
+    }
+    static bool Blocked() { return ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting(); }
+    void ExpectRefusedAtMainBoard(const char* fault, const std::string& failed) {
+        ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile({fault}));
+        ASSERT_TRUE(Run([this, &failed] { return Count(failed) == 1; }, "the refused request", 120));
+        ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("Message dialog:"); }, "the dialog", 30));
+        // The dialog's answer (a retry restarts the game) leads back to the main board with input free.
+        ASSERT_TRUE(Run([] {
+            return !Blocked() && BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading && RaidPassController::IsAlive() &&
+                   !RaidPassController::Instance()->Underway();
+        }, "the main board with input back", 120));
+        player->RunFor(2.0);
+        EXPECT_EQ(1u, Count(failed)) << "nothing is sent again";
+        EXPECT_FALSE(State().InRaidMode);
+        EXPECT_FALSE(BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active());
+        EXPECT_EQ("board_04", DV::Model::TextOrEmpty(State().CurrentBoardID));
+    }
+    static RaidSocialUI* Lobby() {
+        return RaidSocialController::IsAlive() ? RaidSocialController::Instance()->raidSocialUI.Get() : nullptr;
+    }
+};
+
+TEST_F(RaidLobbyPaths, TheRaidTileOpensTheLobbyAndTheFirstRandomTargetIsRaidedThroughToTheOwnBoard) {
+    ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile());
+    ASSERT_TRUE(Run([] { return Lobby() && Lobby()->shown; }, "the lobby", 120));
+    RaidSocialUI* lobby = Lobby();
+    EXPECT_EQ(TypeTargetList::Random, lobby->typeTargetList);
+    EXPECT_EQ(1u, Count("GET raid/lobby"));
+    EXPECT_FALSE(Blocked()) << "the lobby answer releases input";
+    // The entries are the stand-in's targets in its order, each with its level, reward and guardians' attack.
+    ASSERT_TRUE(Run([lobby] { return lobby->EntriesFilled(); }, "the filled entries", 30));
+    const auto& targets = DevServer::RaidTargets();
+    const auto entries = lobby->Entries();
+    ASSERT_EQ(targets.size(), entries.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(targets[i].userId, DV::Model::TextOrEmpty(entries[i]->candidate->userId));
+        EXPECT_EQ(targets[i].gateDefense.size(), static_cast<size_t>(entries[i]->GuardianIconsShown()));
+    }
+
+    int returns = 0;
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 120));
+    BoardControllerRaid::Instance()->OnReturnedFromRaid.Add([&returns] { ++returns; });
+    const auto start = LastBody("raid/start-raid");
+    ASSERT_TRUE(start);
+    boost::json::value body;
+    ASSERT_TRUE(Engine::Json::ParseText(*start, body)) << *start;
+    EXPECT_EQ(targets.front().userId, body.at("targetId").as_string());
+    EXPECT_EQ(targets.front().bankScReward, body.at("bankScReward").to_number<int64_t>()) << "the reward as the lobby gave it";
+    EXPECT_TRUE(State().InRaidMode);
+    EXPECT_FALSE(lobby->shown);
+
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 900));
+    EXPECT_EQ(1, returns);
+    EXPECT_EQ(1u, Count("POST raid/start-raid"));
+    EXPECT_EQ(1u, Count("POST raid/end-raid"));
+    EXPECT_EQ("board_04", DV::Model::TextOrEmpty(State().CurrentBoardID));
+}
+
+TEST_F(RaidLobbyPaths, ARefusedLobbyReleasesInputWithTheDialogAndLeavesThePlayerOnTheMainBoard) {
+    ExpectRefusedAtMainBoard("GET raid/lobby#1=status:500", "GET raid/lobby");
+    EXPECT_EQ(0u, Count("POST raid/start-raid"));
+}
+
+TEST_F(RaidLobbyPaths, ARefusedStartRaidReleasesInputWithTheDialogAndLoadsNoRaidedBoard) {
+    ExpectRefusedAtMainBoard("POST raid/start-raid#1=status:500", "POST raid/start-raid");
+}
+
+}  // namespace
