@@ -381,6 +381,8 @@ void AutomaticPlayer::PressWhenShown() {
     PressOnceShown(m_CardDiscardId, CardDiscardButton, "Card draw: the hand is full, the automatic player lets the card go",
                    "the card's discard button");
     // The raid: the lobby's first Random candidate, its dice, then the result pop-up's way back to the player's own board.
+    PressOnceShown(m_RaidedId, RaidStep::RaidedConfirmButton, "Raided: the automatic player reads what the raids took", "the raided pop-up's button",
+                   [] { return !DialogOnScreen(); });
     PressOnceShown(m_RaidLobbyId, RaidStep::LobbyTargetButton, "Raid: the automatic player picks the lobby's first target",
                    "the lobby's first target", [] { return !DialogOnScreen(); });
     PressOnceShown(m_RaidDiceId, RaidStep::DiceButton, "Raid: the automatic player rolls the raid dice", "the raid dice's roll",
@@ -453,7 +455,8 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
                             (m_NextBoardId < 0 && NextBoardButton()) || (m_UpgradeId < 0 && HousingUpgradeButton()) ||
                             (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton()) ||
                             (m_BundleId < 0 && BundlePopUpButton()) ||
-                            (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidLobbyId < 0 && RaidStep::LobbyTargetButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
+                            (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidLobbyId < 0 && RaidStep::LobbyTargetButton()) ||
+                            (m_RaidedId < 0 && RaidStep::RaidedConfirmButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
                             (m_RaidRetreatId < 0 && RaidStep::RetreatButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "src/raid/lobby/RaidPassController.h"
 #include "src/raid/lobby/RaidSocialController.h"
 #include "src/raid/result/RaidResultView_Controller.h"
+#include "src/raid/suffered/RaidedNotifications.h"
 #include "src/ui/contexts/TransitionController.h"
 
 namespace RaidStep {
@@ -62,6 +63,13 @@ Engine::Button* LobbyTargetButton() {
         return nullptr;
     const auto entries = ui->Entries();
     return entries.empty() ? nullptr : Usable(entries.front()->btnTarget.Get());
+}
+
+Engine::Button* RaidedConfirmButton() {
+    using DV::ViewController::RaidedNotifications;
+    if (!RaidedNotifications::IsAlive() || SpeechBoxTaps::AnyShown()) return nullptr;
+    const DV::ViewController::PopupHasBeenRaided* popup = RaidedNotifications::Instance()->uiRaided.Get();
+    return popup && popup->shown ? Usable(popup->btnConfirm.Get()) : nullptr;
 }
 
 Engine::Button* EndRaidButton() {

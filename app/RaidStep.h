@@ -16,6 +16,8 @@ bool GoingToRaid();
 Engine::Button* DiceButton();
 // The first entry of the lobby's Random tab once the lobby shows it filled; null otherwise.
 Engine::Button* LobbyTargetButton();
+// The raided pop-up's button while it is open.
+Engine::Button* RaidedConfirmButton();
 // The result pop-up's end-raid (success) and confirmation (retreat) buttons while it is open.
 Engine::Button* EndRaidButton();
 Engine::Button* RetreatButton();

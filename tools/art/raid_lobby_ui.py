@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the raid lobby into content/raid/lobby: the pop-up with its Vendetta, Random and Friends tabs,
 the candidates' list (the entry template with its avatar, level, name, bank reward and gate guardians),
-the empty-vendetta text, the developer's refresh, the no-energy panel and the controllers.
+the empty-vendetta text, the developer's refresh, the no-energy panel and the controllers; and the
+pop-up of the raids the player suffered.
 
 Standard library only; deterministic. Run it after changing this file and commit what it writes:
     python3 tools/art/raid_lobby_ui.py
@@ -158,10 +159,47 @@ def lobby():
     ])}
 
 
+def row(base, name, y, caption, key):
+    return obj(name, [rect(pos=(0, y), size=(720, 80)), image("ui/capos/panel", "#2A2238", raycast=False)], [
+        obj("Caption", [rect(pos=(-120, 0), size=(440, 70))] + text(caption, 32, "#FFFFFF", align="MiddleLeft", key=key)),
+        obj("Value", [rect(pos=(250, 0), size=(180, 70))] + text("0 / 0", 34, "#FFE9A8")),
+    ])
+
+
+def raided():
+    root = "Raided"
+    pop = root + "/Canvas/Raided"
+    panel = pop + "/Panel"
+    return {"root": obj(root, [{"type": "RaidedNotifications", "uiRaided": pop}], [
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 31}], [
+            obj("Raided", [fill(),
+                           {"type": "PopupHasBeenRaided", "backgroundRaycastBlocker": pop + "/Blocker", "panel": panel,
+                            "txtHousesDestroyed": panel + "/Houses/Value", "txtBusinessTaken": panel + "/Businesses/Value",
+                            "txtBankDestroyed": panel + "/Bank/Value", "txtTricksters": panel + "/Tricksters/Value",
+                            "btnConfirm": panel + "/Confirm", "deployPriority": "High", "Context": "board"}], [
+                obj("Blocker", [fill(), image("ui/popups/dim", "#00000099")], active=False),
+                obj("Panel", [rect(pos=(0, 40), size=(820, 760)), image("ui/popups/windowBack", "#F0D9A0")], [
+                    obj("Title", [rect((0.5, 1), pos=(0, -70), size=(760, 80))]
+                        + text("You were raided!", 50, "#3A1E10", key="Txt_Raided_Title")),
+                    row(panel, "Houses", 170, "Houses destroyed", "Txt_Raided_Houses"),
+                    row(panel, "Businesses", 75, "Businesses taken", "Txt_Raided_Businesses"),
+                    row(panel, "Bank", -20, "Bank destroyed", "Txt_Raided_Bank"),
+                    row(panel, "Tricksters", -115, "Tricksters spent", "Txt_Raided_Tricksters"),
+                    obj("Confirm", [rect((0.5, 0), pos=(0, 80), size=(320, 110)), image("ui/capos/button", "#3CB043"),
+                                    button(panel + "/Confirm")], [
+                        obj("Caption", [rect(size=(300, 100))] + text("Continue", 38, key="Btn_Continue")),
+                    ]),
+                ], active=False),
+            ]),
+        ]),
+    ])}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    write("catalogue.json", {"templates": {"raid/RaidLobby": "RaidLobby.template.json"}})
+    write("catalogue.json", {"templates": {"raid/RaidLobby": "RaidLobby.template.json", "raid/Raided": "Raided.template.json"}})
     write("RaidLobby.template.json", lobby())
+    write("Raided.template.json", raided())
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "src/raid/lobby/RaidPassController.h"
 #include "src/raid/lobby/RaidSocialController.h"
 #include "src/raid/service/RaidMediationService.h"
+#include "src/raid/suffered/RaidedNotifications.h"
 
 namespace DV::RaidWiring {
 
@@ -18,10 +19,16 @@ using ViewController::RaidPassController;
 using ViewController::RaidSocialController;
 
 constexpr const char* kLobbyScreen = "raid/RaidLobby";
+constexpr const char* kRaidedScreen = "raid/Raided";
+
+using ViewController::RaidedNotifications;
 
 class HandOver final : public ViewController::IRaidHandOver {
 public:
-    bool AllRaidedNotificationsDisplayed() const override { return true; }
+    // Without the raided pop-up in the scene nothing is pending.
+    bool AllRaidedNotificationsDisplayed() const override {
+        return !RaidedNotifications::IsAlive() || RaidedNotifications::Instance()->allRaidedNotificationsDisplayed();
+    }
     void GoToRaid() override {
         if (RaidPassController::IsAlive()) RaidPassController::Instance()->GoToRaid();
         else Engine::Debug::LogError("[RAID] no go-to-raid controller in this scene");
@@ -41,6 +48,8 @@ LobbyType g_Type;
 void BringUpLobby() {
     const bool present = RaidSocialController::IsAlive() || Engine::Object::FindObjectOfType<RaidSocialController>(true);
     if (BoardWiring::BringUpTemplate(present, kLobbyScreen, "raid lobby")) RaidSocialController::Instance();
+    const bool raided = RaidedNotifications::IsAlive() || Engine::Object::FindObjectOfType<RaidedNotifications>(true);
+    if (BoardWiring::BringUpTemplate(raided, kRaidedScreen, "raided pop-up")) RaidedNotifications::Instance();
 }
 
 void PlugHandOver() {
@@ -60,6 +69,8 @@ void RegisterLobbyContent() {
     ComponentRegistry::Register<ViewController::RaidSocialUI>("RaidSocialUI");
     ComponentRegistry::Register<ViewController::RaidSocial_Target>("RaidSocial_Target");
     ComponentRegistry::Register<RaidPassController>("RaidPassController");
+    ComponentRegistry::Register<RaidedNotifications>("RaidedNotifications");
+    ComponentRegistry::Register<ViewController::PopupHasBeenRaided>("PopupHasBeenRaided");
 }
 
 void RegisterLobbyHooks(Pipeline::BoardReset& reset) {
@@ -71,9 +82,14 @@ void RegisterLobbyHooks(Pipeline::BoardReset& reset) {
                                           },
                                           .start = [] {
                                               PlugHandOver();
+                                              // The raided half of the result view, in its place of the start list.
+                                              if (RaidedNotifications::IsAlive()) RaidedNotifications::Instance()->CustomStart();
                                               RaidPassController::Instance()->CustomStart();
                                           },
-                                          .clean = [] { if (RaidPassController::IsAlive()) RaidPassController::Instance()->Clean(); },
+                                          .clean = [] {
+                                              if (RaidedNotifications::IsAlive()) RaidedNotifications::Instance()->Clean();
+                                              if (RaidPassController::IsAlive()) RaidPassController::Instance()->Clean();
+                                          },
                                           .controller = &Pipeline::LiveController<RaidPassController>});
 }
 

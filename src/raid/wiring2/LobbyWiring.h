@@ -1,5 +1,5 @@
 #pragma once
-// The raid lobby in the client: its components, its screen brought up in the gameplay scene, the
+// The raid lobby and the raided pop-up in the client: their components, their screens brought up in the gameplay scene, the
 // go-to-raid controller in the board's lifecycle, and the turn loop's raid hand-over.
 
 namespace DV::Pipeline {

@@ -144,7 +144,7 @@ TEST_F(BattleServiceEndToEnd, ResynchronisationOvertakingTheRequestGivesNull) {
     ASSERT_NO_FATAL_FAILURE(Start(PlayerAt("resync_e2e", 1)));
     // A raid on the player meanwhile: the reloaded state brings its result.
     boost::json::value fixture;
-    ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), fixture));
+    ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate_raided.json"), fixture));
     ASSERT_TRUE(server->Player().Modify([&](DevServer::PlayState& s) {
         ASSERT_TRUE(s.gameState.has_value());
         (*s.gameState)["raidResult"] = fixture.as_object().at("raidResult");

@@ -15,14 +15,14 @@ using namespace DV::Model;
 namespace {
 
 GameStateResponse ReadFixture() {
-    const std::string text = ModelTest::LoadFixture("gamestate.json");
+    const std::string text = ModelTest::LoadFixture("gamestate_raided.json");
     return ModelTest::ReadOrFail<GameStateResponse>(text);
 }
 
 }  // namespace
 
 TEST(GameStateFixture, ReadsWholeAndWritesBackTheSameJson) {
-    const std::string text = ModelTest::LoadFixture("gamestate.json");
+    const std::string text = ModelTest::LoadFixture("gamestate_raided.json");
     GameStateResponse answer = ReadFixture();
     EXPECT_EQ(ModelTest::Parse(text), ModelTest::Parse(Engine::Json::Write(answer)));
     EXPECT_EQ(text, Engine::Json::WritePretty(answer) + "\n");

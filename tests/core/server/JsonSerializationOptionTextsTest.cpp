@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 std::string FullState() {
-    std::ifstream file(std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate.json", std::ios::binary);
+    std::ifstream file(std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate_raided.json", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

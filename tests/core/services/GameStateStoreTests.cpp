@@ -182,7 +182,7 @@ protected:
 
     // The fixture's full state, loaded as the start-up does; what the load raised and reported is forgotten.
     GameStateResponse LoadState(const std::function<void(GameStateResponse&)>& tweak = {}, bool newlyCreated = false) {
-        auto response = Read<GameStateResponse>("gamestate.json");
+        auto response = Read<GameStateResponse>("gamestate_raided.json");
         if (tweak) tweak(response);
         Container().UpdateGameState(response, newlyCreated);
         Forget();
@@ -230,7 +230,7 @@ protected:
 
 TEST_F(GameStateStore, FullLoadTakesTheAnswerAndLinksTheBoard) {
     EXPECT_FALSE(Container().HasTileType(TileType::Pub));  // nothing cached yet
-    auto response = Read<GameStateResponse>("gamestate.json");
+    auto response = Read<GameStateResponse>("gamestate_raided.json");
     (*response.capos)[0]->CapoID = "capo_01";  // level 7, with a configuration
     Container().UpdateGameState(response, false);
 
@@ -283,7 +283,7 @@ TEST_F(GameStateStore, FullLoadTakesTheAnswerAndLinksTheBoard) {
 }
 
 TEST_F(GameStateStore, NewStateReportsItsTasksAndRaidsFoundWhileRaiding) {
-    auto response = Read<GameStateResponse>("gamestate.json");
+    auto response = Read<GameStateResponse>("gamestate_raided.json");
     response.inRaid = true;
     (*response.raidResult)[1]->housesDestroyed = std::vector<int32_t>{11};  // tile 28 is locked
     Container().UpdateGameState(response, true);
@@ -303,7 +303,7 @@ TEST_F(GameStateStore, FullLoadAfterAResynchronisationReplacesTheSubRecords) {
     const auto oldWallet = State().CurrencyState;
     const auto firstTile = Container().CachedBoardTiles.front();
 
-    auto resync = Read<GameStateResponse>("gamestate.json");
+    auto resync = Read<GameStateResponse>("gamestate_raided.json");
     resync.housing->at(0)->Level = 6;
     resync.raidResult.reset();
     Container().UpdateGameState(resync, false);
@@ -383,7 +383,7 @@ TEST_F(GameStateStore, FullLoadKeepsExtremeLevelsAndTaskIndicesInRange) {
 TEST_F(GameStateStore, FullLoadOntoAnUnknownBoardDropsTheCachedTiles) {
     LoadState();
     ASSERT_FALSE(Container().CachedBoardTiles.empty());
-    auto answer = Read<GameStateResponse>("gamestate.json");
+    auto answer = Read<GameStateResponse>("gamestate_raided.json");
     answer.boardId = std::string("board_unknown");
     answer.raidResult.reset();
     Container().UpdateGameState(answer, false);

@@ -17,14 +17,17 @@ const char* const kFullStateMembers[] = {
     "boardTasks",  "unlockedTiles", "deck",      "lastRaidTurn",  "bank",       "gateDefense", "capos",
     "lastCombatResult", "bossStatus", "nextCombatBoost", "inRaid", "raidResult", "lastDrawnCard"};
 
-json::object Fixture() {
-    return json::parse(ReadText(std::filesystem::path(DV_SOURCE_DIR) / "tests/fixtures/gamestate.json")).as_object();
-}
+// The fixture that carries raids suffered.
+const std::filesystem::path kRaidedFixture = std::filesystem::path(DV_SOURCE_DIR) / "tests/fixtures/gamestate_raided.json";
+
+json::object Fixture() { return json::parse(ReadText(kRaidedFixture)).as_object(); }
 
 class PlayGameStateTest : public PlayServerTest {};
 
 TEST_F(PlayGameStateTest, KnownPlayerGetsTheFixtureStateUnderTheTokensUserOnce) {
-    Start(Options());
+    auto options = Options();
+    options.gameStateFile = kRaidedFixture.string();
+    Start(options);
     const Answer first = Get("player/game-state");
     ASSERT_EQ(200, first.status);
     json::object served = first.Object();

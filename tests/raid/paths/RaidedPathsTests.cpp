@@ -1,0 +1,73 @@
+// Raids suffered through the whole client: a start-up whose state holds raids on the player shows one
+// merged raided pop-up, posts the guides' first-time-raided event, and the first move waits until it is
+// closed and the results are forgotten; a raid that a move's answer brings is shown the same way before
+// the next move is asked for.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "src/board/reset/BoardReset.h"
+#include "src/raid/suffered/RaidedNotifications.h"
+#include "tests/e2e/ClientSetupFixture.h"
+
+namespace {
+
+using namespace DV::ViewController;
+using ClientSetupTesting::ClientSetupTest;
+
+class RaidedPaths : public ClientSetupTest {
+protected:
+    size_t Moves() const {
+        size_t n = 0;
+        for (const auto& request : server->Requests()) n += request.path.ends_with("player/next-move");
+        return n;
+    }
+    static PopupHasBeenRaided* Popup() { return RaidedNotifications::IsAlive() ? RaidedNotifications::Instance()->uiRaided.Get() : nullptr; }
+    static bool PopupShown() { return Popup() && Popup()->shown; }
+};
+
+TEST_F(RaidedPaths, RaidsAtStartUpAndAfterAMoveShowOneMergedPopUpEachAndTheNextMoveWaitsForIt) {
+    boost::json::array raids;
+    ASSERT_NO_FATAL_FAILURE(StartServer("gamestate_raided.json", [&raids](boost::json::object& s) { raids = s.at("raidResult").as_array(); }));
+    ASSERT_GE(raids.size(), 2u);
+    StartGame({.moves = 3, .movePause = 0.5, .choicePause = 2.0});
+
+    // Start-up: the held results, merged, and no move while the pop-up is up.
+    ASSERT_TRUE(Run([] { return PopupShown(); }, "the raided pop-up", 120));
+    ASSERT_TRUE(State().RaidResults);
+    RaidedNotifications* raided = RaidedNotifications::Instance();
+    const DV::Model::RaidResult expected = RaidedNotifications::Merge(*State().RaidResults);
+    EXPECT_EQ(expected.housesDestroyed, raided->Shown().housesDestroyed);
+    EXPECT_EQ(expected.businessesTaken, raided->Shown().businessesTaken);
+    const int housings = static_cast<int>(State().HousingsState->size());
+    const int businesses = static_cast<int>(State().BusinessesState->size());
+    EXPECT_EQ(std::to_string(expected.housesDestroyed->size()) + " / " + std::to_string(housings), Popup()->txtHousesDestroyed->GetText());
+    EXPECT_EQ(std::to_string(expected.businessesTaken->size()) + " / " + std::to_string(businesses), Popup()->txtBusinessTaken->GetText());
+    EXPECT_EQ(expected.bankDefeated ? "1 / 1" : "0 / 1", Popup()->txtBankDestroyed->GetText());
+    EXPECT_FALSE(raided->allRaidedNotificationsDisplayed());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("G_FirstTimeRaided")) << "the guides hear of it";
+    EXPECT_EQ(0u, Moves()) << "the first move waits for the pop-up";
+
+    // The automatic player closes it; the results are forgotten and the moves go on.
+    ASSERT_TRUE(Run([] { return !PopupShown(); }, "the closed pop-up", 60));
+    ASSERT_TRUE(Run([raided] { return raided->allRaidedNotificationsDisplayed(); }, "the notifications done", 10));
+    EXPECT_FALSE(State().RaidResults) << "disposed";
+    EXPECT_TRUE(raided->DoneRaw());
+    ASSERT_TRUE(Run([this] { return Moves() >= 1; }, "the first move", 120));
+
+    // A raid meanwhile: the next move's answer carries it.
+    ASSERT_TRUE(server->Player().Modify([&raids](DevServer::PlayState& s) {
+        (*s.gameState)["raidResult"] = boost::json::array{raids.at(0)};
+    }));
+    ASSERT_TRUE(Run([] { return PopupShown(); }, "the raided pop-up after a move", 120));
+    const size_t movesAtPopup = Moves();
+    EXPECT_EQ(2u, movesAtPopup);
+    ASSERT_TRUE(Run([] { return !PopupShown(); }, "the second pop-up closed", 60));
+    EXPECT_EQ(movesAtPopup, Moves()) << "no move was asked for while it showed";
+    ASSERT_TRUE(Run([this] { return automatic->IsFinished(); }, "the session's end", 240));
+    EXPECT_EQ(3u, Moves());
+    EXPECT_FALSE(State().HasRaidResults());
+}
+
+}  // namespace
