@@ -1,7 +1,8 @@
-// The raid lobby in the whole client's hidden window on software OpenGL: the raid tile opens it on its
-// Random tab with the stand-in's candidates (avatar, level, name, bank reward, the guardians' attack);
-// the Vendetta tab without raiders shows its empty text, the Friends tab keeps the entries before it.
-// DV_LOBBY_SCREENSHOT names a PNG of the open lobby.
+// The raided pop-up and the raid lobby in the whole client's hidden window on software OpenGL: raids
+// held at start-up show the raided pop-up; then the raid tile opens the lobby on its Random tab with the
+// stand-in's candidates (avatar, level, name, bank reward, the guardians' attack); the Vendetta tab
+// without raiders shows its empty text, the Friends tab keeps the entries before it.
+// DV_RAIDED_SCREENSHOT and DV_LOBBY_SCREENSHOT name PNGs of the open pop-up and lobby.
 
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,9 @@
 #include "src/core/services/GameStateService.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/lobby/RaidSocialController.h"
+#include "src/raid/suffered/RaidedNotifications.h"
+#include "app/SpeechBoxTaps.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "tests/core/support/CoreTestSupport.h"
 #include "tests/support/WindowClient.h"
 #include "tools/devserver/play/PlayRules.h"
@@ -37,10 +41,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenWindow(270, 480));
         ASSERT_NO_FATAL_FAILURE(StartServer("dv-raid-lobby-window", [this](DevServer::ServerOptions& options) {
             boost::json::value state;
-            ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+            ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate_raided.json"), state));
             const auto rolls = DevServer::RollDice(7, kTurn);
             state.as_object()["playerAtTile"] = ((kRaidTile - rolls[0] - rolls[1]) % 40 + 40) % 40;
-            state.as_object()["raidResult"] = boost::json::array();
             options.gameStateFile = dir + "/state.json";
             std::ofstream(options.gameStateFile) << boost::json::serialize(state);
         }));
@@ -51,12 +54,26 @@ protected:
     static bool Shown(const Engine::Ref<Engine::GameObject>& object) { return object && object->ActiveInHierarchy(); }
 };
 
-TEST_F(RaidLobbyWindow, TheRaidTileOpensTheLobbyWithItsTabsCandidatesAndGuardiansStrength) {
-    // The automatic player picks late: the test looks at the lobby first.
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 0.5, .choicePause = 20.0});
+TEST_F(RaidLobbyWindow, TheRaidedPopUpThenTheRaidTilesLobbyWithItsTabsCandidatesAndGuardiansStrength) {
+    // The automatic player presses late: the test looks at each screen first.
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 1, .movePause = 0.5, .choicePause = 10.0});
     ASSERT_TRUE(automatic);
-    ASSERT_TRUE(Run([] { return Lobby() && Lobby()->shown && Lobby()->EntriesFilled() && !RaidSocialController::Instance()->Opening(); },
-                    "the filled lobby", 240.0));
+    ASSERT_TRUE(Run([] {
+        const PopupHasBeenRaided* popup = RaidedNotifications::IsAlive() ? RaidedNotifications::Instance()->uiRaided.Get() : nullptr;
+        const bool curtain = TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress();
+        return popup && popup->shown && !SpeechBoxTaps::AnyShown() && !curtain;
+    }, "the raided pop-up", 240.0));
+    player.RunFor(0.5, kFrame);
+    const PopupHasBeenRaided* raided = RaidedNotifications::Instance()->uiRaided.Get();
+    EXPECT_TRUE(raided->btnConfirm->GetGameObject()->ActiveInHierarchy());
+    EXPECT_NE(std::string::npos, raided->txtHousesDestroyed->GetText().find(" / "));
+    if (const char* path = std::getenv("DV_RAIDED_SCREENSHOT"); path && *path) {
+        std::string error;
+        EXPECT_TRUE(window.SaveScreenshot(path, &error)) << error;
+    }
+    ASSERT_TRUE(Run([] {
+        return Lobby() && Lobby()->shown && Lobby()->EntriesFilled() && !RaidSocialController::Instance()->Opening() && !SpeechBoxTaps::AnyShown();
+    }, "the filled lobby", 240.0));
     player.RunFor(0.5, kFrame);
     RaidSocialUI* lobby = Lobby();
     EXPECT_TRUE(Shown(lobby->imgRandomOn) && !Shown(lobby->imgRandomOff));
