@@ -18,6 +18,8 @@
 #include "src/cards/hand/CardsHandController.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
+#include "src/raid/lobby/RaidPassController.h"
+#include "src/raid/suffered/RaidedNotifications.h"
 #include "src/store/window/StoreController.h"
 #include "src/ui/capounlock/CapoUnlockController.h"
 #include "src/ui/hud/CurrencyController.h"
@@ -107,6 +109,8 @@ Steps::SpecificRoutineHooks RoutineOwners(std::function<void(bool)> setDeckClick
         for (WorldPopUpHousing* popUp : Engine::Object::FindObjectsOfType<WorldPopUpHousing>(true)) popUp->CanBeClosed(closable);
     };
     h.CloseAllWorldPopUps = [] { if (auto* p = Live<BoardPopUpsController>()) p->CloseAll(); };
+    h.pauseGoToRaid = [](bool pause) { if (auto* r = Live<RaidPassController>()) r->pauseGoToRaid = pause; };
+    h.SetPopUpRaidedInteractions = [](bool allow) { if (auto* r = Live<RaidedNotifications>()) r->SetPopUpRaidedInteractions(allow); };
     h.SetInteraction_BossFight = [](bool allow) { if (auto* b = Live<BoardCompletedController>()) b->SetInteraction_BossFight(allow); };
     h.ShowSpecificCapoUnlock = [](const std::string& id) { if (auto* c = Live<CapoUnlockController>()) c->ShowSpecificCapoUnlock(id); };
     h.NextCheckCapoManually = [] { if (auto* c = Live<CapoUnlockController>()) c->NextCheckCapoManually(); };

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/UITest.h"
 #include "src/battle/arena/CapoArenaSystem.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/results/BattleResultsUI.h"
 #include "src/battle/system/TriggerBattle.h"
@@ -200,6 +201,25 @@ TEST_F(GuardiansPaths, TheGatesScreenFromTheMenuClosedWithoutAChangeSendsNothing
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_EQ(0u, Count(kSetBank));
     EXPECT_EQ((std::vector<std::string>{"capo_01@0,0"}), BankLayout());
+}
+
+// A press on a bar portrait (no drag) opens the capo's details as a guardian's.
+TEST_F(GuardiansPaths, AGuardiansPortraitOpensTheCapoDetailsWithTheGuardiansSource) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(OpenGateFromTheMenu());
+    auto* portrait = arena->m_Capo2DController->GetPortrait("capo_03");
+    ASSERT_TRUE(portrait && portrait->m_BtnSelection);
+    Press(portrait->m_BtnSelection.Get());
+    auto* details = DV::Capos::CapoManagementController::Instance();
+    ASSERT_TRUE(Run([&] { return details->panelIsOpen(); }, "the capo details"));
+    EXPECT_EQ(DV::Capos::CapoManagementSource::guardians, details->curSource);
+    EXPECT_EQ("capo_03", details->curCapoId);
+    Press(details->capoManagementUI->btnClose.Get());
+    ASSERT_TRUE(Run([&] { return !details->panelIsOpen(); }, "the details closed"));
+    EXPECT_TRUE(defense->IsOpen()) << "the guardians screen stays";
+    Press(ui->btnClose.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(0u, Count(kSetGate));
 }
 
 TEST_F(GuardiansPaths, AGuardianMovedToAnotherSlotAndBackIsNoChange) {
