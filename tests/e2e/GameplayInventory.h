@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
+#include "src/raid/lobby/RaidPassController.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/dice/DiceControllerRaid.h"
 #include "src/raid/result/RaidResultView_Controller.h"
@@ -210,8 +211,7 @@ inline const std::vector<PipelineRow>& PipelineControllers() {
         {"DiceControllerRaid", &FindOne<DV::ViewController::DiceControllerRaid>},
         {"RaidBarPlayerRaidedInfo", &FindOne<DV::ViewController::RaidBarPlayerRaidedInfo>},
         {"RaidResultView_Controller", &FindOne<DV::ViewController::RaidResultView_Controller>},
-        // Not built yet: the raid lobby.
-        {"RaidPassController", nullptr},
+        {"RaidPassController", &FindOne<DV::ViewController::RaidPassController>},
         {"EventsController", nullptr},
     };
     return rows;
