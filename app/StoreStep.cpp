@@ -7,10 +7,13 @@
 #include "app/StepWaits.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
+#include "platform/json/Json.h"
 #include "platform/routines/Wait.h"
 #include "platform/ui/UITest.h"
 #include "src/core/services/GameStateService.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/store/window/PurchaseInProgressController.h"
+#include "src/store/window/StoreUi_Item_DailyOffer.h"
 #include "src/store/window/StoreController.h"
 #include "src/store/wiring/StoreWiring.h"
 #include "src/ui/menu/MenuController.h"
@@ -60,7 +63,77 @@ StoreUI_Item* FirstBuyable(DV::Store::StoreUI_Section* section) {
     return nullptr;
 }
 
+// The first daily-offer card, not bought, paid in a currency the wallet holds enough of.
+DV::Store::StoreUi_Item_DailyOffer* FirstPayableOffer(DV::Store::StoreUI* window) {
+    DV::Store::StoreUI_Section_DailyOffer* section = window->storeSection_DailyOffer.Get();
+    if (!section || !section->GetGameObject()->ActiveInHierarchy()) return nullptr;
+    for (DV::Store::StoreUi_Item_DailyOffer* card : section->Cards())
+        if (card && card->myType != DV::Model::PriceType::ad && !card->GetCachedDataOffer().purchased && card->BuyEnabled())
+            return card;
+    return nullptr;
+}
+
+bool StoreShown() {
+    if (!StoreController::IsAlive() || !StoreController::Instance()->storeUI) return false;
+    DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
+    return window->CanBeClosed() && !window->IsClosed() && window->SectionsSpawned();
+}
+
 }  // namespace
+
+Engine::Routine BuyDailyOfferInStore(double pause) {
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || state->InFTUE || !MenuController::IsAlive()) co_return;
+    bool met = false;
+    co_await Engine::Wait::Seconds(pause);
+    if (!PressMenu(MenuCategory::store, "the menu's store button")) co_return;
+    auto open = Engine::Routines::Start(WaitAtMost([] { return StoreShown(); }, 8.0, met));
+    co_await open;
+    if (!met) {
+        Engine::Debug::LogWarning("Automatic player: the store did not open");
+        co_return;
+    }
+    DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
+    StoreController::Instance()->GoToSection(DV::ViewController::StoreSection::DailyOffer);
+    auto scrolled = Engine::Routines::Start(WaitAtMost([window] { return !StoreController::Instance()->Opening() && FirstPayableOffer(window); }, 8.0, met));
+    co_await scrolled;
+    DV::Store::StoreUi_Item_DailyOffer* card = FirstPayableOffer(window);
+    if (!card) {
+        Engine::Debug::Log("Automatic player: no daily offer can be paid now");
+    } else {
+        const DV::Model::DailyOfferData offer = card->GetCachedDataOffer();
+        const int cost = card->costData;
+        const std::string currency(Engine::Json::EnumToName(card->myType));
+        co_await Engine::Wait::Seconds(pause);
+        if (Press(card->btnBuy.Get(), "the daily offer's buy button")) {
+            auto* detail = DV::Capos::CapoManagementController::Instance();
+            auto shown = Engine::Routines::Start(WaitAtMost([detail] {
+                DV::Capos::CapoManagementPopup* popup = detail->capoManagementUI.Get();
+                return popup && popup->CanBeClosed() && !popup->IsClosed() && popup->panelBuyCapoDailyOffer &&
+                       popup->panelBuyCapoDailyOffer->btnBuy && popup->panelBuyCapoDailyOffer->btnBuy->IsBntEnable();
+            }, 8.0, met));
+            co_await shown;
+            co_await Engine::Wait::Seconds(pause);
+            if (met && Press(detail->capoManagementUI->panelBuyCapoDailyOffer->btnBuy->button.Get(), "the capo detail's offer button")) {
+                Engine::Ref<DV::Store::StoreUi_Item_DailyOffer> bought(card);
+                auto done = Engine::Routines::Start(WaitAtMost([bought] { return !bought || bought->GetCachedDataOffer().purchased; }, 10.0, met));
+                co_await done;
+                if (met)
+                    Engine::Debug::Log(fmt::format("Automatic player: daily offer {} bought ({} x{} for {} {})", offer.order,
+                                                   offer.capoId.value_or(""), offer.amount, cost, currency));
+                else
+                    Engine::Debug::LogWarning("Automatic player: the daily offer was not granted");
+            } else if (!met) {
+                Engine::Debug::LogWarning("Automatic player: the capo detail did not offer the daily offer");
+            }
+        }
+    }
+    co_await Engine::Wait::Seconds(pause * 4);
+    if (!PressMenu(MenuCategory::board, "the menu's board button")) co_return;
+    auto closed = Engine::Routines::Start(WaitAtMost([window] { return window->IsClosed(); }, 5.0, met));
+    co_await closed;
+    Engine::Debug::Log(met ? "Automatic player: store closed" : "Automatic player: the store did not close");
+}
 
 Engine::Routine VisitStore(double pause) {
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();

@@ -8,3 +8,9 @@
 #include "platform/routines/Routine.h"
 
 Engine::Routine VisitStore(double pause);
+
+// The automatic player's daily offer (--buy-daily-offer): the menu's store button opens the window at
+// its daily offers; the first offer the wallet pays in hard or soft currency is pressed, and the buy
+// button of the capo detail it opens; the shard reveal is claimed by the reveal press; the menu's
+// board button closes the store. Nothing happens without an offer to pay or during the tutorial.
+Engine::Routine BuyDailyOfferInStore(double pause);

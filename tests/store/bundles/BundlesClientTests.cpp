@@ -1,7 +1,12 @@
 // Timed bundles and daily offers in the whole client, through its own set-up, against the stand-in
 // server on one manual clock.
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "platform/prefs/Settings.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
 
 #include "src/core/foundation/PromiseService.h"
 #include "src/core/rules/FormulaService.h"
@@ -250,6 +255,37 @@ TEST_F(DailyOfferPaths, AreBoughtForTheirPerShardPriceAndReloadAtTheReset) {
     EXPECT_FALSE(Offers().dailyOfferState->offers->at(2)->purchased);
     EXPECT_TRUE(Offers().IsPurchaseSafeZone());
     EXPECT_TRUE(logs.Sink().ContainsSubstring("[DAILYOFFER]: OnPromiseComplete expDailyOffer"));
+}
+
+// The automatic player told to buy a daily offer opens the store at its offers, passes the ad-priced
+// one and buys the soft-currency one through the capo detail it opens; the server charges the price
+// shown, and the purchase is reported as a virtual purchase of "dailyOffer" with the capo's shards.
+TEST_F(DailyOfferPaths, TheAutomaticPlayerBuysOneThroughTheStoreAndItIsReported) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("2024-05-14T09:40:00Z"));
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    ASSERT_NO_FATAL_FAILURE(StartClient({.moves = 0, .movePause = 0.5, .dialogPause = 1.0, .choicePause = 0.2, .buyDailyOffer = true}));
+    ASSERT_TRUE(Run([] { return DailyOfferService::Instance()->IsReady(); }, "the daily offers"));
+    const int64_t sc = State().CurrencyState->SoftCurrency, hc = State().CurrencyState->HardCurrency;
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Automatic player: store closed"); }, "the automatic player's visit", 120.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: daily offer 1 bought (capo_02 x10 for 600 sc)"));
+    EXPECT_EQ(sc - 600, State().CurrencyState->SoftCurrency);
+    EXPECT_EQ(hc, State().CurrencyState->HardCurrency);
+    EXPECT_TRUE(Offers().dailyOfferState->offers->at(1)->purchased);
+    EXPECT_FALSE(Offers().dailyOfferState->offers->at(0)->purchased) << "the ad-priced offer is passed";
+    EXPECT_EQ(1, Count("player/purchase-daily-offer/1"));
+    EXPECT_EQ(0, Count("player/purchase-daily-offer/0"));
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile);
+    std::ifstream in(dir + "/analytics.jsonl");
+    std::vector<std::string> reports;
+    std::string text;
+    while (std::getline(in, text))
+        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"dailyOffer\"") != std::string::npos)
+            reports.push_back(text);
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("\"sc\"")) << reports[0];
+    EXPECT_NE(std::string::npos, reports[0].find(R"("cost_currency_amount_1","type":"string","value":"600")")) << reports[0];
+    EXPECT_NE(std::string::npos, reports[0].find("capo_02")) << reports[0];
 }
 
 // Below three capos nothing is asked, at start or at a board change.
