@@ -128,8 +128,18 @@ Engine::Routine BuyDailyOfferInStore(double pause) {
             }
         }
     }
-    co_await Engine::Wait::Seconds(pause * 4);
-    if (!PressMenu(MenuCategory::board, "the menu's board button")) co_return;
+    // The shard reveal and a new capo's window may still cover the menu: pressed again until the press reaches it.
+    bool reached = false;
+    for (int attempt = 0; attempt < 40 && !reached; ++attempt) {
+        co_await Engine::Wait::Seconds(pause);
+        for (const auto& link : MenuController::Instance()->menuButtonLinks)
+            if (link.menuCategory == MenuCategory::board && link.menuButton && link.menuButton->button)
+                reached = Engine::UITest::Click(link.menuButton->button.Get()).ReachedTarget();
+    }
+    if (!reached) {
+        Engine::Debug::LogWarning("Automatic player: the menu's board button stayed covered");
+        co_return;
+    }
     auto closed = Engine::Routines::Start(WaitAtMost([window] { return window->IsClosed(); }, 5.0, met));
     co_await closed;
     Engine::Debug::Log(met ? "Automatic player: store closed" : "Automatic player: the store did not close");
