@@ -79,24 +79,58 @@ bool StoreShown() {
     return window->CanBeClosed() && !window->IsClosed() && window->SectionsSpawned();
 }
 
+// Outside the tutorial: the menu's store button, then the window open with its sections' cards.
+Engine::Routine OpenStoreFromMenu(double pause, bool& opened) {
+    opened = false;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    if (!state || state->InFTUE || !MenuController::IsAlive()) co_return;
+    co_await Engine::Wait::Seconds(pause);
+    if (!PressMenu(MenuCategory::store, "the menu's store button")) co_return;
+    auto open = Engine::Routines::Start(WaitAtMost([] { return StoreShown(); }, 8.0, opened));
+    co_await open;
+    if (!opened) Engine::Debug::LogWarning("Automatic player: the store did not open");
+}
+
+// The store scrolled to a section (8 s at most), as a person would before pressing its cards.
+Engine::Routine ScrollTo(DV::ViewController::StoreSection section) {
+    StoreController::Instance()->GoToSection(section);
+    bool met = false;
+    auto scrolled = Engine::Routines::Start(WaitAtMost([] { return !StoreController::Instance()->Opening(); }, 8.0, met));
+    co_await scrolled;
+}
+
+// The menu's board button, pressed again while a reward reveal or a new capo's window still covers
+// it; then the window closed.
+Engine::Routine CloseStoreFromMenu(double pause, DV::Store::StoreUI* window) {
+    bool reached = false;
+    for (int attempt = 0; attempt < 40 && !reached; ++attempt) {
+        co_await Engine::Wait::Seconds(pause);
+        for (const auto& link : MenuController::Instance()->menuButtonLinks)
+            if (link.menuCategory == MenuCategory::board && link.menuButton && link.menuButton->button)
+                reached = Engine::UITest::Click(link.menuButton->button.Get()).ReachedTarget();
+    }
+    if (!reached) {
+        Engine::Debug::LogWarning("Automatic player: the menu's board button stayed covered");
+        co_return;
+    }
+    bool met = false;
+    auto closed = Engine::Routines::Start(WaitAtMost([window] { return window->IsClosed(); }, 5.0, met));
+    co_await closed;
+    Engine::Debug::Log(met ? "Automatic player: store closed" : "Automatic player: the store did not close");
+}
+
 }  // namespace
 
 Engine::Routine BuyDailyOfferInStore(double pause) {
-    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
-    if (!state || state->InFTUE || !MenuController::IsAlive()) co_return;
     bool met = false;
-    co_await Engine::Wait::Seconds(pause);
-    if (!PressMenu(MenuCategory::store, "the menu's store button")) co_return;
-    auto open = Engine::Routines::Start(WaitAtMost([] { return StoreShown(); }, 8.0, met));
+    auto open = Engine::Routines::Start(OpenStoreFromMenu(pause, met));
     co_await open;
-    if (!met) {
-        Engine::Debug::LogWarning("Automatic player: the store did not open");
-        co_return;
-    }
+    if (!met) co_return;
     DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
-    StoreController::Instance()->GoToSection(DV::ViewController::StoreSection::DailyOffer);
-    auto scrolled = Engine::Routines::Start(WaitAtMost([window] { return !StoreController::Instance()->Opening() && FirstPayableOffer(window); }, 8.0, met));
-    co_await scrolled;
+    auto toOffers = Engine::Routines::Start(ScrollTo(DV::ViewController::StoreSection::DailyOffer));
+    co_await toOffers;
+    auto payable = Engine::Routines::Start(WaitAtMost([window] { return FirstPayableOffer(window) != nullptr; }, 4.0, met));
+    co_await payable;
     DV::Store::StoreUi_Item_DailyOffer* card = FirstPayableOffer(window);
     if (!card) {
         Engine::Debug::Log("Automatic player: no daily offer can be paid now");
@@ -128,48 +162,24 @@ Engine::Routine BuyDailyOfferInStore(double pause) {
             }
         }
     }
-    // The shard reveal and a new capo's window may still cover the menu: pressed again until the press reaches it.
-    bool reached = false;
-    for (int attempt = 0; attempt < 40 && !reached; ++attempt) {
-        co_await Engine::Wait::Seconds(pause);
-        for (const auto& link : MenuController::Instance()->menuButtonLinks)
-            if (link.menuCategory == MenuCategory::board && link.menuButton && link.menuButton->button)
-                reached = Engine::UITest::Click(link.menuButton->button.Get()).ReachedTarget();
-    }
-    if (!reached) {
-        Engine::Debug::LogWarning("Automatic player: the menu's board button stayed covered");
-        co_return;
-    }
-    auto closed = Engine::Routines::Start(WaitAtMost([window] { return window->IsClosed(); }, 5.0, met));
-    co_await closed;
-    Engine::Debug::Log(met ? "Automatic player: store closed" : "Automatic player: the store did not close");
+    auto close = Engine::Routines::Start(CloseStoreFromMenu(pause, window));
+    co_await close;
 }
 
 Engine::Routine VisitStore(double pause) {
-    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
-    if (!state || state->InFTUE || !MenuController::IsAlive()) co_return;
     bool met = false;
-    co_await Engine::Wait::Seconds(pause);
-    if (!PressMenu(MenuCategory::store, "the menu's store button")) co_return;
-    auto open = Engine::Routines::Start(WaitAtMost(
-        [] {
-            if (!StoreController::IsAlive() || !StoreController::Instance()->storeUI) return false;
-            DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
-            return window->CanBeClosed() && !window->IsClosed() && window->SectionsSpawned();
-        },
-        5.0, met));
+    auto open = Engine::Routines::Start(OpenStoreFromMenu(pause, met));
     co_await open;
-    if (!met) {
-        Engine::Debug::LogWarning("Automatic player: the store did not open");
-        co_return;
-    }
+    if (!met) co_return;
     DV::Store::StoreUI* window = StoreController::Instance()->storeUI.Get();
     Engine::Debug::Log(fmt::format("Automatic player: store open at frame {}, {} diamonds packs, {} dice packs, {} briefcases",
                                    Engine::Time::FrameCount(),
                                    window->storeUI_Section_Diamonds ? window->storeUI_Section_Diamonds->items.size() : 0,
                                    window->storeSection_Dices ? window->storeSection_Dices->items.size() : 0,
                                    window->storeSection_Briefcase ? window->storeSection_Briefcase->items.size() : 0));
-    // A diamonds pack, confirmed at the stand-in store.
+    // A diamonds pack, confirmed at the stand-in store, once the store has scrolled to the diamonds.
+    auto toDiamonds = Engine::Routines::Start(ScrollTo(DV::ViewController::StoreSection::HC));
+    co_await toDiamonds;
     if (StoreUI_Item* pack = FirstBuyable(window->storeUI_Section_Diamonds.Get())) {
         const int before = Hc();
         if (auto* phone = DV::StoreWiring::StandIn()) phone->QueueOutcome(pack->itemData.id, Engine::Purchasing::PurchaseOutcome::Success);
@@ -181,7 +191,9 @@ Engine::Routine VisitStore(double pause) {
             else Engine::Debug::LogWarning("Automatic player: the diamonds pack was not granted");
         }
     }
-    // A dice pack the wallet pays.
+    // A dice pack the wallet pays, in view.
+    auto toDice = Engine::Routines::Start(ScrollTo(DV::ViewController::StoreSection::Dices));
+    co_await toDice;
     auto buttons = Engine::Routines::Start(WaitAtMost([window] { return FirstBuyable(window->storeSection_Dices.Get()) != nullptr; }, 8.0, met));
     co_await buttons;
     // The diamonds pop-up and the purchase pop-up gone first.
@@ -205,9 +217,7 @@ Engine::Routine VisitStore(double pause) {
     } else {
         Engine::Debug::Log("Automatic player: no dice pack can be paid now");
     }
-    co_await Engine::Wait::Seconds(pause * 4);
-    if (!PressMenu(MenuCategory::board, "the menu's board button")) co_return;
-    auto closed = Engine::Routines::Start(WaitAtMost([window] { return window->IsClosed(); }, 5.0, met));
-    co_await closed;
-    Engine::Debug::Log(met ? "Automatic player: store closed" : "Automatic player: the store did not close");
+    co_await Engine::Wait::Seconds(pause * 3);
+    auto close = Engine::Routines::Start(CloseStoreFromMenu(pause, window));
+    co_await close;
 }

@@ -198,6 +198,19 @@ TEST_F(StoreWindow, ABriefcaseShowsItsShardsAndGivesInputBack) {
     EXPECT_NE(std::string::npos, chests[0].find(R"("credit_currency_id_1","type":"string","value":"capo_)")) << "the shards' capos";
 }
 
+// Told to, the automatic player opens the store from the menu after its moves, buys a diamonds pack
+// confirmed at the stand-in store and a dice pack, and closes the store through the menu again.
+TEST_F(StoreWindow, TheAutomaticPlayerBuysADiamondsAndADicePack) {
+    ASSERT_NO_FATAL_FAILURE(StartServer([](boost::json::object& s) { s["currencies"].as_object()["hc"] = 120; }));
+    ASSERT_NO_FATAL_FAILURE(StartClient({}, {.moves = 1, .movePause = 0.5, .dialogPause = 1.0, .choicePause = 0.2, .storePurchases = true}));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Automatic player: store closed"); }, "the automatic player's visit", 120.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: diamonds pack com.tervolt.dunvarro.hcpack_1 bought"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: dice pack "));
+    EXPECT_EQ(2u, StoreItemRequests().size()) << "one acknowledgement, one game-currency purchase";
+    EXPECT_TRUE(Phone().Pending().empty());
+    EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
+}
+
 // The shard result row from its authored template: the holder of the capo's rarity, the count, and
 // the capo's icon after the loading placeholder.
 TEST_F(StoreWindow, AShardResultShowsTheCapoByRarityWithItsCount) {
