@@ -578,6 +578,10 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
         auto store = StartRoutine(VisitStore(m_Options.choicePause));
         co_await store;
     }
+    if (m_Options.buyDailyOffer) {
+        auto offer = StartRoutine(BuyDailyOfferInStore(m_Options.choicePause));
+        co_await offer;
+    }
     if (m_Options.watchAds) {
         auto ads = StartRoutine(WatchAds(m_Options.choicePause));
         co_await ads;

@@ -53,6 +53,7 @@ public:
         bool upgradeBuildings = false;  // press the upgrade button of the housing pop-up a landing opens
         bool claimEvents = false;       // after the moves, open the events window and claim every reached reward
         bool storePurchases = false;    // after the moves, buy a diamonds pack and a dice pack in the store
+        bool buyDailyOffer = false;     // after the moves, buy the first daily offer the wallet pays in the store
         bool watchAds = false;          // after the moves, watch one rewarded ad per ad button the board offers
         bool buyBundle = false;         // buy the first bundle whose pop-up opens (confirmed at the stand-in store); else closed
         bool playCard = false;          // play one card of the hand through the carousel once it holds one

@@ -33,7 +33,7 @@ bool IsIpAddress(const std::string& hostAndPort) {
 const char* CommandLineUsage() {
     return "usage: dvclient [--headless] [--frames N | --seconds S] [--server-host HOST[:PORT]] [--ca-file PATH]\n"
            "                [--identity-key-file PATH | --token-file PATH] [--env prod|stag|dev] [--moves N | --play]\n"
-           "                [--purchase-key-file PATH] [--store-purchases] [--watch-ads] [--fight-battles] [--set-guardians]\n"
+           "                [--purchase-key-file PATH] [--store-purchases] [--buy-daily-offer] [--watch-ads] [--fight-battles] [--set-guardians]\n"
            "                [--move-pause S] [--upgrade-buildings] [--claim-events]"
            " [--log-level LEVEL] [--screenshot PATH] [--set NAME=VALUE ...] [--help]\n"
            "\n"
@@ -49,6 +49,8 @@ const char* CommandLineUsage() {
            "                      shared with the stand-in game server (a file of this user, mode 0600)\n"
            "  --store-purchases   the automatic player also opens the store, buys a diamonds pack (confirmed\n"
            "                      at the stand-in store) and a dice pack\n"
+           "  --buy-daily-offer   the automatic player also opens the store and buys the first daily offer the\n"
+           "                      wallet pays, through the capo detail it opens\n"
            "  --watch-ads         the automatic player also watches one rewarded ad per ad button the board offers\n"
            "  --buy-bundle        the automatic player buys the first bundle whose pop-up opens on the board\n"
            "                      (confirmed at the stand-in store); without it the pop-ups are closed\n"
@@ -135,6 +137,8 @@ bool ParseCommandLine(int argc, const char* const* argv, ClientOptions& options,
             if (!value(options.purchaseKeyFile) || options.purchaseKeyFile.empty()) return fail("--purchase-key-file needs a path");
         } else if (arg == "--store-purchases") {
             options.storePurchases = true;
+        } else if (arg == "--buy-daily-offer") {
+            options.buyDailyOffer = true;
         } else if (arg == "--watch-ads") {
             options.watchAds = true;
         } else if (arg == "--buy-bundle") {

@@ -53,6 +53,7 @@ struct ClientOptions {
     std::string identityKeyFile;
     std::string purchaseKeyFile;
     bool storePurchases = false;
+    bool buyDailyOffer = false;
     bool watchAds = false;
     bool buyBundle = false;
     bool fightBattles = false;

@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
                                             .upgradeBuildings = options.upgradeBuildings,
                                             .claimEvents = options.claimEvents,
                                             .storePurchases = options.storePurchases,
+                                            .buyDailyOffer = options.buyDailyOffer,
                                             .watchAds = options.watchAds,
                                             .buyBundle = options.buyBundle,
                                             .playCard = true,

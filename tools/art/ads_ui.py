@@ -95,17 +95,19 @@ def popup(root):
 def rig():
     root = "AdsRig"
     canvas = root + "/Canvas"
-    small = canvas + "/SmallButtons"
+    small = root + "/ButtonsCanvas/SmallButtons"
     return {"root": obj(root, [{"type": "PopUpAdsUI", "popUp": canvas + "/PopUpAds", "hcButton": small + "/Hc",
                                 "freeCardButton": small + "/FreeCard"}], [
-        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 24}], [
-            # The board's two small ad buttons, on the right edge between the HUD and the dice panel.
+        # The board's two small ad buttons, on the right edge between the HUD and the dice panel: with the
+        # board's HUD, under the windows (the store, the capos, the events).
+        obj("ButtonsCanvas", [{"type": "Canvas", "m_SortingOrder": 13}], [
             obj("SmallButtons", [fill()], [
                 ad_button(small, "Hc", "BoardHc", "board_hc", (-62, 150), (100, 100), anchor=(1, 0.5)),
                 ad_button(small, "FreeCard", "Card", "board_free_card", (-62, 30), (100, 100), anchor=(1, 0.5)),
             ]),
-            popup(root),
         ]),
+        # The out-of-dice pop-up, over the windows.
+        obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 24}], [popup(root)]),
     ])}
 
 

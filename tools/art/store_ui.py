@@ -2,7 +2,8 @@
 """Writes the store window into content/store: its pictures (four rarity title banners, the card back
 and the glow behind an offer), the catalogue and the template "store/Store" (the window with its
 briefcase, diamonds, dice and ads sections, their card templates and looks, and the
-purchase-in-progress pop-up), and the board's bundle shortcuts "store/BundlesRig" (the cards and the bundle pop-up).
+purchase-in-progress pop-up), the board's bundle shortcuts "store/BundlesRig" (the cards and the bundle pop-up),
+and "store/ShardResult" (one capo's shards in a purchase result).
 
 Standard library only; deterministic. Run it after changing this file and commit what it writes:
     python3 tools/art/store_ui.py
@@ -395,7 +396,8 @@ def store():
                            {"type": "StoreUI", "player": win, "scroll": content + "/Scroll",
                             "storeSection_Briefcase": lst + "/Briefcase", "storeUI_Section_Diamonds": lst + "/Diamonds",
                             "storeSection_Dices": lst + "/Dice", "storeSection_Ads": lst + "/Ads",
-                            "storeSection_DailyOffer": lst + "/DailyOffer", "scrollOffset": 0}], [
+                            "storeSection_DailyOffer": lst + "/DailyOffer", "storeSection_Bundles": lst + "/Bundles",
+                            "scrollOffset": 0}], [
                 obj("Content", [fill(), {"type": "UIAnimationEnableDisable", "stateCurve": "ui/capos/shown"}], [
                     obj("Back", [fill(), image("ui/capos/panel", "#141A2EF2", raycast=True)]),
                     obj("Title", [rect((0, 1), (1, 1), (0, -40), (0, 100), (0.5, 1))] + text("STORE", 60, "#FFE9A8", key="Menu_Store")),
@@ -574,6 +576,22 @@ def bundles_rig():
     ])}
 
 
+def shard_result():
+    """One capo's shards in a purchase result: a frame per rarity, the capo's icon and the count."""
+    root = "ShardResult"
+    return {"root": obj(root, [rect(size=(220, 260)),
+                               {"type": "StoreUI_Result_ItemShard", "holderUncommon": root + "/Uncommon",
+                                "holderRare": root + "/Rare", "holderEpic": root + "/Epic",
+                                "txNoShards": root + "/Count", "imgCapo": root + "/Capo"}], [
+        obj("Uncommon", [rect(size=(220, 260)), image("store/card", "#3C8A4A")], active=False),
+        obj("Rare", [rect(size=(220, 260)), image("store/card", "#2E5FA8")], active=False),
+        obj("Epic", [rect(size=(220, 260)), image("store/card", "#7A3E9D")], active=False),
+        obj("Capo", [rect(pos=(0, 20), size=(160, 160)), image("art/ui/shard")]),
+        obj("Shard", [rect(pos=(-40, -95), size=(44, 44)), image("art/ui/shard")]),
+        obj("Count", [rect(pos=(20, -95), size=(100, 50))] + text("", 34, "#FFFFFF")),
+    ])}
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     sprites = {}
@@ -590,9 +608,11 @@ def main():
         png("png/%s.png" % name, w, h, pixel)
         sprites["store/" + name] = {"width": w, "height": h, "file": "png/%s.png" % name}
     catalogue = {"sprites": sprites, "templates": {"store/Store": "Store.template.json", "store/BundlesRig": "BundlesRig.template.json",
-                                           "store/PurchaseSheet": "PurchaseSheet.template.json"}}
+                                           "store/PurchaseSheet": "PurchaseSheet.template.json",
+                                           "store/ShardResult": "ShardResult.template.json"}}
     for name, value in (("catalogue.json", catalogue), ("Store.template.json", store()),
-                        ("BundlesRig.template.json", bundles_rig()), ("PurchaseSheet.template.json", purchase_sheet())):
+                        ("BundlesRig.template.json", bundles_rig()), ("PurchaseSheet.template.json", purchase_sheet()),
+                        ("ShardResult.template.json", shard_result())):
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
             json.dump(value, out, indent=1)
             out.write("\n")

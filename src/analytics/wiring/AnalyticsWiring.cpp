@@ -142,6 +142,9 @@ public:
     void Event_EventFinished(const Model::EventState* state, const Model::RaidEventScoringConfig* scoring) override {
         if (auto* f = Facade()) f->Event_EventFinished(state, scoring);
     }
+    void CreateAndSend_VPGameAction(const std::string& actionId, const Model::RefList<Model::RewardData>& rewards) override {
+        if (auto* f = Facade()) f->CreateAndSend_VPGameAction(actionId, rewards);
+    }
     // The cards' and the capo detail's one-cost, one-credit purchases.
     void CreateAndSend_VPGameCurrency(const std::string& actionId, const std::string& costId, int costAmount, const std::string& creditId,
                                       int creditAmount) override {

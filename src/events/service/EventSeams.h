@@ -34,13 +34,15 @@ public:
     virtual void OpenRewardsTab() = 0;
 };
 
-// The analytics reports: an event's start (once per event id, the facade remembers it) and its end,
-// with the player's state in it and the raid event scoring of its theme (either may be absent).
+// The analytics reports: an event's start (once per event id, the facade remembers it), its end,
+// with the player's state in it and the raid event scoring of its theme (either may be absent), and
+// the rewards of a claimed milestone as a virtual purchase of an in-game action.
 class IEventsAnalytics {
 public:
     virtual ~IEventsAnalytics() = default;
     virtual void Event_EventStarted(const std::string& eventId) = 0;
     virtual void Event_EventFinished(const Model::EventState* state, const Model::RaidEventScoringConfig* scoring) = 0;
+    virtual void CreateAndSend_VPGameAction(const std::string& actionId, const Model::RefList<Model::RewardData>& rewards) = 0;
 };
 
 struct EventNeighbourSet {

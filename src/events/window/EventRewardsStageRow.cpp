@@ -4,6 +4,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/routines/Wait.h"
+#include "src/events/service/EventSeams.h"
 #include "src/events/service/EventService.h"
 #include "src/events/window/EventsController.h"
 #include "src/ui/audio/AudioManager.h"
@@ -18,6 +19,7 @@ namespace DV::ViewController {
 namespace {
 
 constexpr const char* kRevealVisual = "gold";
+constexpr const char* kEventRewardActionId = "eventReward";  // the virtual purchase of a claimed milestone
 
 const Model::RewardData* First(const Model::RefList<Model::RewardData>& rewards) {
     return rewards && !rewards->empty() ? rewards->front().get() : nullptr;
@@ -69,6 +71,8 @@ void EventRewardsStageRow::OnClaimAnswered(Model::Ref<Model::EventState> state, 
     EventRewardItem* claimed = claimPremium ? itemPremium.Get() : itemFree.Get();
     if (claimed) claimed->SetItemStatus(Events::ItemStatus::Claimed);
     eventState.Clone(state.get());
+    if (auto* analytics = Events::EventNeighbours().analytics)
+        analytics->CreateAndSend_VPGameAction(kEventRewardActionId, rewards);
     bool shards = false;
     std::vector<Model::RewardData> list;
     if (rewards)

@@ -33,6 +33,7 @@ void StoreBundles_Controller::setData() {
     bundleSection->GetGameObject()->SetActive(bundles && bundles->has_value());
     if (!bundles || !bundles->has_value()) {
         bundleSection->EnableDisable_Arrows();
+        bundleSection->SpawnedFinished = true;  // nothing to make: the store's scroll need not wait for it
         return;
     }
     if (!bundleSection->pool_Bundles) bundleSection->Init();

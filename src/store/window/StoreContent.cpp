@@ -8,6 +8,7 @@
 #include "src/store/window/StoreUI_Section_DailyOffer.h"
 #include "src/store/window/StoreController.h"
 #include "src/store/window/StoreUI.h"
+#include "src/store/window/StoreUI_Result_ItemShard.h"
 
 namespace DV::Store {
 
@@ -35,6 +36,7 @@ void RegisterStoreWindowContent() {
     ComponentRegistry::Register<StoreUi_Item_DailyOffer>("StoreUi_Item_DailyOffer");
     ComponentRegistry::Register<ServerMediation::RewardsProvider>("RewardsProvider");
     ComponentRegistry::Register<PurchaseSheet>("PurchaseSheet");
+    ComponentRegistry::Register<StoreUI_Result_ItemShard>("StoreUI_Result_ItemShard");
 }
 
 }  // namespace DV::Store

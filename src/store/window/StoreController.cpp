@@ -82,6 +82,7 @@ Engine::Routine StoreController::OpeningRoutine(StoreSection section) {
     }
     if (storeUI) storeUI->GoToSection(section);
     co_await Engine::Wait::Seconds(0.1);
+    if (auto* bundles = Engine::Object::FindObjectOfType<StoreBundles_Controller>()) bundles->ReAdjustUISize();
 }
 
 void StoreController::Update() {

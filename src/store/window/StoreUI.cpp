@@ -30,6 +30,8 @@ Engine::RectTransform* RectOf(Engine::Component* section) {
 }  // namespace
 
 void StoreUI::Start() {
+    storeRT_Bundles = RectOf(storeSection_Bundles.Get());
+    storeRT_DailyOffers = RectOf(storeSection_DailyOffer.Get());
     storeRT_Briefcase = RectOf(storeSection_Briefcase.Get());
     storeRT_Diamonds = RectOf(storeUI_Section_Diamonds.Get());
     storeRT_Dices = RectOf(storeSection_Dices.Get());
@@ -44,7 +46,8 @@ void StoreUI::OnDestroy() {
 }
 
 void StoreUI::OnRefreshLanguage() {
-    for (StoreUI_Section* section : std::initializer_list<StoreUI_Section*>{storeSection_Briefcase.Get(), storeUI_Section_Diamonds.Get(),
+    for (StoreUI_Section* section : std::initializer_list<StoreUI_Section*>{storeSection_Bundles.Get(), storeSection_DailyOffer.Get(),
+                                                                           storeSection_Briefcase.Get(), storeUI_Section_Diamonds.Get(),
                                                                            storeSection_Dices.Get()})
         if (section) section->OnLanguageHasChanged();
 }
@@ -63,11 +66,10 @@ void StoreUI::GoToSection(StoreSection section) {
         case StoreSection::Briefcase: target = storeRT_Briefcase.Get(); break;
         case StoreSection::HC: target = storeRT_Diamonds.Get(); break;
         case StoreSection::Dices: target = storeRT_Dices.Get(); break;
-        case StoreSection::SC: return;  // no section
-        // No bundle or daily-offer section in this store: those openings stay where the store is.
-        case StoreSection::DailyOffer:
+        case StoreSection::DailyOffer: target = storeRT_DailyOffers.Get(); break;
         case StoreSection::Bundles:
-        case StoreSection::undefined: return;
+        case StoreSection::undefined: target = storeRT_Bundles.Get(); break;
+        case StoreSection::SC: return;  // no section
     }
     if (!target) return;
     // Bound to the target: it ends with it.
@@ -76,7 +78,8 @@ void StoreUI::GoToSection(StoreSection section) {
 
 bool StoreUI::SectionsSpawned() const {
     return (!storeSection_Dices || storeSection_Dices->SpawnedFinished) &&
-           (!storeUI_Section_Diamonds || storeUI_Section_Diamonds->SpawnedFinished);
+           (!storeUI_Section_Diamonds || storeUI_Section_Diamonds->SpawnedFinished) &&
+           (!storeSection_Bundles || storeSection_Bundles->SpawnedFinished);
 }
 
 Engine::Routine StoreUI::ScrollWhenSpawned(Engine::RectTransform* target) {
@@ -98,12 +101,19 @@ Engine::Routine StoreUI::ScrollWhenSpawned(Engine::RectTransform* target) {
 
 void StoreUI::ScrollToItem(Engine::RectTransform* rect) {
     Engine::RectTransform* content = scroll ? scroll->content() : nullptr;
-    Engine::RectTransform* viewport = StoreController::IsAlive() ? StoreController::Instance()->viewport.Get() : nullptr;
-    if (!content || !rect) return;
+    Engine::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
+    if (!content || !rect || !viewport) return;
     Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-    const glm::vec2 view = viewport ? viewport->GetAnchoredPosition() : glm::vec2(0.0f);
-    const glm::vec2 target = rect->GetAnchoredPosition();
-    content->SetAnchoredPosition({-(view.x + target.x), -(view.y + target.y) + scrollOffset});
+    // How far the target's top edge lies below the viewport's, in the content's parent space: the
+    // content moves up by that much.
+    const glm::vec3 gap = viewport->GetWorldCorners()[1] - rect->GetWorldCorners()[1];
+    const Engine::Transform* parent = content->GetTransform()->GetParent();
+    const float shift = parent ? parent->InverseTransformVector(gap).y : gap.y;
+    glm::vec2 position = content->GetAnchoredPosition();
+    const float range = std::max(0.0f, content->GetRect().height - viewport->GetRect().height);
+    position.y = std::clamp(position.y + shift + scrollOffset, 0.0f, range);
+    scroll->StopMovement();
+    content->SetAnchoredPosition(position);
     OnScrolled();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The store window: one vertical scroll view with the briefcase, diamonds, dice and ads sections.
-// GoToSection scrolls to a section once the sections have created their cards (trying every frame
-// until then); the buttons are set from the hard currency; the reward pop-ups of the store's
+// The store window: one vertical scroll view with the bundles, daily-offer, briefcase, diamonds, dice
+// and ads sections. GoToSection scrolls a section's top to the viewport's top once the sections have
+// created their cards (trying every frame until then); the buttons are set from the hard currency; the reward pop-ups of the store's
 // purchases open through the common reward reveal. A scroll asks every section's cards to check
 // whether they are in view.
 
@@ -11,6 +11,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "src/core/model/Answers.h"
 #include "src/store/window/StoreUI_Section.h"
+#include "src/store/window/StoreUI_Section_Bundles.h"
 #include "src/store/window/StoreUI_Section_DailyOffer.h"
 #include "src/ui/hud/HudSeams.h"
 #include "src/ui/popups/Window.h"
@@ -22,15 +23,16 @@ using ViewController::StoreSection;
 class StoreUI : public AnimatedWindow {
 public:
     Engine::Ref<Engine::ScrollRect> scroll;
+    Engine::Ref<StoreUI_Section_Bundles> storeSection_Bundles;
     Engine::Ref<StoreUI_Section_Briefcase> storeSection_Briefcase;
     Engine::Ref<StoreUI_Section_Diamonds> storeUI_Section_Diamonds;
     Engine::Ref<StoreUI_Section_Dices> storeSection_Dices;
     Engine::Ref<StoreUI_Section_Ads> storeSection_Ads;
     Engine::Ref<StoreUI_Section_DailyOffer> storeSection_DailyOffer;
     bool isOpenPopUpReward = false;
-    Engine::Ref<Engine::RectTransform> storeRT_Briefcase, storeRT_Diamonds, storeRT_Dices;
+    Engine::Ref<Engine::RectTransform> storeRT_Bundles, storeRT_DailyOffers, storeRT_Briefcase, storeRT_Diamonds, storeRT_Dices;
     int moveto = 0;
-    float scrollOffset = 700.0f;  // added to the content's y when scrolling to a section
+    float scrollOffset = 0.0f;  // added to the content's y when scrolling to a section
 
     void GoToSection(StoreSection section);
     void RefreshButtonsInteraction();
@@ -41,6 +43,7 @@ public:
     void OpenPopUpReward_Dices(float amount);
     void OpenPopUpReward_Shards(const Model::PurchaseChestResponse& answer, std::function<void()> callback);
     void ClosePopUpsRewards();
+    // Scrolls the content so that the rectangle's top edge meets the viewport's, within the content's range.
     void ScrollToItem(Engine::RectTransform* rect);
     void MoveToSection(int index);
     void TestGoToSection();
@@ -62,7 +65,7 @@ private:
     Engine::EventToken m_Language = 0;
     int m_LastScrollFrames = 0;
 };
-DV_RECORD(StoreUI, aWindowToGetBackWhenClosing, player, scroll, storeSection_Briefcase, storeUI_Section_Diamonds, storeSection_Dices,
+DV_RECORD(StoreUI, aWindowToGetBackWhenClosing, player, scroll, storeSection_Bundles, storeSection_Briefcase, storeUI_Section_Diamonds, storeSection_Dices,
           storeSection_Ads, storeSection_DailyOffer, moveto, scrollOffset)
 
 }  // namespace DV::Store

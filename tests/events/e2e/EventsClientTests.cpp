@@ -2,8 +2,14 @@
 // service starts with the gameplay scene's services and loads the running events; an "eventPremium"
 // reward applied to the state reaches it.
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "platform/prefs/Settings.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
 #include "src/core/services/GameStateService.h"
 #include "src/events/service/EventService.h"
 #include "src/events/window/EventPopupsViewController.h"
@@ -65,10 +71,26 @@ TEST_F(EventsClient, TheGameplaySceneStartsTheEventsServiceWhichLoadsTheRunningE
 
 // Told to, the automatic player opens the events window after its moves and claims every reached
 // reward: 420 points reach the milestones at 200 and 400 of the player's bracket; without the pass
-// only the free ones.
+// only the free ones. Each claim is reported as a virtual purchase of the "eventReward" action.
 TEST_F(EventsClient, TheAutomaticPlayerClaimsEveryReachedReward) {
+    struct LinesFile {
+        ~LinesFile() { Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile); }
+    } linesFile;
+    const std::string lines = std::filesystem::temp_directory_path() / ("dv-events-analytics-" + std::to_string(getpid()) + ".jsonl");
+    std::filesystem::remove(lines);
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, lines);
     ASSERT_NO_FATAL_FAILURE(StartWithEvent({.moves = 1, .movePause = 0.5, .claimEvents = true}));
     ASSERT_NO_FATAL_FAILURE(Finish());
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    int claimsReported = 0;
+    {
+        std::ifstream in(lines);
+        std::string text;
+        while (std::getline(in, text))
+            claimsReported += text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"eventReward\"") != std::string::npos;
+    }
+    std::filesystem::remove(lines);
+    EXPECT_EQ(2, claimsReported);
     EXPECT_EQ(2, Count("player/collect-reward"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Events: the automatic player claimed 2 rewards"));
     // The rewards tab reported the event's start, once.

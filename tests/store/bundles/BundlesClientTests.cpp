@@ -1,7 +1,20 @@
 // Timed bundles and daily offers in the whole client, through its own set-up, against the stand-in
 // server on one manual clock.
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "platform/prefs/Settings.h"
+#include "src/analytics/wiring/AnalyticsWiring.h"
+#include "platform/ui/UITest.h"
+#include "src/ads/controller/AdsController.h"
+#include "src/ads/wiring/AdsWiring.h"
+#include "src/battle/capos/CapoManagementController.h"
+#include "src/store/window/StoreController.h"
+#include "src/store/window/StoreUi_Item_DailyOffer.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/menu/MenuSeams.h"
 
 #include "src/core/foundation/PromiseService.h"
 #include "src/core/rules/FormulaService.h"
@@ -250,6 +263,86 @@ TEST_F(DailyOfferPaths, AreBoughtForTheirPerShardPriceAndReloadAtTheReset) {
     EXPECT_FALSE(Offers().dailyOfferState->offers->at(2)->purchased);
     EXPECT_TRUE(Offers().IsPurchaseSafeZone());
     EXPECT_TRUE(logs.Sink().ContainsSubstring("[DAILYOFFER]: OnPromiseComplete expDailyOffer"));
+}
+
+// The automatic player told to buy a daily offer opens the store at its offers, passes the ad-priced
+// one and buys the soft-currency one through the capo detail it opens; the server charges the price
+// shown, and the purchase is reported as a virtual purchase of "dailyOffer" with the capo's shards.
+TEST_F(DailyOfferPaths, TheAutomaticPlayerBuysOneThroughTheStoreAndItIsReported) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("2024-05-14T09:40:00Z"));
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    ASSERT_NO_FATAL_FAILURE(StartClient({.moves = 1, .movePause = 0.5, .dialogPause = 1.0, .choicePause = 0.2, .buyDailyOffer = true}));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Automatic player: store closed"); }, "the automatic player's visit", 120.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: daily offer 1 bought (capo_02 x10 for 600 sc)"));
+    EXPECT_TRUE(Offers().dailyOfferState->offers->at(1)->purchased);
+    EXPECT_FALSE(Offers().dailyOfferState->offers->at(0)->purchased) << "the ad-priced offer is passed";
+    EXPECT_EQ(1, Count("player/purchase-daily-offer/1"));
+    EXPECT_EQ(0, Count("player/purchase-daily-offer/0"));
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile);
+    std::ifstream in(dir + "/analytics.jsonl");
+    std::vector<std::string> reports;
+    std::string text;
+    while (std::getline(in, text))
+        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"dailyOffer\"") != std::string::npos)
+            reports.push_back(text);
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("\"sc\"")) << reports[0];
+    EXPECT_NE(std::string::npos, reports[0].find(R"("cost_currency_amount_1","type":"string","value":"600")")) << reports[0];
+    EXPECT_NE(std::string::npos, reports[0].find("capo_02")) << reports[0];
+}
+
+// The store's ad-priced daily offer, with the configuration's extra feature of its order: the card
+// opens the capo detail, whose button plays a video before the purchase; the server grants it
+// uncharged, and it is reported as a rewarded-ad virtual purchase of "dailyOffer" at "Store".
+TEST_F(DailyOfferPaths, AnAdPricedOfferIsPaidByAVideoFromTheStoreAndReported) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("2024-05-14T09:40:00Z", {}, [](boost::json::object& configs) {
+        configs["extraFeature"].as_array().push_back(boost::json::parse(
+            R"({"id": "0", "type": "dailyOffer", "active": true, "maxPerDay": 5, "maxPerCooldown": 1, "cooldownMins": 0,
+                "priceType": "ad", "price": 0, "params": ["1"]})"));
+    }));
+    struct Settings {
+        ~Settings() {
+            Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile);
+            Engine::Settings::ClearOverride(DV::AdsWiring::kAppKeySetting);
+        }
+    } settings;
+    Engine::Settings::Override(DV::AnalyticsWiring::SETTING_LinesFile, dir + "/analytics.jsonl");
+    Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "offers-app-key");
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Run([] { return Offers().dailyOfferState && DV::Ads::AdsController::IsAlive() && DV::Ads::AdsController::Instance()->IsReady; },
+                    "the offers and the ads"));
+    DV::ViewController::MenuNeighbours().store->Open(DV::ViewController::StoreSection::DailyOffer);
+    auto* store = DV::Store::StoreController::Instance();
+    ASSERT_TRUE(Run([&] { return !store->Opening() && store->storeUI->SectionsSpawned(); }, "the store at its daily offers"));
+    RunFor(1.0);
+    const auto cards = store->storeUI->storeSection_DailyOffer->Cards();
+    ASSERT_FALSE(cards.empty());
+    ASSERT_EQ(DV::Model::PriceType::ad, cards[0]->myType);
+    const int64_t hc = State().CurrencyState->HardCurrency, sc = State().CurrencyState->SoftCurrency;
+    ASSERT_TRUE(Engine::UITest::Click(cards[0]->btnBuy.Get()).ReachedTarget());
+    auto* detail = DV::Capos::CapoManagementController::Instance()->capoManagementUI.Get();
+    ASSERT_TRUE(Run([&] { return detail->CanBeClosed() && !detail->IsClosed() && detail->panelBuyCapoDailyOffer->btnBuy->IsBntEnable(); },
+                    "the capo detail's offer"));
+    const int shows = DV::AdsWiring::StandIn()->RewardedShows();
+    ASSERT_TRUE(Engine::UITest::Click(detail->panelBuyCapoDailyOffer->btnBuy->button.Get()).ReachedTarget());
+    EXPECT_EQ(shows + 1, DV::AdsWiring::StandIn()->RewardedShows());
+    EXPECT_EQ(0, Count("player/purchase-daily-offer/0")) << "nothing before the video is watched";
+    ASSERT_TRUE(Run([] { return Offers().dailyOfferState->offers->at(0)->purchased; }, "the offer bought"));
+    EXPECT_EQ(1, Count("player/purchase-daily-offer/0"));
+    EXPECT_EQ(hc, State().CurrencyState->HardCurrency);
+    EXPECT_EQ(sc, State().CurrencyState->SoftCurrency);
+    ASSERT_TRUE(Run([] { return !DV::ViewController::ButtonProtectorController::Instance()->isProtecting(); }, "input back"));
+    DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
+    std::ifstream in(dir + "/analytics.jsonl");
+    std::vector<std::string> reports;
+    std::string text;
+    while (std::getline(in, text))
+        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"dailyOffer\"") != std::string::npos)
+            reports.push_back(text);
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("\"Store\"")) << reports[0];
+    EXPECT_NE(std::string::npos, reports[0].find("capo_01")) << reports[0];
 }
 
 // Below three capos nothing is asked, at start or at a board change.

@@ -13,7 +13,11 @@
 
 #include "platform/json/Json.h"
 #include "platform/prefs/Settings.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UITest.h"
 #include "src/ads/controller/AdButtonComponent.h"
+#include "src/ads/controller/AdsController.h"
+#include "src/ads/controller/PopUpAdsUI.h"
 #include "src/ads/wiring/AdsWiring.h"
 #include "src/store/bundles/BundleService.h"
 #include "src/store/shortcuts/BundleComponents_Controller.h"
@@ -81,6 +85,15 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
         Settle(0.5);
     }
     ASSERT_EQ(6u, DV::ServerMediation::BundleService::Instance()->GetAllActiveBundles()->size());
+    // The board's diamonds ad button takes a press until the store window covers it.
+    auto* adsUI = DV::Ads::AdsController::Instance()->popUpAdsUI.Get();
+    ASSERT_TRUE(adsUI && adsUI->hcButton);
+    Engine::GameObject* hcAd = adsUI->hcButton.Get();
+    ASSERT_TRUE(Run([&] { return hcAd->ActiveInHierarchy(); }, "the board's diamonds ad button"));
+    const glm::vec2 onHcAd = Engine::UITest::ScreenCentre(hcAd);
+    auto hitOnHcAd = [&] { return Engine::EventSystem::current()->Raycast(onHcAd); };
+    ASSERT_TRUE(hitOnHcAd().isValid());
+    EXPECT_TRUE(hitOnHcAd().gameObject->GetTransform()->IsChildOf(hcAd->GetTransform()));
     ASSERT_TRUE(DV::ViewController::MenuNeighbours().store);
     DV::ViewController::MenuNeighbours().store->Open(DV::ViewController::StoreSection::Bundles);
     auto* controller = Engine::Object::FindObjectOfType<StoreBundles_Controller>();
@@ -89,6 +102,9 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     ASSERT_TRUE(Run([&] { return section.activeBundles.size() == 6 && !StoreController::Instance()->Opening(); }, "the carousel"))
         << section.activeBundles.size() << " opening " << StoreController::Instance()->Opening();
     Settle(1.0);
+    ASSERT_TRUE(hitOnHcAd().isValid());
+    EXPECT_FALSE(hitOnHcAd().gameObject->GetTransform()->IsChildOf(hcAd->GetTransform())) << "the window covers the ad button";
+    EXPECT_TRUE(hitOnHcAd().gameObject->GetTransform()->IsChildOf(StoreController::Instance()->storeUI->GetTransform()));
     EXPECT_TRUE(section.GetGameObject()->ActiveInHierarchy());
     EXPECT_EQ(6u, section.enabledBundles.size());
     EXPECT_EQ(6, DotsShown(section));
@@ -165,8 +181,12 @@ TEST_F(StoreBundlesWindow, TheCarouselShowsTheRunningBundlesWithTheirPricesArrow
     EXPECT_EQ(DV::Model::PriceType::ad, cards[0]->myType);
     EXPECT_NE(cards[1]->imgBckgItem->GetColor().r, cards[2]->imgBckgItem->GetColor().r) << "fighter and assassin colours";
     EXPECT_NE("", daily->m_progressBar->uiText->GetText()) << "the countdown to the reset";
-    ui->ScrollToItem(dynamic_cast<Engine::RectTransform*>(daily->GetTransform()));
+    // Asked for, the store scrolls the daily offers' top to the viewport's top.
+    StoreController::Instance()->GoToSection(DV::ViewController::StoreSection::DailyOffer);
+    ASSERT_TRUE(Run([] { return !StoreController::Instance()->Opening(); }, "the scroll to the daily offers"));
     Settle(1.0);
+    EXPECT_NEAR(ui->scroll->viewport()->GetWorldCorners()[1].y, ui->storeRT_DailyOffers->GetWorldCorners()[1].y, 1.0f);
+    EXPECT_TRUE(cards[1]->btnBuy->GetGameObject()->ActiveInHierarchy()) << "a card in view shows its button";
     Shot("store-daily-offers");
 
     // The ads section's cards: the store's ad buttons, offered while their placements have stock.

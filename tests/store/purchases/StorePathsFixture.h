@@ -1,6 +1,6 @@
 #pragma once
 // The whole client through its own set-up (app/ClientSetup) against the stand-in server in play mode
-// and the stand-in phone store, both sharing a purchase key. The client can be stopped and started
+// and the stand-in phone store, both sharing a purchase key; the server may follow the manual clock. The client can be stopped and started
 // again on the same device (identity accounts, preferences and the store's pending purchases kept),
 // while the server keeps running with the player it holds.
 
@@ -21,6 +21,7 @@
 #include "app/CommandLine.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Player.h"
 #include "platform/core/Time.h"
@@ -28,6 +29,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/prefs/Prefs.h"
 #include "src/board/reset/BoardReset.h"
+#include "src/core/foundation/Promise.h"
 #include "src/core/services/GameStateService.h"
 #include "src/store/service/StoreMediationService.h"
 #include "src/store/wiring/StoreWiring.h"
@@ -43,18 +45,34 @@ using DV::Store::StoreMediationService;
 
 class StorePaths : public ::testing::Test {
 protected:
-    void StartServer(const std::function<void(boost::json::object&)>& edit = {}, bool newPlayer = false) {
+    using Edit = std::function<void(boost::json::object&)>;
+
+    // The server in play mode with an edited copy of the player's state; with `editConfigs`, of the
+    // configuration package too; on `clock` when one is set (else the system's).
+    void StartServer(const Edit& edit = {}, bool newPlayer = false, const Edit& editConfigs = {},
+                     const char* stateFixture = "gamestate.json", std::function<Engine::UtcTime()> clock = {}) {
         char pattern[] = "/tmp/dv-store-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
         boost::json::value state;
-        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("gamestate.json"), state));
+        ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture(stateFixture), state)) << stateFixture;
         if (edit) edit(state.as_object());
         std::ofstream(dir + "/state.json") << boost::json::serialize(state);
+        onManualClock = static_cast<bool>(clock);
+        std::string configsFile;
+        if (editConfigs) {
+            boost::json::value configs;
+            ASSERT_TRUE(Engine::Json::ParseText(CoreTestSupport::ReadFixture("configs.json"), configs));
+            editConfigs(configs.as_object());
+            configsFile = dir + "/configs.json";
+            std::ofstream(configsFile) << boost::json::serialize(configs);
+        }
         server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
+                                                                             .configsFile = configsFile,
                                                                              .gameStateFile = dir + "/state.json",
                                                                              .newPlayer = newPlayer,
                                                                              .diceSeed = 7,
+                                                                             .clock = std::move(clock),
                                                                              .identityKeyFile = dir + "/identity.key",
                                                                              .purchaseKeyFile = dir + "/purchase.key"});
         std::string error;
@@ -65,17 +83,20 @@ protected:
     }
 
     // A client start on the kept device; `script` sets the stand-in store up before the game starts.
-    void StartClient(const std::function<void(PurchasingStandIn&)>& script = {}) {
+    // By default moves never come (the test buys) and dialogs are answered after their pause.
+    void StartClient(const std::function<void(PurchasingStandIn&)>& script = {},
+                     AutomaticPlayer::Options options = {.moves = 1, .movePause = 1.0e7, .dialogPause = 1.0}) {
+        const Engine::UtcTime now = Engine::Clock::UtcNow();
         ClientBoot::FreshDevice(true, prefs);
-        const ClientOptions options = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
+        if (onManualClock) Engine::Clock::SetUtcNow(now);  // the device's clock stays the server's
+        const ClientOptions client = ClientBoot::Options(server->HostSetting(), dir + "/identity.key");
         std::string error;
-        ASSERT_TRUE(ClientBoot::InstallClient(options, &error, device)) << error;
+        ASSERT_TRUE(ClientBoot::InstallClient(client, &error, device)) << error;
         ASSERT_TRUE(DV::StoreWiring::InstallPurchasing(dir + "/purchase.key", pending, &error)) << error;
         if (script) script(*DV::StoreWiring::StandIn());
         player = std::make_unique<Engine::Player>(Engine::ClockMode::Manual);
         player->AddExternalWork(curl.get());
-        // Moves never come: the test buys; dialogs are answered after their pause.
-        automatic = ClientSetup::StartGame({.moves = 1, .movePause = 1.0e7, .dialogPause = 1.0});
+        automatic = ClientSetup::StartGame(options);
         ASSERT_NE(nullptr, automatic);
     }
 
@@ -96,6 +117,7 @@ protected:
         }
         automatic = nullptr;
         Engine::Application::ResetState();
+        Promise::Shutdown();
     }
 
     void TearDown() override {
@@ -104,6 +126,7 @@ protected:
         curl.reset();
         server.reset();
         Engine::Prefs::Use(nullptr);
+        Engine::Clock::UseSystemClock();
         std::error_code ignored;
         if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
     }
@@ -135,6 +158,7 @@ protected:
     }
 
     Engine::ScopedLogCapture logs;
+    bool onManualClock = false;
     std::string dir;
     std::shared_ptr<Engine::KeyValueStore> device = std::make_shared<Engine::MemoryStore>();
     std::shared_ptr<Engine::KeyValueStore> prefs = std::make_shared<Engine::MemoryStore>();

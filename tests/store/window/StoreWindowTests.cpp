@@ -10,6 +10,9 @@
 #include "src/board/dicepanel/DiceUI.h"
 #include "src/store/window/PurchaseInProgressController.h"
 #include "src/store/window/StoreController.h"
+#include "src/store/window/StoreUI_Result_ItemShard.h"
+#include "src/battle/capos/CapoFetchController.h"
+#include "platform/content/Content.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/menu/MenuController.h"
 #include "src/ui/menu/MenuSeams.h"
@@ -106,6 +109,11 @@ TEST_F(StoreWindow, ADiamondsCardBuysBehindThePurchasePopUpAndACancelLeavesNothi
     EXPECT_TRUE(StoreController::Instance()->Opening());
     StoreController::Instance()->GoToSection(DV::ViewController::StoreSection::HC);
     ASSERT_TRUE(Run([] { return !StoreController::Instance()->Opening(); }, "the scroll to the diamonds"));
+    // The diamonds section's top edge meets the viewport's.
+    RunFor(0.5);
+    const float viewportTop = Window()->scroll->viewport()->GetWorldCorners()[1].y;
+    EXPECT_GT(Window()->scroll->content()->GetAnchoredPosition().y, 0.0f);
+    EXPECT_NEAR(viewportTop, Window()->storeRT_Diamonds->GetWorldCorners()[1].y, 1.0f);
     StoreUI_Item* pack = Window()->storeUI_Section_Diamonds->items[0].Get();
     // Cancelled at the stand-in store.
     Phone().QueueOutcome(pack->itemData.id, Engine::Purchasing::PurchaseOutcome::Cancelled);
@@ -136,8 +144,11 @@ TEST_F(StoreWindow, TheDicePanelOpensTheStoreOnItsDiceAndADicePackIsBought) {
     dice->GoToStore();
     ASSERT_TRUE(Run([] { return Open(); }, "the store window"));
     ASSERT_TRUE(Run([] { return !StoreController::Instance()->Opening(); }, "the scroll to the dice"));
-    // Scrolled down to the dice (as far as the content goes): their section is in the viewport.
+    // Scrolled down to the dice, as far as the content goes: their section is in the viewport, the
+    // content's end at the viewport's.
+    RunFor(0.5);
     EXPECT_GT(Window()->scroll->content()->GetAnchoredPosition().y, 0.0f);
+    EXPECT_NEAR(Window()->scroll->viewport()->GetWorldCorners()[0].y, Window()->scroll->content()->GetWorldCorners()[0].y, 1.0f);
     auto rectOf = [](const Engine::RectTransform* r) {
         const auto c = r->GetWorldCorners();
         return Engine::Rect::MinMaxRect(c[0].x, c[0].y, c[2].x, c[2].y);
@@ -185,6 +196,52 @@ TEST_F(StoreWindow, ABriefcaseShowsItsShardsAndGivesInputBack) {
     EXPECT_NE(std::string::npos, chests[0].find("\"hc\"")) << chests[0];
     EXPECT_NE(std::string::npos, chests[0].find(R"("cost_currency_amount_1","type":"string","value":"100")")) << chests[0];
     EXPECT_NE(std::string::npos, chests[0].find(R"("credit_currency_id_1","type":"string","value":"capo_)")) << "the shards' capos";
+}
+
+// Told to, the automatic player opens the store from the menu after its moves, buys a diamonds pack
+// confirmed at the stand-in store and a dice pack, and closes the store through the menu again.
+TEST_F(StoreWindow, TheAutomaticPlayerBuysADiamondsAndADicePack) {
+    ASSERT_NO_FATAL_FAILURE(StartServer([](boost::json::object& s) { s["currencies"].as_object()["hc"] = 120; }));
+    ASSERT_NO_FATAL_FAILURE(StartClient({}, {.moves = 1, .movePause = 0.5, .dialogPause = 1.0, .choicePause = 0.2, .storePurchases = true}));
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("Automatic player: store closed"); }, "the automatic player's visit", 120.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: diamonds pack com.tervolt.dunvarro.hcpack_1 bought"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: dice pack "));
+    EXPECT_EQ(2u, StoreItemRequests().size()) << "one acknowledgement, one game-currency purchase";
+    EXPECT_TRUE(Phone().Pending().empty());
+    EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting());
+}
+
+// The shard result row from its authored template: the holder of the capo's rarity, the count, and
+// the capo's icon after the loading placeholder.
+TEST_F(StoreWindow, AShardResultShowsTheCapoByRarityWithItsCount) {
+    ASSERT_NO_FATAL_FAILURE(Boot(120));
+    Engine::GameObject* prefab = Engine::Catalogue::Template("store/ShardResult");
+    ASSERT_NE(nullptr, prefab);
+    auto* row = Engine::Object::Instantiate(prefab)->GetComponent<DV::Store::StoreUI_Result_ItemShard>();
+    ASSERT_NE(nullptr, row);
+    row->GetGameObject()->SetActive(true);
+    auto* fetch = DV::Capos::CapoFetchController::Instance();
+    if (!fetch->dummySpriteLoading) fetch->dummySpriteLoading = Engine::Sprite::CreateSized("dummySpriteLoading", 96.0f, 96.0f);
+    struct Case {
+        const char* capo;
+        int shards;
+        bool uncommon, rare, epic;
+    };
+    const Case cases[] = {{"capo_01", 1, true, false, false}, {"capo_02", 7, false, true, false},
+                          {"capo_03", 25, false, false, true}, {"capo_unknown", 3, false, false, false}};
+    for (const Case& c : cases) {
+        row->InjectData(c.capo, c.shards);
+        EXPECT_EQ(c.uncommon, row->holderUncommon->ActiveSelf()) << c.capo;
+        EXPECT_EQ(c.rare, row->holderRare->ActiveSelf()) << c.capo;
+        EXPECT_EQ(c.epic, row->holderEpic->ActiveSelf()) << c.capo;
+        EXPECT_EQ(std::to_string(c.shards), row->txNoShards->GetText()) << c.capo;
+        EXPECT_TRUE(row->imgCapo->GetSprite()) << c.capo;
+    }
+    // A known capo's icon replaces the placeholder once it is fetched.
+    row->InjectData("capo_02", 2);
+    ASSERT_TRUE(Run([&] { return row->imgCapo->GetSprite() && row->imgCapo->GetSprite() != fetch->dummySpriteLoading; },
+                    "the capo's icon"));
+    Engine::Object::Destroy(row->GetGameObject());
 }
 
 }  // namespace
