@@ -1,6 +1,7 @@
 // The cards while the player raids, through the client's own set-up against the stand-in server,
 // headless on the manual clock: the raided board shows no deck, a club landing there draws nothing,
-// and the hand row shows the hand but offers no card to play (the token stands on the raided board).
+// and the hand row shows the hand but offers no card to play (the token stands on the raided board); a
+// trickster a raid on the player spent makes the currency bar's icons fall.
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,7 @@
 #include "src/board/reset/BoardReset.h"
 #include "src/board/tiles/TileController.h"
 #include "src/board/token/TokenController.h"
+#include "src/board/tricksters/TricksterViewController.h"
 #include "src/cards/carousel/CarousellController.h"
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/hand/CardsHandController.h"
@@ -111,6 +113,39 @@ TEST_F(RaidCardsPaths, ARaidShowsNoDeckDrawsNothingOnAClubAndOffersNoCardToPlay)
     EXPECT_FALSE(world->cardsDeck->GetGameObject()->ActiveInHierarchy()) << "the raided board shows no deck";
     const auto requests = server->Requests();
     EXPECT_EQ(0, std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path.ends_with("player/use-card"); }));
+}
+
+// A raid on the player spent one of the bank's two tricksters: the next move's answer carries the
+// bank the server left and the raid's result, and the currency bar's icons fall from two to one.
+TEST_F(RaidCardsPaths, ATricksterSpentByARaidOnThePlayerMakesTheIconsFall) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", [](boost::json::object& s) { s["bank"].as_object()["trickster"] = 2; }));
+    StartGame({.moves = 1, .movePause = 2.0});
+    ASSERT_TRUE(Run([] { return BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading && TricksterViewController::IsAlive() &&
+                                TricksterViewController::Instance()->IsInit; },
+                    "the board and its trickster row", 120));
+    TricksterCurrencyUI* row = TricksterViewController::Instance()->trickstersUI.Get();
+    ASSERT_TRUE(row);
+    auto shown = [row] {
+        return std::count_if(row->tricksters.begin(), row->tricksters.end(), [](const auto& item) {
+            return item && item->image->IsEnabled() && item->GetTransform()->GetLocalScale().x > 0.99f;
+        });
+    };
+    ASSERT_EQ(2, row->previousAmount);
+    ASSERT_EQ(2, shown());
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& p) {
+        boost::json::object& game = *p.gameState;
+        game["bank"].as_object()["trickster"] = 1;
+        game["raidResult"] = boost::json::array{boost::json::object{
+            {"attackerId", "dv-raid-target-02"}, {"housesDestroyed", boost::json::array()}, {"businessesTaken", boost::json::array()},
+            {"raidedBoardId", "board_04"},       {"targetId", game.at("id")},              {"bankDefeated", false},
+            {"trickstersActivated", 1}}};
+    }));
+    ASSERT_TRUE(Run([] { return State().BankState && State().BankState->TricksterCharges == 1; }, "the move's bank", 60));
+    player->RunFor(1.5);  // the second icon's hiding animation
+    EXPECT_EQ(1, row->previousAmount);
+    EXPECT_EQ(1, shown());
+    ASSERT_GE(row->tricksters.size(), 2u);
+    EXPECT_LT(row->tricksters[1]->GetTransform()->GetLocalScale().x, 0.01f) << "the second icon went";
 }
 
 }  // namespace
