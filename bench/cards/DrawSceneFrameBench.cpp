@@ -3,9 +3,8 @@
 // front of the camera (following it), 2 the card face's spinning flight into the hand row, and 3 none
 // of them (the scene idle). Each stage starts again when it ends; the allocations counter is the
 // number of heap allocations per frame outside those restarts, once the first round has warmed the pools.
-// Every frame makes the canvas update's list of changed canvases (the idle frame's one); the frames in
-// which a clip fires its events add the engine's event dispatch (the ordered occurrences, the
-// receivers' list) and, for the deck, the thrown card shown or hidden.
+// Once warm no frame allocates, also those in which a clip fires its events (the ordered occurrences,
+// the receivers' list) or shows and hides the thrown card.
 
 #include <benchmark/benchmark.h>
 

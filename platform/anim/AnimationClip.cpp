@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -86,8 +88,12 @@ void AnimationClip::SampleAnimation(GameObject* root, float time) const {
             continue;
         }
         if (channel == Channel::Custom) {
-            for (auto* receiver : target->GetComponents<AnimatedPropertyReceiver>())
-                if (receiver->SetAnimatedProperty(binding.property, value)) break;
+            // Indexed over the live list: no copy of it per sampled value.
+            const auto& components = target->Components();
+            for (size_t i = 0; i < components.size(); ++i) {
+                auto* receiver = dynamic_cast<AnimatedPropertyReceiver*>(components[i].get());
+                if (receiver && receiver->SetAnimatedProperty(binding.property, value)) break;
+            }
             continue;
         }
         const int index = static_cast<int>(channel);
@@ -120,6 +126,7 @@ void CollectPassedEvents(const AnimationClip& clip, WrapMode mode, double from, 
     struct Occurrence {
         double time;
         size_t index;
+        size_t order = 0;
     };
     thread_local std::vector<Occurrence> found;
     found.clear();
@@ -160,16 +167,34 @@ void CollectPassedEvents(const AnimationClip& clip, WrapMode mode, double from, 
         const bool atStart = includeFrom && o.time <= from + kTouch && o.time >= to - kTouch;
         return !(inside || atStart);
     });
-    std::stable_sort(found.begin(), found.end(), [forward](const Occurrence& a, const Occurrence& b) {
-        return forward ? a.time < b.time : a.time > b.time;
+    // In passing order, equal times in the order found; a plain sort on (time, place found) needs no
+    // temporary buffer, as a stable sort would.
+    for (size_t i = 0; i < found.size(); ++i) found[i].order = i;
+    std::sort(found.begin(), found.end(), [forward](const Occurrence& a, const Occurrence& b) {
+        if (a.time != b.time) return forward ? a.time < b.time : a.time > b.time;
+        return a.order < b.order;
     });
     for (const auto& o : found) out.push_back(o.index);
 }
 
 void SendAnimationEvent(GameObject* target, const AnimationEvent& event, std::string_view clipName) {
     if (!target) return;
+    // The receivers are gathered first (a handler may add or remove components), into a buffer kept
+    // per nesting depth (a handler may fire events of its own), so a warm dispatch allocates nothing.
+    thread_local std::deque<std::vector<AnimationEventReceiver*>> buffers;
+    thread_local size_t depth = 0;
+    if (buffers.size() <= depth) buffers.emplace_back();
+    std::vector<AnimationEventReceiver*>& receivers = buffers[depth];
+    receivers.clear();
+    for (const auto& component : target->Components())
+        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(component.get())) receivers.push_back(receiver);
+    struct Nesting {
+        size_t& depth;
+        explicit Nesting(size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(depth);
     bool taken = false;
-    for (auto* receiver : target->GetComponents<AnimationEventReceiver>()) {
+    for (auto* receiver : receivers) {
         if (receiver->ReceiveAnimationEvent(event)) taken = true;
     }
     if (!taken) {

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 
 #include "platform/core/Debug.h"
@@ -8,6 +9,46 @@
 #include "platform/routines/Wait.h"
 
 namespace Engine {
+
+namespace {
+
+// A list reused across calls: one per nesting level, since the handlers run from inside may call in
+// again (an OnEnable that activates another object). A warm (de)activation allocates nothing.
+template <class T>
+class ScratchList {
+public:
+    ScratchList() {
+        if (Lists().size() <= Depth()) Lists().emplace_back();
+        m_List = &Lists()[Depth()++];
+        m_List->clear();
+    }
+    ~ScratchList() {
+        m_List->clear();
+        --Depth();
+    }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+    std::vector<T>& operator*() { return *m_List; }
+    std::vector<T>* operator->() { return m_List; }
+
+private:
+    static std::deque<std::vector<T>>& Lists() {
+        thread_local std::deque<std::vector<T>> lists;
+        return lists;
+    }
+    static size_t& Depth() {
+        thread_local size_t depth = 0;
+        return depth;
+    }
+    std::vector<T>* m_List = nullptr;
+};
+
+struct ActiveChange {
+    Ref<GameObject> object;
+    bool active;
+};
+
+}  // namespace
 
 World& World::Get() {
     static World* world = new World();
@@ -105,16 +146,13 @@ void World::SetSceneRecursive(GameObject* object, int sceneId) {
 }
 
 void World::RefreshActive(GameObject* object) {
-    struct Change {
-        Ref<GameObject> object;
-        bool active;
-    };
-    std::vector<Change> changes;
+    ScratchList<ActiveChange> scratch;
+    std::vector<ActiveChange>& changes = *scratch;
     auto walk = [&](auto& self, GameObject* current, bool parentActive) -> void {
         const bool now = current->m_ActiveSelf && parentActive;
         if (now == current->m_ActiveInHierarchy) return;  // nothing below changes either
         current->m_ActiveInHierarchy = now;
-        changes.push_back(Change{Ref<GameObject>(current), now});
+        changes.push_back(ActiveChange{Ref<GameObject>(current), now});
         for (Transform* child : current->m_Transform->m_Children) self(self, child->m_GameObject, now);
     };
     Transform* parent = object->m_Transform->m_Parent;
@@ -130,9 +168,9 @@ void World::RefreshActive(GameObject* object) {
                 ActivateObject(current);
             }
         } else {
-            std::vector<Ref<Component>> components;
-            for (auto& component : current->m_Components) components.emplace_back(component.get());
-            for (auto& component : components) {
+            ScratchList<Ref<Component>> components;
+            for (auto& component : current->m_Components) components->emplace_back(component.get());
+            for (auto& component : *components) {
                 if (Component* c = component.Get()) {
                     DeliverDisable(c);
                     c->StopAllRoutines();
@@ -143,10 +181,9 @@ void World::RefreshActive(GameObject* object) {
 }
 
 void World::ActivateObject(GameObject* object) {
-    std::vector<Ref<Component>> components;
-    components.reserve(object->m_Components.size());
-    for (auto& component : object->m_Components) components.emplace_back(component.get());
-    for (auto& component : components) {
+    ScratchList<Ref<Component>> components;
+    for (auto& component : object->m_Components) components->emplace_back(component.get());
+    for (auto& component : *components) {
         Component* c = component.Get();
         if (!c || c->m_GameObject != object) continue;
         if (!IsLive(object) || object->m_Destroying) return;

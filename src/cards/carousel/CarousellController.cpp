@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/routines/Wait.h"
+#include "src/cards/draw/CardsSeams.h"
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/draw/DrawCardActionsController.h"
 #include "src/core/services/ConfigMediationService.h"
@@ -109,6 +110,10 @@ void CarousellController::EnableDrag(bool enable) {
 // --- Open and close ---
 
 void CarousellController::OpenCarousell() {
+    if (PlayerInRaid()) {
+        Engine::Debug::LogWarning("[Cards] no card is played during a raid: the carousel stays closed");
+        return;
+    }
     FillSlots();
     Sfx(P_SfxID::UI_BUTTON_CLICK_IN);
     if (m_AnimPlayer) {

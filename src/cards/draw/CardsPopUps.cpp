@@ -23,6 +23,13 @@ CardsNeighbourSet& CardsNeighbours() {
     return set;
 }
 
+bool PlayerInRaid() {
+    ICardsRaidMode* raid = CardsNeighbours().raid;
+    const Model::GameState* game =
+        ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
+    return (raid && raid->InRaidMode()) || (game && game->InRaidMode);
+}
+
 void PopupBuyExtraSlot::Start() {
 
     if (btnConfirm && btnConfirm->button) btnConfirm->button->onClick.Add(this, [this] { ConfirmBuy(); });

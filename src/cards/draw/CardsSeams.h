@@ -38,6 +38,9 @@ public:
     virtual bool InRaidMode() const = 0;
 };
 
+// Whether the player is raiding now: the plugged raid mode, or the game state's flag.
+bool PlayerInRaid();
+
 struct CardsNeighbourSet {
     ICardsStore* store = nullptr;
     ICardsAnalytics* analytics = nullptr;

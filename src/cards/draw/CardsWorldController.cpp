@@ -29,16 +29,6 @@ namespace {
 
 using QRV::Audio::P_SfxID;
 
-Model::GameState* Game() {
-    return ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->GameState() : nullptr;
-}
-
-bool InRaid() {
-    ICardsRaidMode* raid = CardsNeighbours().raid;
-    const Model::GameState* game = Game();
-    return (raid && raid->InRaidMode()) || (game && game->InRaidMode);
-}
-
 void Sfx(P_SfxID id) {
     if (QRV::Audio::AudioManager::IsAlive()) QRV::Audio::AudioManager::Instance()->PlaySFX(id, 1.0f);
 }
@@ -72,7 +62,7 @@ void CardsWorldController::Clean() {
 // --- Trigger and queue ---
 
 void CardsWorldController::CheckMustPlay() {
-    if (InRaid()) return;
+    if (PlayerInRaid()) return;
     if (!TransitionController::IsAlive() || TransitionController::Instance()->CurrentGameContext() != GameContext::board) return;
     if (!ViewController::TileController::IsAlive()) return;
     if (ViewController::TileController::Instance()->GetPlayerTileType() != Model::TileType::Club) return;
@@ -285,7 +275,7 @@ void CardsWorldController::PutDeckInScene(const Data::BoardLayoutData& layout) {
     Engine::GameObject* deck = cardsDeck->GetGameObject();
     ServerMediation::GameStateContainer* store =
         ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->Container() : nullptr;
-    const bool show = !InRaid() && store && store->HasTileType(Model::TileType::Club);
+    const bool show = !PlayerInRaid() && store && store->HasTileType(Model::TileType::Club);
     if (show) {
         deck->GetTransform()->SetPosition(layout.m_DeckPosition.position);
         deck->GetTransform()->SetEulerAngles(layout.m_DeckPosition.rotation);

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/routines/Wait.h"
 #include "src/cards/draw/CardsSeams.h"
+#include "src/cards/draw/CardsSystem.h"
 #include "src/core/server/IndexedFormat.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
@@ -277,6 +278,19 @@ void Card_Component::FillData(const CardInfo& cardInfo) {
     auto channel = [](float v) { return static_cast<uint8_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     contextOutline = {channel(cardInfo.textColor.r), channel(cardInfo.textColor.g), channel(cardInfo.textColor.b),
                       channel(cardInfo.textColor.a)};
+}
+
+void Card_Component::FillData(const ViewController::CardInfo& card) {
+    CardData* data = CardsSystem::IsAlive() ? CardsSystem::Instance()->cardData.get() : nullptr;
+    if (const CardInfo* info = data ? data->GetCardInfo(card.id) : nullptr) {
+        FillData(*info);
+        return;
+    }
+    SetSprite(m_CardBackground.Get(), card.spriteCard);
+    SetSprite(m_CardIconCorner.Get(), card.spriteIconCorner);
+    SetSprite(m_CardIconCenter.Get(), card.spriteIconCenterCard, true);
+    for (Engine::Text* text : {m_TextCardName.Get(), m_TextCardContext.Get(), m_TextCardFlavour.Get(), m_TextCardFormat.Get()})
+        SetText(text, {});
 }
 
 }  // namespace DV::Cards

@@ -22,6 +22,7 @@
 #include "src/cards/draw/CardData.h"
 #include "src/cards/draw/DrawCardActionsController.h"
 #include "src/core/model/configs/CardConfigs.h"
+#include "src/ui/rewards/RewardRevealSeams.h"
 
 namespace DV::Cards {
 
@@ -168,7 +169,8 @@ DV_RECORD(CardsWorldUI, animationComp, particles, pivotCard, cardData, targetToL
           actionsPanel, m_CardBackground, m_CardIconCorner, m_CardIconCenter, m_TextCardName, m_TextCardContext,
           m_TextCardFlavour, m_TextCardFormat, TimeToWait)
 
-class Card_Component : public Engine::Component {
+// The full card face of other screens (the reward reveal's single card).
+class Card_Component : public ViewController::ICardComponent {
 public:
     Engine::Ref<Engine::Image> m_CardBackground, m_CardIconCorner, m_CardIconCenter;
     Engine::Ref<Engine::Text> m_TextCardName, m_TextCardContext, m_TextCardFlavour, m_TextCardFormat;
@@ -176,6 +178,9 @@ public:
     Engine::Color32 contextOutline{255, 255, 255, 255};
 
     void FillData(const CardInfo& cardInfo);
+    // The reveal's card: the whole face from the cards' catalogue entry of that id; without one
+    // (no cards' catalogue alive) the reveal's sprites and no texts.
+    void FillData(const ViewController::CardInfo& card) override;
 };
 DV_RECORD(Card_Component, m_CardBackground, m_CardIconCorner, m_CardIconCenter, m_TextCardName, m_TextCardContext,
           m_TextCardFlavour, m_TextCardFormat)

@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Transform.h"
 #include "platform/routines/Wait.h"
+#include "src/cards/draw/CardsSeams.h"
 #include "src/core/services/GameStateService.h"
 
 namespace DV::Cards {
@@ -52,7 +53,8 @@ void CardsHandUI::RefreshMiniatureCards() {
         if (CardMiniatureComp* live = miniature.Get()) live->GetGameObject()->SetActive(false);
     }
     miniaturesCardsPool.clear();
-    if (btnCards) btnCards->SetInteractable(!cards.empty());
+    // During a raid the token is on the raided board: no card is played from the hand there.
+    if (btnCards) btnCards->SetInteractable(!cards.empty() && !PlayerInRaid());
     if (cards.empty()) {
         SetShown(sparksOnRefreshMiniature.Get(), false);
         return;

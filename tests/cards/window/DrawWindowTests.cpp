@@ -5,7 +5,7 @@
 // Into a full hand, the extra slot's offer opens its pop-up and a click on Discard lets the card go.
 // DV_CARD_DECK_SCREENSHOT, DV_CARD_FRONT_SCREENSHOT, DV_CARD_ACTIONS_SCREENSHOT and
 // DV_CARD_SLOT_SCREENSHOT name PNGs of the deck, the card in front of the camera, the face with its
-// actions and the slot's pop-up.
+// actions and the slot's pop-up; DV_CARD_REVEAL_SCREENSHOT the reward reveal's single card.
 
 #include <SDL2/SDL.h>
 
@@ -33,6 +33,7 @@
 #include "src/board/reset/BoardReset.h"
 #include "src/cards/draw/CardsSystem.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/rewards/ObtainRewardsController.h"
 #include "src/ui/localization/LanguageService.h"
 #include "tests/core/support/CoreTestSupport.h"
 #include "tests/support/WindowClient.h"
@@ -204,6 +205,44 @@ TEST_F(DrawWindow, IntoAFullHandTheExtraSlotsOfferOpensItsPopUpAndAClickOnDiscar
     EXPECT_FALSE(ui->cardFace->ActiveInHierarchy());
     const auto& hand = *DV::ServerMediation::GameStateService::Instance()->GameState()->DeckState->Cards;
     EXPECT_EQ((std::vector<std::string>{"card_01", "card_02", "card_03"}), hand);
+}
+
+// A single card rewarded shows in the reward reveal as the cards' full face: the catalogue's sprites,
+// the localised name in the card's colour and the amount in its format.
+TEST_F(DrawWindow, ARewardedCardShowsInTheRevealAsTheFullCardFace) {
+    ASSERT_NO_FATAL_FAILURE(Boot(boost::json::array{"card_01"}));
+    // The landing's draw first: its card taken.
+    DV::Cards::CardsWorldUI* ui = world->cardsUI.Get();
+    ASSERT_TRUE(Run([&] { return ui->actionsPanel->ActiveInHierarchy() && world->ReclaimButtonShowed(); }, "the actions", 60.0));
+    player.RunFor(0.5, kFrame);
+    Click(Engine::UITest::ScreenCentre(ui->redrawCardController->btnReclaim->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return !CardsSystem::Instance()->OnRunningCardsSteps; }, "the draw's end", 30.0));
+    using DV::ViewController::ObtainRewardsController;
+    ObtainRewardsController* reveal = ObtainRewardsController::Instance();
+    int reclaimed = 0;
+    reveal->OpenPopUpReward_Card(1, "card_04", [&] { ++reclaimed; });
+    DV::ViewController::ObtainRewardsUI_PubGacha* popup = nullptr;
+    ASSERT_TRUE(Run(
+        [&] {
+            popup = Engine::Object::FindObjectOfType<DV::ViewController::ObtainRewardsUI_PubGacha>();
+            return popup && popup->btnReclaim && popup->btnReclaim->GetGameObject()->ActiveInHierarchy();
+        },
+        "the reveal's reclaim", 20.0));
+    auto* card = dynamic_cast<DV::Cards::Card_Component*>(popup->card_Component.Get());
+    ASSERT_TRUE(card) << "the single card's view is the cards' face";
+    ASSERT_TRUE(card->GetGameObject()->ActiveInHierarchy());
+    const DV::Cards::CardInfo* info = CardsSystem::Instance()->cardData->GetCardInfo("card_04");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(LanguageService::Instance()->GetMessageByKey(info->key_cardName), card->m_TextCardName->GetText());
+    EXPECT_EQ(info->textColor, card->m_TextCardName->GetColor());
+    EXPECT_EQ("4", info->AmountCard);
+    EXPECT_NE(std::string::npos, card->m_TextCardFormat->GetText().find('4')) << card->m_TextCardFormat->GetText();
+    ASSERT_TRUE(card->m_CardBackground->GetSprite());
+    EXPECT_EQ(info->spriteCard, card->m_CardBackground->GetSprite()->name);
+    player.RunFor(0.5, kFrame);
+    Save("DV_CARD_REVEAL_SCREENSHOT");
+    Click(Engine::UITest::ScreenCentre(popup->btnReclaim->GetGameObject()));
+    ASSERT_TRUE(Run([&] { return reclaimed == 1 && !card->GetGameObject()->ActiveInHierarchy(); }, "the reclaim", 10.0));
 }
 
 }  // namespace

@@ -168,6 +168,14 @@ TEST_F(PlayCardsTest, UseRefusals) {
     }
     EXPECT_EQ(before.at("deck"), State().at("deck")) << "a refused use keeps the hand";
     EXPECT_EQ(before.at("turn"), State().at("turn"));
+
+    // During a raid the token stands on the raided board: no card is played.
+    Edit([](json::object& s) { s["inRaid"] = true; });
+    const Answer raiding = Post("player/use-card", R"({"cardId": "card_01"})");
+    EXPECT_EQ(422, raiding.status) << raiding.body;
+    EXPECT_EQ(42282, raiding.Code());
+    EXPECT_EQ(before.at("deck"), State().at("deck"));
+    EXPECT_EQ(before.at("playerAtTile"), State().at("playerAtTile"));
 }
 
 TEST_F(PlayCardsTest, ARedrawPaysItsFeatureAndReplacesTheCard) {

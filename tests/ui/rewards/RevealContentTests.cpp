@@ -81,8 +81,9 @@ TEST_F(RevealFixture, PubPackRevealsItsCellsAfterTheBriefcase) {
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
-// One card shows the large card view; two cards two small cells; a card the card data does not know
-// gets no cell and is logged.
+// One card shows the large card view (the cards' full face; with no cards' catalogue alive, the card
+// data's sprites and no texts); two cards two small cells; a card the card data does not know gets no
+// cell and is logged.
 TEST_F(RevealFixture, CardsShowLargeAloneAndSmallTogether) {
     for (const char* id : {"goto_next_business", "double_rent"})
         cards.known.push_back({id, Engine::Sprite::CreateSized(std::string(id) + " card", 8, 8),
@@ -90,10 +91,13 @@ TEST_F(RevealFixture, CardsShowLargeAloneAndSmallTogether) {
                                Engine::Sprite::CreateSized(std::string(id) + " centre", 8, 8)});
     reveal->OpenPopUpReward_Card(1, "goto_next_business", nullptr);
     ASSERT_TRUE(Until([&] { return ReclaimShown(); }));
-    auto* large = dynamic_cast<ObtainReward_CardComp*>(popup->card_Component.Get());
+    auto* large = dynamic_cast<DV::Cards::Card_Component*>(popup->card_Component.Get());
     ASSERT_TRUE(large);
     EXPECT_TRUE(large->GetGameObject()->ActiveSelf());
-    EXPECT_EQ("goto_next_business centre", large->m_IconCenter->GetSprite()->name);
+    EXPECT_EQ("goto_next_business card", large->m_CardBackground->GetSprite()->name);
+    EXPECT_EQ("goto_next_business corner", large->m_CardIconCorner->GetSprite()->name);
+    EXPECT_EQ("goto_next_business centre", large->m_CardIconCenter->GetSprite()->name);
+    EXPECT_EQ("", large->m_TextCardName->GetText());
     EXPECT_TRUE(ShownCells().empty());
     Engine::UITest::Click(popup->btnReclaim.Get());
     ASSERT_TRUE(Until([&] { return !reveal->DisplayingRewardShard(); }));

@@ -20,6 +20,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITest.h"
+#include "src/cards/draw/CardsWorldParts.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/audio/AudioContent.h"
@@ -109,6 +110,9 @@ protected:
         RegisterRewardsContent();
         RegisterCapoUnlockContent();
         RegisterMenuContent();
+        // The single card's view is the cards' full card face.
+        if (!Engine::ComponentRegistry::IsRegistered("Card_Component"))
+            Engine::ComponentRegistry::Register<DV::Cards::Card_Component>("Card_Component");
         std::string error;
         for (const char* catalogue : {"art", "ui/audio", "ui/localization", "ui/contexts", "ui/rewards", "ui/capounlock", "ui/menu"})
             ASSERT_TRUE(Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR "/content/") + catalogue + "/catalogue.json", &error))

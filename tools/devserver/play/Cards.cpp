@@ -4,7 +4,8 @@
 // paid slots, else it becomes the deck's "backupCard".
 //
 // POST "player/use-card" {"cardId"} plays a card of the hand and takes it out of the hand; it
-// advances the turn and costs no die:
+// advances the turn and costs no die. No card is played while a raid runs (the token is on the
+// raided board):
 //   freemove, tilemove  the token moves by the whole number at the end of the card's first parameter
 //                       ("move4" moves 4 tiles, "move-2" 2 back), wrapping round the board, with the
 //                       landing rules of a dice move (pass and landing income, unlocking, pub, club)
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int64_t CardNotInHand = 42280;      // the card played or rerolled is not the player's
 constexpr int64_t UnknownCard = 42281;        // the card has no configuration, or one this server cannot play
+constexpr int64_t CardInRaid = 42282;         // a card played while a raid runs
 
 std::vector<const json::object*> UnlockedCards(const PlayTurn& turn) {
     std::vector<const json::object*> cards;
@@ -133,6 +135,8 @@ void RegisterCards(PlayRoutes& routes) {
         if (!cardId) return BadRequest("the body must be an object with the text cardId");
         return PlayAction(env, request, [&](PlayTurn& turn) {
             json::object& state = turn.state;
+            if (const json::value* raiding = state.if_contains("inRaid"); raiding && raiding->is_bool() && raiding->as_bool())
+                return Refuse(CardInRaid, "no card is played during a raid");
             const int64_t position = InHand(ObjectAt(state, "deck"), *cardId);
             if (position < 0) return Refuse(CardNotInHand, "the card " + *cardId + " is not in the player's hand");
             const json::object* card = ConfiguredCard(turn.config, *cardId);
