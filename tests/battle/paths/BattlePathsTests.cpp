@@ -6,9 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <boost/json.hpp>
+
 #include "platform/camera/Camera.h"
 #include "platform/content/Content.h"
+#include "platform/prefs/Settings.h"
+#include "platform/sdk/analytics/ReportLog.h"
 #include "platform/ui/UITest.h"
+#include "src/ads/controller/AdsController.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/hud/BattleUI.h"
@@ -155,7 +165,25 @@ protected:
         return n;
     }
 
+    // The battle's custom events the product back-end got, in order.
+    std::vector<std::string> BattleReports() const {
+        std::vector<std::string> names;
+        for (const auto& report : reports.reports)
+            if (report.backend == "product" && report.kind == "custom_event" && (report.name.starts_with("battle_") || report.name == "bank_unlocked"))
+                names.push_back(report.name);
+        return names;
+    }
+    // Whether a report of the back-end carries the text as a parameter's value.
+    bool ReportedWith(const std::string& backend, const std::string& text) const {
+        for (const auto& report : reports.reports)
+            for (const auto& param : report.params)
+                if (report.backend == backend && std::holds_alternative<std::string>(param.value) && std::get<std::string>(param.value) == text)
+                    return true;
+        return false;
+    }
+
     std::vector<std::string> events;
+    Engine::Analytics::ReportRecorder reports;
 };
 
 TEST_F(BattlePaths, ABusinessBattleWonFromThePopUpMakesTheBusinessThePlayers) {
@@ -181,6 +209,7 @@ TEST_F(BattlePaths, ABusinessBattleWonFromThePopUpMakesTheBusinessThePlayers) {
     EXPECT_EQ(DV::Model::OwnedStatus::Owned, Business(kBusinessTile)->OwnedStatus) << "the business is the player's";
     const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
     EXPECT_EQ(order, events);
+    EXPECT_EQ((std::vector<std::string>{"battle_started", "battle_finished"}), BattleReports()) << "a business is no bank";
 }
 
 TEST_F(BattlePaths, ABusinessBattleLostLeavesTheBusinessToItsOwner) {
@@ -212,6 +241,7 @@ TEST_F(BattlePaths, ACancelInTheFormationSendsNothingAndReturnsWithoutAConclusio
     EXPECT_TRUE(CapoArenaSystem::Instance()->PlayerCaposInArena().empty());
     const std::vector<std::string> order{"open", "exit", "cancelled"};
     EXPECT_EQ(order, events);
+    EXPECT_TRUE(BattleReports().empty()) << "no battle was fought";
     // A second battle can start at once.
     ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
     EXPECT_TRUE(TriggerBattle::Instance()->InCombat());
@@ -327,6 +357,7 @@ TEST_F(BattlePaths, TheBoostBoughtInTheFormationRaisesTheBattleAndIsUsedUpByIt) 
     EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
     EXPECT_FALSE(formation->btnBoost->GetGameObject()->ActiveSelf());
     EXPECT_EQ(attackBefore + 2 * 15, header->ShownAttack(0)) << "once per placed capo";
+    EXPECT_TRUE(ReportedWith("app", "combatBoost")) << "the boost is reported as a game-currency purchase";
 
     // Fought, the boost is used up.
     Press(formation->btnStartBattle.Get());
@@ -334,6 +365,62 @@ TEST_F(BattlePaths, TheBoostBoughtInTheFormationRaisesTheBattleAndIsUsedUpByIt) 
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_FALSE(BattleSystem::Instance()->BoostActive());
     EXPECT_FALSE(header->IsShown()) << "the header is gone with the arena";
+    EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
+}
+
+// The combat boost priced by a rewarded video: the stand-in's configuration with that price type.
+class BattlePathsAdBoost : public BattlePaths {
+protected:
+    BattlePathsAdBoost() {
+        char pattern[] = "/tmp/dv-adboost-XXXXXX";
+        if (mkdtemp(pattern)) folder = pattern;
+        std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/configs.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        boost::json::value configs = boost::json::parse(text.str());
+        for (auto& feature : configs.at("extraFeature").as_array())
+            if (feature.at("id") == "combatBoost") feature.as_object()["priceType"] = "ad";
+        configsFile = folder + "/configs.json";
+        std::ofstream(configsFile) << boost::json::serialize(configs);
+        Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
+    }
+    ~BattlePathsAdBoost() override {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+TEST_F(BattlePathsAdBoost, TheBoostPaidByARewardedVideoRaisesTheBattleWithoutCurrency) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    using DV::Ads::AdsController;
+    ASSERT_TRUE(Run([] { return AdsController::IsAlive() && AdsController::Instance()->IsReady; }, "the ads"));
+    Engine::Ads::AdMediationStandIn* sdk = DV::AdsWiring::StandIn();
+    ASSERT_TRUE(sdk);
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03"}));
+    ASSERT_TRUE(formation->btnBoost->GetGameObject()->ActiveInHierarchy());
+    Press(formation->btnBoost->button.Get());
+    PopUpBoost* offer = Engine::Object::FindObjectOfType<PopUpBoost>(true);
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(Run([&] { return offer->CanBeClosed() && !offer->IsBusy(); }, "the boost offer"));
+    const int diamonds = GameStateService::Instance()->GameState()->CurrencyState->HardCurrency;
+    const int shows = sdk->RewardedShows();
+    Press(offer->btnConfirm->button.Get());
+    ASSERT_TRUE(Run([&] { return BattleSystem::Instance()->BoostActive() && offer->IsClosed(); }, "the boost the video paid"));
+    EXPECT_EQ(shows + 1, sdk->RewardedShows()) << "one video";
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/extra-feature/combat-boost")) << "consumed once the video was watched";
+    EXPECT_EQ(diamonds, GameStateService::Instance()->GameState()->CurrencyState->HardCurrency) << "no currency for a video";
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free again";
+    EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
+    NoDoubleProtect();  // the video's protection is the press's one
+
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(BattleSystem::Instance()->BoostActive());
     EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
 }
 
