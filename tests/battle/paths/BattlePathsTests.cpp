@@ -12,7 +12,10 @@
 
 #include <boost/json.hpp>
 
+#include "app/SpeechBoxTaps.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/content/Content.h"
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/analytics/ReportLog.h"
@@ -26,6 +29,7 @@
 #include "src/battle/results/PopUpBoost.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
+#include "src/board/bankpopup/BankModules.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
 #include "src/board/elements/PresenterController.h"
 #include "src/board/elements/TileInfoComp.h"
@@ -33,6 +37,7 @@
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/core/services/GameStateService.h"
+#include "src/raid/defense/DefenseController.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientOnLoopback.h"
@@ -76,8 +81,8 @@ protected:
         return nullptr;
     }
 
-    // A tap on the tile's building opens its pop-up; its battle button starts the battle.
-    void FightFromPopUp(int tile) {
+    // A tap on the tile's building opens its pop-up (the frame), shown once it has risen.
+    void OpenPopUp(int tile, DV::ViewController::WorldPopUp* frame, const char* what) {
         using namespace DV::ViewController;
         auto* box = Engine::GameObject::Create("TapBox")->AddComponent<TileInfoComp>();
         const BoardElementBase* element = PresenterController::Instance()->GetTile(tile);
@@ -86,12 +91,32 @@ protected:
         box->TileType = element->TileType;
         box->isRevealed = element->isRevealed;
         TileInfoController::Instance()->OnColliderHit.Invoke(box);
+        ASSERT_TRUE(Run([&] { return frame->isOpened && !frame->IsPlayShow(); }, what));
+        Engine::Object::Destroy(box->GetGameObject());
+    }
+
+    // A first-time tip over the screen is tapped away, as a person would.
+    void TapTipsAway() {
+        player->StepFrames(20, kFrame);
+        for (int taps = 0; taps < 20 && SpeechBoxTaps::AnyOpen(); ++taps) {
+            const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
+            Engine::Input::QueueMouseButton(0, true, centre);
+            player->StepFrames(2, kFrame);
+            Engine::Input::QueueMouseButton(0, false, centre);
+            player->StepFrames(20, kFrame);
+        }
+        ASSERT_FALSE(SpeechBoxTaps::AnyOpen()) << "the tip closes on taps";
+        ASSERT_TRUE(Run([] { return !SpeechBoxTaps::AnyShown(); }, "the tip gone"));
+    }
+
+    // The business pop-up's battle button starts the battle.
+    void FightFromPopUp(int tile) {
+        using namespace DV::ViewController;
         WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBusiness.Get();
-        ASSERT_TRUE(Run([&] { return frame->isOpened && !frame->IsPlayShow(); }, "the business pop-up"));
+        ASSERT_NO_FATAL_FAILURE(OpenPopUp(tile, frame, "the business pop-up"));
         auto* content = frame->GetGameObject()->GetComponent<WorldPopupBusiness>();
         ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->m_Root->ActiveSelf()) << "the battle is offered";
         Press(content->notOwnedModule->actionButton->button.Get());
-        Engine::Object::Destroy(box->GetGameObject());
     }
 
     BattleFormation* WaitForFormation() {
@@ -422,6 +447,61 @@ TEST_F(BattlePathsAdBoost, TheBoostPaidByARewardedVideoRaisesTheBattleWithoutCur
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_FALSE(BattleSystem::Instance()->BoostActive());
     EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
+}
+
+// The token on the bank the raider took (the test state with the player on the bank's tile).
+class BattlePathsAtTheBank : public BattlePaths {
+protected:
+    static constexpr int kBankTile = 10;
+    BattlePathsAtTheBank() {
+        char pattern[] = "/tmp/dv-bankbattle-XXXXXX";
+        if (mkdtemp(pattern)) folder = pattern;
+        std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate_battle_ready.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        boost::json::value state = boost::json::parse(text.str());
+        state.as_object()["playerAtTile"] = kBankTile;
+        gameStateFile = folder + "/gamestate.json";
+        std::ofstream(gameStateFile) << boost::json::serialize(state);
+    }
+    ~BattlePathsAtTheBank() override {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+TEST_F(BattlePathsAtTheBank, AWonBankBattleAtTheRaidStageHandsTheBankToItsGuardiansScreen) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    using namespace DV::ViewController;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    ASSERT_TRUE(state->BankState);
+    EXPECT_NE(DV::Model::OwnedStatus::Owned, state->BankState->OwnedStatus) << "the raider holds it";
+    WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBank.Get();
+    ASSERT_NO_FATAL_FAILURE(OpenPopUp(kBankTile, frame, "the bank pop-up"));
+    ASSERT_NO_FATAL_FAILURE(TapTipsAway());  // the raided bank's first-time tip
+    auto* content = frame->GetGameObject()->GetComponent<WorldPopupBank>();
+    ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->btnBattle) << "the battle is offered";
+    Press(content->notOwnedModule->btnBattle->button.Get());
+    EXPECT_EQ(DV::Model::CombatContext::localBankCombat, TriggerBattle::Instance()->CachedCombatContext);
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_TRUE(Run([&] { return !TriggerBattle::Instance()->InCombat() && !BattleSystem::Instance()->Running() &&
+                                 !TransitionController::Instance()->CurtainInProgress(); },
+                    "the return", 120.0));
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_EQ(GameContext::guardians, BattleSystem::Instance()->LastReturn.destination) << "at the raid stage: the guardians";
+    EXPECT_EQ(GameContext::guardians, TransitionController::Instance()->CurrentGameContext());
+    ASSERT_TRUE(Run([] { return DefenseController::IsAlive() && DefenseController::Instance()->IsOpen(); }, "the bank's guardians screen"));
+    EXPECT_EQ(DV::Model::OwnedStatus::Owned, GameStateService::Instance()->GameState()->BankState->OwnedStatus) << "the bank is back";
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
+    EXPECT_EQ((std::vector<std::string>{"battle_started", "battle_finished", "bank_unlocked"}), BattleReports());
+    EXPECT_FALSE(CapoArenaSystem::Instance()->m_SceneCombatLoaded) << "the battle's arena is gone";
+    NoDoubleProtect();
 }
 
 }  // namespace
