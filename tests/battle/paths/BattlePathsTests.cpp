@@ -2,11 +2,13 @@
 // curtain falls, the arena is staged, portraits are dragged onto the slots and the start pressed; the
 // one combat request goes out, the turns are replayed and the results pop-up closes the battle; the
 // return lifts the curtain over the board, input free, no battle running. Also: a cancel in the
-// formation, an answer without a fight, a failing combat request retried.
+// formation, an answer without a fight, a failing combat request retried, the boost bought with
+// diamonds or by a rewarded video, and the raided local bank won back into its guardians screen.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -14,8 +16,6 @@
 
 #include "app/SpeechBoxTaps.h"
 #include "platform/camera/Camera.h"
-#include "platform/core/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/content/Content.h"
 #include "platform/prefs/Settings.h"
 #include "platform/sdk/analytics/ReportLog.h"
@@ -41,6 +41,7 @@
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientOnLoopback.h"
+#include "tests/battle/support/TipTaps.h"
 #include "tools/devserver/Faults.h"
 #include "tools/devserver/Reply.h"
 
@@ -98,14 +99,7 @@ protected:
     // A first-time tip over the screen is tapped away, as a person would.
     void TapTipsAway() {
         player->StepFrames(20, kFrame);
-        for (int taps = 0; taps < 20 && SpeechBoxTaps::AnyOpen(); ++taps) {
-            const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
-            Engine::Input::QueueMouseButton(0, true, centre);
-            player->StepFrames(2, kFrame);
-            Engine::Input::QueueMouseButton(0, false, centre);
-            player->StepFrames(20, kFrame);
-        }
-        ASSERT_FALSE(SpeechBoxTaps::AnyOpen()) << "the tip closes on taps";
+        ASSERT_NO_FATAL_FAILURE(BattleFixtures::TapTipsAway(*player, kFrame));
         ASSERT_TRUE(Run([] { return !SpeechBoxTaps::AnyShown(); }, "the tip gone"));
     }
 
@@ -393,20 +387,57 @@ TEST_F(BattlePaths, TheBoostBoughtInTheFormationRaisesTheBattleAndIsUsedUpByIt) 
     EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
 }
 
+TEST_F(BattlePaths, ABoostBoughtThenCancelledIsKeptAndRaisedAgainAtTheNextFormation) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    Press(formation->btnBoost->button.Get());
+    PopUpBoost* offer = Engine::Object::FindObjectOfType<PopUpBoost>(true);
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(Run([&] { return offer->CanBeClosed() && !offer->IsBusy(); }, "the boost offer"));
+    Press(offer->btnConfirm->button.Get());
+    ASSERT_TRUE(Run([&] { return BattleSystem::Instance()->BoostActive() && offer->IsClosed(); }, "the granted boost"));
+    Press(formation->btnCancelBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_TRUE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "no battle used it";
+
+    events.clear();
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    ASSERT_TRUE(WaitForFormation());
+    EXPECT_TRUE(BattleSystem::Instance()->BoostActive()) << "the pending boost is raised at the opening";
+    EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(formation->btnBoost->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/extra-feature/combat-boost")) << "bought once";
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the fought battle used it";
+}
+
+// A copy of the fixture of tests/fixtures, edited, in a fresh folder under /tmp; its path.
+std::string WriteEdited(const char* fixture, const std::function<void(boost::json::value&)>& edit, std::string& folder) {
+    char pattern[] = "/tmp/dv-battlepaths-XXXXXX";
+    if (mkdtemp(pattern)) folder = pattern;
+    std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + fixture);
+    std::stringstream text;
+    text << in.rdbuf();
+    boost::json::value value = boost::json::parse(text.str());
+    edit(value);
+    const std::string path = folder + "/" + fixture;
+    std::ofstream(path) << boost::json::serialize(value);
+    return path;
+}
+
 // The combat boost priced by a rewarded video: the stand-in's configuration with that price type.
 class BattlePathsAdBoost : public BattlePaths {
 protected:
     BattlePathsAdBoost() {
-        char pattern[] = "/tmp/dv-adboost-XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
-        std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/configs.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        boost::json::value configs = boost::json::parse(text.str());
-        for (auto& feature : configs.at("extraFeature").as_array())
-            if (feature.at("id") == "combatBoost") feature.as_object()["priceType"] = "ad";
-        configsFile = folder + "/configs.json";
-        std::ofstream(configsFile) << boost::json::serialize(configs);
+        configsFile = WriteEdited("configs.json", [](boost::json::value& configs) {
+            for (auto& feature : configs.at("extraFeature").as_array())
+                if (feature.at("id") == "combatBoost") feature.as_object()["priceType"] = "ad";
+        }, folder);
         Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
     }
     ~BattlePathsAdBoost() override {
@@ -454,15 +485,8 @@ class BattlePathsAtTheBank : public BattlePaths {
 protected:
     static constexpr int kBankTile = 10;
     BattlePathsAtTheBank() {
-        char pattern[] = "/tmp/dv-bankbattle-XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
-        std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate_battle_ready.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        boost::json::value state = boost::json::parse(text.str());
-        state.as_object()["playerAtTile"] = kBankTile;
-        gameStateFile = folder + "/gamestate.json";
-        std::ofstream(gameStateFile) << boost::json::serialize(state);
+        gameStateFile = WriteEdited("gamestate_battle_ready.json", [](boost::json::value& state) { state.as_object()["playerAtTile"] = kBankTile; },
+                                    folder);
     }
     ~BattlePathsAtTheBank() override {
         std::error_code ignored;
