@@ -1,70 +1,53 @@
 // A replayed turn's presentation over the staged business arena with twelve figures: the header's
-// turn update (bars and attack numbers), both sides' shots and the idle of the living, then a frame.
-// The allocations counter is per turn once the arena stands.
+// turn update (bars and attack numbers), the authored combatant HUD's twelve stat displays and
+// sixteen HP-change labels (a shot on each figure, four skill heals), both sides' shots and the idle
+// of the living, then a frame. The allocations counter is per turn once the arena stands.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/battle/StagedArena.h"
 #include "bench/support/CountingAllocator.h"
-#include "platform/camera/Camera.h"
-#include "platform/content/Content.h"
-#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
-#include "platform/core/Screen.h"
-#include "src/battle/arena/ArenaContent.h"
-#include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/hud/BattleAnimations.h"
 #include "src/battle/hud/BattleUI.h"
+#include "src/battle/hud/CombatantUIManager.h"
+#include "src/battle/hud/HPDeltas.h"
+#include "src/battle/capos/CaposContent.h"
+#include "src/ui/animation/UIAnimationContent.h"
+#include "src/ui/canvas/CanvasContent.h"
+#include "src/ui/widgets/WidgetsContent.h"
+#include "platform/content/Content.h"
 
 namespace {
 
-std::string CapoName(int capo) { return std::string(capo < 10 ? "capo_0" : "capo_") + std::to_string(capo); }
+using BattleBench::CapoId;
 
 void ReplayTurn(benchmark::State& state) {
-    Engine::Debug::SetConsoleEnabled(false);
     Engine::Player player(Engine::ClockMode::Manual);
-    Engine::Screen::SetSize(540, 960);
-    RegisterArenaContent();
-    Engine::Catalogue::Clear();
+    BattleBench::StagedArena staged;
+    // The combatant HUD's components.
+    DV::UI::RegisterCanvasContent();
+    DV::UI::RegisterAnimationContent();
+    DV::UI::RegisterWidgetsContent();
+    DV::Capos::RegisterCaposContent();
+    Engine::ComponentRegistry::Register<CombatantUI>("CombatantUI");
+    Engine::ComponentRegistry::Register<CombatantUIManager>("CombatantUIManager");
+    Engine::ComponentRegistry::Register<HPDeltaInstance>("HPDeltaInstance");
+    Engine::ComponentRegistry::Register<HPDeltas>("HPDeltas");
+    Engine::ComponentRegistry::Register<BattleUI>("BattleUI");
+    Engine::ComponentRegistry::Register<BattleAnimations>("BattleAnimations");
+    if (const std::string error = BattleBench::Stage(player, staged, 6, {"/content/ui/capos/catalogue.json", "/content/battle/formation/catalogue.json"}); !error.empty())
+        return state.SkipWithError(error.c_str());
+    CapoArenaSystem* arena = staged.arena;
     std::string error;
-    for (const char* catalogue : {"/content/engine/catalogue.json", "/content/art/catalogue.json", "/content/battle/catalogue.json"})
-        if (!Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + catalogue, &error)) return state.SkipWithError(error.c_str());
-    Engine::ContentLoader::RegisterCatalogueScenes();
-    Engine::GameObject* camera = Engine::GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<Engine::Camera>();
-    Engine::GameObject* original = Engine::Catalogue::Template(kArenaTemplate, &error);
-    if (!original) return state.SkipWithError(error.c_str());
-    Engine::Object::Instantiate(original);
-    CapoArenaSystem* arena = CapoArenaSystem::Instance();
-
-    ArenaBattleSetup battle;
-    battle.tile = std::make_shared<DV::Model::CombatTileConfig>();
-    battle.tile->AttackTemplate.emplace();
-    battle.guardians.emplace();
-    for (int i = 0; i < 6; ++i) {
-        auto entry = std::make_shared<DV::Model::AttackSlotData>();
-        entry->position = {i % 3, i / 3};
-        battle.tile->AttackTemplate->push_back(entry);
-        auto bot = std::make_shared<DV::Model::CombatBotInfo>();
-        bot->CapoId = CapoName(7 + i);
-        bot->Level = 1;
-        bot->Position = std::make_shared<DV::Model::CombatPosition>(i % 3, i / 3);
-        battle.guardians->push_back(bot);
-    }
-    arena->m_BattleSetup = &battle;
-    if (!arena->CreateBattleArena(CombatScenes::CombatEnv_Bsn_Table)) return state.SkipWithError("arena");
-    if (!player.RunUntil([&] { return arena->m_SceneCombatLoaded; }, 5.0)) return state.SkipWithError("scene");
-    arena->CreateBattle_EnemyTeam();
-    for (int i = 0; i < 6; ++i) {
-        Slot* slot = arena->m_SlotsController->GetSlotByPosition({i % 3, i / 3});
-        arena->m_Capo3DController->CapoAdded(CapoName(1 + i), slot);
-        arena->m_SlotsController->CapoAdded(slot->coords, CapoName(1 + i));
-    }
-    player.StepFrames(10);
-    if (arena->m_Capo3DController->GetAllPlayerCapos().size() + arena->GetAllEnemyCapos().size() != 12) return state.SkipWithError("figures");
+    Engine::GameObject* hudOriginal = Engine::Catalogue::Template("battle/CombatantHUD", &error);
+    if (!hudOriginal) return state.SkipWithError(error.c_str());
+    Engine::GameObject* combatantHud = Engine::Object::Instantiate(hudOriginal);
+    CombatantUIManager* displays = CombatantUIManager::Instance();
+    HPDeltas* labels = HPDeltas::Instance();
 
     // The header with its bars and numbers, the side animations.
     Engine::GameObject* hud = Engine::GameObject::Create("Header");
@@ -96,12 +79,12 @@ void ReplayTurn(benchmark::State& state) {
         for (int i = 0; i < 6; ++i) {
             for (int side = 0; side < 2; ++side) {
                 auto c = std::make_shared<DV::Model::CombatantState>();
-                c->CapoId = CapoName(side == 0 ? 1 + i : 7 + i);
+                c->CapoId = CapoId(side == 0 ? 1 + i : 7 + i);
                 c->CurrentHP = c->MaxHP = 200 - 20 * t;
                 (side == 0 ? turn.LocalTeam : turn.EnemyTeam)->push_back(c);
                 auto shot = std::make_shared<DV::Model::ShootingInfo>();
                 shot->capoId = c->CapoId;
-                shot->target = CapoName(side == 0 ? 7 + (i + t) % 6 : 1 + (i + t) % 6);
+                shot->target = CapoId(side == 0 ? 7 + (i + t) % 6 : 1 + (i + t) % 6);
                 shot->dmg = 20;
                 (side == 0 ? turn.LocalShootingInfo : turn.EnemyShootingInfo)->push_back(shot);
             }
@@ -111,10 +94,31 @@ void ReplayTurn(benchmark::State& state) {
         turn.LocalATK = 300 - 10 * t;
         turn.EnemyATK = 280 + 10 * t;
     }
+    for (int side = 0; side < 2; ++side) {
+        const auto& team = side == 0 ? turns[0].LocalTeam : turns[0].EnemyTeam;
+        displays->SpawnCombatantsUI(side, *team);
+        labels->SpawnHPDeltas(side, *team, [&](int s, const std::string& id) -> Engine::Transform* {
+            Capo3d* figure = arena->GetCapo3d(s, id);
+            return figure ? figure->GetTransform() : nullptr;
+        });
+    }
+    // The turn's HUD: every display updated, a label over every figure and four more for skills.
+    auto showHud = [&](const DV::Model::CombatTurn& turn) {
+        for (int side = 0; side < 2; ++side) {
+            const auto& team = *(side == 0 ? turn.LocalTeam : turn.EnemyTeam);
+            for (const auto& combatant : team) {
+                displays->UpdateCombatantState(side, *combatant);
+                labels->PopHPDelta(side, *combatant->CapoId, 20, SkillEffect::damage);
+            }
+            for (int i = 0; i < 2; ++i) labels->PopHPDelta(side, *team[i]->CapoId, -15, SkillEffect::heal);
+        }
+    };
     header->UpdateTurn(turns[0], true);
     for (int warm = 0; warm < 4; ++warm) {
         header->UpdateTurn(turns[warm % 2], false);
+        showHud(turns[warm % 2]);
         animations->AnimShooting(0, turns[warm % 2].LocalShootingInfo);
+        animations->AnimShooting(1, turns[warm % 2].EnemyShootingInfo);
         player.Step();
     }
 
@@ -123,6 +127,7 @@ void ReplayTurn(benchmark::State& state) {
     for (auto _ : state) {
         const DV::Model::CombatTurn& turn = turns[count % 2];
         header->UpdateTurn(turn, false);
+        showHud(turn);
         animations->AnimShooting(0, turn.LocalShootingInfo);
         animations->AnimShooting(1, turn.EnemyShootingInfo);
         animations->AnimIdle(0, turn.LocalTeam);
@@ -132,8 +137,10 @@ void ReplayTurn(benchmark::State& state) {
     }
     state.counters["allocations per turn"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(count);
     Engine::Object::Destroy(hud);
-    arena->CleanArena();
-    player.StepFrames(3);
+    displays->Clear();
+    labels->Clear();
+    Engine::Object::Destroy(combatantHud);
+    BattleBench::Unstage(player, staged);
 }
 BENCHMARK(ReplayTurn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

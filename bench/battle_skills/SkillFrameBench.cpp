@@ -9,29 +9,17 @@
 
 #include <string>
 
+#include "bench/battle/StagedArena.h"
 #include "bench/support/CountingAllocator.h"
-#include "platform/camera/Camera.h"
 #include "platform/content/Content.h"
-#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
-#include "platform/core/Screen.h"
-#include "src/battle/arena/ArenaContent.h"
-#include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/capos/CaposContent.h"
 #include "src/battle/skills/SkillsSetup.h"
 
 namespace {
 
-std::string CapoId(int capo) { return std::string(capo < 10 ? "capo_0" : "capo_") + std::to_string(capo); }
-
-std::shared_ptr<DV::Model::CombatBotInfo> Bot(int capo, int x, int y) {
-    auto bot = std::make_shared<DV::Model::CombatBotInfo>();
-    bot->CapoId = CapoId(capo);
-    bot->Level = 1;
-    bot->Position = std::make_shared<DV::Model::CombatPosition>(x, y);
-    return bot;
-}
+using BattleBench::CapoId;
 
 class CountingBattle : public ISkillEffectTarget {
 public:
@@ -61,46 +49,14 @@ DV::Model::Ref<DV::Model::SkillState> Skill(int caster, const char* skillId, boo
 }
 
 void SkillFrame(benchmark::State& state) {
-    Engine::Debug::SetConsoleEnabled(false);
     Engine::Player player(Engine::ClockMode::Manual);
-    Engine::Screen::SetSize(540, 960);
-    RegisterArenaContent();
     DV::Capos::RegisterCaposContent();
-    Engine::Catalogue::Clear();
+    BattleBench::StagedArena staged;
+    if (const std::string error = BattleBench::Stage(player, staged, 6, {"/content/battle/skills/catalogue.json", "/content/ui/capos/catalogue.json"});
+        !error.empty())
+        return state.SkipWithError(error.c_str());
     std::string error;
-    for (const char* catalogue : {"/content/engine/catalogue.json", "/content/art/catalogue.json", "/content/battle/catalogue.json",
-                                  "/content/battle/skills/catalogue.json", "/content/ui/capos/catalogue.json"})
-        if (!Engine::Catalogue::LoadFile(std::string(DV_SOURCE_DIR) + catalogue, &error)) return state.SkipWithError(error.c_str());
-    Engine::ContentLoader::RegisterCatalogueScenes();
-    Engine::GameObject* camera = Engine::GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<Engine::Camera>();
-    Engine::GameObject* original = Engine::Catalogue::Template(kArenaTemplate, &error);
-    if (!original) return state.SkipWithError(error.c_str());
-    Engine::Object::Instantiate(original);
-    CapoArenaSystem* arena = CapoArenaSystem::Instance();
-
-    ArenaBattleSetup battle;
-    battle.tile = std::make_shared<DV::Model::CombatTileConfig>();
-    battle.tile->AttackTemplate.emplace();
-    battle.guardians.emplace();
-    for (int i = 0; i < 6; ++i) {
-        auto entry = std::make_shared<DV::Model::AttackSlotData>();
-        entry->position = {i % 3, i / 3};
-        battle.tile->AttackTemplate->push_back(entry);
-        battle.guardians->push_back(Bot(7 + i, i % 3, i / 3));
-    }
-    arena->m_BattleSetup = &battle;
-    if (!arena->CreateBattleArena(CombatScenes::CombatEnv_Bsn_Table)) return state.SkipWithError("arena");
-    if (!player.RunUntil([&] { return arena->m_SceneCombatLoaded; }, 5.0)) return state.SkipWithError("scene");
-    arena->CreateBattle_EnemyTeam();
-    for (int i = 0; i < 6; ++i) {
-        Slot* slot = arena->m_SlotsController->GetSlotByPosition({i % 3, i / 3});
-        const std::string id = CapoId(1 + i);
-        arena->m_Capo3DController->CapoAdded(id, slot);
-        arena->m_SlotsController->CapoAdded(slot->coords, id);
-    }
-    player.StepFrames(10);
+    Engine::GameObject* camera = staged.camera->GetGameObject();
 
     auto* skills = Engine::GameObject::Create("Skills")->AddComponent<DV::Capos::CapoSkillsProvider>();
     skills->skillsContainer = Engine::Catalogue::Data<DV::Capos::SkillsContainer>("ui/capos/SkillsContainer", &error);
@@ -133,8 +89,7 @@ void SkillFrame(benchmark::State& state) {
     state.counters["allocations per frame"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
     state.counters["turns"] = static_cast<double>(turns);
     manager.reset();
-    arena->CleanArena();
-    player.StepFrames(3);
+    BattleBench::Unstage(player, staged);
 }
 BENCHMARK(SkillFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -18,13 +18,13 @@ std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* system : Targets(withChildren)) {
+    auto play = [](ParticleSystem* system) {
         if (system->m_Paused) {
             system->m_Paused = false;
             system->m_LastTick = system->Now();
-            continue;
+            return;
         }
-        if (system->m_Playing) continue;
+        if (system->m_Playing) return;
         system->m_Playing = true;
         system->m_StopActionArmed = true;
         system->m_Emitting = true;
@@ -32,17 +32,22 @@ void ParticleSystem::Play(bool withChildren) {
         system->m_EmittedInCycle = 0;
         system->m_LastTick = system->Now();
         if (system->emission.enabled) system->EmitAt(system->emission.burstCount);
-    }
+    };
+    // One system alone lists nothing: a play without children allocates nothing.
+    if (!withChildren) return play(this);
+    for (ParticleSystem* system : Targets(true)) play(system);
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-    for (ParticleSystem* system : Targets(withChildren)) {
+    auto stop = [behavior](ParticleSystem* system) {
         system->m_Playing = false;
         system->m_Paused = false;
         system->m_Emitting = false;
         system->m_CycleTime = 0.0;
         if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) system->m_Particles.clear();
-    }
+    };
+    if (!withChildren) return stop(this);
+    for (ParticleSystem* system : Targets(true)) stop(system);
 }
 
 void ParticleSystem::Clear(bool withChildren) {

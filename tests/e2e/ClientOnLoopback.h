@@ -59,7 +59,9 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir = pattern;
         DevServer::ServerOptions serverOptions{.contentRoot = DV_SOURCE_DIR, .newPlayer = newPlayer, .identityKeyFile = dir + "/identity.key"};
-        if (!gameStateFile.empty()) serverOptions.gameStateFile = std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameStateFile;
+        if (!gameStateFile.empty())
+            serverOptions.gameStateFile = gameStateFile.starts_with('/') ? gameStateFile : std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + gameStateFile;
+        if (!configsFile.empty()) serverOptions.configsFile = configsFile;
         server = std::make_unique<DevServer::Server>(serverOptions);
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
@@ -143,7 +145,8 @@ protected:
     }
 
     bool newPlayer = false;  // the server holds no state for the player: the tutorial's state
-    std::string gameStateFile;  // a fresh player from this fixture of tests/fixtures (empty: the default)
+    std::string gameStateFile;  // a fresh player from this fixture of tests/fixtures, or this file (empty: the default)
+    std::string configsFile;    // the stand-in's configuration (empty: the default)
     Engine::ScopedLogCapture logs;
     std::string dir;
     std::unique_ptr<DevServer::Server> server;

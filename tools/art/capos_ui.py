@@ -24,10 +24,16 @@ SKILL_KINDS = ["stun", "atkBuff", "hpBuff", "atkAndHpBuff", "debuff", "shield", 
 EFFECT_ICONS = {kind: "battle/skills/icon_" + kind for kind in SKILL_KINDS}
 
 
-def write(name, value):
-    with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
-        json.dump(value, out, indent=1, sort_keys=False)
-        out.write("\n")
+def writer(folder):
+    """The writer of JSON files into the folder, as the content keeps them."""
+    def write_json(name, value):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+            json.dump(value, out, indent=1, sort_keys=False)
+            out.write("\n")
+    return write_json
+
+
+write = writer(OUT)
 
 
 # --- Small builders of template objects ---

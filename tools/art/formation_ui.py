@@ -7,23 +7,15 @@ Standard library only; deterministic. Run it after changing this file and commit
     python3 tools/art/formation_ui.py
 """
 
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-import capos_ui  # noqa: E402  the capo portrait and the small builders
+import capos_ui  # noqa: E402  the capo portrait, the small builders and the writer
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "content", "battle", "formation")
-
+OUT = os.path.join(capos_ui.ROOT, "content", "battle", "formation")
+write = capos_ui.writer(OUT)
 rect, fill, image, text, obj, button = capos_ui.rect, capos_ui.fill, capos_ui.image, capos_ui.text, capos_ui.obj, capos_ui.button
-
-
-def write(name, value):
-    with open(os.path.join(OUT, name), "w", encoding="utf-8") as out:
-        json.dump(value, out, indent=1, sort_keys=False)
-        out.write("\n")
 
 
 def label_button(base, name, pos, size, colour, caption, key):

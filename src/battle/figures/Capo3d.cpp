@@ -241,15 +241,31 @@ void Capo3d::Play_EffectAppliedAndSFX(std::string_view effectType, int turns) {
 
 // --- Particles ---
 
-void Capo3d::PlayParticlesMuzzleFlash() { PlayParticles(particlesShootFlash); }
-void Capo3d::PlayParticlesBulletImpacts() { PlayParticles(particlesOnGetDamageBullet); }
+void Capo3d::PlayParticlesMuzzleFlash() { PlayGroup(m_FlashGroup, particlesShootFlash); }
+void Capo3d::PlayParticlesBulletImpacts() { PlayGroup(m_ImpactGroup, particlesOnGetDamageBullet); }
+void Capo3d::StopParticlesMuzzleFlash() { StopGroup(m_FlashGroup, particlesShootFlash); }
+void Capo3d::StopParticlesBulletImpacts() { StopGroup(m_ImpactGroup, particlesOnGetDamageBullet); }
 
-void Capo3d::StopParticlesMuzzleFlash() {
-    if (Engine::ParticleSystem* flash = particlesShootFlash.Get()) flash->Stop();
+const std::vector<Engine::Ref<Engine::ParticleSystem>>& Capo3d::Systems(ParticleGroup& group, const Engine::Ref<Engine::ParticleSystem>& root) {
+    Engine::ParticleSystem* system = root.Get();
+    if (group.root != system) {
+        group.root = system;
+        group.systems.clear();
+        if (system)
+            for (Engine::ParticleSystem* each : system->GetComponentsInChildren<Engine::ParticleSystem>(true)) group.systems.emplace_back(each);
+    }
+    return group.systems;
 }
 
-void Capo3d::StopParticlesBulletImpacts() {
-    if (Engine::ParticleSystem* impacts = particlesOnGetDamageBullet.Get()) impacts->Stop();
+// The same order as a play with children: the effect first, then its children's.
+void Capo3d::PlayGroup(ParticleGroup& group, const Engine::Ref<Engine::ParticleSystem>& root) {
+    for (const auto& system : Systems(group, root))
+        if (Engine::ParticleSystem* live = system.Get()) live->Play(false);
+}
+
+void Capo3d::StopGroup(ParticleGroup& group, const Engine::Ref<Engine::ParticleSystem>& root) {
+    for (const auto& system : Systems(group, root))
+        if (Engine::ParticleSystem* live = system.Get()) live->Stop(false);
 }
 
 void Capo3d::DisableBasicAttackAndParticles() {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
@@ -156,7 +157,18 @@ private:
     Engine::Routine FaintRoutine();
     Engine::Routine HideWeaponRoutine(float seconds);
 
+    // An effect's particle systems with their children's, listed at first use: the shots of every
+    // turn play and stop them without walking the hierarchy.
+    struct ParticleGroup {
+        const Engine::ParticleSystem* root = nullptr;
+        std::vector<Engine::Ref<Engine::ParticleSystem>> systems;
+    };
+    const std::vector<Engine::Ref<Engine::ParticleSystem>>& Systems(ParticleGroup& group, const Engine::Ref<Engine::ParticleSystem>& root);
+    void PlayGroup(ParticleGroup& group, const Engine::Ref<Engine::ParticleSystem>& root);
+    void StopGroup(ParticleGroup& group, const Engine::Ref<Engine::ParticleSystem>& root);
+
     Engine::RunningRoutine handle;  // the running faint routine
+    ParticleGroup m_FlashGroup, m_ImpactGroup;
 };
 DV_RECORD(Capo3d, particlesWhenSpawned, particlesOnGetDamageBullet, particlesCapoDefeat, particlesShootFlash,
           particlesOnAttackUp, particlesOnAttackUp_Single, particlesOnBuffUp, particlesOnDebuffDown, particlesOnHealingUp,

@@ -4,41 +4,42 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 
-namespace {
-void Show(Engine::Text* text, int value) {
-    if (!text) return;
-    text->GetGameObject()->SetActive(true);
-    text->SetText(std::to_string(value));
-}
-}  // namespace
-
 void HPDeltaInstance::Awake() { HideAll(); }
 
-void HPDeltaInstance::HideAll() {
+void HPDeltaInstance::HideAll() { ShowOnly(nullptr, 0); }
+
+void HPDeltaInstance::ShowOnly(Engine::Text* shown, int value) {
     for (Engine::Text* text : {textDeltaPositive.Get(), textDeltaNegative.Get(), textDeltaShield.Get(), textDeltaBuff.Get(), textDeltaDebuff.Get()})
-        if (text) text->GetGameObject()->SetActive(false);
+        if (text && text != shown) text->GetGameObject()->SetActive(false);
+    if (!shown) return;
+    shown->GetGameObject()->SetActive(true);
+    shown->SetText(std::to_string(value));
 }
 
 void HPDeltaInstance::Pop(int delta) {
-    HideAll();
-    Show(delta > 0 ? textDeltaPositive.Get() : textDeltaNegative.Get(), delta);
+    ShowOnly(delta > 0 ? textDeltaPositive.Get() : textDeltaNegative.Get(), delta);
     if (UIAnimationPlayer* animation = animPlayer.Get()) animation->PlayForward();
 }
 
 void HPDeltaInstance::PopSkill(int delta, SkillEffect type) {
-    HideAll();
+    Engine::Text* shown = nullptr;
+    int value = delta;
     switch (type) {
-        case SkillEffect::damage: Show(textDeltaNegative.Get(), -delta); break;
+        case SkillEffect::damage:
+            shown = textDeltaNegative.Get();
+            value = -delta;
+            break;
         case SkillEffect::heal:
-        case SkillEffect::revive: Show(textDeltaPositive.Get(), delta); break;
-        case SkillEffect::debuff: Show(textDeltaDebuff.Get(), delta); break;
-        case SkillEffect::shield: Show(textDeltaShield.Get(), delta); break;
+        case SkillEffect::revive: shown = textDeltaPositive.Get(); break;
+        case SkillEffect::debuff: shown = textDeltaDebuff.Get(); break;
+        case SkillEffect::shield: shown = textDeltaShield.Get(); break;
         case SkillEffect::atkBuff:
         case SkillEffect::hpBuff:
-        case SkillEffect::atkAndHpBuff: Show(textDeltaBuff.Get(), delta); break;
+        case SkillEffect::atkAndHpBuff: shown = textDeltaBuff.Get(); break;
         case SkillEffect::stun:
         case SkillEffect::none: break;
     }
+    ShowOnly(shown, value);
     if (UIAnimationPlayer* animation = animPlayer.Get()) animation->PlayForward();
 }
 

@@ -29,6 +29,9 @@ protected:
 
 private:
     void HideAll();
+    // Shows the one text with the value and hides the others; a text shown again is not toggled off
+    // and on (null: all hidden).
+    void ShowOnly(Engine::Text* shown, int value);
 };
 DV_RECORD(HPDeltaInstance, textDeltaPositive, textDeltaNegative, textDeltaShield, textDeltaBuff, textDeltaDebuff, animPlayer)
 

@@ -85,7 +85,9 @@ void PopUpBoost::ConfirmBoost() {
 
 void PopUpBoost::ConsumeBoost() {
     using DV::ViewController::ButtonProtectorController;
-    if (ButtonProtectorController::IsAlive()) ButtonProtectorController::Instance()->Protect();
+    // A video that paid the boost keeps input blocked until the answer: one protection per press.
+    if (ButtonProtectorController::IsAlive() && !ButtonProtectorController::Instance()->isProtecting())
+        ButtonProtectorController::Instance()->Protect();
     const std::string id(DV::Model::TextOrEmpty(CacheExtraFeatureConfig ? CacheExtraFeatureConfig->ID : DV::Model::Text{}));
     DV::ServerMediation::ExtraFeatureService::Instance()->ConsumeCombatBoost(id, [life = std::weak_ptr<bool>(m_Life), this](auto boost) {
         if (!life.expired()) OnComplete(boost);

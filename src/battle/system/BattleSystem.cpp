@@ -141,6 +141,7 @@ Engine::Routine BattleSystem::Completing(Engine::Routine stage) {
 
 Engine::Routine BattleSystem::ExecuteStages() {
     DV_RUN_STAGE(Stage_InitSystems())
+    if (m_CombatScene == CombatScenes::CombatEnv_Gate && m_Tips) m_Tips->TryShowTutorial(kGateTip);
     DV_RUN_STAGE(Stage_MoveToBattleSetup())
     DV_RUN_STAGE(Stage_FetchCapos())
     DV_RUN_STAGE(Stage_CraftLocalTeam())
@@ -423,6 +424,7 @@ void BattleSystem::UpdateHP() {
 Engine::Routine BattleSystem::EndOfBattle() {
     FinishLastTurn = true;
     m_PlayerVictory = m_CurrentTurn && m_CurrentTurn->LocalVictory;
+    if (m_Analytics) m_Analytics->Event_BattleFinished();
     if (BattleAnimations* animations = Animations(); animations && m_InitialTurn) {
         const int side = m_PlayerVictory ? CapoArenaSystem::kPlayerTeam : CapoArenaSystem::kEnemyTeam;
         animations->AnimVictory(side, m_PlayerVictory ? m_InitialTurn->LocalTeam : m_InitialTurn->EnemyTeam);
@@ -458,6 +460,8 @@ void BattleSystem::LaunchBattleResults() {
     else PlayMusic(QRV::Audio::MusicID::Intro_Combat_Victory);
     const GameContext context = TransitionController::IsAlive() ? TransitionController::Instance()->CurrentGameContext() : GameContext::battle;
     if (results) results->LaunchVictoryAnim(context, TriggerBattle::Instance()->CachedCombatContext);
+    if (TriggerBattle::Instance()->CachedCombatContext == DV::Model::CombatContext::localBankCombat && m_Analytics)
+        if (const DV::Model::GameState* state = State(); state && state->BankState) m_Analytics->Event_BankUnlocked(*state->BankState);
 }
 
 // --- Cancel and return ---
@@ -528,6 +532,7 @@ void BattleSystem::ReturnToBoard(bool cancelled) {
         TransitionController::Instance()->GameContextTransition(plan.destination, TransitionStyle::Loading, covered, arenaGone, plan.phase);
     else
         covered();
+    if (m_EventGauge) m_EventGauge->UpdatePoints_OnSpecific(true);
     if (plan.wonRaidBank) OnWinRaidBank.Invoke();
     if (plan.wonRaidGate) OnWinRaidGate.Invoke();
     m_ConfirmBattle = false;

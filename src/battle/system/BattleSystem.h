@@ -48,6 +48,11 @@ public:
     Engine::Ref<BattleAnimations> m_BattleAnimations;
     Engine::Ref<PopUpBoost> m_BoostOffer;
     IBattleRaid* m_Raid = nullptr;
+    IBattleAnalytics* m_Analytics = nullptr;
+    IBattleEventGauge* m_EventGauge = nullptr;
+    IBattleTips* m_Tips = nullptr;
+    // The tip the gate's arena shows once.
+    static constexpr const char* kGateTip = "ft_gate_battle";
 
     // --- State ---
     DV::Model::Ref<DV::Model::CombatTurn> m_CurrentTurn;

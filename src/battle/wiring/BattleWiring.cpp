@@ -3,6 +3,8 @@
 #include "platform/content/Content.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "src/analytics/AnalyticsMediationService.h"
+#include "src/tutorial/tips/TutorialService.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/results/BattleResultsUI.h"
 #include "src/battle/results/PopUpBoost.h"
@@ -39,7 +41,43 @@ public:
 };
 
 EntryPlugs g_Entry;
+
+// The battle's reports, sent by the analytics facade while it exists. The combat service is the
+// gameplay scene's, so its start report is plugged at each bring-up.
+class AnalyticsPlug final : public IBattleAnalytics, public ServerMediation::ICombatAnalytics {
+public:
+    void Event_BattleStarted(const Model::CombatTurn& first, const Model::CombatTurn& last, Model::CombatContext context,
+                             bool boostActive) override {
+        if (auto* facade = Facade()) facade->Event_BattleStarted(first, last, context, boostActive);
+    }
+    void Event_BattleFinished() override {
+        if (auto* facade = Facade()) facade->Event_BattleFinished();
+    }
+    void Event_BankUnlocked(const Model::BankState& bank) override {
+        if (auto* facade = Facade()) facade->Event_BankUnlocked(bank);
+    }
+
+private:
+    static ServerMediation::AnalyticsMediationService* Facade() {
+        using ServerMediation::AnalyticsMediationService;
+        return AnalyticsMediationService::IsAlive() ? AnalyticsMediationService::Instance() : nullptr;
+    }
+};
+
+AnalyticsPlug g_Analytics;
+
+// The show-once tips of the tips service, while it exists.
+class TipsPlug final : public IBattleTips {
+public:
+    void TryShowTutorial(const std::string& key) override {
+        using ServerMediation::TutorialService;
+        if (TutorialService::IsAlive()) TutorialService::Instance()->TryShowTutorial(key);
+    }
+};
+
+TipsPlug g_Tips;
 IBattleRaid* g_Raid = nullptr;  // the raid service's, once plugged
+IBattleEventGauge* g_Gauge = nullptr;  // the live event's, once plugged
 
 void StartResults() {
     if (!BattleResultsUI::IsAlive()) return;
@@ -105,6 +143,9 @@ void BringUpBattle() {
     BattleSystem* director = BattleSystem::Instance();
     entry->m_Raid = g_Raid;
     director->m_Raid = g_Raid;
+    director->m_Analytics = &g_Analytics;
+    director->m_EventGauge = g_Gauge;
+    director->m_Tips = &g_Tips;
     if (BattleFormation* formation = Engine::Object::FindObjectOfType<BattleFormation>(true)) {
         formation->m_Battle = director;
         director->m_BattleFormation = formation;
@@ -112,6 +153,7 @@ void BringUpBattle() {
     auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
     combat.SetBoostSource(director);
     combat.SetRaidState(g_Raid);
+    combat.SetAnalytics(&g_Analytics);
     ViewController::WorldPopupBusiness::SetBattles(&g_Entry);
     ViewController::WorldPopupBank::SetBattles(&g_Entry);
     ViewController::SetBossBattles(&g_Entry);
@@ -127,7 +169,13 @@ void PlugRaid(IBattleRaid* raid) {
     if (ServerMediation::ClientAPIService::IsAlive()) ServerMediation::ClientAPIService::Instance()->Combat().SetRaidState(raid);
 }
 
+void PlugEventGauge(IBattleEventGauge* gauge) {
+    g_Gauge = gauge;
+    if (BattleSystem::IsAlive()) BattleSystem::Instance()->m_EventGauge = gauge;
+}
+
 void UnplugBattle() {
+    if (BattleSystem::IsAlive() && BattleSystem::Instance()->m_Analytics == &g_Analytics) BattleSystem::Instance()->m_Analytics = nullptr;
     ViewController::WorldPopupBusiness::SetBattles(nullptr);
     ViewController::WorldPopupBank::SetBattles(nullptr);
     ViewController::SetBossBattles(nullptr);
@@ -135,6 +183,7 @@ void UnplugBattle() {
         auto& combat = ServerMediation::ClientAPIService::Instance()->Combat();
         combat.SetBoostSource(nullptr);
         combat.SetRaidState(nullptr);
+        combat.SetAnalytics(nullptr);
     }
 }
 

@@ -17,5 +17,8 @@ void UnplugBattle();
 // The raid state the battles read and write (the raid service's); null: nothing is in raid mode.
 // Plugged into the entry, the director and the combat service now and at each BringUpBattle.
 void PlugRaid(IBattleRaid* raid);
+// The live event's points gauge, refreshed after each battle's return (the events' set-up plugs it);
+// null: none.
+void PlugEventGauge(IBattleEventGauge* gauge);
 
 }  // namespace DV::BattleWiring

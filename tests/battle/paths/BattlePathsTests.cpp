@@ -2,13 +2,26 @@
 // curtain falls, the arena is staged, portraits are dragged onto the slots and the start pressed; the
 // one combat request goes out, the turns are replayed and the results pop-up closes the battle; the
 // return lifts the curtain over the board, input free, no battle running. Also: a cancel in the
-// formation, an answer without a fight, a failing combat request retried.
+// formation, an answer without a fight, a failing combat request retried, the boost bought with
+// diamonds or by a rewarded video, and the raided local bank won back into its guardians screen.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include <boost/json.hpp>
+
+#include "app/SpeechBoxTaps.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/Content.h"
+#include "platform/prefs/Settings.h"
+#include "platform/sdk/analytics/ReportLog.h"
 #include "platform/ui/UITest.h"
+#include "src/ads/controller/AdsController.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/hud/BattleUI.h"
@@ -16,6 +29,7 @@
 #include "src/battle/results/PopUpBoost.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
+#include "src/board/bankpopup/BankModules.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
 #include "src/board/elements/PresenterController.h"
 #include "src/board/elements/TileInfoComp.h"
@@ -23,9 +37,11 @@
 #include "src/board/tapinfo/TileInfoController.h"
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/core/services/GameStateService.h"
+#include "src/raid/defense/DefenseController.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientOnLoopback.h"
+#include "tests/battle/support/TipTaps.h"
 #include "tools/devserver/Faults.h"
 #include "tools/devserver/Reply.h"
 
@@ -66,8 +82,8 @@ protected:
         return nullptr;
     }
 
-    // A tap on the tile's building opens its pop-up; its battle button starts the battle.
-    void FightFromPopUp(int tile) {
+    // A tap on the tile's building opens its pop-up (the frame), shown once it has risen.
+    void OpenPopUp(int tile, DV::ViewController::WorldPopUp* frame, const char* what) {
         using namespace DV::ViewController;
         auto* box = Engine::GameObject::Create("TapBox")->AddComponent<TileInfoComp>();
         const BoardElementBase* element = PresenterController::Instance()->GetTile(tile);
@@ -76,12 +92,25 @@ protected:
         box->TileType = element->TileType;
         box->isRevealed = element->isRevealed;
         TileInfoController::Instance()->OnColliderHit.Invoke(box);
+        ASSERT_TRUE(Run([&] { return frame->isOpened && !frame->IsPlayShow(); }, what));
+        Engine::Object::Destroy(box->GetGameObject());
+    }
+
+    // A first-time tip over the screen is tapped away, as a person would.
+    void TapTipsAway() {
+        player->StepFrames(20, kFrame);
+        ASSERT_NO_FATAL_FAILURE(BattleFixtures::TapTipsAway(*player, kFrame));
+        ASSERT_TRUE(Run([] { return !SpeechBoxTaps::AnyShown(); }, "the tip gone"));
+    }
+
+    // The business pop-up's battle button starts the battle.
+    void FightFromPopUp(int tile) {
+        using namespace DV::ViewController;
         WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBusiness.Get();
-        ASSERT_TRUE(Run([&] { return frame->isOpened && !frame->IsPlayShow(); }, "the business pop-up"));
+        ASSERT_NO_FATAL_FAILURE(OpenPopUp(tile, frame, "the business pop-up"));
         auto* content = frame->GetGameObject()->GetComponent<WorldPopupBusiness>();
         ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->m_Root->ActiveSelf()) << "the battle is offered";
         Press(content->notOwnedModule->actionButton->button.Get());
-        Engine::Object::Destroy(box->GetGameObject());
     }
 
     BattleFormation* WaitForFormation() {
@@ -155,7 +184,25 @@ protected:
         return n;
     }
 
+    // The battle's custom events the product back-end got, in order.
+    std::vector<std::string> BattleReports() const {
+        std::vector<std::string> names;
+        for (const auto& report : reports.reports)
+            if (report.backend == "product" && report.kind == "custom_event" && (report.name.starts_with("battle_") || report.name == "bank_unlocked"))
+                names.push_back(report.name);
+        return names;
+    }
+    // Whether a report of the back-end carries the text as a parameter's value.
+    bool ReportedWith(const std::string& backend, const std::string& text) const {
+        for (const auto& report : reports.reports)
+            for (const auto& param : report.params)
+                if (report.backend == backend && std::holds_alternative<std::string>(param.value) && std::get<std::string>(param.value) == text)
+                    return true;
+        return false;
+    }
+
     std::vector<std::string> events;
+    Engine::Analytics::ReportRecorder reports;
 };
 
 TEST_F(BattlePaths, ABusinessBattleWonFromThePopUpMakesTheBusinessThePlayers) {
@@ -181,6 +228,7 @@ TEST_F(BattlePaths, ABusinessBattleWonFromThePopUpMakesTheBusinessThePlayers) {
     EXPECT_EQ(DV::Model::OwnedStatus::Owned, Business(kBusinessTile)->OwnedStatus) << "the business is the player's";
     const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
     EXPECT_EQ(order, events);
+    EXPECT_EQ((std::vector<std::string>{"battle_started", "battle_finished"}), BattleReports()) << "a business is no bank";
 }
 
 TEST_F(BattlePaths, ABusinessBattleLostLeavesTheBusinessToItsOwner) {
@@ -212,6 +260,7 @@ TEST_F(BattlePaths, ACancelInTheFormationSendsNothingAndReturnsWithoutAConclusio
     EXPECT_TRUE(CapoArenaSystem::Instance()->PlayerCaposInArena().empty());
     const std::vector<std::string> order{"open", "exit", "cancelled"};
     EXPECT_EQ(order, events);
+    EXPECT_TRUE(BattleReports().empty()) << "no battle was fought";
     // A second battle can start at once.
     ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
     EXPECT_TRUE(TriggerBattle::Instance()->InCombat());
@@ -327,6 +376,7 @@ TEST_F(BattlePaths, TheBoostBoughtInTheFormationRaisesTheBattleAndIsUsedUpByIt) 
     EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
     EXPECT_FALSE(formation->btnBoost->GetGameObject()->ActiveSelf());
     EXPECT_EQ(attackBefore + 2 * 15, header->ShownAttack(0)) << "once per placed capo";
+    EXPECT_TRUE(ReportedWith("app", "combatBoost")) << "the boost is reported as a game-currency purchase";
 
     // Fought, the boost is used up.
     Press(formation->btnStartBattle.Get());
@@ -335,6 +385,147 @@ TEST_F(BattlePaths, TheBoostBoughtInTheFormationRaisesTheBattleAndIsUsedUpByIt) 
     EXPECT_FALSE(BattleSystem::Instance()->BoostActive());
     EXPECT_FALSE(header->IsShown()) << "the header is gone with the arena";
     EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
+}
+
+TEST_F(BattlePaths, ABoostBoughtThenCancelledIsKeptAndRaisedAgainAtTheNextFormation) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    Press(formation->btnBoost->button.Get());
+    PopUpBoost* offer = Engine::Object::FindObjectOfType<PopUpBoost>(true);
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(Run([&] { return offer->CanBeClosed() && !offer->IsBusy(); }, "the boost offer"));
+    Press(offer->btnConfirm->button.Get());
+    ASSERT_TRUE(Run([&] { return BattleSystem::Instance()->BoostActive() && offer->IsClosed(); }, "the granted boost"));
+    Press(formation->btnCancelBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_TRUE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "no battle used it";
+
+    events.clear();
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    ASSERT_TRUE(WaitForFormation());
+    EXPECT_TRUE(BattleSystem::Instance()->BoostActive()) << "the pending boost is raised at the opening";
+    EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(formation->btnBoost->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/extra-feature/combat-boost")) << "bought once";
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the fought battle used it";
+}
+
+// A copy of the fixture of tests/fixtures, edited, in a fresh folder under /tmp; its path.
+std::string WriteEdited(const char* fixture, const std::function<void(boost::json::value&)>& edit, std::string& folder) {
+    char pattern[] = "/tmp/dv-battlepaths-XXXXXX";
+    if (mkdtemp(pattern)) folder = pattern;
+    std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/" + fixture);
+    std::stringstream text;
+    text << in.rdbuf();
+    boost::json::value value = boost::json::parse(text.str());
+    edit(value);
+    const std::string path = folder + "/" + fixture;
+    std::ofstream(path) << boost::json::serialize(value);
+    return path;
+}
+
+// The combat boost priced by a rewarded video: the stand-in's configuration with that price type.
+class BattlePathsAdBoost : public BattlePaths {
+protected:
+    BattlePathsAdBoost() {
+        configsFile = WriteEdited("configs.json", [](boost::json::value& configs) {
+            for (auto& feature : configs.at("extraFeature").as_array())
+                if (feature.at("id") == "combatBoost") feature.as_object()["priceType"] = "ad";
+        }, folder);
+        Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
+    }
+    ~BattlePathsAdBoost() override {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+TEST_F(BattlePathsAdBoost, TheBoostPaidByARewardedVideoRaisesTheBattleWithoutCurrency) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    using DV::Ads::AdsController;
+    ASSERT_TRUE(Run([] { return AdsController::IsAlive() && AdsController::Instance()->IsReady; }, "the ads"));
+    Engine::Ads::AdMediationStandIn* sdk = DV::AdsWiring::StandIn();
+    ASSERT_TRUE(sdk);
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03"}));
+    ASSERT_TRUE(formation->btnBoost->GetGameObject()->ActiveInHierarchy());
+    Press(formation->btnBoost->button.Get());
+    PopUpBoost* offer = Engine::Object::FindObjectOfType<PopUpBoost>(true);
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(Run([&] { return offer->CanBeClosed() && !offer->IsBusy(); }, "the boost offer"));
+    const int diamonds = GameStateService::Instance()->GameState()->CurrencyState->HardCurrency;
+    const int shows = sdk->RewardedShows();
+    Press(offer->btnConfirm->button.Get());
+    ASSERT_TRUE(Run([&] { return BattleSystem::Instance()->BoostActive() && offer->IsClosed(); }, "the boost the video paid"));
+    EXPECT_EQ(shows + 1, sdk->RewardedShows()) << "one video";
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/extra-feature/combat-boost")) << "consumed once the video was watched";
+    EXPECT_EQ(diamonds, GameStateService::Instance()->GameState()->CurrencyState->HardCurrency) << "no currency for a video";
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free again";
+    EXPECT_TRUE(formation->viewBoosted->GetGameObject()->ActiveSelf());
+    NoDoubleProtect();  // the video's protection is the press's one
+
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_FALSE(BattleSystem::Instance()->BoostActive());
+    EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the battle's answer cleared it";
+}
+
+// The token on the bank the raider took (the test state with the player on the bank's tile).
+class BattlePathsAtTheBank : public BattlePaths {
+protected:
+    static constexpr int kBankTile = 10;
+    BattlePathsAtTheBank() {
+        gameStateFile = WriteEdited("gamestate_battle_ready.json", [](boost::json::value& state) { state.as_object()["playerAtTile"] = kBankTile; },
+                                    folder);
+    }
+    ~BattlePathsAtTheBank() override {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+TEST_F(BattlePathsAtTheBank, AWonBankBattleAtTheRaidStageHandsTheBankToItsGuardiansScreen) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    using namespace DV::ViewController;
+    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
+    ASSERT_TRUE(state->BankState);
+    EXPECT_NE(DV::Model::OwnedStatus::Owned, state->BankState->OwnedStatus) << "the raider holds it";
+    WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBank.Get();
+    ASSERT_NO_FATAL_FAILURE(OpenPopUp(kBankTile, frame, "the bank pop-up"));
+    ASSERT_NO_FATAL_FAILURE(TapTipsAway());  // the raided bank's first-time tip
+    auto* content = frame->GetGameObject()->GetComponent<WorldPopupBank>();
+    ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->btnBattle) << "the battle is offered";
+    Press(content->notOwnedModule->btnBattle->button.Get());
+    EXPECT_EQ(DV::Model::CombatContext::localBankCombat, TriggerBattle::Instance()->CachedCombatContext);
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_TRUE(Run([&] { return !TriggerBattle::Instance()->InCombat() && !BattleSystem::Instance()->Running() &&
+                                 !TransitionController::Instance()->CurtainInProgress(); },
+                    "the return", 120.0));
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_EQ(GameContext::guardians, BattleSystem::Instance()->LastReturn.destination) << "at the raid stage: the guardians";
+    EXPECT_EQ(GameContext::guardians, TransitionController::Instance()->CurrentGameContext());
+    ASSERT_TRUE(Run([] { return DefenseController::IsAlive() && DefenseController::Instance()->IsOpen(); }, "the bank's guardians screen"));
+    EXPECT_EQ(DV::Model::OwnedStatus::Owned, GameStateService::Instance()->GameState()->BankState->OwnedStatus) << "the bank is back";
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
+    EXPECT_EQ((std::vector<std::string>{"battle_started", "battle_finished", "bank_unlocked"}), BattleReports());
+    EXPECT_FALSE(CapoArenaSystem::Instance()->m_SceneCombatLoaded) << "the battle's arena is gone";
+    NoDoubleProtect();
 }
 
 }  // namespace

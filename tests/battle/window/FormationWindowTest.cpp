@@ -17,6 +17,7 @@
 #include "src/core/rules/FormulaService.h"
 #include "src/ui/localization/LocalizationComponents.h"
 #include "tests/battle/capos/ScreensFixture.h"
+#include "tests/battle/support/ArenaWindow.h"
 #include "tests/platform/window/WindowFixture.h"
 
 
@@ -37,15 +38,13 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (HasFatalFailure()) return;
-        std::string error;
-        auto font = Engine::Font::LoadFile("DejaVu Sans", Engine::Font::DefaultFontPath, &error);
-        ASSERT_TRUE(font) << error;
-        Engine::Font::SetDefault(font);
+        ASSERT_NO_FATAL_FAILURE(BattleFixtures::LoadDefaultFont());
         RegisterLocalizationComponents();
         RegisterArenaContent();
         DV::BattleWiring::RegisterFormationContent();
         BuildWorld();
         if (HasFatalFailure()) return;
+        std::string error;
         const std::string content = std::string(DV_SOURCE_DIR) + "/content/";
         ASSERT_TRUE(Engine::Catalogue::LoadFile(content + "battle/catalogue.json", &error)) << error;
         ASSERT_TRUE(Engine::Catalogue::LoadFile(content + "battle/formation/catalogue.json", &error)) << error;
@@ -58,13 +57,7 @@ protected:
 };
 
 TEST_F(FormationWindow, TheFormationOverAStagedArenaWithTwoPlacedCaposIsDrawn) {
-    Engine::GameObject* cameraObject = Engine::GameObject::Create("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->GetTransform()->SetPosition({0.0f, 8.5f, -8.0f});
-    cameraObject->GetTransform()->SetEulerAngles({48.0f, 0.0f, 0.0f});
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->clearFlags = Engine::CameraClearFlags::SolidColor;
-    Engine::GameObject::Create("Sun")->AddComponent<Engine::Light>()->type = Engine::LightType::Directional;
+    Engine::Camera* camera = BattleFixtures::ArenaWindowCamera();
 
     std::string error;
     Engine::Object::Instantiate(Engine::Catalogue::Template(kArenaTemplate, &error));
@@ -100,15 +93,9 @@ TEST_F(FormationWindow, TheFormationOverAStagedArenaWithTwoPlacedCaposIsDrawn) {
     Slot* middle = arena->m_SlotsController->GetSlotByPosition({1, 0});
     const glm::vec2 from = Engine::UITest::ScreenCentre(arena->m_Capo2DController->GetPortrait("capo_03")->GetGameObject());
     const glm::vec2 to = glm::vec2(camera->WorldToScreenPoint(middle->position));
-    Engine::Input::QueueMouseButton(0, true, from);
-    player.Step();
-    for (int i = 1; i <= 8; ++i) {
-        Engine::Input::QueueMouseMove(from + (to - from) * (static_cast<float>(i) / 8.0f));
-        player.Step();
-    }
+    BattleFixtures::MouseDragTo(player, from, to);
     EXPECT_TRUE(arena->m_Capo2DController->m_CapoIconDrag->GetGameObject()->ActiveSelf()) << "the drag image follows the pointer";
-    Engine::Input::QueueMouseButton(0, false, to);
-    player.StepFrames(2);
+    BattleFixtures::MouseRelease(player, to);
     arena->SpawnAttackerInPosition("capo_01", {0, 0});
     player.RunFor(0.5);
     EXPECT_EQ("capo_03", middle->capoId);

@@ -25,6 +25,7 @@
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/menu/MenuController.h"
 #include "tests/e2e/ClientOnLoopback.h"
+#include "tests/battle/support/TipTaps.h"
 #include "tools/devserver/Faults.h"
 
 namespace {
@@ -61,14 +62,7 @@ protected:
                         "the guardians screen over its arena"));
         player->StepFrames(40, kFrame);
         // The screen's first-time tip is tapped away, as a person would.
-        for (int taps = 0; taps < 20 && SpeechBoxTaps::AnyOpen(); ++taps) {
-            const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
-            Engine::Input::QueueMouseButton(0, true, centre);
-            player->StepFrames(2, kFrame);
-            Engine::Input::QueueMouseButton(0, false, centre);
-            player->StepFrames(20, kFrame);
-        }
-        ASSERT_FALSE(SpeechBoxTaps::AnyOpen()) << "the tip closes on taps";
+        ASSERT_NO_FATAL_FAILURE(BattleFixtures::TapTipsAway(*player, kFrame));
         player->StepFrames(4, kFrame);
         ui = defense->defenseManagerUI.Get();
         ASSERT_TRUE(ui);

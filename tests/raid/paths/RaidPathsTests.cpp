@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/tutorial/tips/TutorialService.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
@@ -58,6 +59,8 @@ TEST_F(RaidPaths, StartUpMidRaidFightsTheGatePlaysTheLapAndReturnsToTheOwnBoardO
     ASSERT_TRUE(Run([] { return TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat(); }, "the gate battle", 120));
     ASSERT_TRUE(Run([raid] { return raid->gateDefeated && !TriggerBattle::Instance()->InCombat(); }, "the gate won", 240));
     EXPECT_EQ(1u, Count("POST raid/combat/gate"));
+    ASSERT_TRUE(DV::ServerMediation::TutorialService::Instance()->state());
+    EXPECT_TRUE(DV::ServerMediation::TutorialService::Instance()->state()->IsTutoCleared("ft_gate_battle")) << "the gate arena's tip, seen once";
     ASSERT_TRUE(Run([this] { return Count("GET raid/next-move") >= 1; }, "a raid move", 120));
     ASSERT_TRUE(Run([] { return RaidBarPlayerRaidedInfo::IsAlive() && RaidBarPlayerRaidedInfo::Instance()->IsOpen(); }, "the raid bar"));
 

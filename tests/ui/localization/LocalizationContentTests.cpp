@@ -77,6 +77,15 @@ NamedKeys FindNamedKeys() {
             for (std::sregex_iterator it(text.begin(), text.end(), taskKey), end; it != end; ++it)
                 named.keys.emplace((*it)[1], where);
     }
+    // The player titles of the test states and the stand-in's answers are shown as they stand.
+    const std::regex fixtureTitle(R"re("title[123]"\s*:\s*"([^"]+)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(root / "tests" / "fixtures")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string text = ReadFile(entry.path());
+        const std::string where = fs::relative(entry.path(), root).string();
+        for (std::sregex_iterator it(text.begin(), text.end(), fixtureTitle), end; it != end; ++it)
+            named.keys.emplace((*it)[1], where);
+    }
     const std::regex codeKey(
         R"re("((?:Btn|Txt|Tx|txt|TileDesc|TileTitle|Popup|ERR|WAR|Task|Tab|Battle|Cons|Desc|Loading|PlayerProfile|Dices|Capo|CapoRarity|CatchPhrase)_[A-Za-z0-9_{}]*)")re");
     for (const char* folder : {"src", "app"}) {
@@ -125,6 +134,7 @@ TEST_F(LocalizationContentTest, EveryKeyTheContentAndTheCodeNameHasItsThreeTexts
     EXPECT_TRUE(named.keys.contains("TileDesc_RAID"));
     EXPECT_TRUE(named.keys.contains("Popup_PlayerProfile_SocialMode"));
     EXPECT_TRUE(named.keys.contains("Title3_24"));
+    EXPECT_TRUE(named.keys.contains("title_king"));
     for (Language language : {Language::English, Language::Spanish, Language::German}) {
         service->SetLanguage(language);
         for (const auto& [key, where] : named.keys) {
