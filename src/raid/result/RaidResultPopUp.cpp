@@ -158,10 +158,10 @@ void RaidResultPopUp::OfferDoubleReward(bool wanted) {
     currentExtraFeatureID.clear();
     raidRewardEFC = nullptr;
     using ServerMediation::ExtraFeatureService;
-    if (ExtraFeatureService::IsAlive())
-        if (const Model::ExtraFeatureState* state = ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(Model::ExtraFeatureTypes::moreRaidReward))
-            currentExtraFeatureID = std::string(Model::TextOrEmpty(state->id));
-    if (!currentExtraFeatureID.empty() && ServerMediation::ConfigMediationService::IsAlive())
+    // The scene's service, found on first use.
+    if (const Model::ExtraFeatureState* state = ExtraFeatureService::Instance()->GetExtraFeatureStateOfType(Model::ExtraFeatureTypes::moreRaidReward))
+        currentExtraFeatureID = std::string(Model::TextOrEmpty(state->id));
+    if (!currentExtraFeatureID.empty())
         raidRewardEFC = ServerMediation::ConfigMediationService::Instance()->GetExtraFeatureConfig(ServerMediation::ConfigId(currentExtraFeatureID));
     const bool offered = wanted && raidRewardEFC && raidRewardEFC->Active;
     if (offered)
@@ -183,20 +183,21 @@ void RaidResultPopUp::OnDoubleReward() {
     ServerMediation::ExtraFeatureController::Instance()->ActionExtraFeature(
             [life, id] {
                 RaidResultPopUp* self = life.Get();
-                if (!self || !ServerMediation::ExtraFeatureService::IsAlive()) return;
+                if (!self) return;
                 // Paid: the loot is doubled once, so neither offer stays.
                 if (Engine::Button* lap = self->tryAgain.Get()) lap->GetGameObject()->SetActive(false);
                 if (ButtonComp* doubling = self->btnDoubleReward.Get()) doubling->GetGameObject()->SetActive(false);
+                self->waiting = true;
                 ServerMediation::ExtraFeatureService::Instance()->ConsumeMoreRaidReward(id, [life, id](const Model::RefList<Model::RewardData>& rewards) {
                     RaidResultPopUp* popup = life.Get();
+                    if (popup) popup->waiting = false;
                     std::string listed;
                     if (rewards)
                         for (const auto& reward : *rewards)
                             if (reward)
                                 listed += std::string(Model::TextOrEmpty(reward->SubType)) + ":" + std::to_string(Whole(reward->Amount)) + " ";
                     Engine::Debug::Log("** " + listed + "--- rewardTypeId " + id);
-                    if (!popup) return;
-                    popup->ShowDoubledRewards(rewards);
+                    if (popup && rewards) popup->ShowDoubledRewards(rewards);
                 });
             },
             id);

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs/Settings.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
 #include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/result/RaidResultView_Controller.h"
 #include "src/raid/service/RaidMediationService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "tests/e2e/ClientSetupFixture.h"
@@ -35,6 +38,15 @@ protected:
     size_t Count(const std::string& line) const {
         const auto lines = Lines();
         return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    static RaidResultPopUp* OpenResult() {
+        RaidResultPopUp* popup = RaidResultView_Controller::IsAlive() ? RaidResultView_Controller::Instance()->raidResultPopup.Get() : nullptr;
+        return popup && popup->shown ? popup : nullptr;
+    }
+    size_t Requests(std::string_view ending) const {
+        size_t count = 0;
+        for (const auto& request : server->Requests()) count += request.path.ends_with(ending) ? 1 : 0;
+        return count;
     }
     static bool OnOwnBoard() {
         return !State().InRaidMode && BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading && BoardControllerRaid::IsAlive() &&
@@ -176,6 +188,42 @@ TEST_F(RaidPaths, AFailedMoveAndEndShowTheRetryDialogKeepInputBlockedAndApplyEac
     for (size_t i = 3; i < turns.size(); ++i) EXPECT_EQ("currentTurn=" + std::to_string(i - 1), turns[i]);
     EXPECT_EQ(2u, Count("POST raid/end-raid")) << "the refused end, then its retry";
     EXPECT_FALSE(State().InRaidMode);
+}
+
+TEST_F(RaidPaths, TheDoubleRewardPaidByAnAdGivesTheLapsLootAgainAndTheEndRaidTheLootOnce) {
+    // The rewarded videos play.
+    Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
+    struct Unset {
+        ~Unset() { Engine::Settings::ClearOverride(DV::AdsWiring::kAppKeySetting); }
+    } unset;
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2});
+    ASSERT_TRUE(Run([] { return OpenResult() != nullptr; }, "the result pop-up", 900));
+    const int64_t scBefore = State().CurrencyState->SoftCurrency;
+    RaidResultPopUp* popup = OpenResult();
+    ASSERT_TRUE(popup->DoubleRewardShown()) << "a lap's end offers the doubling";
+    const DV::Model::RaidState* raid = RaidMediationService::Instance()->RaidState();
+    int64_t loot = 0;
+    for (const auto& reward : *raid->rewards)
+        if (DV::Model::TextOrEmpty(reward->SubType) == "sc") loot += static_cast<int64_t>(reward->Amount);
+    ASSERT_GT(loot, 0);
+    const std::string shownLoot = popup->textSC->GetText();
+    popup->btnDoubleReward->button->onClick.Invoke();
+    ASSERT_TRUE(Run([popup] { return popup->sentEvent; }, "the doubled loot", 120));
+    EXPECT_FALSE(popup->DoubleRewardShown()) << "the loot is doubled once";
+    EXPECT_FALSE(popup->tryAgain->GetGameObject()->ActiveSelf()) << "no extra lap after the doubling";
+    EXPECT_EQ(shownLoot, popup->textSC->GetText()) << "the answer's amounts: the lap's loot again";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("--- rewardTypeId moreRaidReward"));
+    EXPECT_EQ(scBefore + loot, State().CurrencyState->SoftCurrency) << "the doubling gave the loot";
+    ASSERT_TRUE(Run([] { return !State().InRaidMode; }, "the raid's end", 120));
+    EXPECT_EQ(scBefore + 2 * loot, State().CurrencyState->SoftCurrency) << "and the end gave it once more";
+    EXPECT_EQ(1u, Requests("extra-feature/more-raid-reward"));
+    EXPECT_EQ(1u, Count("POST raid/end-raid"));
+    // Both reach analytics: the paid doubling, then the end's loot.
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("purchase_type=in_game_currency action_id=moreRaidReward cost_currency_id_1=ad"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("purchase_type=in_game_action action_id=raidReward credit_currency_id_1=sc credit_currency_amount_1=" +
+                                              std::to_string(loot)));
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
 }
 
 }  // namespace
