@@ -387,6 +387,8 @@ void AutomaticPlayer::PressWhenShown() {
                    [] { return !DialogOnScreen(); });
     PressOnceShown(m_RaidRetreatId, RaidStep::RetreatButton, "Raid: the automatic player confirms the retreat", "the result's retreat button",
                    [] { return !DialogOnScreen(); });
+    PressOnceShown(m_RaidTricksterId, RaidStep::TricksterButton, "Raid: the automatic player reads on past the trickster's decoy",
+                   "the trickster pop-up's continue", [] { return !DialogOnScreen(); });
     PlayBattles();
 }
 
@@ -452,7 +454,7 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
                             (m_CardReclaimId < 0 && CardReclaimButton()) || (m_CardDiscardId < 0 && CardDiscardButton()) ||
                             (m_BundleId < 0 && BundlePopUpButton()) ||
                             (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
-                            (m_RaidRetreatId < 0 && RaidStep::RetreatButton());
+                            (m_RaidRetreatId < 0 && RaidStep::RetreatButton()) || (m_RaidTricksterId < 0 && RaidStep::TricksterButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 

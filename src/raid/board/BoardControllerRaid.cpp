@@ -146,9 +146,13 @@ void BoardControllerRaid::LandOnBank() {
         if (m_Dice) m_Dice->Hide();
         DefeatedByNoEnergy();
     } else if (state && state->tricksterThisLap) {
-        // The trickster protects the bank this lap: its decoy, no battle.
+        // The trickster protects the bank this lap: its decoy, no battle; the dice come back once its
+        // pop-up is confirmed.
+        Engine::Ref<BoardControllerRaid> life(this);
         if (TricksterViewController::IsAlive())
-            TricksterViewController::Instance()->ShowTricksterPopup();
+            TricksterViewController::Instance()->ShowTricksterPopup([life] {
+                if (BoardControllerRaid* self = life.Get()) self->Unprotect();
+            });
         else
             Unprotect();
     } else {
@@ -315,6 +319,8 @@ Engine::Routine BoardControllerRaid::_ExitRaid(bool success) {
         }
     }
     m_ExitQueued = false;
+    // The raid is over: a block its last landing left (the bank of a raid the move ended) goes with it.
+    Unprotect();
     if (success) {
         if (const auto* n = N(); n && n->Screens) {
             n->Screens->CheckForNewCapos();

@@ -22,8 +22,10 @@ void ContextQueueService::CreateRunners() {
 }
 
 void ContextQueueService::Start() {
-    m_ContextSubscription =
-        TransitionController::Instance()->OnChangeGameContext.Add(this, [this](GameContext context) { SetContext(context); });
+    TransitionController* transitions = TransitionController::Instance();
+    m_ContextSubscription = transitions->OnChangeGameContext.Add(this, [this](GameContext context) { SetContext(context); });
+    // A context entered before this queue existed (a start-up inside a raid) is the queue's too.
+    if (transitions->CurrentGameContext() != currentContext) SetContext(transitions->CurrentGameContext());
 }
 
 void ContextQueueService::OnDestroy() {

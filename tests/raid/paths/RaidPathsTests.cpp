@@ -9,6 +9,7 @@
 
 #include "platform/prefs/Settings.h"
 #include "src/ads/wiring/AdsWiring.h"
+#include "src/board/tricksters/TricksterViewController.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
@@ -16,7 +17,9 @@
 #include "src/raid/result/RaidResultView_Controller.h"
 #include "src/raid/service/RaidMediationService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientSetupFixture.h"
+#include "tools/devserver/play/PlayRules.h"
 
 namespace {
 
@@ -26,6 +29,37 @@ using DV::Pipeline::BoardReset;
 using DV::ServerMediation::RaidMediationService;
 
 constexpr const char* kInRaid = "gamestate_in_raid.json";
+constexpr int64_t kBankTile = 10;  // board_01's bank, before its raid tile (15)
+
+// The tile whose first raid roll of the stand-in (seed 7, the raid's salt 7) lands on the bank.
+int64_t OneRollBeforeTheBank() {
+    const std::array<int, 2> roll = DevServer::RollDice(7 + 7, 0);
+    return (kBankTile - roll[0] - roll[1] + 40) % 40;
+}
+
+// A kept raid on the first target past its gate, at `tile`, with the player's capos at `energy`.
+void KeepRaidAt(boost::json::object& game, int64_t tile, int energy, bool trickster) {
+    boost::json::object raid;
+    raid["turn"] = 0;
+    raid["raidedPlayer"] = "dv-raid-target-01";
+    raid["boardId"] = "board_01";
+    raid["playerAtTile"] = tile;
+    raid["housing"] = boost::json::array();
+    raid["businesses"] = boost::json::array();
+    boost::json::array capos;
+    if (const auto* owned = game.if_contains("capos"))
+        for (const auto& capo : owned->as_array())
+            capos.push_back(boost::json::object{{"id", capo.as_object().at("id")}, {"level", capo.as_object().at("level")},
+                                                {"energy", energy}, {"energySpent", 0}, {"dead", false}});
+    raid["capos"] = std::move(capos);
+    raid["gateDefeated"] = true;
+    raid["lapEnded"] = false;
+    raid["tricksterThisLap"] = trickster;
+    raid["rewards"] = boost::json::array{boost::json::object{{"type", "currency"}, {"subType", "sc"}, {"amount", 400}}};
+    raid["bank"] = boost::json::object{{"level", 1}, {"status", 0}, {"defenseTeam", boost::json::array()}};
+    game["inRaid"] = true;
+    game["raid"] = std::move(raid);
+}
 
 class RaidPaths : public ClientSetupTest {
 protected:
@@ -224,6 +258,43 @@ TEST_F(RaidPaths, TheDoubleRewardPaidByAnAdGivesTheLapsLootAgainAndTheEndRaidThe
     EXPECT_TRUE(logs.Sink().ContainsSubstring("purchase_type=in_game_action action_id=raidReward credit_currency_id_1=sc credit_currency_amount_1=" +
                                               std::to_string(loot)));
     ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+}
+
+TEST_F(RaidPaths, TheTrickstersLapShowsTheDecoyOnTheBankFightsNothingAndTheDiceComeBack) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepRaidAt(*s.gameState, OneRollBeforeTheBank(), 5, true); }));
+    StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2});
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 120));
+    int returns = 0;
+    BoardControllerRaid::Instance()->OnReturnedFromRaid.Add([&returns] { ++returns; });
+    ASSERT_TRUE(Run([] { return RaidMediationService::Instance()->RaidState()->playerAtTile == kBankTile; }, "the landing on the bank", 120));
+    ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("Raid: the automatic player reads on past the trickster's decoy"); },
+                    "the trickster's pop-up", 120));
+    // Past the decoy the dice roll on to the lap's end.
+    ASSERT_TRUE(Run([this] { return Count("GET raid/next-move") >= 2; }, "the move after the decoy", 120));
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+    EXPECT_EQ(0u, Count("POST raid/combat/bank")) << "the trickster's bank is not fought";
+    EXPECT_FALSE(RaidMediationService::Instance()->RaidState() && RaidMediationService::Instance()->RaidState()->bankDefeated);
+    EXPECT_EQ(1u, Count("POST raid/end-raid"));
+    EXPECT_EQ(1, returns);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "nothing left blocked";
+}
+
+TEST_F(RaidPaths, AMoveThatEndsTheRaidOnTheBankLeavesThroughTheRetreatWithoutAnEndRaid) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    // No capo can fight the bank: the stand-in ends the raid with the move that lands there.
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepRaidAt(*s.gameState, OneRollBeforeTheBank(), 0, false); }));
+    StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2});
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 120));
+    int returns = 0;
+    BoardControllerRaid::Instance()->OnReturnedFromRaid.Add([&returns] { ++returns; });
+    ASSERT_TRUE(Run([] { return !State().InRaidMode; }, "the move's end of the raid", 120));
+    EXPECT_FALSE(server->Player().Get().gameState->contains("raid")) << "the stand-in ended the raid with the move";
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+    EXPECT_EQ((std::vector<std::string>{"GET raid/raid-state", "GET raid/next-move"}), Lines()) << "no battle and no end-raid after the end";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Raid: the automatic player confirms the retreat"));
+    EXPECT_EQ(1, returns);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
 }
 
 }  // namespace
