@@ -17,6 +17,7 @@
 #include "src/raid/service/RaidMediationService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
+#include "src/ui/queue/ContextQueueService.h"
 
 namespace DV::ViewController {
 
@@ -122,6 +123,12 @@ void BoardControllerRaid::BoardInitSetup() {
                 break;
             }
     if (const auto* n = N(); n && n->Screens) n->Screens->RefreshCurrencies();
+    // A raid resumed at start-up entered its context before the pop-up queue existed: the raided
+    // board's pop-ups (the trickster's, the result) queue in it.
+    if (TransitionController::IsAlive()) {
+        const GameContext context = TransitionController::Instance()->CurrentGameContext();
+        if (ContextQueueService::Instance()->CurrentContext() != context) ContextQueueService::Instance()->SetContext(context);
+    }
     OnRaidBoardLoaded.Invoke();
     InitialBoardLand();
 }

@@ -22,10 +22,8 @@ void ContextQueueService::CreateRunners() {
 }
 
 void ContextQueueService::Start() {
-    TransitionController* transitions = TransitionController::Instance();
-    m_ContextSubscription = transitions->OnChangeGameContext.Add(this, [this](GameContext context) { SetContext(context); });
-    // A context entered before this queue existed (a start-up inside a raid) is the queue's too.
-    if (transitions->CurrentGameContext() != currentContext) SetContext(transitions->CurrentGameContext());
+    m_ContextSubscription =
+        TransitionController::Instance()->OnChangeGameContext.Add(this, [this](GameContext context) { SetContext(context); });
 }
 
 void ContextQueueService::OnDestroy() {
