@@ -391,6 +391,8 @@ void AutomaticPlayer::PressWhenShown() {
                    [] { return !DialogOnScreen(); });
     PressOnceShown(m_RaidRetreatId, RaidStep::RetreatButton, "Raid: the automatic player confirms the retreat", "the result's retreat button",
                    [] { return !DialogOnScreen(); });
+    PressOnceShown(m_RaidTricksterId, RaidStep::TricksterButton, "Raid: the automatic player reads on past the trickster's decoy",
+                   "the trickster pop-up's continue", [] { return !DialogOnScreen(); });
     PlayBattles();
 }
 
@@ -457,7 +459,7 @@ std::optional<double> AutomaticPlayer::UpdateDueIn() const {
                             (m_BundleId < 0 && BundlePopUpButton()) ||
                             (m_RaidDiceId < 0 && RaidStep::DiceButton()) || (m_RaidLobbyId < 0 && RaidStep::LobbyTargetButton()) ||
                             (m_RaidedId < 0 && RaidStep::RaidedConfirmButton()) || (m_RaidEndId < 0 && RaidStep::EndRaidButton()) ||
-                            (m_RaidRetreatId < 0 && RaidStep::RetreatButton());
+                            (m_RaidRetreatId < 0 && RaidStep::RetreatButton()) || (m_RaidTricksterId < 0 && RaidStep::TricksterButton());
     return unanswered ? std::optional<double>(0.0) : std::nullopt;
 }
 

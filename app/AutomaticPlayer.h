@@ -130,6 +130,7 @@ private:
     int m_CardReclaimId = -1, m_CardDiscardId = -1;                             // the drawn card's actions
     int m_BundleId = -1;                                                        // the bundle pop-up's buy or close
     int m_RaidDiceId = -1, m_RaidEndId = -1, m_RaidRetreatId = -1, m_RaidLobbyId = -1, m_RaidedId = -1;  // the raid's presses
+    int m_RaidTricksterId = -1;                                                  // the trickster pop-up's continue
     int m_FightId = -1, m_ResultsId = -1;                                        // the battles' presses
     bool m_TapBusiness = false;           // at a gameplay start: the fightable business under the token
     Engine::RunningRoutine m_Formation;  // the formation being played

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Selectable.h"
 #include "src/battle/system/TriggerBattle.h"
+#include "src/board/tricksters/TricksterViewController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/dice/DiceControllerRaid.h"
@@ -11,6 +12,7 @@
 #include "src/raid/lobby/RaidSocialController.h"
 #include "src/raid/result/RaidResultView_Controller.h"
 #include "src/raid/suffered/RaidedNotifications.h"
+#include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 
 namespace RaidStep {
@@ -49,6 +51,7 @@ Engine::Button* DiceButton() {
     if (!board->Active() || board->Busy()) return nullptr;
     if (TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat()) return nullptr;
     if (TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
     const DiceUIRaid* ui = DiceControllerRaid::Instance()->diceUI.Get();
     return ui && ui->Shown() ? Usable(ui->btnDiceRoll.Get()) : nullptr;
 }
@@ -80,6 +83,12 @@ Engine::Button* EndRaidButton() {
 Engine::Button* RetreatButton() {
     DV::ViewController::RaidResultPopUp* popup = OpenResult();
     return popup ? Usable(popup->btnConfirmRetrat.Get()) : nullptr;
+}
+
+Engine::Button* TricksterButton() {
+    if (!InRaid() || !TricksterViewController::IsAlive()) return nullptr;
+    PopupTrickster* popup = TricksterViewController::Instance()->tricksterPopup.Get();
+    return popup && !popup->IsClosed() ? Usable(popup->btnContinue.Get()) : nullptr;
 }
 
 }  // namespace RaidStep

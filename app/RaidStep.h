@@ -1,6 +1,6 @@
 #pragma once
-// The automatic player's raid: the raid dice's roll button, and the result pop-up's end-raid and
-// retreat buttons, each when it shows and can be pressed.
+// The automatic player's raid: the raid dice's roll button, the trickster pop-up's continue, and the
+// result pop-up's end-raid and retreat buttons, each when it shows and can be pressed.
 
 namespace Engine {
 class Button;
@@ -21,5 +21,7 @@ Engine::Button* RaidedConfirmButton();
 // The result pop-up's end-raid (success) and confirmation (retreat) buttons while it is open.
 Engine::Button* EndRaidButton();
 Engine::Button* RetreatButton();
+// The trickster pop-up's continue after the bank's decoy on a raided board.
+Engine::Button* TricksterButton();
 
 }  // namespace RaidStep

@@ -130,6 +130,11 @@ Engine::Routine TricksterViewController::Presentation(std::function<void()> comp
     co_await Engine::Wait::Seconds(DecoyShownSeconds);
     if (FakeBank_Presentation* decoy = fakeBankAnim.Get()) decoy->RetireFakeBankAnim();
     co_await Engine::Wait::Seconds(DecoyWithdrawSeconds);
-    if (PopupTrickster* popup = tricksterPopup.Get()) popup->Open(std::move(completionCallback));
+    if (PopupTrickster* popup = tricksterPopup.Get()) {
+        // The raided board's decoy shows in the raid's context.
+        const DV::Model::GameState* state = State();
+        popup->SetContext(state && state->InRaidMode ? GameContext::raid : GameContext::board);
+        popup->Open(std::move(completionCallback));
+    }
     else Engine::Debug::LogError("[Tricksters] no trickster pop-up to open");
 }

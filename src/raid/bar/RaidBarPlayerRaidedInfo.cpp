@@ -1,10 +1,12 @@
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
 
+#include "platform/core/Debug.h"
 #include "src/battle/system/BattleSystem.h"
 #include "src/core/rules/Formulas.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/service/RaidMediationService.h"
+#include "src/startup/pictures/SpriteLoader.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/localization/LanguageDynamicService.h"
 #include "src/ui/localization/LanguageService.h"
@@ -82,10 +84,21 @@ bool RaidBarPlayerRaidedInfo::IsOpen() const {
 }
 
 void RaidBarPlayerRaidedInfo::FillPlayerId(const Model::PlayerProfile* profile) {
-    SetText(txtPlayerName, PlayerName(profile));
-    // The avatar capo stands in for the picture (the picture loader shows only https pictures).
+    const Model::RaidState* raid = BoardControllerRaid::raidState();
     const std::string avatar(profile ? Model::TextOrEmpty(profile->avatar) : std::string_view());
-    SetText(txtAvatar, avatar.find("capo") != std::string::npos ? avatar : std::string());
+    Engine::Debug::Log("MM_FillPlayerId -> " + std::string(raid ? Model::TextOrEmpty(raid->raidedPlayer) : std::string_view()) + " " + avatar);
+    SetText(txtPlayerName, PlayerName(profile));
+    Capos::CapoIconComponent* portrait = targetAvatar.Get();
+    if (!portrait) return;
+    // The avatar capo (or the empty slot) first; a social picture covers it once the checked download is there.
+    portrait->SetSocialImage(false, nullptr);
+    portrait->FillData(avatar.find("capo") != std::string::npos ? avatar : std::string(Startup::AvatarComp::NoAvatar), 0.0f);
+    const std::string uri(profile && profile->displaySocialData ? Model::TextOrEmpty(profile->pictureUri) : std::string_view());
+    if (uri.empty()) return;
+    Startup::SpriteLoader::Instance()->LoadSpriteFromUri(uri, [life = std::weak_ptr<bool>(m_Life), portrait = Engine::Ref(portrait)](auto sprite) {
+        if (life.expired() || !sprite) return;
+        if (Capos::CapoIconComponent* live = portrait.Get()) live->SetSocialImage(true, std::move(sprite));
+    });
 }
 
 void RaidBarPlayerRaidedInfo::IncrementSC(int value) { SetText(txtLoot, Utils::Formulas::ConvertAmountToFormat(value)); }

@@ -1,8 +1,9 @@
 #pragma once
-// The raid bar: the raided player's avatar capo and name, and the loot counter. Shown on a raided board
+// The raid bar: the raided player's picture (or avatar capo) and name, and the loot counter. Shown on a raided board
 // once it is loaded, hidden during its battles and when the board is left. A scene singleton of the
 // gameplay scene; main thread only.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "platform/json/JsonRules.h"
 #include "platform/ui/Graphic.h"
+#include "src/battle/capos/CapoIconComponent.h"
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/core/model/SharedRecords.h"
 
@@ -20,7 +22,7 @@ class RaidBarPlayerRaidedInfo : public SingletonAsComponent<RaidBarPlayerRaidedI
 public:
     Engine::Ref<Engine::GameObject> bar;
     Engine::Ref<Engine::Text> txtPlayerName;
-    Engine::Ref<Engine::Text> txtAvatar;
+    Engine::Ref<Capos::CapoIconComponent> targetAvatar;
     Engine::Ref<Engine::Text> txtLoot;
 
     void CustomAwake() {}
@@ -40,10 +42,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);  // a picture arriving after the bar is gone is dropped
     void Unsubscribe();
     std::vector<std::pair<Engine::Event<>*, Engine::EventToken>> m_Subscriptions;
     Engine::EventToken m_Battle = 0;
 };
-DV_RECORD(RaidBarPlayerRaidedInfo, bar, txtPlayerName, txtAvatar, txtLoot)
+DV_RECORD(RaidBarPlayerRaidedInfo, bar, txtPlayerName, targetAvatar, txtLoot)
 
 }  // namespace DV::ViewController

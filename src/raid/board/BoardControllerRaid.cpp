@@ -17,6 +17,7 @@
 #include "src/raid/service/RaidMediationService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
+#include "src/ui/queue/ContextQueueService.h"
 
 namespace DV::ViewController {
 
@@ -122,6 +123,12 @@ void BoardControllerRaid::BoardInitSetup() {
                 break;
             }
     if (const auto* n = N(); n && n->Screens) n->Screens->RefreshCurrencies();
+    // A raid resumed at start-up entered its context before the pop-up queue existed: the raided
+    // board's pop-ups (the trickster's, the result) queue in it.
+    if (TransitionController::IsAlive()) {
+        const GameContext context = TransitionController::Instance()->CurrentGameContext();
+        if (ContextQueueService::Instance()->CurrentContext() != context) ContextQueueService::Instance()->SetContext(context);
+    }
     OnRaidBoardLoaded.Invoke();
     InitialBoardLand();
 }
@@ -146,9 +153,13 @@ void BoardControllerRaid::LandOnBank() {
         if (m_Dice) m_Dice->Hide();
         DefeatedByNoEnergy();
     } else if (state && state->tricksterThisLap) {
-        // The trickster protects the bank this lap: its decoy, no battle.
+        // The trickster protects the bank this lap: its decoy, no battle; the dice come back once its
+        // pop-up is confirmed.
+        Engine::Ref<BoardControllerRaid> life(this);
         if (TricksterViewController::IsAlive())
-            TricksterViewController::Instance()->ShowTricksterPopup();
+            TricksterViewController::Instance()->ShowTricksterPopup([life] {
+                if (BoardControllerRaid* self = life.Get()) self->Unprotect();
+            });
         else
             Unprotect();
     } else {
@@ -315,6 +326,8 @@ Engine::Routine BoardControllerRaid::_ExitRaid(bool success) {
         }
     }
     m_ExitQueued = false;
+    // The raid is over: a block its last landing left (the bank of a raid the move ended) goes with it.
+    Unprotect();
     if (success) {
         if (const auto* n = N(); n && n->Screens) {
             n->Screens->CheckForNewCapos();

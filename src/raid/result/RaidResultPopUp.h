@@ -1,7 +1,8 @@
 #pragma once
 // The raid's result pop-up: the raided player, what was broken ("{0}/{1}" of the target's buildings), the
-// loot, and the choices: end the raid and collect, buy an extra lap with hard currency (disabled when it
-// cannot be paid or the laps are used up), or, after a lost battle, only a confirmation.
+// loot (coins, diamonds, shards in their slots), and the choices: end the raid and collect, buy an extra
+// lap with hard currency (disabled when it cannot be paid or the laps are used up), double the loot
+// through the more-raid-reward feature (an ad or its price), or, after a lost battle, only a confirmation.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include "platform/json/JsonRules.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "src/board/worldpopup/ButtonComp.h"
 #include "src/core/model/RaidRecords.h"
+#include "src/core/model/configs/StoreConfigs.h"
+#include "src/raid/result/RaidResultSeams.h"
+#include "src/raid/result/ShardsRewards.h"
 #include "src/ui/popups/PopUp.h"
 
 namespace DV::ViewController {
@@ -49,6 +54,9 @@ public:
     Engine::Ref<Engine::GameObject> successBtns;
     Engine::Ref<Engine::Text> extraLapsCounter;
     Engine::Ref<Engine::GameObject> panel;
+    std::vector<Engine::Ref<ShardsRewards>> shardsReward;
+    Engine::Ref<ButtonComp> btnDoubleReward;
+    Engine::Ref<Engine::Text> extraFeatureRaidRewards;  // the doubling's percentage
 
     Engine::Event<> OnConfirmClicked;
     // An extra lap was paid for: the raid goes on.
@@ -57,6 +65,9 @@ public:
     int currentExtraLaps = 0;
     bool shown = false;
     bool waiting = false;  // an answer is awaited
+    std::string currentExtraFeatureID;
+    bool sentEvent = false;
+    Model::Ref<Model::ExtraFeatureConfig> raidRewardEFC;
 
     void Initialization();
     void Clean();
@@ -65,10 +76,14 @@ public:
     void OnEndRaid();
     void OnExtraLap();
     void OnRetreatConfirm();
+    void OnDoubleReward();
+    bool DoubleRewardShown() const;
 
     // The price of the next extra lap: the entry for the laps bought, the last one past the end, 0 without any.
     static int ExtraLapPrice(const std::vector<int32_t>& prices, int bought);
     static bool ExtraLapAvailable(int hc, int price, int bought, int maxLaps);
+    // Must outlive its plugging; null unplugs.
+    static void SetRewardReport(IRaidRewardReport* report);
 
     void PopInVisuals() override;
     void PopOutVisuals() override;
@@ -77,10 +92,13 @@ public:
 
 private:
     void ResetView();
+    void FillLoot(const Model::RefList<Model::RewardData>& rewards);
+    void OfferDoubleReward(bool success);
+    void ShowDoubledRewards(const Model::RefList<Model::RewardData>& rewards);
     std::vector<std::pair<Engine::Button*, Engine::EventToken>> m_Buttons;
 };
 DV_RECORD(RaidResultPopUp, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, textTargetUserId,
           textTargetProfileName, txt_Business, txt_housing, txt_bank, title, textSC, textHC, scContainer, hcContainer, btnConfirm, tryAgain,
-          tryAgainPrice, btnConfirmRetrat, successBtns, extraLapsCounter, panel)
+          tryAgainPrice, btnConfirmRetrat, successBtns, extraLapsCounter, panel, shardsReward, btnDoubleReward, extraFeatureRaidRewards)
 
 }  // namespace DV::ViewController

@@ -101,7 +101,21 @@ public:
     }
 };
 
+class RewardReport final : public ViewController::IRaidRewardReport {
+public:
+    void CreateAndSend_VPGameAction(const std::string& actionId, const Model::RefList<Model::RewardData>& rewards) override {
+        if (ServerMediation::AnalyticsMediationService::IsAlive())
+            ServerMediation::AnalyticsMediationService::Instance()->CreateAndSend_VPGameAction(actionId, rewards);
+    }
+    void CreateAndSend_VPGameCurrency(const std::string& actionId, const std::string& costId, int32_t cost,
+                                      const Model::RefList<Model::RewardData>& rewards) override {
+        if (ServerMediation::AnalyticsMediationService::IsAlive())
+            ServerMediation::AnalyticsMediationService::Instance()->CreateAndSend_VPGameCurrency(actionId, costId, cost, rewards, "");
+    }
+};
+
 StartupRaid g_Startup;
+RewardReport g_RewardReport;
 BoardRaid g_Board;
 HudLoot g_Loot;
 BattleRaid g_Battle;
@@ -118,6 +132,7 @@ void PlugRaid() {
     ServerMediation::RaidStateSource::Set(&service->PositionSource());
     ViewController::Neighbours().raid = &g_Loot;
     BattleWiring::PlugRaid(&g_Battle);
+    ViewController::RaidResultPopUp::SetRewardReport(&g_RewardReport);
 }
 
 void PlugIntoBoardPipeline(Pipeline::BoardPipelineNeighbours& pipeline) {
@@ -131,6 +146,7 @@ void RegisterRaidContent() {
     ComponentRegistry::Register<ViewController::RaidBarPlayerRaidedInfo>("RaidBarPlayerRaidedInfo");
     ComponentRegistry::Register<ViewController::RaidResultView_Controller>("RaidResultView_Controller");
     ComponentRegistry::Register<ViewController::RaidResultPopUp>("RaidResultPopUp");
+    ComponentRegistry::Register<ViewController::ShardsRewards>("ShardsRewards");
 }
 
 namespace {
@@ -186,6 +202,7 @@ void UnplugRaid() {
     BoardStateSource::SetRaidSource(nullptr);
     if (ViewController::Neighbours().raid == &g_Loot) ViewController::Neighbours().raid = nullptr;
     BattleWiring::PlugRaid(nullptr);
+    ViewController::RaidResultPopUp::SetRewardReport(nullptr);
     if (RaidMediationService::IsAlive()) RaidMediationService::Instance()->SetNeighbours({});
     g_Loot.display = nullptr;
 }

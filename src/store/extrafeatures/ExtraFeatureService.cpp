@@ -202,7 +202,12 @@ void ExtraFeatureService::ConsumeMoreRaidReward(const std::string& extraFeatureI
     ServerCom::ServerComService::Instance()->Module_ExtraFeature().ExtraFeatureMoreRaidReward(
         extraFeatureId, [self, done = std::move(completionCallback)](Model::Ref<Model::ExtraFeatureMoreRaidRewardResponse> answer) {
             ExtraFeatureService* service = self.Get();
-            if (!service || !answer) return;
+            if (!service) return;
+            if (!answer) {
+                // Refused: the caller learns it, so what waits on the answer does not wait for ever.
+                if (done) done(std::nullopt);
+                return;
+            }
             service->ApplyFeatureState(answer->playerExtraFeature.get());
             if (GameStateContainer* store = Store()) {
                 store->UpdateServerTime(answer->serverTime);

@@ -65,7 +65,8 @@ public:
     void ConsumeRerollCard(const std::string& extraFeatureId, const std::string& cardId,
                            std::function<void(const std::string&)> completionCallback);
 
-    // Applies the feature's state, server time and wallet; calls back with the answered rewards.
+    // Applies the feature's state, server time and wallet; calls back with the answered rewards, or with
+    // no list when the server refused.
     void ConsumeMoreRaidReward(const std::string& extraFeatureId, std::function<void(const Model::RefList<Model::RewardData>&)> completionCallback);
     // "local", or "raid" in raid mode; the answered boost becomes the pending one of the player state.
     void ConsumeCombatBoost(const std::string& extraFeatureId, std::function<void(Model::Ref<Model::CombatBoostData>)> completionCallback);

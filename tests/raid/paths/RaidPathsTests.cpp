@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs/Settings.h"
+#include "src/ads/wiring/AdsWiring.h"
+#include "src/board/tricksters/TricksterViewController.h"
 #include "src/tutorial/tips/TutorialService.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
 #include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/result/RaidResultView_Controller.h"
 #include "src/raid/service/RaidMediationService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientSetupFixture.h"
+#include "tools/devserver/play/PlayRules.h"
 
 namespace {
 
@@ -24,6 +30,37 @@ using DV::Pipeline::BoardReset;
 using DV::ServerMediation::RaidMediationService;
 
 constexpr const char* kInRaid = "gamestate_in_raid.json";
+constexpr int64_t kBankTile = 10;  // board_01's bank, before its raid tile (15)
+
+// The tile whose first raid roll of the stand-in (seed 7, the raid's salt 7) lands on the bank.
+int64_t OneRollBeforeTheBank() {
+    const std::array<int, 2> roll = DevServer::RollDice(7 + 7, 0);
+    return (kBankTile - roll[0] - roll[1] + 40) % 40;
+}
+
+// A kept raid on the first target past its gate, at `tile`, with the player's capos at `energy`.
+void KeepRaidAt(boost::json::object& game, int64_t tile, int energy, bool trickster) {
+    boost::json::object raid;
+    raid["turn"] = 0;
+    raid["raidedPlayer"] = "dv-raid-target-01";
+    raid["boardId"] = "board_01";
+    raid["playerAtTile"] = tile;
+    raid["housing"] = boost::json::array();
+    raid["businesses"] = boost::json::array();
+    boost::json::array capos;
+    if (const auto* owned = game.if_contains("capos"))
+        for (const auto& capo : owned->as_array())
+            capos.push_back(boost::json::object{{"id", capo.as_object().at("id")}, {"level", capo.as_object().at("level")},
+                                                {"energy", energy}, {"energySpent", 0}, {"dead", false}});
+    raid["capos"] = std::move(capos);
+    raid["gateDefeated"] = true;
+    raid["lapEnded"] = false;
+    raid["tricksterThisLap"] = trickster;
+    raid["rewards"] = boost::json::array{boost::json::object{{"type", "currency"}, {"subType", "sc"}, {"amount", 400}}};
+    raid["bank"] = boost::json::object{{"level", 1}, {"status", 0}, {"defenseTeam", boost::json::array()}};
+    game["inRaid"] = true;
+    game["raid"] = std::move(raid);
+}
 
 class RaidPaths : public ClientSetupTest {
 protected:
@@ -36,6 +73,15 @@ protected:
     size_t Count(const std::string& line) const {
         const auto lines = Lines();
         return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    static RaidResultPopUp* OpenResult() {
+        RaidResultPopUp* popup = RaidResultView_Controller::IsAlive() ? RaidResultView_Controller::Instance()->raidResultPopup.Get() : nullptr;
+        return popup && popup->shown ? popup : nullptr;
+    }
+    size_t Requests(std::string_view ending) const {
+        size_t count = 0;
+        for (const auto& request : server->Requests()) count += request.path.ends_with(ending) ? 1 : 0;
+        return count;
     }
     static bool OnOwnBoard() {
         return !State().InRaidMode && BoardReset::IsAlive() && !BoardReset::Instance()->busyLoading && BoardControllerRaid::IsAlive() &&
@@ -179,6 +225,79 @@ TEST_F(RaidPaths, AFailedMoveAndEndShowTheRetryDialogKeepInputBlockedAndApplyEac
     for (size_t i = 3; i < turns.size(); ++i) EXPECT_EQ("currentTurn=" + std::to_string(i - 1), turns[i]);
     EXPECT_EQ(2u, Count("POST raid/end-raid")) << "the refused end, then its retry";
     EXPECT_FALSE(State().InRaidMode);
+}
+
+TEST_F(RaidPaths, TheDoubleRewardPaidByAnAdGivesTheLapsLootAgainAndTheEndRaidTheLootOnce) {
+    // The rewarded videos play.
+    Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
+    struct Unset {
+        ~Unset() { Engine::Settings::ClearOverride(DV::AdsWiring::kAppKeySetting); }
+    } unset;
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2});
+    ASSERT_TRUE(Run([] { return OpenResult() != nullptr; }, "the result pop-up", 900));
+    const int64_t scBefore = State().CurrencyState->SoftCurrency;
+    RaidResultPopUp* popup = OpenResult();
+    ASSERT_TRUE(popup->DoubleRewardShown()) << "a lap's end offers the doubling";
+    const DV::Model::RaidState* raid = RaidMediationService::Instance()->RaidState();
+    int64_t loot = 0;
+    for (const auto& reward : *raid->rewards)
+        if (DV::Model::TextOrEmpty(reward->SubType) == "sc") loot += static_cast<int64_t>(reward->Amount);
+    ASSERT_GT(loot, 0);
+    const std::string shownLoot = popup->textSC->GetText();
+    popup->btnDoubleReward->button->onClick.Invoke();
+    ASSERT_TRUE(Run([popup] { return popup->sentEvent; }, "the doubled loot", 120));
+    EXPECT_FALSE(popup->DoubleRewardShown()) << "the loot is doubled once";
+    EXPECT_FALSE(popup->tryAgain->GetGameObject()->ActiveSelf()) << "no extra lap after the doubling";
+    EXPECT_EQ(shownLoot, popup->textSC->GetText()) << "the answer's amounts: the lap's loot again";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("--- rewardTypeId moreRaidReward"));
+    EXPECT_EQ(scBefore + loot, State().CurrencyState->SoftCurrency) << "the doubling gave the loot";
+    ASSERT_TRUE(Run([] { return !State().InRaidMode; }, "the raid's end", 120));
+    EXPECT_EQ(scBefore + 2 * loot, State().CurrencyState->SoftCurrency) << "and the end gave it once more";
+    EXPECT_EQ(1u, Requests("extra-feature/more-raid-reward"));
+    EXPECT_EQ(1u, Count("POST raid/end-raid"));
+    // Both reach analytics: the paid doubling, then the end's loot.
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("purchase_type=in_game_currency action_id=moreRaidReward cost_currency_id_1=ad"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("purchase_type=in_game_action action_id=raidReward credit_currency_id_1=sc credit_currency_amount_1=" +
+                                              std::to_string(loot)));
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+}
+
+TEST_F(RaidPaths, TheTrickstersLapShowsTheDecoyOnTheBankFightsNothingAndTheDiceComeBack) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepRaidAt(*s.gameState, OneRollBeforeTheBank(), 5, true); }));
+    StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2});
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 120));
+    int returns = 0;
+    BoardControllerRaid::Instance()->OnReturnedFromRaid.Add([&returns] { ++returns; });
+    ASSERT_TRUE(Run([] { return RaidMediationService::Instance()->RaidState()->playerAtTile == kBankTile; }, "the landing on the bank", 120));
+    ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("Raid: the automatic player reads on past the trickster's decoy"); },
+                    "the trickster's pop-up", 120));
+    // Past the decoy the dice roll on to the lap's end.
+    ASSERT_TRUE(Run([this] { return Count("GET raid/next-move") >= 2; }, "the move after the decoy", 120));
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+    EXPECT_EQ(0u, Count("POST raid/combat/bank")) << "the trickster's bank is not fought";
+    EXPECT_FALSE(RaidMediationService::Instance()->RaidState() && RaidMediationService::Instance()->RaidState()->bankDefeated);
+    EXPECT_EQ(1u, Count("POST raid/end-raid"));
+    EXPECT_EQ(1, returns);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "nothing left blocked";
+}
+
+TEST_F(RaidPaths, AMoveThatEndsTheRaidOnTheBankLeavesThroughTheRetreatWithoutAnEndRaid) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(kInRaid));
+    // No capo can fight the bank: the stand-in ends the raid with the move that lands there.
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepRaidAt(*s.gameState, OneRollBeforeTheBank(), 0, false); }));
+    StartGame({.moves = 1, .movePause = 0.5, .choicePause = 0.2});
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 120));
+    int returns = 0;
+    BoardControllerRaid::Instance()->OnReturnedFromRaid.Add([&returns] { ++returns; });
+    ASSERT_TRUE(Run([] { return !State().InRaidMode; }, "the move's end of the raid", 120));
+    EXPECT_FALSE(server->Player().Get().gameState->contains("raid")) << "the stand-in ended the raid with the move";
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 600));
+    EXPECT_EQ((std::vector<std::string>{"GET raid/raid-state", "GET raid/next-move"}), Lines()) << "no battle and no end-raid after the end";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Raid: the automatic player confirms the retreat"));
+    EXPECT_EQ(1, returns);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A raid in the whole client's hidden window on software OpenGL, from a player state in raid: the raided
-// board with the raid bar (the target's name and the loot), the raid dice, and the result pop-up with the
-// loot, the broken buildings and its buttons. DV_RAID_SCREENSHOT names a PNG of the open result pop-up.
+// board with the raid bar (the target's portrait, name and loot), the raid dice, and the result pop-up with
+// the loot, the broken buildings and its buttons, the doubling among them. DV_RAID_SCREENSHOT names a PNG of the open result pop-up.
 
 #include <cstdlib>
 #include <string>
@@ -9,7 +9,9 @@
 
 #include "app/AutomaticPlayer.h"
 #include "app/ClientSetup.h"
+#include "platform/prefs/Settings.h"
 #include "platform/ui/Selectable.h"
+#include "src/ads/wiring/AdsWiring.h"
 #include "src/core/services/GameStateService.h"
 
 #include "src/raid/bar/RaidBarPlayerRaidedInfo.h"
@@ -27,6 +29,8 @@ constexpr double kFrame = 1.0 / 60.0;
 class RaidWindow : public ClientBoot::WindowClient {
 protected:
     void SetUp() override {
+        // The rewarded videos play, so the doubling is offered.
+        Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "window-app-key");
         frame = kFrame;
         ASSERT_NO_FATAL_FAILURE(OpenWindow(270, 480));
         ASSERT_NO_FATAL_FAILURE(StartServer("dv-raid-window", [](DevServer::ServerOptions& options) {
@@ -34,6 +38,10 @@ protected:
         }));
         ASSERT_NO_FATAL_FAILURE(BootClient());
         AttachWindow();
+    }
+    void TearDown() override {
+        ClientBoot::WindowClient::TearDown();
+        Engine::Settings::ClearOverride(DV::AdsWiring::kAppKeySetting);
     }
 };
 
@@ -56,6 +64,9 @@ TEST_F(RaidWindow, TheRaidedBoardShowsItsBarAndTheLapEndsInTheResultPopUp) {
     EXPECT_NE("", popup->textSC->GetText());
     EXPECT_EQ(bar->txtLoot->GetText(), popup->textSC->GetText()) << "the pop-up shows the loot the bar counted";
     EXPECT_NE(std::string::npos, popup->txt_housing->GetText().find("/15"));
+    EXPECT_TRUE(popup->DoubleRewardShown()) << "the doubling is offered on a lap's end";
+    EXPECT_TRUE(bar->targetAvatar->GetGameObject()->ActiveInHierarchy()) << "the target's portrait";
+    EXPECT_NE(nullptr, bar->targetAvatar->imageCapoIcon->GetSprite()) << "the avatar capo's art";
     if (const char* path = std::getenv("DV_RAID_SCREENSHOT"); path && *path) {
         std::string error;
         EXPECT_TRUE(window.SaveScreenshot(path, &error)) << error;
