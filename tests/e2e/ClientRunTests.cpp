@@ -797,7 +797,7 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     using DV::ViewController::MenuController;
     using DV::ViewController::ObtainRewardsController;
     StartServer(/*newPlayer=*/true);
-    StartGame({.moves = 3, .movePause = 0.5});
+    StartGame({.moves = 4, .movePause = 0.5});
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves"));
     ASSERT_TRUE(ObtainRewardsController::IsAlive()) << "the gameplay start builds the reveal";
     ASSERT_TRUE(CapoUnlockController::IsAlive()) << "and the new-capo window";
