@@ -27,8 +27,6 @@
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
-#include "src/tutorial/FTUEMediationService.h"
-#include "src/tutorial/interpreter/Steps_Interpreter.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/coordinators/StartupSeams.h"
 #include "src/startup/screens/FTAuthViewController.h"
@@ -495,30 +493,8 @@ void AutomaticPlayer::OnGameplayStart() {
     m_Moves = StartRoutine(PlayMoves());
 }
 
-namespace {
-
-// The tutorial's steps are running for the player, or its end waits for the player's state it has
-// created on the server.
-bool TutorialRunning() {
-    if (!DV::Tutorial::FTUEMediationService::IsAlive()) return false;
-    const DV::Tutorial::FTUEMediationService* tutorial = DV::Tutorial::FTUEMediationService::Instance();
-    if (tutorial->Ending()) return true;
-    const DV::Model::GameState* state = GameStateService::Instance()->GameState();
-    const DV::Steps::Steps_Interpreter* steps = tutorial->m_StepsInterpreter();
-    return state && state->InFTUE && steps && steps->isRunning;
-}
-
-}  // namespace
-
 Engine::Routine AutomaticPlayer::PlayMoves() {
-    for (;;) {
-        // In the tutorial the dice are rolled when its pointer shows them, and a session that plays goes
-        // on to the tutorial's end (its rolls beyond the count) and the player's state it creates.
-        if (m_Options.moves > 0 && TutorialRunning()) {
-            auto asked = Engine::Wait::Until([] { return !TutorialRunning() || HighlightPress::PointsAtTheDice(); });
-            co_await asked;
-        }
-        if (m_MovesMade >= m_Options.moves && !(m_Options.moves > 0 && TutorialRunning())) break;
+    while (m_MovesMade < m_Options.moves) {
         auto pause = Engine::Wait::Seconds(m_Options.movePause);
         co_await pause;
         // The board's end (its pop-up, the button, the next board's request and curtain) covers the dice:

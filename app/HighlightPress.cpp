@@ -22,12 +22,6 @@ bool IsDice(const Engine::RectTransform* target) {
 
 }  // namespace
 
-bool HighlightPress::PointsAtTheDice() {
-    using DV::Steps::HighlightController;
-    return HighlightController::IsAlive() && HighlightController::Instance()->Lifted() &&
-           IsDice(HighlightController::Instance()->currHighlightObject.Get());
-}
-
 void HighlightPress::Update() {
     using DV::Steps::HighlightController;
     Engine::RectTransform* target =

@@ -13,8 +13,6 @@ public:
     // Once per frame.
     void Update();
     int Presses() const { return m_Presses; }
-    // The tutorial's pointer shows the dice button: it asks for a roll.
-    static bool PointsAtTheDice();
 
 private:
     double m_Pause;

@@ -77,8 +77,6 @@ public:
     bool IsReady() const override { return m_IsReady; }
     void MockGameStateResponse(std::function<void(Model::Ref<Model::GameStateResponse>)> completion) override;
     bool FTUEStartedJustNow() const override { return m_FTUEStartedJustNow; }
-    // After the last step, until the player's state created on the server has come back.
-    bool Ending() const { return m_Ending; }
     void FTUEStartedJustNow(bool value) { m_FTUEStartedJustNow = value; }
     // The tutorial flag of the current player state.
     bool InFTUE() const;

@@ -464,24 +464,6 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
-// A session of fewer moves than the tutorial has rolls plays the tutorial to its end all the same: the
-// rolls its pointer asks for, then the player's state created on the server, and no move of its own.
-TEST_F(ClientEndToEnd, ASessionShorterThanTheTutorialPlaysItToItsEnd) {
-    StartServer(/*newPlayer=*/true);
-    StartGame({.moves = 1, .movePause = 0.5});
-    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial", 120.0));
-    EXPECT_EQ(0, automatic->ExitCode());
-    EXPECT_EQ(3, automatic->MovesApplied()) << "the tutorial's three rolls";
-    EXPECT_TRUE(logs.Sink().Contains("##### FTUE END."));
-    EXPECT_FALSE(State().InFTUE);
-    const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature",
-                                            "POST player/game-state"};
-    EXPECT_EQ(expected, Lines()) << "the state created, then nothing more";
-    ASSERT_TRUE(server->Player().Get().gameState);
-    EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
-    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
-}
-
 // The server drops the connection of a move after it went out: the communication dialog opens, nothing
 // is applied; its Retry does not send the move again (the server may have played it) but reloads the
 // state; the automatic player makes the move again and exactly one move is applied, on both sides.
