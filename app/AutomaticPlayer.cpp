@@ -222,6 +222,7 @@ void AutomaticPlayer::Update() {
     if (m_Finished || m_Options.byHand) return;
     PressWhenShown();
     m_SpeechBoxTaps.Update();
+    m_HighlightPress.Update();
 }
 
 namespace {

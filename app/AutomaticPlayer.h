@@ -32,6 +32,7 @@
 #include <string>
 
 #include "app/MoveStep.h"
+#include "app/HighlightPress.h"
 #include "app/SpeechBoxTaps.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<IMoveStep> m_MoveStep = std::make_unique<DiceButtonMoveStep>();
     std::unique_ptr<AutomaticDialogs> m_AutomaticDialogs;
     SpeechBoxTaps m_SpeechBoxTaps{0.6};
+    HighlightPress m_HighlightPress{0.6};
     bool m_Finished = false;
     int m_ExitCode = 0;
     int m_MovesMade = 0;  // moves asked for (an answer may have made one obsolete)

@@ -80,6 +80,26 @@ protected:
         return move;
     }
 
+    // The current step's scripted action of its answer's kind (a move, a housing upgrade, a task claim),
+    // applied as the core API applies it; false when the step scripts none or its answer is unreadable.
+    bool Act() {
+        const auto* step = service->StepContainer().GetStep(service->CurrentStepID());
+        if (!step || step->strResponse.empty()) return false;
+        bool applied = false;
+        if (step->responseType == "PlayerNextMoveResponse") return Move() != nullptr;
+        if (step->responseType == "UpgradeHousingResponse")
+            service->MockUpgradeHouse([&](auto answer) {
+                if (answer) Store().UpdateGameState(*answer);
+                applied = answer != nullptr;
+            });
+        if (step->responseType == "TaskRewardResponse")
+            service->MockClaimTaskReward([&](auto answer) {
+                if (answer) Store().UpdateGameState(*answer);
+                applied = answer != nullptr;
+            });
+        return applied;
+    }
+
     DV::ServerMediation::GameStateContainer& Store() { return *DV::ServerMediation::GameStateService::Instance()->Container(); }
     // The tutorial's state in the store, as the start-up applies it.
     void Apply(const DV::Model::GameStateResponse& state) {
@@ -225,10 +245,14 @@ TEST_F(TutorialService, ARelaunchResumesAfterTheLastCheckpoint) {
 // step's variation when it has one, answers from the replaced step's script, and the snapshot holds
 // no raid state (no raid is part of the tutorial).
 TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
-    struct Row { const char* checkpoint; const char* resumesAt; const char* runs; bool answersAMove; };
+    // `answers`: the answer kind the resumed step scripts ("" for none).
+    struct Row { const char* checkpoint; const char* resumesAt; const char* runs; const char* answers; };
     const Row rows[] = {
-        {"ftue_first_roll", "ftue_second_roll", "ftue_second_roll_resumed", true},
-        {"ftue_second_roll", "ftue_end", "ftue_end", false},
+        {"ftue_first_roll", "ftue_second_roll", "ftue_second_roll_resumed", "PlayerNextMoveResponse"},
+        {"ftue_second_roll", "ftue_third_roll", "ftue_third_roll", "PlayerNextMoveResponse"},
+        {"ftue_third_roll", "ftue_housing_upgrade", "ftue_housing_upgrade", "UpgradeHousingResponse"},
+        {"ftue_housing_upgrade", "ftue_task_claim", "ftue_task_claim", "TaskRewardResponse"},
+        {"ftue_task_claim", "ftue_end", "ftue_end", ""},
     };
     for (const Row& row : rows) {
         Engine::Prefs::Use(nullptr);
@@ -236,12 +260,14 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         Apply(*NewState());
         // Play up to and through the checkpoint, as the player would.
         for (int guard = 0; guard < 20 && service->CurrentStepID() != row.checkpoint; ++guard) {
-            Move();
+            Act();
             Complete();
         }
         ASSERT_EQ(row.checkpoint, service->CurrentStepID());
-        Move();
+        EXPECT_TRUE(Act()) << "every checkpoint scripts its action: " << row.checkpoint;
         const int tile = Store().gameState.PlayerAtTile;
+        const int sc = Store().gameState.CurrencyState->SoftCurrency;
+        const std::string tasks = Engine::Json::Write(*Store().gameState.BoardTasksState);
         EXPECT_EQ(row.resumesAt, Complete());
         const DV::Steps::MockData saved = Snapshot();
         EXPECT_EQ(row.resumesAt, saved.stepID) << row.checkpoint;
@@ -257,6 +283,8 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         EXPECT_EQ(row.resumesAt, service->CurrentStepID()) << row.checkpoint;
         EXPECT_EQ(tile, resumed->playerAtTile) << row.checkpoint;
         Apply(*resumed);
+        EXPECT_EQ(sc, Store().gameState.CurrencyState->SoftCurrency) << "the wallet after the checkpoint's answer: " << row.checkpoint;
+        EXPECT_EQ(tasks, Engine::Json::Write(*Store().gameState.BoardTasksState)) << row.checkpoint;
         service->m_StepsInterpreter()->Run();
         player.StepFrames(2);
         EXPECT_TRUE(logs.Sink().Contains(std::string("##### STEP: ") + row.runs + "  SubSteps: " +
@@ -264,8 +292,10 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
             << row.checkpoint;
         // The answers come from the replaced step, whose script the variation does not have.
         const auto* replaced = service->StepContainer().GetStep(row.resumesAt);
-        EXPECT_EQ(row.answersAMove, !replaced->strResponse.empty()) << row.checkpoint;
-        if (row.answersAMove) {
+        EXPECT_EQ(row.answers, replaced->responseType) << row.checkpoint;
+        EXPECT_EQ(*row.answers == 0, replaced->strResponse.empty()) << row.checkpoint;
+        EXPECT_EQ(*row.answers != 0, Act()) << row.checkpoint;
+        if (std::string(row.answers) == "PlayerNextMoveResponse") {
             DV::Model::PlayerNextMoveResponse expected;
             ASSERT_TRUE(Engine::Json::Read(replaced->strResponse, expected));
             const auto move = Move();

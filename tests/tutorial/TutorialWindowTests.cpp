@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 3, .movePause = 0.5});
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 4, .movePause = 0.5});
     ASSERT_TRUE(automatic);
     // The welcome: the box at the bottom with its narrator, typing.
     ASSERT_TRUE(Run([] { return Dialog::IsAlive() && Dialog::Instance()->IsOpen() && Dialog::Instance()->writing(); }, "the welcome", 120.0));
@@ -71,6 +71,17 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
         }
     }
     ASSERT_TRUE(Run([&] { return highlight->elementClicked; }, "the dice pressed through the pointer"));
+
+    // The house the third roll lands on: its pop-up open, its upgrade button lifted with the pointer;
+    // then the task that upgrade completes, its claim button lifted in the task bar.
+    ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Action"; },
+                    "the housing's upgrade button shown", 120.0));
+    player.StepFrames(8, frame);
+    Shot("tutorial-housing-upgrade");
+    ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "ClaimButton"; },
+                    "the task's claim button shown", 120.0));
+    player.StepFrames(8, frame);
+    Shot("tutorial-task-claim");
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 240.0));
     EXPECT_EQ(0, automatic->ExitCode());

@@ -25,6 +25,7 @@
 #include "src/debug/widgets/TestClicker.h"
 #include "src/debug/widgets/TimeScaleCheat.h"
 #include "src/debug/testcomponents/Temp_Highlight.h"
+#include "src/debug/testcomponents/Tool_ChangeRegion.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
 #include "src/startup/coordinators/IntroCoodinator.h"
 #include "src/tutorial/dialog/Dialog.h"
@@ -74,6 +75,7 @@ void RegisterDebugComponents() {
     ComponentRegistry::Register<DevDebug::DisableInBuild>("DisableInBuild");
     ComponentRegistry::Register<DevDebug::AudioSuscribeToUIButtonFinder>("AudioSuscribeToUIButtonFinder");
     ComponentRegistry::Register<DevDebug::FontFinder>("FontFinder");
+    ComponentRegistry::Register<DevDebug::Tool_ChangeRegion>("Tool_ChangeRegion");
 }
 
 // The preview scenes' commands, on whatever the loaded scenes hold.

@@ -1,5 +1,6 @@
 #include "src/tutorial/wiring/RoutineOwners.h"
 
+#include "platform/core/Debug.h"
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"
 #include "src/battle/arena/CapoArenaSystem.h"
@@ -104,6 +105,18 @@ Steps::SpecificRoutineHooks RoutineOwners(std::function<void(bool)> setDeckClick
         auto* presenter = Live<PresenterController>();
         const Model::GameState* state = ServerMediation::GameStateService::Instance()->GameState();
         if (presenter && state) presenter->PresentSpecific(state->PlayerAtTile, "Tile");
+    };
+    // The housing pop-up over that housing, with its state, as a tap on it opens it.
+    h.OpenUpgradePanelForHousing = [](int index, bool allowCloseBtn) {
+        Housing* housing = HousingAt(index);
+        auto* popUps = Live<BoardPopUpsController>();
+        if (!housing || !popUps) {
+            Engine::Debug::LogError("[Tutorial] The housing pop-up of housing " + std::to_string(index) + " cannot be opened");
+            return;
+        }
+        if (auto* controller = Live<HousingsController>()) controller->upgradingAHousing = false;
+        popUps->OpenPanel(housing, TileInfoType::Housing);
+        for (WorldPopUpHousing* popUp : Engine::Object::FindObjectsOfType<WorldPopUpHousing>(true)) popUp->AllowCloseButton(allowCloseBtn);
     };
     h.WorldPopupHousingCanBeClosed = [](bool closable) {
         for (WorldPopUpHousing* popUp : Engine::Object::FindObjectsOfType<WorldPopUpHousing>(true)) popUp->CanBeClosed(closable);

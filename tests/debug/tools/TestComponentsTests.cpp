@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "src/debug/testcomponents/TestComponents.h"
+#include "src/debug/testcomponents/Tool_ChangeRegion.h"
+#include "src/ui/hud/CurrencyFormatter.h"
 
 namespace {
 
@@ -126,6 +130,45 @@ TEST_F(TestComponents, TriggerKeysOpenAndSwapPopUps) {
     Key(KeyCode::D);
     player->RunFor(0.5, 1.0 / 64.0);
     EXPECT_TRUE(c->shown);
+}
+
+// The culture switch changes the separators the amount formatter shows, and nothing else: an unknown
+// name keeps the current format, and the C library's locale never moves.
+TEST_F(TestComponents, ChangeRegionSetsTheDisplayCulture) {
+    using DV::ViewController::CurrencyFormatter;
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    struct Case {
+        const char* region;
+        bool known;
+        const char* thousands;  // 9,999
+        const char* tenK;       // 10,100
+        const char* millions;   // 2,345,678
+    };
+    const Case cases[] = {
+        {"es-ES", true, "9.999", "10,1 k", "2,3 M"},
+        {"en-US", true, "9,999", "10.1 k", "2.3 M"},
+        {"DE-de", true, "9.999", "10,1 k", "2,3 M"},
+        {"de-CH", true, "9\xE2\x80\x99" "999", "10.1 k", "2.3 M"},
+        {"es-MX", true, "9,999", "10.1 k", "2.3 M"},
+        {"xx-YY", false, "9,999", "10.1 k", "2.3 M"},  // after es-MX: unchanged
+        {"de", true, "9.999", "10,1 k", "2,3 M"},
+        {"es_ES", false, "9.999", "10,1 k", "2,3 M"},  // not a culture name: the German format stays
+        {"", true, "9,999", "10.1 k", "2.3 M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        logs.Sink().Clear();
+        auto* object = Engine::GameObject::Create("Region", nullptr, false);
+        object->AddComponent<DV::DevDebug::Tool_ChangeRegion>()->region = c.region;
+        object->SetActive(true);
+        player->StepFrames(1, 1.0 / 64.0);
+        EXPECT_EQ(c.known ? 0u : 1u, logs.Sink().Count(Engine::LogLevel::Error));
+        EXPECT_EQ(c.thousands, CurrencyFormatter::Formatter(9999));
+        EXPECT_EQ(c.tenK, CurrencyFormatter::Formatter(10100));
+        EXPECT_EQ(c.millions, CurrencyFormatter::Formatter(2345678));
+        EXPECT_EQ(cLocale, std::setlocale(LC_ALL, nullptr));
+        Engine::Object::Destroy(object);
+    }
 }
 
 TEST_F(TestComponents, DisableInBuildHidesItsObject) {

@@ -1,0 +1,50 @@
+#include "app/HighlightPress.h"
+
+#include "app/SpeechBoxTaps.h"
+#include "app/StepInput.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Selectable.h"
+#include "src/tutorial/highlight/HighlightController.h"
+#include "src/ui/widgets/UIReference.h"
+
+namespace {
+
+constexpr int kTries = 20;
+
+bool IsDice(const Engine::RectTransform* target) {
+    if (!UIReference::IsAlive()) return false;
+    const auto& elements = UIReference::Instance()->uiElements;
+    const auto dice = elements.find(UIElement::Dice);
+    return dice != elements.end() && dice->second.Get() == target;
+}
+
+}  // namespace
+
+void HighlightPress::Update() {
+    using DV::Steps::HighlightController;
+    Engine::RectTransform* target =
+        HighlightController::IsAlive() && HighlightController::Instance()->Lifted() ? HighlightController::Instance()->currHighlightObject.Get() : nullptr;
+    const double now = Engine::Time::ScaledTime();
+    if (target != m_Target.Get()) {
+        m_Target = Engine::Ref<Engine::RectTransform>(target);
+        m_Since = now;
+        m_Tries = 0;
+        m_Pressed = false;
+    }
+    if (!target || m_Pressed || m_Tries >= kTries || IsDice(target) || SpeechBoxTaps::AnyShown()) {
+        if (SpeechBoxTaps::AnyShown()) m_Since = now;
+        return;
+    }
+    if (now - m_Since < m_Pause) return;
+    m_Since = now;
+    auto* button = target->GetGameObject()->GetComponent<Engine::Button>();
+    if (!button || !button->GetGameObject()->ActiveInHierarchy() || !button->GetInteractable()) return;
+    ++m_Tries;
+    Engine::Debug::Log("Automatic player: presses " + button->GetName() + ", which the tutorial's pointer shows");
+    if (PressReached(button)) {
+        m_Pressed = true;
+        ++m_Presses;
+    }
+}
