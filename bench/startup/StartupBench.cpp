@@ -219,7 +219,8 @@ double ProcessCpuMs(pid_t pid) {
 
 // The real gameplay scene idle: the client reaches the board, its automatic player waits a minute
 // before its move (a timer pending), and its CPU time is read over five seconds once it has settled.
-// Headless (0) and windowed (1, needs a display: scripts/bench gives it a virtual one).
+// Headless (0) and windowed (1, needs a display: scripts/bench gives it a virtual one). The median of
+// three runs, since the machine may be shared.
 void BM_GameplaySceneIdle(benchmark::State& state) {
     const bool windowed = state.range(0) != 0;
     const char* display = std::getenv("DISPLAY");
@@ -239,7 +240,7 @@ void BM_GameplaySceneIdle(benchmark::State& state) {
     argv.push_back(nullptr);
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    double cpuPerSecond = 0.0;
+    std::vector<double> cpuPerSecond;
     for (auto _ : state) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
@@ -286,14 +287,17 @@ void BM_GameplaySceneIdle(benchmark::State& state) {
         const auto from = Clock::now();
         drain(from + std::chrono::seconds(5));
         const double after = ProcessCpuMs(pid);
-        cpuPerSecond = (after - before) / std::chrono::duration<double>(Clock::now() - from).count();
+        cpuPerSecond.push_back((after - before) / std::chrono::duration<double>(Clock::now() - from).count());
         kill(pid, SIGTERM);
         drain(Clock::now() + std::chrono::seconds(2));
         waitpid(pid, nullptr, 0);
         close(pipeFds[0]);
     }
-    state.counters["cpu_ms_per_s"] = cpuPerSecond;
+    if (!cpuPerSecond.empty()) {
+        std::sort(cpuPerSecond.begin(), cpuPerSecond.end());
+        state.counters["cpu_ms_per_s"] = cpuPerSecond[cpuPerSecond.size() / 2];
+    }
 }
-BENCHMARK(BM_GameplaySceneIdle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplaySceneIdle)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
