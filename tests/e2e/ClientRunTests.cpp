@@ -954,3 +954,17 @@ TEST_F(ClientEndToEnd, AReviveFromTheDetailPopUpFillsTheCaposEnergy) {
     EXPECT_FALSE(restore->GetGameObject()->ActiveInHierarchy()) << "energy again: the button goes";
     EXPECT_FALSE(logs.Sink().ContainsSubstring("ButtonProtectorController: ")) << "one protection per press";
 }
+
+// The gameplay scene at rest, the automatic player waiting for its move and the curtain gone: nothing
+// on the board asks for the next frame, so the frame loop sleeps until the next timer or input.
+TEST_F(ClientEndToEnd, TheGameplaySceneAtRestLetsTheFrameLoopSleep) {
+    StartServer();
+    StartGame({.moves = 1, .movePause = 600.0});
+    ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
+    ASSERT_TRUE(Run([&] { return TransitionController::IsAlive() && !TransitionController::Instance()->CurtainInProgress(); },
+                    "the start-up curtain lifted"));
+    player->RunFor(5.0, kFrame);  // the dice panel's presentation and the board camera settle
+    const std::optional<double> due = player->IdleTimeUntilDue();
+    EXPECT_TRUE(!due || *due > 0.0) << "a component, routine or due source of the board asks for every frame";
+    EXPECT_FALSE(automatic->IsFinished()) << "the move is still to come";
+}
