@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <memory>
 
 #include "platform/core/Player.h"
@@ -22,8 +21,22 @@ struct RawEvent {
     TouchPhase phase = TouchPhase::Began;
 };
 
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// One finger's look-ahead over a frame's batch (see NewFrame).
+struct FingerScan {
+    int id = 0;
+    bool down = false;      // down after the batch so far
+    bool changed = false;   // began or ended already in this batch
+    size_t lastApplied = kNone;
+    size_t cut = kNone;     // where the next frame begins for this finger
+};
+
 struct InputState {
-    std::deque<RawEvent> queue;
+    std::vector<RawEvent> queue;
+    // Working buffers of NewFrame, kept so that a frame's input costs no allocation once warm.
+    std::vector<RawEvent> batch, deferred;
+    std::vector<FingerScan> fingerScan;
     glm::vec2 mouse{0.0f};
     glm::vec2 wheel{0.0f};
     std::array<bool, kButtons> held{}, down{}, up{};
@@ -166,17 +179,26 @@ void Input::NewFrame() {
     // Devices whose state already changed in this batch: their later events wait for the next frame.
     // A pre-pass finds, per mouse and per finger, where the next frame begins: right after the last
     // state change that fits in this frame, so moves that lead up to a later press or lift travel with it.
-    auto queue = std::move(s.queue);
+    auto& queue = s.batch;
+    queue.swap(s.queue);
     s.queue.clear();
-    constexpr size_t kNone = static_cast<size_t>(-1);
     size_t mouseCut = kNone;
-    std::map<int, size_t> fingerCut;
+    auto& fingers = s.fingerScan;
+    fingers.clear();
+    auto scanOf = [&fingers](int id) -> FingerScan* {
+        for (auto& f : fingers)
+            if (f.id == id) return &f;
+        return nullptr;
+    };
     {
         std::array<bool, kButtons> held = s.held, changed{};
         size_t lastApplied = kNone;
-        std::map<int, bool> down, changedFinger;  // finger down after this batch so far
-        std::map<int, size_t> lastAppliedFinger;
-        for (const auto& t : s.touches) down[t.fingerId] = true;
+        auto scan = [&](int id) -> FingerScan& {
+            if (FingerScan* f = scanOf(id)) return *f;
+            fingers.push_back(FingerScan{id});
+            return fingers.back();
+        };
+        for (const auto& t : s.touches) scan(t.fingerId).down = true;
         for (size_t i = 0; i < queue.size(); ++i) {
             const auto& e = queue[i];
             if (e.kind == RawEvent::Kind::MouseButton && mouseCut == kNone && ValidButton(e.code)) {
@@ -186,31 +208,32 @@ void Input::NewFrame() {
                 held[b] = e.down;
                 changed[b] = true;
                 lastApplied = i;
-            } else if (e.kind == RawEvent::Kind::Touch && !fingerCut.count(e.code)) {
+            } else if (e.kind == RawEvent::Kind::Touch) {
                 const bool ending = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
                 const bool began = e.phase == TouchPhase::Began;
                 if (!ending && !began) continue;
-                if (began == down[e.code]) continue;  // no change (ignored later)
-                if (changedFinger[e.code]) {
-                    auto it = lastAppliedFinger.find(e.code);
-                    fingerCut[e.code] = it == lastAppliedFinger.end() ? 0 : it->second + 1;
+                FingerScan& f = scan(e.code);
+                if (f.cut != kNone) continue;
+                if (began == f.down) continue;  // no change (ignored later)
+                if (f.changed) {
+                    f.cut = f.lastApplied == kNone ? 0 : f.lastApplied + 1;
                     continue;
                 }
-                down[e.code] = began;
-                changedFinger[e.code] = true;
-                lastAppliedFinger[e.code] = i;
+                f.down = began;
+                f.changed = true;
+                f.lastApplied = i;
             }
         }
     }
     auto deferFinger = [&](int finger, size_t i) {
-        auto it = fingerCut.find(finger);
-        return it != fingerCut.end() && i >= it->second;
+        const FingerScan* f = scanOf(finger);
+        return f && f->cut != kNone && i >= f->cut;
     };
 
     std::array<bool, kButtons> buttonChanged{};
-    std::array<bool, kKeys> keyChanged{};
-    std::set<size_t> keyDeferred;
-    std::deque<RawEvent> deferred;
+    std::array<bool, kKeys> keyChanged{}, keyDeferred{};
+    auto& deferred = s.deferred;
+    deferred.clear();
 
     for (size_t i = 0; i < queue.size(); ++i) {
         const auto& e = queue[i];
@@ -236,7 +259,7 @@ void Input::NewFrame() {
             const auto key = static_cast<KeyCode>(e.code);
             if (!ValidKey(key)) break;
             const size_t k = KeyIndex(key);
-            if (keyDeferred.count(k) || keyChanged[k]) { keyDeferred.insert(k); deferred.push_back(e); break; }
+            if (keyDeferred[k] || keyChanged[k]) { keyDeferred[k] = true; deferred.push_back(e); break; }
             if (e.down == s.keyHeld[k]) break;
             s.keyHeld[k] = e.down;
             (e.down ? s.keyDown : s.keyUp)[k] = true;
@@ -273,8 +296,8 @@ void Input::NewFrame() {
         }
     }
     // Events queued while applying (none today) stay after the deferred ones.
-    for (auto& e : s.queue) deferred.push_back(e);
-    s.queue = std::move(deferred);
+    deferred.insert(deferred.end(), s.queue.begin(), s.queue.end());
+    s.queue.swap(deferred);
 }
 
 void Input::Reset() { S() = InputState{}; }
