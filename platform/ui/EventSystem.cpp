@@ -55,19 +55,15 @@ void EventSystem::OnDisable() {
     if (EventSystem* next = current()) PointerOverUI::SetSource(next);
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
-    struct Hit {
-        RaycastResult result;
-        std::vector<int> path;
-    };
+template <class F>
+void EventSystem::VisitHits(glm::vec2 point, F&& visit) const {
     // Nothing moves during the cast: each placement is checked once, however many targets share it.
     RectTransform::PlacementPass pass;
     bool anyWorldSpace = false;
     for (const Canvas* c : CanvasUpdate::Canvases()) {
         if (c->GetRenderMode() == RenderMode::WorldSpace && c->IsActiveAndEnabled()) anyWorldSpace = true;
     }
-    std::vector<Hit> hits;
-    std::vector<const RectTransform*> masks;
+    auto& masks = m_MaskScratch;
     for (Graphic* graphic : CanvasUpdate::Graphics()) {
         if (!graphic->m_RaycastTarget || !graphic->IsActiveAndEnabled()) continue;
         GameObject* object = graphic->GetGameObject();
@@ -106,12 +102,19 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
         if (anyWorldSpace && !inside(rect)) continue;
         if (!std::all_of(masks.begin(), masks.end(), inside)) continue;
         if (!CanvasGroup::BlocksRaycasts(object)) continue;
-        Hit hit;
         const Canvas* sorting = nearest->SortingCanvas();
-        hit.result = RaycastResult{object, graphic, const_cast<Canvas*>(sorting), sorting->GetSortingOrder(), point};
-        DrawPath(object, hit.path);
-        hits.push_back(std::move(hit));
+        DrawPath(object, m_PathScratch);
+        visit(RaycastResult{object, graphic, const_cast<Canvas*>(sorting), sorting->GetSortingOrder(), point}, m_PathScratch);
     }
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
+    struct Hit {
+        RaycastResult result;
+        std::vector<int> path;
+    };
+    std::vector<Hit> hits;
+    VisitHits(point, [&hits](const RaycastResult& result, const std::vector<int>& path) { hits.push_back(Hit{result, path}); });
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return DrawsAbove(a.result.sortingOrder, a.path, b.result.sortingOrder, b.path);
     });
@@ -122,8 +125,16 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 point) const {
 }
 
 RaycastResult EventSystem::Raycast(glm::vec2 point) const {
-    auto all = RaycastAll(point);
-    return all.empty() ? RaycastResult{} : all.front();
+    // The first of the topmost, as RaycastAll's stable order would give, without collecting the rest.
+    RaycastResult best;
+    bool found = false;
+    VisitHits(point, [&](const RaycastResult& result, const std::vector<int>& path) {
+        if (found && !DrawsAbove(result.sortingOrder, path, best.sortingOrder, m_BestPath)) return;
+        best = result;
+        m_BestPath.assign(path.begin(), path.end());
+        found = true;
+    });
+    return best;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

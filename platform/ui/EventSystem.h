@@ -22,6 +22,7 @@
 // (finger id), otherwise the mouse's left button is pointer -1. Tests can also route directly with
 // Press / Move / Release / Click, through the same ray cast and handlers.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -151,9 +152,15 @@ private:
     void ProcessDrag(PointerEventData& data);
     void HandleEnterExit(PointerEventData& data, GameObject* newEnter);
     void ReleaseAll();
+    // Calls visit(result, drawPath) for each ray-cast target under the point, in no order.
+    template <class F>
+    void VisitHits(glm::vec2 screenPoint, F&& visit) const;
 
     std::vector<PointerEventData> m_Pointers;
     Ref<GameObject> m_LastClicked;
+    // Working buffers of the hit test, kept so that a frame's pointer routing costs no allocation.
+    mutable std::vector<const RectTransform*> m_MaskScratch;
+    mutable std::vector<int> m_PathScratch, m_BestPath;
 };
 
 // ---- templates ----
@@ -173,20 +180,31 @@ GameObject* ExecuteEvents::GetEventHandler(GameObject* object) {
 template <class Handler, class F>
 bool ExecuteEvents::Execute(GameObject* object, F&& call) {
     if (!object) return false;
-    std::vector<Handler*> handlers;
-    std::vector<RefBase> alive;
+    // An object holds a handful of handlers: they are gathered on the stack (past eight in a list),
+    // so routing an event each frame costs no allocation.
+    struct Entry {
+        Handler* handler = nullptr;
+        RefBase alive;
+    };
+    constexpr size_t kInline = 8;
+    std::array<Entry, kInline> gathered;
+    std::vector<Entry> more;
+    size_t count = 0;
     for (const auto& component : object->Components()) {
         auto* handler = dynamic_cast<Handler*>(component.get());
         if (handler && component->IsActiveAndEnabled()) {
-            handlers.push_back(handler);
-            alive.emplace_back(component.get());
+            Entry entry{handler, RefBase(component.get())};
+            if (count < kInline) gathered[count] = std::move(entry);
+            else more.push_back(std::move(entry));
+            ++count;
         }
     }
     // A handler may destroy components of the object: skip those that are gone.
-    for (size_t i = 0; i < handlers.size(); ++i) {
-        if (alive[i].IsAlive()) call(*handlers[i]);
+    for (size_t i = 0; i < count; ++i) {
+        Entry& entry = i < kInline ? gathered[i] : more[i - kInline];
+        if (entry.alive.IsAlive()) call(*entry.handler);
     }
-    return !handlers.empty();
+    return count > 0;
 }
 
 template <class Handler, class F>
