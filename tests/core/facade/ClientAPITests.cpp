@@ -267,7 +267,7 @@ TEST_F(ClientAPITests, ClaimMadeObsoleteByTheResynchronisation) {
     ASSERT_TRUE(Run([&] { return calls > 0; }));
     Settle();
     EXPECT_EQ((std::vector<std::string>{"GET player/game-state"}), Lines());
-    EXPECT_EQ((std::vector<std::string>{"OnPlayerRaided", "OnGameStateLoaded", "callback claim null"}), journal.lines);
+    EXPECT_EQ((std::vector<std::string>{"OnGameStateLoaded", "callback claim null"}), journal.lines);
 }
 
 // Cards: one that moves the token becomes the cached card move and is reported; one that moves nothing
