@@ -3,6 +3,7 @@
 #include "platform/content/Content.h"
 #include "src/board/wiring/GameplayViewsHooks.h"
 #include "src/core/services/GameStateService.h"
+#include "src/events/gauge/EventGaugeWiring.h"
 #include "src/events/service/EventService.h"
 #include "src/events/window/EventsContent.h"
 #include "src/events/window/EventsController.h"
@@ -53,6 +54,7 @@ RewardsOpener g_RewardsOpener;
 void RegisterEventsContent() {
     Engine::ComponentRegistry::Register<EventService>("EventService");
     ViewController::RegisterEventsWindowContent();
+    EventGaugeWiring::RegisterGaugeContent();
 }
 
 void PlugEvents() { ServerMediation::GameStateService::Instance()->SetEventPremiumActivator(&g_Activator); }
@@ -61,6 +63,7 @@ void UnplugEvents() {
     if (ServerMediation::GameStateService::IsAlive()) ServerMediation::GameStateService::Instance()->SetEventPremiumActivator(nullptr);
     if (ViewController::MenuNeighbours().events == &g_MenuEvents) ViewController::MenuNeighbours().events = nullptr;
     if (Events::EventNeighbours().rewardsOpener == &g_RewardsOpener) Events::EventNeighbours().rewardsOpener = nullptr;
+    EventGaugeWiring::UnplugGauge();
 }
 
 bool BringUpEvents() {
@@ -72,6 +75,7 @@ bool BringUpEvents() {
 void RegisterBoardHooks(Pipeline::BoardReset& reset) {
     ViewController::MenuNeighbours().events = &g_MenuEvents;
     Events::EventNeighbours().rewardsOpener = &g_RewardsOpener;
+    EventGaugeWiring::RegisterGaugeHooks(reset);
     if (reset.IsRegistered("EventsController")) return;
     reset.Register("EventsController", {.start = [] {
                                             if (BringUpEvents()) EventsController::Instance()->CustomStart();
