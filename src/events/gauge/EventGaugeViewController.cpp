@@ -94,6 +94,8 @@ void EventGaugeViewController::Handle_OnReturnFromBattle() {
     if (!EventRaid()) return;
     Engine::Debug::Log("GAUGE: Handle_OnReturnFromBattle 3");
     ShowGauge();
+    // The battle's own refresh comes before this return, while the gauge is still hidden.
+    UpdatePoints_OnSpecific(true);
 }
 
 void EventGaugeViewController::UpdatePoints_OnSpecific(bool waitCurtain) {
