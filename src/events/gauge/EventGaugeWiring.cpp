@@ -38,18 +38,19 @@ void RegisterGaugeContent() {
     Engine::ComponentRegistry::Register<EventGaugeViewController>("EventGaugeViewController");
 }
 
-void RegisterGaugeHooks(Pipeline::BoardReset& reset) {
+void PlugGauge() {
     BattleWiring::PlugEventGauge(&g_Plug);
     ViewController::BoardControllerRaid::SetEventGauge(&g_Plug);
-    if (reset.IsRegistered("EventGaugeViewController")) return;
-    reset.Register("EventGaugeViewController", {.awake = [] { BringUpGauge(); },
-                                                .start = [] {
-                                                    if (EventGaugeViewController::IsAlive()) EventGaugeViewController::Instance()->CustomStart();
-                                                },
-                                                .clean = [] {
-                                                    if (EventGaugeViewController::IsAlive()) EventGaugeViewController::Instance()->Clean();
-                                                },
-                                                .controller = &Pipeline::LiveController<EventGaugeViewController>});
+}
+
+bool StartGauge() {
+    if (!BringUpGauge()) return false;
+    EventGaugeViewController::Instance()->CustomStart();
+    return true;
+}
+
+void CleanGauge() {
+    if (EventGaugeViewController::IsAlive()) EventGaugeViewController::Instance()->Clean();
 }
 
 void UnplugGauge() {

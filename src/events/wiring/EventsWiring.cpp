@@ -75,13 +75,15 @@ bool BringUpEvents() {
 void RegisterBoardHooks(Pipeline::BoardReset& reset) {
     ViewController::MenuNeighbours().events = &g_MenuEvents;
     Events::EventNeighbours().rewardsOpener = &g_RewardsOpener;
-    EventGaugeWiring::RegisterGaugeHooks(reset);
+    EventGaugeWiring::PlugGauge();
     if (reset.IsRegistered("EventsController")) return;
     reset.Register("EventsController", {.start = [] {
                                             if (BringUpEvents()) EventsController::Instance()->CustomStart();
+                                            EventGaugeWiring::StartGauge();
                                         },
                                         .clean = [] {
                                             if (EventsController::IsAlive()) EventsController::Instance()->Clean();
+                                            EventGaugeWiring::CleanGauge();
                                         },
                                         .controller = &Pipeline::LiveController<EventsController>});
 }
