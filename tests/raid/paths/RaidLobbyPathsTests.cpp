@@ -189,6 +189,8 @@ TEST_F(RaidLobbyPaths, AnEventRaidShowsThePointsGaugeWhichABattleHidesItsReturnF
     // Leaving the raided board hides it.
     ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 900));
     EXPECT_FALSE(gauge() && gauge()->isVisible);
+    // Back from the raid, the events service looks for a milestone to claim in the running event.
+    ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("[EVENT] -> Handle_OnCover true"); }, "the return-from-raid check", 30));
 }
 
 }  // namespace
