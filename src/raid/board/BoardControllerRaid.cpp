@@ -235,6 +235,7 @@ Engine::Routine BoardControllerRaid::PassesAndLanding() {
         if (n && n->Screens) n->Screens->PlaySfx(landing && special ? P_SfxID::TOKEN_LANDING_SPECIAL : P_SfxID::TOKEN_MOVEMENT);
         if (n && n->Token) n->Token->MovePlayerToken(current, landing, firstHop && !landing);
         co_await Engine::Wait::Until([n] { return !n || !n->Token || n->Token->AnimationDone(); });
+        if (s_EventGauge) s_EventGauge->UpdatePoints_OnSpecific(false);
         if (landing) {
             const Model::LandInfo& land = boardMove->LandEarnings;
             const int amount = land.m_SoftCurrency + land.m_HardCurrency;

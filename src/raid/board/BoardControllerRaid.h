@@ -17,6 +17,7 @@
 #include "src/core/foundation/SingletonAsComponent.h"
 #include "src/core/model/configs/BoardConfigs.h"
 #include "src/core/rules/BoardMoveInfo.h"
+#include "src/battle/system/BattleSeams.h"
 #include "src/raid/board/RaidBoardSeams.h"
 #include "src/raid/service/RaidState.h"
 
@@ -42,6 +43,9 @@ public:
     // The dice and the result pop-up plug themselves in (null: unplugged).
     void SetDice(IRaidDice* dice) { m_Dice = dice; }
     void SetResult(IRaidResult* result) { m_Result = result; }
+    // The live event's points gauge, refreshed after each hop and after an extra lap (null: none).
+    static void SetEventGauge(IBattleEventGauge* gauge) { s_EventGauge = gauge; }
+    static IBattleEventGauge* EventGauge() { return s_EventGauge; }
 
     void CustomAwake() {}
     void CustomStart();
@@ -92,6 +96,7 @@ private:
     Engine::EventToken m_Land = 0;
     Engine::RoutineHandle m_MoveRoutine;
     Engine::RoutineHandle m_BattleRoutine;
+    static inline IBattleEventGauge* s_EventGauge = nullptr;
 };
 
 }  // namespace DV::ViewController

@@ -8,6 +8,7 @@
 #include "src/core/rules/Formulas.h"
 #include "src/core/services/GameStateService.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/service/RaidMediationService.h"
 #include "src/store/extrafeatures/ExtraFeatureController.h"
 #include "src/store/extrafeatures/ExtraFeatureService.h"
@@ -260,6 +261,7 @@ void RaidResultPopUp::OnExtraLap() {
         if (ServerMediation::GameStateService::IsAlive() && ServerMediation::GameStateService::Instance()->Container())
             ServerMediation::GameStateService::Instance()->Container()->UpdateCurrencyState(answer->gameStateCurrencies.get());
         ServerMediation::RaidMediationService::Instance()->UpdateRaidLapEnded(false);
+        if (IBattleEventGauge* gauge = BoardControllerRaid::EventGauge()) gauge->UpdatePoints_OnSpecific(false);
         self->OnExtraLapBought.Invoke();
     });
 }

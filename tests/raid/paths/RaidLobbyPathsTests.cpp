@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "platform/json/Json.h"
+#include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
+#include "src/events/gauge/EventGaugeViewController.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/lobby/RaidPassController.h"
 #include "src/raid/lobby/RaidSocialController.h"
+#include "src/raid/service/RaidMediationService.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "tests/e2e/ClientSetupFixture.h"
 #include "tools/devserver/play/PlayRules.h"
@@ -35,12 +39,18 @@ int From(int tile) {
 
 class RaidLobbyPaths : public ClientSetupTest {
 protected:
-    void StartOneMoveFromTheRaidTile(const std::vector<const char*>& faults = {}) {
+    void StartOneMoveFromTheRaidTile(const std::vector<const char*>& faults = {}, bool event = false) {
         ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", [](boost::json::object& s) {
             s["playerAtTile"] = From(kRaidTile);
             s["raidResult"] = boost::json::array();
         }));
         std::string error;
+        if (event) {
+            ASSERT_TRUE(server->StartEvent({{"id", "ev_client"}, {"template", "event_noir"}, {"theme", "raid_scoring_1"},
+                                            {"startsInMinutes", -30}, {"lastsMinutes", 600}},
+                                           &error))
+                << error;
+        }
         for (const char* text : faults) {
             const auto fault = DevServer::FaultRule::Parse(text, &error);
             ASSERT_TRUE(fault) << error;
@@ -132,6 +142,55 @@ TEST_F(RaidLobbyPaths, ARefusedLobbyReleasesInputWithTheDialogAndLeavesThePlayer
 
 TEST_F(RaidLobbyPaths, ARefusedStartRaidReleasesInputWithTheDialogAndLoadsNoRaidedBoard) {
     ExpectRefusedAtMainBoard("POST raid/start-raid#1=status:500", "POST raid/start-raid");
+}
+
+TEST_F(RaidLobbyPaths, AnEventRaidShowsThePointsGaugeWhichABattleHidesItsReturnFillsAndEachHopRaises) {
+    ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile({}, true));
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 240));
+    DV::Model::RaidState* raid = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+    ASSERT_NE(nullptr, raid);
+    EXPECT_EQ("ev_client", DV::Model::TextOrEmpty(raid->eventId)) << "the stand-in's raid scores for the running event";
+    EXPECT_EQ("raid_scoring_1", DV::Model::TextOrEmpty(raid->raidEventScoringId));
+    auto gauge = [] { return EventGaugeViewController::IsAlive() ? EventGaugeViewController::Instance() : nullptr; };
+    ASSERT_TRUE(Run([&] { return gauge() && gauge()->isVisible; }, "the gauge on the raided board", 30));
+    EXPECT_EQ("ev_client", gauge()->eventId);
+    EXPECT_EQ(400, gauge()->pointsCap) << "the scoring configuration's cap per raid";
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("GAUGE: Handle_OnRaidBoardLoaded"));
+
+    // The gate battle hides it; a refresh meanwhile is ignored.
+    ASSERT_TRUE(Run([] { return TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat(); }, "the gate battle", 120));
+    ASSERT_TRUE(Run([&] { return !gauge()->isVisible; }, "the gauge hidden by the battle", 60));
+    EXPECT_TRUE(TriggerBattle::Instance()->InCombat());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("GAUGE: Handle_OnGoingToBattle"));
+    const int kept = raid->raidEventPoints;
+    const float target = gauge()->targetFillAmount;
+    raid->raidEventPoints = kept + 77;
+    ASSERT_NE(nullptr, BoardControllerRaid::EventGauge());
+    BoardControllerRaid::EventGauge()->UpdatePoints_OnSpecific(false);
+    EXPECT_EQ(target, gauge()->targetFillAmount) << "hidden: the refresh is ignored";
+    raid->raidEventPoints = kept;
+
+    // Back from the won gate: shown again, the label at once, the bar once the curtain is gone.
+    ASSERT_TRUE(Run([&] { return raid->gateDefeated && gauge()->isVisible; }, "the gauge back after the battle", 240));
+    EXPECT_EQ(20, raid->raidEventPoints) << "the gate's points";
+    EXPECT_EQ(20.0f, gauge()->targetFillAmount);
+    EXPECT_EQ("20 / 400", gauge()->txtPoints->GetText());
+    ASSERT_TRUE(TransitionController::Instance()->CurtainInProgress());
+    EXPECT_EQ(0.0f, gauge()->currentFillAmount) << "the bar waits for the curtain";
+    ASSERT_TRUE(Run([&] { return !TransitionController::Instance()->CurtainInProgress(); }, "the curtain gone", 60));
+    ASSERT_TRUE(Run([&] { return gauge()->currentFillAmount > 0.0f; }, "the bar moving", 5));
+    EXPECT_TRUE(gauge()->isVisible);
+
+    // A hop raises the points: the gauge follows the raid state.
+    ASSERT_TRUE(Run([&] { return Count("GET raid/next-move") >= 1 && gauge()->targetFillAmount > 20.0f; }, "a hop's points", 120));
+    EXPECT_EQ(static_cast<float>(raid->raidEventPoints), gauge()->targetFillAmount);
+    EXPECT_EQ(std::to_string(raid->raidEventPoints) + " / 400", gauge()->txtPoints->GetText());
+
+    // Leaving the raided board hides it.
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 900));
+    EXPECT_FALSE(gauge() && gauge()->isVisible);
+    // Back from the raid, the events service looks for a milestone to claim in the running event.
+    ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("[EVENT] -> Handle_OnCover true"); }, "the return-from-raid check", 30));
 }
 
 }  // namespace

@@ -235,4 +235,29 @@ json::object EndRaid(json::object& state, const PlayConfig& config, bool lowerCa
     return end;
 }
 
+void JoinLiveEvent(json::object& raid, json::object& state, const std::vector<LiveEvents::Entry>& events, SystemTime now) {
+    for (const LiveEvents::Entry& entry : events) {
+        const std::string id = TextAt(entry.event, "id");
+        if (StatusAt(entry.event, now) != LiveEventStatus::Active || !PlayerEventState(state, id)) continue;
+        raid["eventId"] = id;
+        raid["raidEventScoringId"] = TextAt(entry.event, "theme");
+        raid["raidEventPoints"] = 0;
+        return;
+    }
+}
+
+void AddRaidEventPoints(json::object& raid, const PlayConfig& config, std::string_view action) {
+    const std::string scoringId = TextAt(raid, "raidEventScoringId");
+    const json::array* scorings = config.RaidEventScorings();
+    if (TextAt(raid, "eventId").empty() || scoringId.empty() || !scorings) return;
+    for (const json::value& entry : *scorings) {
+        if (!entry.is_object() || TextAt(entry.as_object(), "id") != scoringId) continue;
+        const int64_t cap = IntAt(entry.as_object(), "singleRaidPointsCap");
+        int64_t points = IntAt(raid, "raidEventPoints") + std::max<int64_t>(0, IntAt(entry.as_object(), action));
+        if (cap > 0) points = std::min(points, cap);
+        raid["raidEventPoints"] = points;
+        return;
+    }
+}
+
 }  // namespace DevServer

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/devserver/play/LiveEvents.h"
 #include "tools/devserver/play/PlayConfig.h"
 #include "tools/devserver/play/PlayJson.h"
 
@@ -56,6 +57,13 @@ int64_t HousingLoot(int64_t level);
 int64_t BusinessLoot(int64_t level);
 // Adds soft currency to the raid's loot list (its first currency "sc" entry, made the first one).
 void AddLoot(json::object& raid, int64_t amount);
+
+// A raid started while an event runs in which the player holds a state scores for it: the first such
+// active event's id and its theme (the scoring configuration's id) go into the raid.
+void JoinLiveEvent(json::object& raid, json::object& state, const std::vector<LiveEvents::Entry>& events, SystemTime now);
+// An event raid earns the scoring configuration's points for `action` ("rollDice", "takeBuilding", "winGate", "winBank"),
+// up to its cap of points per raid; a raid of no event earns none.
+void AddRaidEventPoints(json::object& raid, const PlayConfig& config, std::string_view action);
 
 // The end of the raid applied to the player: loot into the wallet, the capos' energies, the raid result;
 // the raid is removed and "inRaid" cleared. The end data (EndRaidData form when `lowerCaseCapos`, else the

@@ -84,6 +84,7 @@ Reply RaidBattle(PlayEnvironment& env, const PlayRequest& request, bool gate) {
         if (!gate) Set(bank, "lastAttackTurn", IntAt(*raid, "turn"));
         if (won) {
             Set(*raid, gate ? "gateDefeated" : "bankDefeated", true);
+            AddRaidEventPoints(*raid, turn.config, gate ? "winGate" : "winBank");
             if (!gate) {
                 Set(bank, "status", static_cast<int>(BuildingStatus::Broken));
                 AddLoot(*raid, IntAt(*raid, "bankScReward"));
@@ -121,6 +122,7 @@ void RegisterRaids(PlayRoutes& routes) {
         const std::string targetId = TextAt(*body, "targetId");
         const auto reward = BodyInt(*body, "bankScReward");
         if (targetId.empty() || !reward) return BadRequest("the body must be an object with targetId and bankScReward");
+        const auto events = env.events ? env.events->Snapshot() : std::vector<LiveEvents::Entry>{};
         return PlayAction(env, request, [&](PlayTurn& turn) {
             if (turn.state.contains("raid") || IsTrue(turn.state, "inRaid")) return Refuse(RaidCode::AlreadyRaiding, "a raid is running");
             const RaidTarget* target = FindRaidTarget(targetId);
@@ -128,6 +130,7 @@ void RegisterRaids(PlayRoutes& routes) {
             if (*reward != target->bankScReward) return Refuse(RaidCode::RewardMismatch, "the bank reward is not the one offered");
             std::optional<json::object> raid = NewRaid(turn.config, *target, turn.state);
             if (!raid) return ServerFault("the target's board is not configured");
+            JoinLiveEvent(*raid, turn.state, events, turn.now);
             Set(turn.state, "inRaid", true);
             Set(turn.state, "raid", std::move(*raid));
             return JsonReply(200, RaidStateAnswer(turn.state.at("raid").as_object(), turn.state));
@@ -205,6 +208,8 @@ void RegisterRaids(PlayRoutes& routes) {
                 }
             }
             if (landLoot > 0) AddLoot(*raid, landLoot);
+            AddRaidEventPoints(*raid, turn.config, "rollDice");
+            if (landLoot > 0) AddRaidEventPoints(*raid, turn.config, "takeBuilding");
             Set(*raid, "turn", currentTurn + 1);
             Set(*raid, "playerAtTile", to);
             if (lapEnded) Set(*raid, "lapEnded", true);
