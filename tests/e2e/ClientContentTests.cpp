@@ -125,14 +125,15 @@ TEST_F(ClientContent, CanvasesOrderFadeAndCurtainInTheRunningGame) {
         EXPECT_EQ(std::set<std::string>(layers[i].roots.begin(), layers[i].roots.end()), found) << entry.layer;
     }
 
-    // The board's own UI: the dice panel, the task HUD, the world pop-ups, the raid dice and the raid bar.
-    ASSERT_EQ(5u, canvases->canvasDuringBoard.size());
+    // The board's own UI: the dice panel, the task HUD, the world pop-ups, the raid dice, the raid bar and the
+    // live event's raid points gauge.
+    ASSERT_EQ(6u, canvases->canvasDuringBoard.size());
     auto alphas = [&] {
         std::vector<float> seen;
         for (const auto& group : canvases->canvasDuringBoard) seen.push_back(group ? group->GetAlpha() : -1.0f);
         return seen;
     };
-    EXPECT_EQ(std::vector<float>(5, 1.0f), alphas());
+    EXPECT_EQ(std::vector<float>(6, 1.0f), alphas());
     using DV::ViewController::CapoUnlockController;
     // One of the player's capos that the package knows, presented again.
     std::string capo;
@@ -142,13 +143,13 @@ TEST_F(ClientContent, CanvasesOrderFadeAndCurtainInTheRunningGame) {
     ASSERT_FALSE(capo.empty());
     CapoUnlockController::Instance()->ShowSpecificCapoUnlock(capo);
     ASSERT_TRUE(Run([] { return WindowController::Instance()->aWindowOpen(); }, "the new-capo window"));
-    EXPECT_EQ(std::vector<float>(5, 0.0f), alphas()) << "faded while the window is open";
+    EXPECT_EQ(std::vector<float>(6, 0.0f), alphas()) << "faded while the window is open";
     EXPECT_TRUE(logs.Sink().Contains("STATS-> HideCanvasBoard"));
     auto* window = CapoUnlockController::Instance()->capoUnlockUI.Get();
     ASSERT_TRUE(Run([&] { return window->CanBeClosed(); }, "the window's opening"));
     window->Close();
     ASSERT_TRUE(Run([] { return !WindowController::Instance()->aWindowOpen(); }, "the window's close"));
-    EXPECT_EQ(std::vector<float>(5, 1.0f), alphas()) << "back once it closed";
+    EXPECT_EQ(std::vector<float>(6, 1.0f), alphas()) << "back once it closed";
 
     // One curtain, hidden until asked for.
     ASSERT_EQ(1u, Engine::Object::FindObjectsOfType<BackgroundCurtainController>(true).size());
