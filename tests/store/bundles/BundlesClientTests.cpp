@@ -213,7 +213,19 @@ TEST_F(BundlePaths, TheNextBoardStartsItsBundlesAndLoadsTheDailyOffers) {
     EXPECT_GT(PromiseService::Instance()->GetStatus("expDailyOffer"), 0) << "the reset promise";
 }
 
-class DailyOfferPaths : public BundlesClient {};
+class DailyOfferPaths : public BundlesClient {
+protected:
+    // The "dailyOffer" virtual purchases of the analytics line file.
+    std::vector<std::string> DailyOfferReports() const {
+        std::ifstream in(dir + "/analytics.jsonl");
+        std::vector<std::string> reports;
+        std::string text;
+        while (std::getline(in, text))
+            if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"dailyOffer\"") != std::string::npos)
+                reports.push_back(text);
+        return reports;
+    }
+};
 
 // The day's offers: loaded at start, priced per shard by rarity, bought for hc and sc, refused in the
 // last 10 s before the reset, and loaded anew by the reset promise.
@@ -280,12 +292,7 @@ TEST_F(DailyOfferPaths, TheAutomaticPlayerBuysOneThroughTheStoreAndItIsReported)
     EXPECT_EQ(0, Count("player/purchase-daily-offer/0"));
     DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
     Engine::Settings::ClearOverride(DV::AnalyticsWiring::SETTING_LinesFile);
-    std::ifstream in(dir + "/analytics.jsonl");
-    std::vector<std::string> reports;
-    std::string text;
-    while (std::getline(in, text))
-        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"dailyOffer\"") != std::string::npos)
-            reports.push_back(text);
+    const std::vector<std::string> reports = DailyOfferReports();
     ASSERT_EQ(1u, reports.size());
     EXPECT_NE(std::string::npos, reports[0].find("\"sc\"")) << reports[0];
     EXPECT_NE(std::string::npos, reports[0].find(R"("cost_currency_amount_1","type":"string","value":"600")")) << reports[0];
@@ -334,12 +341,7 @@ TEST_F(DailyOfferPaths, AnAdPricedOfferIsPaidByAVideoFromTheStoreAndReported) {
     EXPECT_EQ(sc, State().CurrencyState->SoftCurrency);
     ASSERT_TRUE(Run([] { return !DV::ViewController::ButtonProtectorController::Instance()->isProtecting(); }, "input back"));
     DV::AnalyticsWiring::UnplugAnalytics();  // writes what is queued
-    std::ifstream in(dir + "/analytics.jsonl");
-    std::vector<std::string> reports;
-    std::string text;
-    while (std::getline(in, text))
-        if (text.find("\"tq_virtual_purchase\"") != std::string::npos && text.find("\"dailyOffer\"") != std::string::npos)
-            reports.push_back(text);
+    const std::vector<std::string> reports = DailyOfferReports();
     ASSERT_EQ(1u, reports.size());
     EXPECT_NE(std::string::npos, reports[0].find("\"Store\"")) << reports[0];
     EXPECT_NE(std::string::npos, reports[0].find("capo_01")) << reports[0];
