@@ -100,7 +100,8 @@ def rig():
                                 "freeCardButton": small + "/FreeCard"}], [
         # The board's two small ad buttons, on the right edge between the HUD and the dice panel: with the
         # board's HUD, under the windows (the store, the capos, the events).
-        obj("ButtonsCanvas", [{"type": "Canvas", "m_SortingOrder": 13}], [
+        obj("ButtonsCanvas", [{"type": "Canvas", "m_SortingOrder": 13},
+                             {"type": "CanvasComp", "layer": "HUD", "hiddenInContexts": ["battle", "raidBattle"]}], [
             obj("SmallButtons", [fill()], [
                 ad_button(small, "Hc", "BoardHc", "board_hc", (-62, 150), (100, 100), anchor=(1, 0.5)),
                 ad_button(small, "FreeCard", "Card", "board_free_card", (-62, 30), (100, 100), anchor=(1, 0.5)),
