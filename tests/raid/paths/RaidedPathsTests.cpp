@@ -55,6 +55,9 @@ TEST_F(RaidedPaths, RaidsAtStartUpAndAfterAMoveShowOneMergedPopUpEachAndTheNextM
     EXPECT_FALSE(State().RaidResults) << "disposed";
     EXPECT_TRUE(raided->DoneRaw());
     ASSERT_TRUE(Run([this] { return Moves() >= 1; }, "the first move", 120));
+    // The raid goes in once the first move's answer is applied, so only the second answer can carry it.
+    ASSERT_TRUE(Run([this] { return automatic->MovesApplied() >= 1; }, "the first move applied", 120));
+    ASSERT_EQ(1u, Moves());
 
     // A raid meanwhile: the next move's answer carries it.
     ASSERT_TRUE(server->Player().Modify([&raids](DevServer::PlayState& s) {
