@@ -23,6 +23,7 @@
 #include "src/ads/controller/AdsController.h"
 #include "src/ads/wiring/AdsWiring.h"
 #include "src/battle/arena/CapoArenaSystem.h"
+#include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/formation/BattleFormation.h"
 #include "src/battle/hud/BattleUI.h"
 #include "src/battle/results/BattleResultsUI.h"
@@ -526,6 +527,28 @@ TEST_F(BattlePathsAtTheBank, AWonBankBattleAtTheRaidStageHandsTheBankToItsGuardi
     EXPECT_EQ((std::vector<std::string>{"battle_started", "battle_finished", "bank_unlocked"}), BattleReports());
     EXPECT_FALSE(CapoArenaSystem::Instance()->m_SceneCombatLoaded) << "the battle's arena is gone";
     NoDoubleProtect();
+
+    // A guardian placed there; a tap on its figure opens its details, and it stays on its slot.
+    CapoArenaSystem* arena = CapoArenaSystem::Instance();
+    ASSERT_TRUE(Run([&] { return arena->m_SceneGuardiansLoaded && !TransitionController::Instance()->CurtainInProgress(); }, "the guardians arena"));
+    player->StepFrames(30, kFrame);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_03"}));
+    const auto layout = arena->PlayerCaposInArena();
+    Capo3d* figure = arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, "capo_03");
+    ASSERT_TRUE(figure);
+    const glm::vec2 point(Engine::Camera::main()->WorldToScreenPoint(figure->GetTransform()->GetPosition() + glm::vec3(0.0f, 0.3f, 0.0f)));
+    auto* details = DV::Capos::CapoManagementController::Instance();
+    ASSERT_FALSE(details->panelIsOpen());
+    Engine::UITest::Swipe(*player, point, point + glm::vec2(3.0f, 0.0f), 2, kFrame);
+    ASSERT_TRUE(Run([&] { return details->panelIsOpen(); }, "the guardian's details"));
+    EXPECT_EQ(DV::Capos::CapoManagementSource::guardians, details->curSource);
+    EXPECT_EQ("capo_03", details->curCapoId);
+    EXPECT_EQ(layout, arena->PlayerCaposInArena()) << "the tapped figure went back to its slot";
+    EXPECT_FALSE(arena->AllowCapo3DDrag) << "figures stay still under the details";
+    Press(details->capoManagementUI->btnClose.Get());
+    ASSERT_TRUE(Run([&] { return !details->panelIsOpen(); }, "the details closed"));
+    EXPECT_TRUE(arena->AllowCapo3DDrag);
+    EXPECT_TRUE(DefenseController::Instance()->IsOpen()) << "the guardians screen stays";
 }
 
 }  // namespace
