@@ -551,4 +551,44 @@ TEST_F(BattlePathsAtTheBank, AWonBankBattleAtTheRaidStageHandsTheBankToItsGuardi
     EXPECT_TRUE(DefenseController::Instance()->IsOpen()) << "the guardians screen stays";
 }
 
+// The same bank with guardians unlocked at a later stage than the player's.
+class BattlePathsAtTheBankBelowTheRaidStage : public BattlePathsAtTheBank {
+protected:
+    BattlePathsAtTheBankBelowTheRaidStage() {
+        configsFile = WriteEdited("configs.json", [](boost::json::value& configs) { configs.at("game").as_object()["raidMinBoardLevel"] = 9; },
+                                  configsFolder);
+    }
+    ~BattlePathsAtTheBankBelowTheRaidStage() override {
+        std::error_code ignored;
+        if (!configsFolder.empty()) std::filesystem::remove_all(configsFolder, ignored);
+    }
+    std::string configsFolder;
+};
+
+TEST_F(BattlePathsAtTheBankBelowTheRaidStage, AWonBankBattleBelowTheRaidStageReturnsToTheBoard) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    using namespace DV::ViewController;
+    ASSERT_LT(GameStateService::Instance()->GameState()->CurrentStageID, 9);
+    WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBank.Get();
+    ASSERT_NO_FATAL_FAILURE(OpenPopUp(kBankTile, frame, "the bank pop-up"));
+    ASSERT_NO_FATAL_FAILURE(TapTipsAway());
+    auto* content = frame->GetGameObject()->GetComponent<WorldPopupBank>();
+    ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->btnBattle) << "the battle is offered";
+    Press(content->notOwnedModule->btnBattle->button.Get());
+    EXPECT_EQ(DV::Model::CombatContext::localBankCombat, TriggerBattle::Instance()->CachedCombatContext);
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(GameContext::board, BattleSystem::Instance()->LastReturn.destination) << "no guardians before the raid stage";
+    EXPECT_FALSE(BattleSystem::Instance()->LastReturn.goToGuardians);
+    EXPECT_EQ(PhaseTransition::raidSuccess, BattleSystem::Instance()->LastReturn.phase);
+    EXPECT_FALSE(DefenseController::IsAlive() && DefenseController::Instance()->IsOpen()) << "the guardians screen stays shut";
+    EXPECT_EQ(DV::Model::OwnedStatus::Owned, GameStateService::Instance()->GameState()->BankState->OwnedStatus) << "the bank is back";
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
+}
+
 }  // namespace
