@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -25,7 +26,10 @@
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/hud/BattleAnimations.h"
 #include "src/battle/hud/BattleUI.h"
+#include "src/battle/hud/CombatantUI.h"
+#include "src/battle/hud/CombatantUIManager.h"
 #include "src/battle/results/BattleResultsUI.h"
 #include "src/battle/results/PopUpBoost.h"
 #include "src/battle/system/BattleSystem.h"
@@ -415,6 +419,89 @@ TEST_F(BattlePaths, ABoostBoughtThenCancelledIsKeptAndRaisedAgainAtTheNextFormat
     ASSERT_NO_FATAL_FAILURE(PressContinue());
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_FALSE(GameStateService::Instance()->GameState()->PendingCombatBoost) << "the fought battle used it";
+}
+
+// Three turns sent last first. Turn 1: a damage and a stun skill go off together, then the shots.
+// Turn 2: a heal past full HP turns its overflow into a shield; the shots fell capo_22. Turn 3: a
+// damage skill fells capo_02 and decides the fight, so its shots (7 on capo_01) are not played.
+constexpr const char* kThreeTurns = R"({"combatResult": 1, "capos": [], "combatTurns": [
+ {"turn": 3,
+  "attackTeam": [{"capoId": "capo_01", "curHp": 93, "maxHp": 100, "maxAtk": 20, "mods": []}],
+  "defenseTeam": [{"capoId": "capo_02", "curHp": 0, "maxHp": 80, "maxAtk": 10, "mods": []},
+                  {"capoId": "capo_22", "curHp": 0, "maxHp": 60, "maxAtk": 10, "mods": []}],
+  "skills": [{"capoId": "capo_01", "skillId": "skill_role_01", "activated": true, "cooldown": 2, "order": 1, "team": "attack",
+              "targetTeam": "defense", "effects": [{"capoId": "capo_02", "type": "damage", "turns": 0, "amount": 70}]}],
+  "attackShooting": [],
+  "defenseShooting": [{"capoId": "capo_02", "target": "capo_01", "dmg": 7}]},
+ {"turn": 1,
+  "attackTeam": [{"capoId": "capo_01", "curHp": 95, "maxHp": 100, "maxAtk": 20, "mods": []}],
+  "defenseTeam": [{"capoId": "capo_02", "curHp": 70, "maxHp": 80, "maxAtk": 10, "mods": []},
+                  {"capoId": "capo_22", "curHp": 30, "maxHp": 60, "maxAtk": 10, "mods": []}],
+  "skills": [{"capoId": "capo_01", "skillId": "skill_role_01", "activated": true, "cooldown": 2, "order": 1, "team": "attack",
+              "targetTeam": "defense", "effects": [{"capoId": "capo_22", "type": "damage", "turns": 0, "amount": 30}]},
+             {"capoId": "capo_02", "skillId": "skill_weapon_02", "activated": true, "cooldown": 3, "order": 2, "team": "defense",
+              "targetTeam": "attack", "effects": [{"capoId": "capo_01", "type": "stun", "turns": 1, "amount": 0}]}],
+  "attackShooting": [{"capoId": "capo_01", "target": "capo_02", "dmg": 10}],
+  "defenseShooting": [{"capoId": "capo_02", "target": "capo_01", "dmg": 5}]},
+ {"turn": 2,
+  "attackTeam": [{"capoId": "capo_01", "curHp": 100, "maxHp": 100, "maxAtk": 20, "mods": []}],
+  "defenseTeam": [{"capoId": "capo_02", "curHp": 70, "maxHp": 80, "maxAtk": 10, "mods": []},
+                  {"capoId": "capo_22", "curHp": 0, "maxHp": 60, "maxAtk": 10, "mods": []}],
+  "skills": [{"capoId": "capo_01", "skillId": "skill_weapon_01", "activated": true, "cooldown": 2, "order": 1, "team": "attack",
+              "targetTeam": "attack", "effects": [{"capoId": "capo_01", "type": "heal", "turns": 0, "amount": 40}]}],
+  "attackShooting": [{"capoId": "capo_01", "target": "capo_22", "dmg": 30}],
+  "defenseShooting": [{"capoId": "capo_02", "target": "capo_01", "dmg": 10}, {"capoId": "capo_22", "target": "capo_01", "dmg": 10}]}
+]})";
+
+TEST_F(BattlePaths, TurnsSentLastFirstAreReplayedInOrderWithTheirSkillsAndTheDecidingSkillSkipsTheShots) {
+    server->ScriptReply("POST", "/dunvarro/v1/player/combat", DevServer::Reply::Json(200, kThreeTurns));
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    Press(formation->btnStartBattle.Get());
+
+    // Frame by frame: the turn replayed, and the shield and HP capo_01's stat panel shows; the faints
+    // at the turns' ends.
+    std::vector<int> turns;
+    std::vector<std::string> faints;
+    ASSERT_TRUE(BattleSystem::Instance()->m_BattleAnimations);
+    BattleSystem::Instance()->m_BattleAnimations->OnCapoFaint.Add([&](int side, const std::string& id) {
+        faints.push_back(std::to_string(side) + " " + id + " at " + std::to_string(BattleSystem::Instance()->m_CurrentTurn->Turn));
+    });
+    bool shielded = false;
+    int shownHP = -1;
+    BattleResultsUI* results = BattleResultsUI::Instance();
+    ASSERT_TRUE(Run([&] {
+        BattleSystem* battle = BattleSystem::Instance();
+        if (battle->m_CurrentTurn && (turns.empty() || turns.back() != battle->m_CurrentTurn->Turn)) turns.push_back(battle->m_CurrentTurn->Turn);
+        if (CombatantUIManager::IsAlive())
+            if (const CombatantUI* panel = CombatantUIManager::Instance()->GetCombatantUI(CapoArenaSystem::kPlayerTeam, "capo_01"))
+            {
+                shielded = shielded || panel->hasShield;
+                shownHP = panel->baseHP;
+            }
+        return results->victoryPanel->CanBeClosed() && !results->victoryPanel->done;
+    }, "the victory", 180.0));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), turns) << "in the order of their numbers";
+    EXPECT_TRUE(shielded) << "the heal's overflow became a shield";
+    EXPECT_EQ(100, shownHP) << "the last turn's shots were not played";
+    const DV::Model::CombatantState* felled = BattleSystem::Instance()->m_EditableTurn->EnemyTeam->at(0).get();
+    EXPECT_EQ(0, felled->CurrentHP) << "the deciding skill's damage";
+    const std::string enemySide = std::to_string(CapoArenaSystem::kEnemyTeam);
+    EXPECT_EQ((std::vector<std::string>{enemySide + " capo_22 at 2"}), faints) << "felled by turn 2's shots; capo_02 by turn 3's skill";
+    for (const char* enemy : {"capo_02", "capo_22"}) {
+        const Capo3d* figure = CapoArenaSystem::Instance()->GetCapo3d(CapoArenaSystem::kEnemyTeam, enemy);
+        ASSERT_TRUE(figure) << enemy;
+        EXPECT_TRUE(Run([&] { return !figure->IsCapoAlive(); }, "the fallen enemy")) << enemy;
+    }
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_EQ(DV::Model::OwnedStatus::Owned, Business(kBusinessTile)->OwnedStatus);
+    const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
+    EXPECT_EQ(order, events);
 }
 
 // A copy of the fixture of tests/fixtures, edited, in a fresh folder under /tmp; its path.
