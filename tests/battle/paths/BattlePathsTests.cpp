@@ -3,7 +3,9 @@
 // one combat request goes out, the turns are replayed and the results pop-up closes the battle; the
 // return lifts the curtain over the board, input free, no battle running. Also: a cancel in the
 // formation, an answer without a fight, a failing combat request retried, the boost bought with
-// diamonds or by a rewarded video, and the raided local bank won back into its guardians screen.
+// diamonds or by a rewarded video, a scripted answer sent last first, the raided local bank won back
+// into its guardians screen (a guardian's figure tapped there) or, below the raid stage, onto the
+// board, and a raid's gate and bank without guardians won at once.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <boost/json.hpp>
 
@@ -43,6 +46,7 @@
 #include "src/board/worldpopup/BoardPopUpsController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/defense/DefenseController.h"
+#include "src/raid/service/RaidMediationService.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientOnLoopback.h"
@@ -676,6 +680,134 @@ TEST_F(BattlePathsAtTheBankBelowTheRaidStage, AWonBankBattleBelowTheRaidStageRet
     EXPECT_EQ(DV::Model::OwnedStatus::Owned, GameStateService::Instance()->GameState()->BankState->OwnedStatus) << "the bank is back";
     const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
     EXPECT_EQ(order, events);
+}
+
+// A raid kept by the stand-in on a target whose gate (and bank) has no guardians, the player's raid
+// team with its energy: capo_01 fallen with the most, capo_03 and capo_05 level, capo_02 spent.
+void KeepUnguardedRaid(boost::json::object& game, int64_t tile, bool gateDefeated) {
+    boost::json::object raid;
+    raid["turn"] = 0;
+    raid["raidedPlayer"] = "dv-raid-target-02";
+    raid["boardId"] = "board_01";
+    raid["playerAtTile"] = tile;
+    raid["housing"] = boost::json::array();
+    raid["businesses"] = boost::json::array();
+    boost::json::array capos;
+    for (const auto& [id, energy, dead] : {std::tuple{"capo_01", 9, true}, {"capo_03", 4, false}, {"capo_05", 4, false}, {"capo_02", 1, false}})
+        capos.push_back(boost::json::object{{"id", id}, {"level", 3}, {"energy", energy}, {"energySpent", 0}, {"dead", dead}});
+    raid["capos"] = std::move(capos);
+    raid["gateDefense"] = boost::json::array();
+    raid["gateDefeated"] = gateDefeated;
+    raid["bankDefeated"] = false;
+    raid["lapEnded"] = false;
+    raid["tricksterThisLap"] = false;
+    raid["rewards"] = boost::json::array();
+    raid["bankScReward"] = 900;
+    raid["bank"] = boost::json::object{{"level", 1}, {"status", 0}, {"defenseTeam", boost::json::array()}};
+    game["inRaid"] = true;
+    game["raid"] = std::move(raid);
+}
+
+class BattlePathsInARaid : public BattlePaths {
+protected:
+    BattlePathsInARaid() { gameStateFile = "gamestate_in_raid.json"; }
+
+    // Signs in and follows the battle's events from the start, the raid's own battles included.
+    void BootIntoTheRaid(int moves) {
+        StartGame({.moves = moves, .movePause = 0.5, .dialogPause = 0.5, .choicePause = 0.5});
+        ASSERT_TRUE(Run([] { return BattleSystem::IsAlive() && TriggerBattle::IsAlive(); }, "the battle's set-up"));
+        BattleSystem* battle = BattleSystem::Instance();
+        battle->OnBattleOpen.Add([this] { events.push_back("open"); });
+        battle->OnBattleResults.Add([this] { events.push_back("results"); });
+        battle->OnWinRaidGate.Add([this] { events.push_back("gate won"); });
+        battle->OnWinRaidBank.Add([this] { events.push_back("bank won"); });
+        TriggerBattle::Instance()->OnCombatStarted.Add([this] { events.push_back("curtain"); });
+    }
+
+    std::vector<std::string> Bodies(const std::string& path) const {
+        std::vector<std::string> bodies;
+        for (const auto& request : server->Requests())
+            if (request.path == path) bodies.push_back(request.body);
+        return bodies;
+    }
+};
+
+TEST_F(BattlePathsInARaid, AGateWithoutGuardiansIsWonAtOnceWithTheBestRaidCapoAndNoArena) {
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepUnguardedRaid(*s.gameState, 15, false); }));
+    ASSERT_NO_FATAL_FAILURE(BootIntoTheRaid(0));
+    bool staged = false;
+    ASSERT_TRUE(Run([&] {
+        staged = staged || (CapoArenaSystem::IsAlive() && CapoArenaSystem::Instance()->EnvSceneLoaded);
+        const auto* raid = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+        return raid && raid->gateDefeated && !TriggerBattle::Instance()->InCombat();
+    }, "the gate won", 120.0));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("[BATTLE] NO tiene defensas! - SIMULATE"));
+    const auto bodies = Bodies("/dunvarro/v1/raid/combat/gate");
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_EQ(boost::json::parse(R"([{"capoId": "capo_03", "position": {"x": 0, "y": 0}}])"), boost::json::parse(bodies[0]))
+        << "the living capo with the most energy, first in the list among equals, at (0,0)";
+    EXPECT_EQ((std::vector<std::string>{"gate won"}), events) << "no curtain, no formation, no results";
+    EXPECT_FALSE(staged) << "no arena is staged";
+    EXPECT_FALSE(TransitionController::Instance()->CurtainInProgress());
+    player->StepFrames(30, kFrame);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free";
+    NoDoubleProtect();
+}
+
+TEST_F(BattlePathsInARaid, ABankWithoutGuardiansIsWonAtOnceWithTheVictoryInTheRaid) {
+    // The tile whose first raid roll (the stand-in's fixed dice, seed 1 and the raid's salt 7) ends on
+    // board_01's bank.
+    constexpr int64_t kRaidBank = 10;
+    const std::array<int, 2> roll = DevServer::RollDice(1 + 7, 0);
+    const int64_t from = (kRaidBank - roll[0] - roll[1] + 40) % 40;
+    ASSERT_TRUE(server->Player().Modify([from](DevServer::PlayState& s) { KeepUnguardedRaid(*s.gameState, from, true); }));
+    ASSERT_NO_FATAL_FAILURE(BootIntoTheRaid(1));
+    bool staged = false;
+    bool shownInTheRaid = false;
+    PopUpVictory* victory = BattleResultsUI::Instance()->victoryPanel.Get();
+    // The automatic player closes the victory once the raid board lets go of input.
+    ASSERT_TRUE(Run([&] {
+        staged = staged || (CapoArenaSystem::IsAlive() && CapoArenaSystem::Instance()->EnvSceneLoaded);
+        shownInTheRaid = shownInTheRaid || (!victory->done && victory->CanBeClosed() && victory->Context == GameContext::raid);
+        const auto* raid = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+        return shownInTheRaid && raid && raid->bankDefeated && !TriggerBattle::Instance()->InCombat() && victory->done;
+    }, "the bank won and its victory closed", 240.0));
+    EXPECT_TRUE(shownInTheRaid) << "the victory pop-up over the raid";
+    const auto bodies = Bodies("/dunvarro/v1/raid/combat/bank");
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_EQ(boost::json::parse(R"([{"capoId": "capo_03", "position": {"x": 0, "y": 0}}])"), boost::json::parse(bodies[0]));
+    EXPECT_EQ((std::vector<std::string>{"bank won"}), events) << "no curtain and no formation";
+    EXPECT_FALSE(staged) << "no arena is staged";
+    EXPECT_EQ(0u, Count("/dunvarro/v1/raid/combat/gate"));
+    player->StepFrames(30, kFrame);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free";
+    NoDoubleProtect();
+}
+
+TEST_F(BattlePathsInARaid, AnInstantWinWithoutAnAnswerWinsNothing) {
+    std::string error;
+    auto rule = DevServer::FaultRule::Parse("POST raid/combat/gate#1=status:500", &error);
+    ASSERT_TRUE(rule) << error;
+    server->Faults().Add(*rule);
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepUnguardedRaid(*s.gameState, 15, false); }));
+    ASSERT_NO_FATAL_FAILURE(BootIntoTheRaid(0));
+    // The facade's restart dialog, pressed by the automatic player, resets the game under the request.
+    ASSERT_TRUE(Run([&] { return logs.Sink().ContainsSubstring("[BATTLE] the instant win had no answer: nothing is won"); }, "the lost answer",
+                    120.0));
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "gate won") == events.end()) << "no win is raised";
+    EXPECT_FALSE(TriggerBattle::Instance()->InCombat());
+    const auto* raid = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+    EXPECT_FALSE(raid && raid->gateDefeated) << "nothing is marked defeated";
+    EXPECT_EQ(1u, Count("/dunvarro/v1/raid/combat/gate"));
+    // Restarted into the raid, the gate is won at once this time.
+    ASSERT_TRUE(Run([&] {
+        const auto* again = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+        return again && again->gateDefeated && !TriggerBattle::Instance()->InCombat() && !TransitionController::Instance()->CurtainInProgress();
+    }, "the gate won after the restart", 120.0));
+    EXPECT_EQ(2u, Count("/dunvarro/v1/raid/combat/gate"));
+    player->StepFrames(30, kFrame);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free";
+    NoDoubleProtect();
 }
 
 }  // namespace
