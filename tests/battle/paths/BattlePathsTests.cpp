@@ -291,6 +291,28 @@ TEST_F(BattlePaths, AnAnswerWithoutTurnsEndsTheBattleAsACancelledOne) {
     EXPECT_EQ(order, events);
 }
 
+TEST_F(BattlePaths, ARaidSufferedWhileTheFormationWaitedEndsTheBattleUnsentThroughTheResync) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    // A raid on the player meanwhile; long enough for the client to reload the state before sending.
+    std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate_raided.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const boost::json::value raided = boost::json::parse(text.str());
+    ASSERT_TRUE(server->Player().Modify([&](DevServer::PlayState& s) { (*s.gameState)["raidResult"] = raided.at("raidResult"); }));
+    player->Step(600.0);
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
+    EXPECT_EQ(0u, Count("/dunvarro/v1/player/combat")) << "the reloaded state held raid results: the battle is not sent";
+    EXPECT_GE(Count("/dunvarro/v1/player/game-state"), 2u);
+    EXPECT_FALSE(BattleSystem::Instance()->FinishLastTurn) << "nothing was replayed";
+    const std::vector<std::string> order{"open", "formation", "exit", "cancelled"};
+    EXPECT_EQ(order, events);
+}
+
 TEST_F(BattlePaths, ACombatAnswerLostOnTheWayEndsTheBattleAndReloadsTheState) {
     std::string error;
     auto rule = DevServer::FaultRule::Parse("POST player/combat#1=cut", &error);  // no answer: status 0
@@ -682,9 +704,9 @@ TEST_F(BattlePathsAtTheBankBelowTheRaidStage, AWonBankBattleBelowTheRaidStageRet
     EXPECT_EQ(order, events);
 }
 
-// A raid kept by the stand-in on a target whose gate (and bank) has no guardians, the player's raid
-// team with its energy: capo_01 fallen with the most, capo_03 and capo_05 level, capo_02 spent.
-void KeepUnguardedRaid(boost::json::object& game, int64_t tile, bool gateDefeated) {
+// A raid kept by the stand-in on a target whose bank has no guardians, nor its gate unless given; the
+// player's raid team with its energy: capo_01 fallen with the most, capo_03 and capo_05 level, capo_02 spent.
+void KeepUnguardedRaid(boost::json::object& game, int64_t tile, bool gateDefeated, boost::json::array gate = {}) {
     boost::json::object raid;
     raid["turn"] = 0;
     raid["raidedPlayer"] = "dv-raid-target-02";
@@ -696,7 +718,7 @@ void KeepUnguardedRaid(boost::json::object& game, int64_t tile, bool gateDefeate
     for (const auto& [id, energy, dead] : {std::tuple{"capo_01", 9, true}, {"capo_03", 4, false}, {"capo_05", 4, false}, {"capo_02", 1, false}})
         capos.push_back(boost::json::object{{"id", id}, {"level", 3}, {"energy", energy}, {"energySpent", 0}, {"dead", dead}});
     raid["capos"] = std::move(capos);
-    raid["gateDefense"] = boost::json::array();
+    raid["gateDefense"] = std::move(gate);
     raid["gateDefeated"] = gateDefeated;
     raid["bankDefeated"] = false;
     raid["lapEnded"] = false;
@@ -718,7 +740,9 @@ protected:
         ASSERT_TRUE(Run([] { return BattleSystem::IsAlive() && TriggerBattle::IsAlive(); }, "the battle's set-up"));
         BattleSystem* battle = BattleSystem::Instance();
         battle->OnBattleOpen.Add([this] { events.push_back("open"); });
+        battle->OnFormationFinish.Add([this] { events.push_back("formation"); });
         battle->OnBattleResults.Add([this] { events.push_back("results"); });
+        battle->OnBattleConcluded.Add([this](bool won) { events.push_back(won ? "won" : "lost"); });
         battle->OnWinRaidGate.Add([this] { events.push_back("gate won"); });
         battle->OnWinRaidBank.Add([this] { events.push_back("bank won"); });
         TriggerBattle::Instance()->OnCombatStarted.Add([this] { events.push_back("curtain"); });
@@ -731,6 +755,35 @@ protected:
         return bodies;
     }
 };
+
+TEST_F(BattlePathsInARaid, AGuardedGateIsFoughtThroughTheFormationWithoutACancelAndReturnsToTheRaid) {
+    ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) {
+        KeepUnguardedRaid(*s.gameState, 15, false,
+                          boost::json::array{boost::json::object{{"capoId", "capo_18"}, {"level", 1}, {"position", boost::json::object{{"x", 0}, {"y", 0}}}}});
+    }));
+    ASSERT_NO_FATAL_FAILURE(BootIntoTheRaid(0));
+    // The automatic player places the raid team and starts; the formation offers no way out.
+    BattleFormation* formation = nullptr;
+    bool cancelOffered = false, inRaidBattle = false;
+    ASSERT_TRUE(Run([&] {
+        if (!formation) formation = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        if (formation && formation->isOpen) cancelOffered = cancelOffered || formation->btnCancelBattle->GetGameObject()->ActiveInHierarchy();
+        inRaidBattle = inRaidBattle || TransitionController::Instance()->CurrentGameContext() == GameContext::raidBattle;
+        const auto* raid = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+        return raid && raid->gateDefeated && !TriggerBattle::Instance()->InCombat() && !TransitionController::Instance()->CurtainInProgress();
+    }, "the gate fought and won", 240.0));
+    EXPECT_TRUE(inRaidBattle) << "the raid's battle context";
+    EXPECT_FALSE(cancelOffered) << "a raid battle cannot be left";
+    EXPECT_EQ(DV::Model::CombatContext::raidGateCombat, TriggerBattle::Instance()->CachedCombatContext);
+    EXPECT_EQ(1u, Count("/dunvarro/v1/raid/combat/gate"));
+    EXPECT_EQ(GameContext::raid, BattleSystem::Instance()->LastReturn.destination);
+    EXPECT_EQ(GameContext::raid, TransitionController::Instance()->CurrentGameContext());
+    EXPECT_EQ((std::vector<std::string>{"curtain", "open", "formation", "results", "gate won", "won"}), events) << "the win with the return, then the conclusion";
+    EXPECT_FALSE(CapoArenaSystem::Instance()->EnvSceneLoaded) << "the arena is unloaded";
+    player->StepFrames(30, kFrame);
+    EXPECT_FALSE(ButtonProtectorController::Instance()->isProtecting()) << "input is free";
+    NoDoubleProtect();
+}
 
 TEST_F(BattlePathsInARaid, AGateWithoutGuardiansIsWonAtOnceWithTheBestRaidCapoAndNoArena) {
     ASSERT_TRUE(server->Player().Modify([](DevServer::PlayState& s) { KeepUnguardedRaid(*s.gameState, 15, false); }));
