@@ -38,6 +38,8 @@
 #include "src/battle/system/BattleSystem.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/bankpopup/BankModules.h"
+#include "src/board/boss/BossFightUIController.h"
+#include "src/board/completion/BoardCompletedController.h"
 #include "src/board/bankpopup/WorldPopupBank.h"
 #include "src/board/elements/PresenterController.h"
 #include "src/board/elements/TileInfoComp.h"
@@ -47,6 +49,7 @@
 #include "src/core/services/GameStateService.h"
 #include "src/raid/defense/DefenseController.h"
 #include "src/raid/service/RaidMediationService.h"
+#include "src/ui/audio/AudioManager.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientOnLoopback.h"
@@ -528,6 +531,49 @@ TEST_F(BattlePaths, TurnsSentLastFirstAreReplayedInOrderWithTheirSkillsAndTheDec
     EXPECT_EQ(DV::Model::OwnedStatus::Owned, Business(kBusinessTile)->OwnedStatus);
     const std::vector<std::string> order{"open", "formation", "results", "won", "exit", "completed won"};
     EXPECT_EQ(order, events);
+}
+
+// A board whose boss is out and its buildings whole: the boss panel offers the fight.
+class BattlePathsWithTheBoss : public BattlePaths {
+protected:
+    BattlePathsWithTheBoss() { gameStateFile = "gamestate_boss_ready.json"; }
+};
+
+TEST_F(BattlePathsWithTheBoss, TheBossIsFoughtInItsArenaWithItsMusicAndSurvivesAOneCapoTeamTheCurrencyRefreshed) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_EQ(std::optional<std::string>("ready"), GameStateService::Instance()->GameState()->BossStatus);
+    // The boss panel's fight, as a person presses it.
+    ASSERT_TRUE(DV::ViewController::BoardCompletedController::IsAlive());
+    auto* panel = DV::ViewController::BoardCompletedController::Instance()->m_BossFightUI.Get();
+    ASSERT_TRUE(Run([&] { return panel && panel->FightShown(); }, "the boss panel's fight"));
+    Press(panel->btnBossFight->button.Get());
+    const DV::Model::CombatContext context = TriggerBattle::Instance()->CachedCombatContext;
+    BattleFormation* formation = WaitForFormation();
+    ASSERT_TRUE(formation);
+    const CombatScenes scene = BattleSystem::Instance()->m_CombatScene;
+    const bool bossMusic = QRV::Audio::AudioManager::IsAlive() &&
+                           QRV::Audio::AudioManager::Instance()->GetCurrentMusicID() == QRV::Audio::MusicID::Intro_Boss_Combat;
+    std::vector<std::string> team;  // the strip's first portrait with energy left: too weak for the boss
+    for (const auto& icon : formation->deployedIcons)
+        if (icon && team.empty() && CapoArenaSystem::Instance()->IsCapoAvailable(icon->CapoId)) team.push_back(icon->CapoId);
+    ASSERT_NO_FATAL_FAILURE(Place(team));
+    Press(formation->btnStartBattle.Get());
+    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    EXPECT_EQ(DV::Model::CombatContext::bossCombat, context);
+    EXPECT_EQ(CombatScenes::CombatEnv_Boss, scene);
+    EXPECT_TRUE(bossMusic) << "the boss's intro music";
+    ASSERT_TRUE(Run([&] { return !TriggerBattle::Instance()->InCombat() && !TransitionController::Instance()->CurtainInProgress(); },
+                    "the return", 120.0));
+    EXPECT_EQ(1u, Count("/dunvarro/v1/player/boss-fight"));
+    EXPECT_EQ(0u, Count("/dunvarro/v1/player/combat"));
+    EXPECT_EQ(std::optional<std::string>("survived"), GameStateService::Instance()->GameState()->BossStatus);
+    EXPECT_TRUE(BattleResultsUI::Instance()->defeatPanel->done) << "the defeat closed with its continue";
+    // The answer's currencies are the stand-in's.
+    const DevServer::PlayState kept = server->Player().Get();
+    ASSERT_TRUE(kept.gameState);
+    EXPECT_EQ(kept.gameState->at("currencies").at("sc").to_number<int64_t>(), GameStateService::Instance()->GameState()->CurrencyState->SoftCurrency);
+    EXPECT_EQ((std::vector<std::string>{"open", "formation", "results", "lost", "exit", "completed lost"}), events);
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
 }
 
 // A copy of the fixture of tests/fixtures, edited, in a fresh folder under /tmp; its path.
