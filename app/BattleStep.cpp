@@ -80,7 +80,8 @@ Engine::Button* FightButton() {
 }
 
 Engine::Button* ResultsButton() {
-    if (!BattleResultsUI::IsAlive()) return nullptr;
+    // A press under the input blocker would be swallowed (the raid board holds it a moment after a bank).
+    if (!BattleResultsUI::IsAlive() || !Calm()) return nullptr;
     BattleResultsUI* results = BattleResultsUI::Instance();
     if (PopUpVictory* victory = results->victoryPanel.Get(); victory && !victory->done && victory->CanBeClosed())
         return Usable(victory->btnVictoryContinue.Get());

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the battle formation's authored screens into content/battle/formation: the formation
-screen (the panel with its strip of portraits, the start, cancel and boost buttons, the drag image
-and the capo bar) and the combatant HUD (its stat display and HP-change label templates).
+screen (the panel with its strip of portraits, the start, cancel and boost buttons, the drag image,
+the capo bar and the tutorial's battle hooks), the combatant HUD (its stat display and HP-change
+label templates, the side animations and the battle header with both sides' avatars, names, HP bars
+and attack) and the header's curves.
 
 Standard library only; deterministic. Run it after changing this file and commit what it writes:
     python3 tools/art/formation_ui.py
@@ -40,7 +42,8 @@ def formation():
         obj("InArena", [rect(pos=(0, 0), size=(90, 90)), image("ui/capos/mark", "#3CB043", raycast=False)], active=False),
         obj("Bottom", [rect(pos=(0, -102), size=(10, 10))]),
     ]
-    return {"root": obj(root, [{"type": "Capo2dController", "m_CapoIconDrag": canvas + "/DragImage"}], [
+    return {"root": obj(root, [{"type": "Capo2dController", "m_CapoIconDrag": canvas + "/DragImage"},
+                               {"type": "BattleModifier", "m_Formation": panel}], [
         obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 21}], [
             obj("Panel", [rect((0, 0), (1, 0), (0, 0), (0, 470), (0.5, 0)), image("ui/capos/panel", "#1A1426E6"),
                           {"type": "UIAnimationPlayer", "animationLifetime": 0.25},
@@ -74,20 +77,85 @@ def formation():
     ])}
 
 
+def hidden(name, components, children=()):
+    """An object authored off, its switch before its components as the content keeps it."""
+    o = {"name": name, "layer": "UI", "active": False, "components": components}
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(value, size, colour, align="MiddleCenter"):
+    return {"type": "Text", "m_Text": value, "m_FontSize": size, "m_Alignment": align, "m_Color": colour, "m_RaycastTarget": False}
+
+
+def header_side(header, name, side):
+    """One side of the battle header: avatar, team name, HP bar and attack; the enemy's mirrors the player's."""
+    base = header + "/" + name
+    avatar = base + "/Avatar"
+    bar = base + "/HP"
+    align = "MiddleLeft" if side < 0 else "MiddleRight"
+    return obj(name, [rect(pos=(270 * side, -30), size=(500, 230))], [
+        obj("Avatar", [rect(pos=(190 * side, 40), size=(120, 120)), image("ui/capos/back_any", "#4A4A5A", raycast=False),
+                       {"type": "CapoIconComponent", "imageBackgroundRarity": avatar, "imageCapoIcon": avatar + "/Art",
+                        "imageWeapon": avatar + "/Weapon", "txShardAmount": avatar + "/Amount", "showCapoLevel": False}], [
+            obj("Art", [rect(size=(104, 104)), image("ui/capos/loading", raycast=False)]),
+            hidden("Weapon", [rect(pos=(-44, 44), size=(32, 32)), image("ui/capos/weapon_fist", "#FFE9A8", raycast=False)]),
+            obj("Amount", [rect(pos=(0, -52), size=(120, 24)), label("", 18, "#FFFFFF")]),
+        ]),
+        obj("TeamName", [rect(pos=(-65 * side, 85), size=(330, 44)), label("", 30, "#FFFFFF", align)]),
+        obj("HP", [rect(pos=(-65 * side, 25), size=(330, 48)), image("battle/slot_fill", "#1B1B1B", raycast=False),
+                   {"type": "ProgressBar", "img_progressValue": bar + "/Fill", "txt_progressValue": bar + "/Amount"}], [
+            obj("Fill", [rect((0, 0), (1, 1), (0, 0), (-6, -6)),
+                         {"type": "Image", "m_Sprite": "battle/slot_fill", "m_Color": "#43A047" if side < 0 else "#E53935",
+                          "m_Type": "Filled", "m_FillMethod": "Horizontal", "m_FillAmount": 1, "m_RaycastTarget": False}]),
+            obj("Amount", [fill(), label("0", 26, "#FFFFFF")]),
+        ]),
+        obj("Attack", [rect(pos=(-65 * side, -30), size=(330, 48)), label("0", 34, "#FFD54A", align),
+                       {"type": "UIAnimationPlayer", "animationLifetime": 0.3},
+                       {"type": "UIAnimationScale", "scaleOverLifetime": "battle/hud/pulse"}]),
+    ])
+
+
+def header(canvas):
+    h = canvas + "/Header"
+    return hidden("Header", [rect((0, 1), (1, 1), (0, 0), (0, 300), (0.5, 1)), image("ui/capos/panel", "#1A1426E6", raycast=False),
+                          {"type": "UIAnimationPlayer", "animationLifetime": 0.25},
+                          {"type": "UIAnimationScale", "scaleOverLifetime": "battle/hud/appear"},
+                          {"type": "BattleUI", "txtBusinessName": h + "/ArenaName", "animationPlayer": h,
+                           "userAvatar": h + "/User/Avatar", "enemyAvatar": h + "/Enemy/Avatar",
+                           "txtUserTeamName": h + "/User/TeamName", "txtEnemyTeamName": h + "/Enemy/TeamName",
+                           "progressLocal": h + "/User/HP", "progressEnemy": h + "/Enemy/HP",
+                           "attackLocal": h + "/User/Attack", "attackEnemy": h + "/Enemy/Attack",
+                           "animLocal": h + "/User/Attack", "animEnemy": h + "/Enemy/Attack"}], [
+        obj("ArenaName", [rect((0.5, 1), pos=(0, -28), size=(900, 44)), label("", 30, "#FFE9A8")]),
+        obj("Versus", [rect((0.5, 1), pos=(0, -150), size=(80, 60)), label("VS", 40, "#FF7043")]),
+        header_side(h, "User", -1),
+        header_side(h, "Enemy", 1),
+    ])
+
+
 def hud():
     root = "CombatantHUD"
     canvas = root + "/Canvas"
     return {"root": obj(root, [
         {"type": "CombatantUIManager", "m_CombatantUIPrefab": "battle/P_CombatantUI", "m_PoolCanvas": canvas + "/Pool",
          "m_AlignerTexts": canvas + "/AlignerTexts", "m_AlignerMods": canvas + "/AlignerMods"},
-        {"type": "HPDeltas", "m_PrefHPDeltaInstance": "battle/P_HPDelta", "m_Container": canvas + "/Deltas"}], [
+        {"type": "HPDeltas", "m_PrefHPDeltaInstance": "battle/P_HPDelta", "m_Container": canvas + "/Deltas"},
+        {"type": "BattleAnimations"}], [
         obj("Canvas", [{"type": "Canvas", "m_SortingOrder": 12}], [
             obj("Pool", [fill()]),
             obj("AlignerMods", [fill()]),
             obj("AlignerTexts", [fill()]),
             obj("Deltas", [fill()]),
+            header(canvas),
         ]),
     ])}
+
+
+def curve(*keys):
+    """A curve of (time, value, in tangent, out tangent) keys."""
+    return {"keys": [{"time": t, "value": v, "inTangent": i, "outTangent": o} for t, v, i, o in keys]}
 
 
 def stat_display():
@@ -134,7 +202,9 @@ def main():
     write("catalogue.json", {"templates": {"battle/BattleFormation": "BattleFormation.template.json",
                                            "battle/CombatantHUD": "CombatantHUD.template.json",
                                            "battle/P_CombatantUI": "P_CombatantUI.template.json",
-                                           "battle/P_HPDelta": "P_HPDelta.template.json"}})
+                                           "battle/P_HPDelta": "P_HPDelta.template.json"},
+                             "curves": {"battle/hud/appear": curve((0, 0, 0, 0), (0.75, 1.06, 0, 0), (1, 1, 0, 0)),
+                                        "battle/hud/pulse": curve((0, 0, 0, 4), (0.7, 1.15, 0, 0), (1, 1, 0, 0))}})
     write("BattleFormation.template.json", formation())
     write("CombatantHUD.template.json", hud())
     write("P_CombatantUI.template.json", stat_display())

@@ -53,6 +53,7 @@ void CapoArenaSystem::ConnectDragParts() {
         };
         pick->OnPick.Add(this, [this](Capo3d* figure) { OnCapoBeginDrag_ByWorld(figure); });
         pick->OnDrop.Add(this, [this](Capo3d* figure) { OnCapoEndDrag_ByWorld(figure); });
+        pick->OnTap.Add(this, [this](Capo3d* figure) { OnCapoTapped_ByWorld(figure); });
         if (!m_SceneCombatLoaded && !m_SceneGuardiansLoaded) pick->SetEnabled(false);
     }
 }
@@ -261,5 +262,10 @@ void CapoArenaSystem::OnCapoBtnPressed(const std::string& capoId) {
     }
     details->InjectDataFromArena(capoId, m_SceneGuardiansLoaded);
     // Figures stay still while the details show; a pop-up that did not open leaves them free.
-    if (details->panelIsOpen()) AllowCapo3DDrag = false;
+    if (details->panelShowing()) AllowCapo3DDrag = false;
+}
+
+void CapoArenaSystem::OnCapoTapped_ByWorld(Capo3d* figure) {
+    if (!figure || !m_SceneGuardiansLoaded || figure->capoID.empty()) return;
+    OnCapoBtnPressed(figure->capoID);
 }

@@ -102,6 +102,8 @@ public:
     void OnCapoBeginDrag_ByWorld(Capo3d* figure);
     void OnCapoEndDrag_ByWorld(Capo3d* figure);
     void OnCapoBtnPressed(const std::string& capoId);
+    // A tap on a guardian's figure opens its details, as its portrait does.
+    void OnCapoTapped_ByWorld(Capo3d* figure);
     // Places the capo on the cell's slot directly (tutorial battles); nothing without a slot there.
     void SpawnAttackerInPosition(const std::string& capoId, Engine::Vector2Int cell);
     // The simulated stats of the player's placed capos, handed to the stat panels.

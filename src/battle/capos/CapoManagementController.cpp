@@ -415,4 +415,9 @@ bool CapoManagementController::panelIsOpen() {
     return popup && !popup->IsClosed();
 }
 
+bool CapoManagementController::panelShowing() {
+    CapoManagementPopup* popup = capoManagementUI.Get();
+    return popup && (popup->openCalledBefore || popup->IsQueued() || !popup->IsClosed());
+}
+
 }  // namespace DV::Capos

@@ -94,6 +94,8 @@ public:
     void Handle_OnCapoManagementClosed();
     void ShowClosePanel(bool show);
     bool panelIsOpen();
+    // Open, or told to open and not yet risen.
+    bool panelShowing();
     // The roster browsed: the raid team for raid openings, else the player's capos, in order.
     std::vector<std::string> Roster() const;
     bool upgradeInFlight() const { return m_UpgradeInFlight; }

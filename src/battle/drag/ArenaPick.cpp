@@ -1,5 +1,7 @@
 #include "src/battle/drag/ArenaPick.h"
 
+#include <glm/geometric.hpp>
+
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -27,14 +29,23 @@ void ArenaPick::Update() {
         Capo3d* figure = FigureOf(hit.collider);
         if (!figure) return;
         pickedCapo = figure;
+        m_PressPosition = m_PointerPosition;
+        m_MovedAway = false;
         if (QRV::Audio::AudioManager::IsAlive())
             QRV::Audio::AudioManager::Instance()->PlaySFX(QRV::Audio::P_SfxID::BATTLE_PREP_CAPOSELECT_START);
         OnPick.Invoke(figure);
         return;
     }
     m_PointerPosition = Engine::Input::PrimaryPosition();
+    if (glm::distance(m_PointerPosition, m_PressPosition) > kTapDistance) m_MovedAway = true;
     if (Engine::Input::PrimaryReleasedThisFrame()) {
-        Drop(false);
+        if (m_MovedAway) {
+            Drop(false);
+            return;
+        }
+        Engine::Ref<Capo3d> tapped = pickedCapo;
+        Drop(true);
+        if (Capo3d* figure = tapped.Get()) OnTap.Invoke(figure);
         return;
     }
     if (!Engine::Input::PrimaryHeld()) {

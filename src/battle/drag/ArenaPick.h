@@ -1,7 +1,8 @@
 #pragma once
 // Lifting the player's figures in the arena with the primary pointer: a press casts a physics ray
 // from the main camera and picks the figure it hits, the figure follows the pointer on the ground
-// plane, and the release drops it. Off until an arena is staged.
+// plane, and the release drops it. Off until an arena is staged. A press let go within the tap
+// distance of where it began puts the figure back and counts as a tap on it.
 //
 // Every carry ends: on the release, when the pointer is found no longer held, when the game loses
 // focus or when the pick is switched off (those three drop it as cancelled).
@@ -16,6 +17,7 @@
 class ArenaPick : public Engine::Component {
 public:
     static constexpr float kLift = 0.05f;
+    static constexpr float kTapDistance = 10.0f;  // pixels
 
     Engine::Ref<Capo3d> pickedCapo;
     Engine::Plane plane{glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f)};
@@ -26,6 +28,8 @@ public:
 
     Engine::Event<Capo3d*> OnPick;
     Engine::Event<Capo3d*> OnDrop;
+    // After a tapped figure went back.
+    Engine::Event<Capo3d*> OnTap;
 
     bool Carrying() const { return pickedCapo.Get() != nullptr; }
     // The carry in progress ends without being placed where the pointer is.
@@ -45,5 +49,7 @@ private:
     void Drop(bool cancelled);
 
     bool m_Cancelled = false;
+    bool m_MovedAway = false;  // the carry left the tap distance
+    glm::vec2 m_PressPosition{0.0f};
     glm::vec2 m_PointerPosition{0.0f};
 };

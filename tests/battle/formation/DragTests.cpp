@@ -1,7 +1,8 @@
 // Drag and drop in the staged arena, by fingers and the mouse through the event system and the
 // physics ray: bar portraits placed, swapped, refused and dropped off the grid; figures moved,
 // taken off and sent back; availability by arena and raid mode; every drag ending whatever the
-// pointer does; a tap that comes while another portrait is dragged.
+// pointer does; a tap that comes while another portrait is dragged; a figure pressed and let go in
+// place, which is a tap and no move.
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,34 @@ TEST_F(DragTest, ATapWhileAnotherPortraitIsDraggedDoesNothing) {
     Engine::Input::QueueTouch(0, Engine::TouchPhase::Ended, glm::vec2(270, 900));
     player.StepFrames(2);
     EXPECT_FALSE(DragImageShown());
+}
+
+TEST_F(DragTest, AFigureLetGoWithinTheTapDistanceIsATapThatLeavesItOnItsSlot) {
+    DragBar("c1", SlotPoint(0));
+    changes.clear();
+    std::vector<std::string> taps;
+    pick->OnTap.Add([&](Capo3d* figure) { taps.push_back(figure->capoID); });
+    struct Case {
+        glm::vec2 to;
+        const char* placed;
+        size_t taps;
+    };
+    const Case cases[] = {
+        {glm::vec2(0.0f), "c1@00", 1},                                  // pressed and let go
+        {glm::vec2(ArenaPick::kTapDistance - 2.0f, 0.0f), "c1@00", 2},  // a finger's wobble
+        {SlotPoint(1) - FigurePoint("c1"), "c1@10", 2},                 // a real move is no tap
+    };
+    for (const Case& c : cases) {
+        Engine::UITest::Swipe(player, FigurePoint("c1"), FigurePoint("c1") + c.to, 2);
+        player.StepFrames(3);
+        EXPECT_EQ(c.placed, Placed());
+        EXPECT_EQ(c.taps, taps.size());
+    }
+    EXPECT_EQ((std::vector<std::string>{"c1", "c1"}), taps);
+    EXPECT_EQ("- c1", Slots());
+    EXPECT_EQ(arena->m_SlotsController->GetSlotByPosition({1, 0})->position, arena->GetCapo3d(0, "c1")->GetTransform()->GetPosition());
+    EXPECT_EQ("", DV::Capos::CapoManagementController::Instance()->curCapoId) << "a battle's figure opens no details";
+    EXPECT_TRUE(arena->AllowCapo3DDrag);
 }
 
 TEST_F(DragTest, ADirectPlacementNeedsASlot) {
