@@ -317,8 +317,9 @@ Engine::Routine BoardControllerRaid::_ExitRaid(bool success) {
         m_Result->Launch(success);
         co_await Engine::Wait::Until([this] { return !m_Result || m_Result->DoneRaw() || m_Result->ExtraLapTaken(); });
         if (m_Result && !m_Result->DoneRaw()) {
-            // An extra lap: the raid goes on.
+            // An extra lap: the raid goes on, with the dice the lap's last move left disabled.
             m_Exiting = false;
+            if (m_Dice && InRaidMode()) m_Dice->GiveBack();
             if (m_ExitQueued) {
                 m_ExitQueued = false;
                 ExitRaid(m_QueuedSuccess);
