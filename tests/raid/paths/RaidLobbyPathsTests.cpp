@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/SpeechBoxTaps.h"
 #include "platform/json/Json.h"
+#include "src/battle/formation/BattleFormation.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/events/gauge/EventGaugeViewController.h"
@@ -239,6 +241,46 @@ TEST_F(RaidLobbyPaths, AnExtraLapRefreshesTheGaugeThePlayGoesOnAndTheEndRaidRetu
     EXPECT_EQ(1u, Count("POST raid/extra-lap"));
     EXPECT_EQ(1u, Count("POST raid/end-raid"));
     EXPECT_EQ(1, returns) << "the main board is loaded once";
+}
+
+TEST_F(RaidLobbyPaths, ATargetWithoutGateGuardiansIsWonAtOnceWithOneCapoAndTheRaidDiceAreOffered) {
+    ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile());
+    // The lobby's tip is tapped away by the automatic player first.
+    ASSERT_TRUE(Run([] { return Lobby() && Lobby()->shown && Lobby()->EntriesFilled() && !SpeechBoxTaps::AnyShown(); }, "the filled lobby", 120));
+    const auto& targets = DevServer::RaidTargets();
+    ASSERT_GE(targets.size(), 2u);
+    ASSERT_TRUE(targets[1].gateDefense.empty()) << "the second target leaves its gate unguarded";
+    const auto entries = Lobby()->Entries();
+    ASSERT_EQ(targets.size(), entries.size());
+    EXPECT_EQ(0, entries[1]->GuardianIconsShown());
+    entries[1]->btnTarget->onClick.Invoke();
+
+    bool formation = false;
+    ASSERT_TRUE(Run([&formation] {
+        const auto* shown = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        formation = formation || (shown && shown->isOpen);
+        const DV::Model::RaidState* raid = DV::ServerMediation::RaidMediationService::IsAlive()
+                                               ? DV::ServerMediation::RaidMediationService::Instance()->RaidState()
+                                               : nullptr;
+        return raid && raid->gateDefeated && BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active();
+    }, "the gate won", 240));
+    EXPECT_FALSE(formation) << "no battle screens for an unguarded gate";
+    const auto start = LastBody("raid/start-raid");
+    ASSERT_TRUE(start);
+    boost::json::value body;
+    ASSERT_TRUE(Engine::Json::ParseText(*start, body)) << *start;
+    EXPECT_EQ(targets[1].userId, body.at("targetId").as_string());
+    EXPECT_EQ(1u, Count("POST raid/combat/gate"));
+    const auto gate = LastBody("raid/combat/gate");
+    ASSERT_TRUE(gate);
+    ASSERT_TRUE(Engine::Json::ParseText(*gate, body)) << *gate;
+    ASSERT_TRUE(body.is_array());
+    EXPECT_EQ(1u, body.as_array().size()) << "one capo is sent";
+    // The raided board waits no more: its dice are offered.
+    EXPECT_FALSE(BoardControllerRaid::Instance()->Busy());
+    const DiceUIRaid* dice = DiceControllerRaid::Instance()->diceUI.Get();
+    ASSERT_TRUE(dice);
+    EXPECT_TRUE(dice->Shown());
 }
 
 }  // namespace
