@@ -7,10 +7,21 @@
 #include "src/tutorial/dialog/Dialog.h"
 #include "src/tutorial/dialog/TutoralDialogSystem.h"
 
+namespace {
+
+// A closing box keeps its tap blocker up until its close has played out.
+bool Shown(const DV::Steps::SpeechBox& box) {
+    const UIAnimationPlayer* blocker = box.parts().blocker.Get();
+    return box.IsOpen() ||
+           (blocker && blocker->GetGameObject()->ActiveInHierarchy() && (blocker->isPlaying || blocker->GetProgress01() > 0.0f));
+}
+
+}  // namespace
+
 bool SpeechBoxTaps::AnyShown() {
     using DV::Steps::Dialog;
     using DV::Steps::TutoralDialogSystem;
-    return (Dialog::IsAlive() && Dialog::Instance()->IsOpen()) || (TutoralDialogSystem::IsAlive() && TutoralDialogSystem::Instance()->IsOpen());
+    return (Dialog::IsAlive() && Shown(Dialog::Instance()->box())) || (TutoralDialogSystem::IsAlive() && Shown(TutoralDialogSystem::Instance()->box()));
 }
 
 bool SpeechBoxTaps::AnyOpen() {

@@ -63,6 +63,7 @@ Server::Server(ServerOptions options)
     : m_Options(std::move(options)),
       m_Dice(m_Options.randomDice ? DiceSource::Mode::Random : DiceSource::Mode::Fixed, m_Options.diceSeed),
       m_Store(m_Options.stateFile) {
+    m_RaidedEveryMoves = m_Options.raidedEveryMoves;
     RegisterPlayEndpoints(m_Routes);
 }
 
@@ -327,7 +328,8 @@ Reply Server::Answer(const RecordedRequest& request, const std::string& userId) 
     if (const PlayHandler* handler = m_Routes.Match(request.method, request.path, params)) {
         PlayEnvironment env{m_Store, ConfigsFile(), m_Configs,
                             m_Options.clock ? m_Options.clock() : std::chrono::system_clock::now(), m_Options.diceSeed,
-                            &m_Dice, m_Options.combatTurnsOutOfOrder, &m_Events, m_PurchaseKey ? &*m_PurchaseKey : nullptr};
+                            &m_Dice, m_Options.combatTurnsOutOfOrder, &m_Events, m_PurchaseKey ? &*m_PurchaseKey : nullptr,
+                            m_RaidedEveryMoves.load()};
         PlayRequest play{request, userId, std::move(params)};
         return (*handler)(env, play);
     }

@@ -77,6 +77,8 @@ struct ServerOptions {
     std::string purchaseKeyFile;
     // The owner-only file of the admin calls' keys (AdminRoutes.h); empty: every admin call is refused.
     std::string adminKeyFile;
+    // An authored raid target raids the player every this many moves (RaidsSuffered.h); 0: never.
+    int64_t raidedEveryMoves = 0;
 };
 
 class Server {
@@ -113,6 +115,8 @@ public:
     // Test control: starts (or replaces) a live event; dates may be minutes from now, as in the file.
     bool StartEvent(boost::json::object event, std::string* error = nullptr);
     LiveEvents& Events() { return m_Events; }
+    // Test control: the raids on the player every so many moves (ServerOptions::raidedEveryMoves).
+    void SetRaidedEveryMoves(int64_t moves) { m_RaidedEveryMoves = moves; }
     // Play-mode faults by route and request number.
     FaultPlan& Faults() { return m_Faults; }
 
@@ -153,6 +157,7 @@ private:
     Script m_Script;
     FaultPlan m_Faults;
     DiceSource m_Dice;
+    std::atomic<int64_t> m_RaidedEveryMoves{0};
     PlayStore m_Store;
     PlayConfigCache m_Configs;
     LiveEvents m_Events;

@@ -3,7 +3,7 @@
 //   devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] [--game-state FILE]
 //                  [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] [--ca-file FILE]
 //                  [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--admin-key-file FILE]
-//                  [--port-file FILE] [--events FILE] [--quiet]
+//                  [--port-file FILE] [--events FILE] [--raided-every N] [--quiet]
 //
 // --game-state   the player's initial game state when the state file holds none yet
 // --new-player   the player starts without a game state (the tutorial's path)
@@ -20,6 +20,7 @@
 //                0600): phone-store receipts are granted only with its signature
 // --admin-key-file  the owner-only keys of the developer tools' admin calls, lines "serviceKey=...",
 //                "apiKey=...", "projectId=..."; without it every admin call is refused
+// --raided-every N  an authored raid target raids the player every N moves (default: never)
 // --port-file    the listening port is written here once the server accepts connections
 // --fault "METHOD PATH[#N]=KIND[:ARG][,applied]"  a play-mode fault (repeatable; tools/devserver/Faults.h):
 //                status:CODE, problem:CODE:ECODE, drop, cut, slow:MS, empty, unreadable, oversized:MB
@@ -46,7 +47,7 @@ void Usage() {
     std::cerr << "usage: devserver_main [--port N] [--root DIR] [--configs FILE] [--state-file FILE] "
                  "[--game-state FILE] [--new-player] [--seed N] [--dice-seed N] [--script FILE] [--bundle-id ID] "
                  "[--ca-file FILE] [--token-file FILE] [--identity-key-file FILE] [--purchase-key-file FILE] [--admin-key-file FILE] "
-                 "[--port-file FILE] [--events FILE] [--fault RULE]... [--quiet]\n";
+                 "[--port-file FILE] [--events FILE] [--raided-every N] [--fault RULE]... [--quiet]\n";
 }
 
 // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -114,6 +115,16 @@ int main(int argc, char** argv) {
                 options.diceSeed = seed;
                 options.randomDice = false;
                 seeded = true;
+            }
+        }
+        else if (arg == "--raided-every") {
+            ok = value(text);
+            if (ok) {
+                char* end = nullptr;
+                errno = 0;
+                const long long moves = std::strtoll(text.c_str(), &end, 10);
+                ok = !text.empty() && end && *end == '\0' && errno == 0 && moves >= 0;
+                options.raidedEveryMoves = moves;
             }
         }
         else if (arg == "--script") ok = value(scriptFile);

@@ -5,8 +5,8 @@
 #include "src/core/rules/Formulas.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/bar/TargetAvatar.h"
 #include "src/raid/service/RaidMediationService.h"
-#include "src/startup/pictures/SpriteLoader.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/localization/LanguageDynamicService.h"
 #include "src/ui/localization/LanguageService.h"
@@ -88,17 +88,7 @@ void RaidBarPlayerRaidedInfo::FillPlayerId(const Model::PlayerProfile* profile) 
     const std::string avatar(profile ? Model::TextOrEmpty(profile->avatar) : std::string_view());
     Engine::Debug::Log("MM_FillPlayerId -> " + std::string(raid ? Model::TextOrEmpty(raid->raidedPlayer) : std::string_view()) + " " + avatar);
     SetText(txtPlayerName, PlayerName(profile));
-    Capos::CapoIconComponent* portrait = targetAvatar.Get();
-    if (!portrait) return;
-    // The avatar capo (or the empty slot) first; a social picture covers it once the checked download is there.
-    portrait->SetSocialImage(false, nullptr);
-    portrait->FillData(avatar.find("capo") != std::string::npos ? avatar : std::string(Startup::AvatarComp::NoAvatar), 0.0f);
-    const std::string uri(profile && profile->displaySocialData ? Model::TextOrEmpty(profile->pictureUri) : std::string_view());
-    if (uri.empty()) return;
-    Startup::SpriteLoader::Instance()->LoadSpriteFromUri(uri, [life = std::weak_ptr<bool>(m_Life), portrait = Engine::Ref(portrait)](auto sprite) {
-        if (life.expired() || !sprite) return;
-        if (Capos::CapoIconComponent* live = portrait.Get()) live->SetSocialImage(true, std::move(sprite));
-    });
+    ShowTargetAvatar(targetAvatar.Get(), profile, m_Life);
 }
 
 void RaidBarPlayerRaidedInfo::IncrementSC(int value) { SetText(txtLoot, Utils::Formulas::ConvertAmountToFormat(value)); }

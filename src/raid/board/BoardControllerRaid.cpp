@@ -84,14 +84,19 @@ void BoardControllerRaid::CustomStart() {
     if (const auto* n = N(); n && n->BoardCreated) m_BoardCreated = n->BoardCreated->Add(this, [this] { BoardInitSetup(); });
     // The director may come up after the board's first start: it is made here if need be.
     m_Battle = BattleSystem::Instance()->OnBattleConcluded.Add(this, [this](bool victory) { OnBattleConcluded(victory); });
+    // An instant win (a place without guardians) has no battle to conclude: its win ends the wait.
+    m_WonGate = BattleSystem::Instance()->OnWinRaidGate.Add(this, [this] { m_BattlePending = false; });
+    m_WonBank = BattleSystem::Instance()->OnWinRaidBank.Add(this, [this] { m_BattlePending = false; });
     if (Token::TokenController::IsAlive()) m_Land = Token::TokenController::Instance()->OnLand.Add(this, [this] { Handle_OnTokenLanded(); });
 }
 
 void BoardControllerRaid::Unsubscribe() {
     if (const auto* n = N(); n && n->BoardCreated && m_BoardCreated) n->BoardCreated->Remove(m_BoardCreated);
     if (BattleSystem::IsAlive() && m_Battle) BattleSystem::Instance()->OnBattleConcluded.Remove(m_Battle);
+    if (BattleSystem::IsAlive() && m_WonGate) BattleSystem::Instance()->OnWinRaidGate.Remove(m_WonGate);
+    if (BattleSystem::IsAlive() && m_WonBank) BattleSystem::Instance()->OnWinRaidBank.Remove(m_WonBank);
     if (Token::TokenController::IsAlive() && m_Land) Token::TokenController::Instance()->OnLand.Remove(m_Land);
-    m_BoardCreated = m_Battle = m_Land = 0;
+    m_BoardCreated = m_Battle = m_Land = m_WonGate = m_WonBank = 0;
 }
 
 void BoardControllerRaid::Clean() {
@@ -317,8 +322,9 @@ Engine::Routine BoardControllerRaid::_ExitRaid(bool success) {
         m_Result->Launch(success);
         co_await Engine::Wait::Until([this] { return !m_Result || m_Result->DoneRaw() || m_Result->ExtraLapTaken(); });
         if (m_Result && !m_Result->DoneRaw()) {
-            // An extra lap: the raid goes on.
+            // An extra lap: the raid goes on, with the dice the lap's last move left disabled.
             m_Exiting = false;
+            if (m_Dice && InRaidMode()) m_Dice->GiveBack();
             if (m_ExitQueued) {
                 m_ExitQueued = false;
                 ExitRaid(m_QueuedSuccess);

@@ -93,6 +93,7 @@ private:
     bool m_ExitStartedThisMove = false;
     Engine::EventToken m_BoardCreated = 0;
     Engine::EventToken m_Battle = 0;
+    Engine::EventToken m_WonGate = 0, m_WonBank = 0;
     Engine::EventToken m_Land = 0;
     Engine::RoutineHandle m_MoveRoutine;
     Engine::RoutineHandle m_BattleRoutine;

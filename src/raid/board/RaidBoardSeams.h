@@ -15,6 +15,8 @@ public:
     virtual bool Done() const = 0;
     // Hides the raid dice (the raid has ended).
     virtual void Hide() = 0;
+    // Shows the raid dice ready to roll (an extra lap after the lap's end).
+    virtual void GiveBack() = 0;
 };
 
 class IRaidResult {

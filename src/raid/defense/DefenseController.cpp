@@ -12,6 +12,7 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/defense/DefenseChange.h"
+#include "src/tutorial/tips/TutorialService.h"
 #include "src/ui/audio/AudioManager.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/hud/CurrencyController.h"
@@ -36,6 +37,10 @@ void PlayMusic(QRV::Audio::MusicID music) {
 
 void ShowCurrencyHud(bool show) {
     if (CurrencyController::IsAlive()) CurrencyController::Instance()->ShowUI(show);
+}
+
+void OfferTip(const std::string& key) {
+    if (ServerMediation::TutorialService::IsAlive()) ServerMediation::TutorialService::Instance()->TryShowTutorial(key);
 }
 
 }  // namespace
@@ -139,8 +144,8 @@ Engine::Routine DefenseController::OpenRoutine() {
     if (!isOpenArena) co_return;
 
     ui->Open(nullptr);
-    // The screen's first-time tips ("ft_bank_defense", "ft_gate_defense", "ft_leave_defense") are not
-    // offered yet: shown over the screen, the tips box takes the drags and the close press.
+    // A tip shown over the screen takes its input until it is tapped away.
+    OfferTip(isABank ? "ft_bank_defense" : "ft_gate_defense");
     co_await Engine::Wait::Seconds(kOpenSettle);
 
     ui->SetInitialPosition();
@@ -227,6 +232,7 @@ void DefenseController::ResponseCommandSetGuardians(Model::Ref<Model::SetDefense
     UseOwnBar(false);
     isOpenArena = false;
     m_Closing = false;
+    if (!isABank) OfferTip("ft_leave_defense");
     OnGuardiansClosed.Invoke(answer.get());
 }
 

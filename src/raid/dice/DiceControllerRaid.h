@@ -25,6 +25,7 @@ public:
     void RollDices(const std::vector<int32_t>& values) override;
     bool Done() const override;
     void Hide() override { ShowHideDiceUI(false); }
+    void GiveBack() override { ShowHideDiceUI(true); }
     void ShowHideDiceUI(bool show);
     void HandleOnDiceButton();
 

@@ -8,6 +8,7 @@
 #include "src/core/rules/Formulas.h"
 #include "src/core/services/GameStateService.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/raid/bar/TargetAvatar.h"
 #include "src/raid/board/BoardControllerRaid.h"
 #include "src/raid/service/RaidMediationService.h"
 #include "src/store/extrafeatures/ExtraFeatureController.h"
@@ -114,6 +115,7 @@ void RaidResultPopUp::FillData(const RaidResultData& data, int hc, int extraLapC
         name = Utils::LanguageDynamicService::Instance()->GetProfileName(data.profile.get());
     if (name.empty()) name = Localised("PlayerProfile_Unknown");
     SetText(textTargetProfileName, name);
+    ShowTargetAvatar(targetAvatar.Get(), data.profile.get(), m_Life);
     SetText(title, Localised(success ? "Raid_Result_Title_Success" : "Raid_Result_Title_Retreat"));
     Shown(successBtns, success);
     if (Engine::Button* retreat = btnConfirmRetrat.Get()) retreat->GetGameObject()->SetActive(!success);

@@ -4,6 +4,7 @@
 // lap with hard currency (disabled when it cannot be paid or the laps are used up), double the loot
 // through the more-raid-reward feature (an ad or its price), or, after a lost battle, only a confirmation.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/json/JsonRules.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "src/battle/capos/CapoIconComponent.h"
 #include "src/board/worldpopup/ButtonComp.h"
 #include "src/core/model/RaidRecords.h"
 #include "src/core/model/configs/StoreConfigs.h"
@@ -39,6 +41,7 @@ class RaidResultPopUp : public PopUp {
 public:
     Engine::Ref<Engine::Text> textTargetUserId;
     Engine::Ref<Engine::Text> textTargetProfileName;
+    Engine::Ref<Capos::CapoIconComponent> targetAvatar;  // the raided player's picture or avatar capo
     Engine::Ref<Engine::Text> txt_Business;
     Engine::Ref<Engine::Text> txt_housing;
     Engine::Ref<Engine::Text> txt_bank;
@@ -96,9 +99,10 @@ private:
     void OfferDoubleReward(bool success);
     void ShowDoubledRewards(const Model::RefList<Model::RewardData>& rewards);
     std::vector<std::pair<Engine::Button*, Engine::EventToken>> m_Buttons;
+    std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);  // a picture arriving after the pop-up is gone is dropped
 };
 DV_RECORD(RaidResultPopUp, backgroundRaycastBlocker, nonGameplayPopup, deployPriority, useQueueOnOpen, Context, textTargetUserId,
-          textTargetProfileName, txt_Business, txt_housing, txt_bank, title, textSC, textHC, scContainer, hcContainer, btnConfirm, tryAgain,
+          textTargetProfileName, targetAvatar, txt_Business, txt_housing, txt_bank, title, textSC, textHC, scContainer, hcContainer, btnConfirm, tryAgain,
           tryAgainPrice, btnConfirmRetrat, successBtns, extraLapsCounter, panel, shardsReward, btnDoubleReward, extraFeatureRaidRewards)
 
 }  // namespace DV::ViewController

@@ -161,6 +161,7 @@ protected:
 TEST_F(GuardiansPaths, ACapoDraggedOntoTheBanksSlotIsSentOnceAndTheAnswerIsStored) {
     ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NO_FATAL_FAILURE(OpenBank());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("[TUTO] AddTuto-> ft_bank_defense")) << "the bank's first-time tip was shown and tapped away";
     EXPECT_EQ((Engine::Vector2Int{0, 0}), At("capo_01")) << "the stored guardian stands on its cell";
     EXPECT_FALSE(ApplyLit()) << "nothing changed yet";
     EXPECT_EQ(4u, ui->deployedIcons.size()) << "one portrait per owned capo";
@@ -181,12 +182,18 @@ TEST_F(GuardiansPaths, ACapoDraggedOntoTheBanksSlotIsSentOnceAndTheAnswerIsStore
 TEST_F(GuardiansPaths, TheGatesScreenFromTheMenuClosedWithoutAChangeSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NO_FATAL_FAILURE(OpenGateFromTheMenu());
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("[TUTO] AddTuto-> ft_gate_defense")) << "the gate's first-time tip was shown and tapped away";
     EXPECT_EQ((Engine::Vector2Int{0, 0}), At("capo_03"));
     EXPECT_FALSE(ApplyLit());
     Press(ui->btnClose.Get());
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_EQ(0u, Count(kSetGate));
     EXPECT_EQ(std::vector<bool>{false}, closes);
+    // Leaving the gate's screen offers its tip over the board.
+    ASSERT_TRUE(Run([] { return SpeechBoxTaps::AnyOpen(); }, "the leave tip", 10.0));
+    ASSERT_NO_FATAL_FAILURE(BattleFixtures::TapTipsAway(*player, kFrame));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("[TUTO] AddTuto-> ft_leave_defense"));
+    ASSERT_TRUE(Run([] { return !SpeechBoxTaps::AnyShown(); }, "the leave tip gone", 10.0));
     // Closing after a change also drops the arena's layout.
     ASSERT_NO_FATAL_FAILURE(OpenBank());
     ASSERT_NO_FATAL_FAILURE(DragFromBar("capo_05", {1, 0}));
@@ -331,6 +338,10 @@ TEST_F(BankBattleGuardians, AWonLocalBankBattleOpensTheBanksGuardiansScreen) {
     EXPECT_TRUE(defense->isABank);
     ui = defense->defenseManagerUI.Get();
     player->StepFrames(40, kFrame);
+    // The bank's first-time tip over the screen takes the taps until it is tapped away.
+    EXPECT_TRUE(SpeechBoxTaps::AnyOpen()) << "the tip \"ft_bank_defense\"";
+    ASSERT_NO_FATAL_FAILURE(BattleFixtures::TapTipsAway(*player, kFrame));
+    player->StepFrames(4, kFrame);
     EXPECT_FALSE(ApplyLit());
     Press(ui->btnClose.Get());
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());

@@ -2,20 +2,25 @@
 // the automatic player picks the first candidate, start-raid sends that candidate's id and bank reward,
 // and the raided board with its gate battle is played through back to the player's own board; a lobby
 // or start-raid the server refuses releases input with the facade's dialog and leaves the player on the
-// main board.
+// main board; an event raid's gauge follows it, an extra lap included.
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/SpeechBoxTaps.h"
 #include "platform/json/Json.h"
+#include "src/battle/formation/BattleFormation.h"
 #include "src/battle/system/TriggerBattle.h"
 #include "src/board/reset/BoardReset.h"
 #include "src/events/gauge/EventGaugeViewController.h"
 #include "src/raid/board/BoardControllerRaid.h"
+#include "src/raid/dice/DiceControllerRaid.h"
+#include "src/raid/dice/DiceUIRaid.h"
 #include "src/raid/lobby/RaidPassController.h"
 #include "src/raid/lobby/RaidSocialController.h"
+#include "src/raid/result/RaidResultView_Controller.h"
 #include "src/raid/service/RaidMediationService.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
@@ -191,6 +196,91 @@ TEST_F(RaidLobbyPaths, AnEventRaidShowsThePointsGaugeWhichABattleHidesItsReturnF
     EXPECT_FALSE(gauge() && gauge()->isVisible);
     // Back from the raid, the events service looks for a milestone to claim in the running event.
     ASSERT_TRUE(Run([this] { return logs.Sink().ContainsSubstring("[EVENT] -> Handle_OnCover true"); }, "the return-from-raid check", 30));
+}
+
+TEST_F(RaidLobbyPaths, AnExtraLapRefreshesTheGaugeThePlayGoesOnAndTheEndRaidReturnsToTheOwnBoardOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile({}, true));
+    ASSERT_TRUE(Run([] { return BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active(); }, "the raided board", 240));
+    int returns = 0;
+    BoardControllerRaid::Instance()->OnReturnedFromRaid.Add([&returns] { ++returns; });
+    auto result = [] {
+        RaidResultPopUp* popup = RaidResultView_Controller::IsAlive() ? RaidResultView_Controller::Instance()->raidResultPopup.Get() : nullptr;
+        return popup && popup->shown ? popup : nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return result() != nullptr; }, "the lap's result pop-up", 900));
+    RaidResultPopUp* popup = result();
+    ASSERT_TRUE(popup->tryAgain->IsInteractable()) << "the extra lap can be paid";
+    auto gauge = [] { return EventGaugeViewController::IsAlive() ? EventGaugeViewController::Instance() : nullptr; };
+    ASSERT_TRUE(gauge() && gauge()->isVisible);
+    DV::Model::RaidState* raid = DV::ServerMediation::RaidMediationService::Instance()->RaidState();
+    ASSERT_NE(nullptr, raid);
+    ASSERT_EQ(0, raid->extraLaps);
+    // Points the gauge has not shown yet: the extra lap's refresh brings them.
+    const int points = raid->raidEventPoints + 33;
+    raid->raidEventPoints = points;
+    EXPECT_NE(static_cast<float>(points), gauge()->targetFillAmount);
+    const int hc = State().CurrencyState->HardCurrency;
+    popup->OnExtraLap();
+    ASSERT_TRUE(Run([&] { return raid->extraLaps == 1 && !popup->shown; }, "the extra lap bought", 60));
+    EXPECT_FALSE(raid->lapEnded);
+    EXPECT_EQ(1u, Count("POST raid/extra-lap"));
+    EXPECT_EQ(1, raid->extraLaps);
+    EXPECT_LT(State().CurrencyState->HardCurrency, hc) << "paid in hard currency";
+    EXPECT_EQ(static_cast<float>(points), gauge()->targetFillAmount);
+    EXPECT_TRUE(gauge()->isVisible);
+    EXPECT_EQ(0u, Count("POST raid/end-raid"));
+    EXPECT_TRUE(State().InRaidMode) << "the raid goes on";
+    const size_t moves = Count("GET raid/next-move");
+    const DiceUIRaid* dice = DiceControllerRaid::Instance()->diceUI.Get();
+    ASSERT_TRUE(dice && dice->Shown());
+    ASSERT_TRUE(Run([&] { return dice->btnDiceRoll->IsInteractable() || Count("GET raid/next-move") > moves; }, "the dice given back", 10));
+
+    // The second lap is played by the automatic player and ended through the pop-up.
+    ASSERT_TRUE(Run([] { return OnOwnBoard(); }, "back on the own board", 900));
+    EXPECT_GT(Count("GET raid/next-move"), moves) << "a second lap was played";
+    EXPECT_EQ(1u, Count("POST raid/extra-lap"));
+    EXPECT_EQ(1u, Count("POST raid/end-raid"));
+    EXPECT_EQ(1, returns) << "the main board is loaded once";
+}
+
+TEST_F(RaidLobbyPaths, ATargetWithoutGateGuardiansIsWonAtOnceWithOneCapoAndTheRaidDiceAreOffered) {
+    ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile());
+    // The lobby's tip is tapped away by the automatic player first.
+    ASSERT_TRUE(Run([] { return Lobby() && Lobby()->shown && Lobby()->EntriesFilled() && !SpeechBoxTaps::AnyShown(); }, "the filled lobby", 120));
+    const auto& targets = DevServer::RaidTargets();
+    ASSERT_GE(targets.size(), 2u);
+    ASSERT_TRUE(targets[1].gateDefense.empty()) << "the second target leaves its gate unguarded";
+    const auto entries = Lobby()->Entries();
+    ASSERT_EQ(targets.size(), entries.size());
+    EXPECT_EQ(0, entries[1]->GuardianIconsShown());
+    entries[1]->btnTarget->onClick.Invoke();
+
+    bool formation = false;
+    ASSERT_TRUE(Run([&formation] {
+        const auto* shown = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        formation = formation || (shown && shown->isOpen);
+        const DV::Model::RaidState* raid = DV::ServerMediation::RaidMediationService::IsAlive()
+                                               ? DV::ServerMediation::RaidMediationService::Instance()->RaidState()
+                                               : nullptr;
+        return raid && raid->gateDefeated && BoardControllerRaid::IsAlive() && BoardControllerRaid::Instance()->Active();
+    }, "the gate won", 240));
+    EXPECT_FALSE(formation) << "no battle screens for an unguarded gate";
+    const auto start = LastBody("raid/start-raid");
+    ASSERT_TRUE(start);
+    boost::json::value body;
+    ASSERT_TRUE(Engine::Json::ParseText(*start, body)) << *start;
+    EXPECT_EQ(targets[1].userId, body.at("targetId").as_string());
+    EXPECT_EQ(1u, Count("POST raid/combat/gate"));
+    const auto gate = LastBody("raid/combat/gate");
+    ASSERT_TRUE(gate);
+    ASSERT_TRUE(Engine::Json::ParseText(*gate, body)) << *gate;
+    ASSERT_TRUE(body.is_array());
+    EXPECT_EQ(1u, body.as_array().size()) << "one capo is sent";
+    // The raided board waits no more: its dice are offered.
+    EXPECT_FALSE(BoardControllerRaid::Instance()->Busy());
+    const DiceUIRaid* dice = DiceControllerRaid::Instance()->diceUI.Get();
+    ASSERT_TRUE(dice);
+    EXPECT_TRUE(dice->Shown());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The result pop-up's fill on a small hand-built pop-up: the currency containers, the shard slots in
-// reward order with the surplus left out, the broken-building counters, and the reset after a confirm.
+// reward order with the surplus left out, the broken-building counters, the target's portrait, and the
+// reset after a confirm.
 
 #include <memory>
 #include <string>
@@ -150,6 +151,37 @@ TEST_F(RaidResultPopUpFill, TheRetreatConfirmsAtOnceAndResetsTheSlotsAndContaine
     for (ShardsRewards* slot : built.slots) {
         EXPECT_FALSE(slot->filled);
         EXPECT_FALSE(slot->GetGameObject()->ActiveSelf());
+    }
+    Engine::Object::DestroyImmediate(popup->GetGameObject());
+}
+
+TEST_F(RaidResultPopUpFill, ThePortraitShowsTheTargetsAvatarCapoElseTheEmptySlot) {
+    Built built = BuildPopUp(0);
+    RaidResultPopUp* popup = built.popup;
+    Engine::GameObject* portrait = ObjectUnder(popup->GetGameObject(), "Avatar");
+    popup->targetAvatar = portrait->AddComponent<DV::Capos::CapoIconComponent>();
+    popup->targetAvatar->imageCapoIcon = ObjectUnder(portrait, "Art")->AddComponent<Engine::Image>();
+    auto profile = [](const char* avatar) {
+        auto p = std::make_shared<DV::Model::PlayerProfile>();
+        p->avatar = avatar;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        DV::Model::Ref<DV::Model::PlayerProfile> profile;
+        std::string capo;  // the portrait's capo; empty: the empty slot
+    } cases[] = {
+        {"an avatar capo", profile("capo_05"), "capo_05"},
+        {"an avatar that names no capo", profile("avatar_07"), ""},
+        {"an avatar capo again", profile("capo_09"), "capo_09"},
+        {"no profile", nullptr, ""},
+    };
+    popup->Open();
+    for (const Case& c : cases) {
+        RaidResultData data;
+        data.profile = c.profile;
+        popup->FillData(data, 0, 0, typeResult::success);
+        EXPECT_EQ(c.capo, popup->targetAvatar->CapoId) << c.name;
     }
     Engine::Object::DestroyImmediate(popup->GetGameObject());
 }

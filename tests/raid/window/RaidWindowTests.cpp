@@ -1,6 +1,6 @@
 // A raid in the whole client's hidden window on software OpenGL, from a player state in raid: the raided
 // board with the raid bar (the target's portrait, name and loot), the raid dice, and the result pop-up with
-// the loot, the broken buildings and its buttons, the doubling among them. DV_RAID_SCREENSHOT names a PNG of the open result pop-up.
+// the target's portrait, the loot, the broken buildings and its buttons, the doubling among them. DV_RAID_SCREENSHOT names a PNG of the open result pop-up.
 
 #include <cstdlib>
 #include <string>
@@ -67,6 +67,13 @@ TEST_F(RaidWindow, TheRaidedBoardShowsItsBarAndTheLapEndsInTheResultPopUp) {
     EXPECT_TRUE(popup->DoubleRewardShown()) << "the doubling is offered on a lap's end";
     EXPECT_TRUE(bar->targetAvatar->GetGameObject()->ActiveInHierarchy()) << "the target's portrait";
     EXPECT_NE(nullptr, bar->targetAvatar->imageCapoIcon->GetSprite()) << "the avatar capo's art";
+    // The pop-up shows the same face: the target's avatar capo.
+    const std::string avatar(DV::Model::TextOrEmpty(DV::ServerMediation::RaidMediationService::Instance()->RaidState()->targetProfile->avatar));
+    ASSERT_TRUE(popup->targetAvatar);
+    EXPECT_TRUE(popup->targetAvatar->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(avatar, popup->targetAvatar->CapoId);
+    EXPECT_EQ(bar->targetAvatar->CapoId, popup->targetAvatar->CapoId);
+    EXPECT_NE(nullptr, popup->targetAvatar->imageCapoIcon->GetSprite()) << "the avatar capo's art";
     if (const char* path = std::getenv("DV_RAID_SCREENSHOT"); path && *path) {
         std::string error;
         EXPECT_TRUE(window.SaveScreenshot(path, &error)) << error;

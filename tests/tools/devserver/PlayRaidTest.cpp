@@ -205,5 +205,79 @@ TEST_F(PlayRaidTest, ALostGateBattleEndsTheRaidInItsAnswer) {
     EXPECT_FALSE(State().at("inRaid").as_bool());
 }
 
+TEST_F(PlayRaidTest, EverySoManyMovesATargetRaidsThePlayerBreakingStandingBuildingsAndJoinsTheVendettaList) {
+    const Answer lobby = Get("raid/lobby");
+    ASSERT_EQ(0u, lobby.Object().at("vendetta").as_array().size());
+    const auto& targets = DevServer::RaidTargets();
+    ASSERT_GE(targets.size(), 2u);
+    int64_t turn = Int(State().at("turn"));
+    auto move = [&] {
+        Answer answer = Get("player/next-move?currentTurn=" + std::to_string(turn));
+        EXPECT_EQ(200, answer.status) << json::serialize(answer.body);
+        turn = Int(answer.Object().at("turn"));
+        return answer;
+    };
+    auto vendetta = [&] {
+        std::vector<std::string> ids;
+        const Answer lobby = Get("raid/lobby");
+        for (const auto& c : lobby.Object().at("vendetta").as_array()) ids.emplace_back(c.as_object().at("userId").as_string());
+        return ids;
+    };
+    auto status = [](const json::object& state, const char* list, const char* key, int64_t index) {
+        for (const auto& b : state.at(list).as_array())
+            if (Int(b.as_object().at(key)) == index) return Int(b.as_object().at("status"));
+        return int64_t{-1};
+    };
+
+    EXPECT_EQ(0u, move().Object().at("raidResult").as_array().size()) << "off unless set";
+    server->SetRaidedEveryMoves(2);
+    std::set<int64_t> brokenHouses;
+    for (size_t raid = 0; raid < 2; ++raid) {
+        const json::object before = State();
+        EXPECT_EQ(0u, move().Object().at("raidResult").as_array().size()) << "raid " << raid << ": the first move of two";
+        Answer raided = move();
+        const json::array& results = raided.Object().at("raidResult").as_array();
+        ASSERT_EQ(1u, results.size()) << json::serialize(raided.body);
+        const json::object& result = results.at(0).as_object();
+        const DevServer::RaidTarget& attacker = targets.at(raid);
+        EXPECT_EQ(attacker.userId, result.at("attackerId").as_string());
+        EXPECT_EQ(json::value(attacker.profile), result.at("attackerProfile"));
+        EXPECT_EQ(before.at("boardId"), result.at("raidedBoardId"));
+        EXPECT_EQ(before.at("id"), result.at("targetId"));
+        const json::object after = State();
+        // Up to two standing housings and one standing business break; none broken twice.
+        const auto& houses = result.at("housesDestroyed").as_array();
+        EXPECT_EQ(2u, houses.size());
+        for (const auto& h : houses) {
+            EXPECT_EQ(0, status(before, "housing", "houseIndex", Int(h))) << "house " << Int(h) << " stood";
+            EXPECT_EQ(1, status(after, "housing", "houseIndex", Int(h)));
+            EXPECT_TRUE(brokenHouses.insert(Int(h)).second) << "house " << Int(h) << " broken twice";
+        }
+        const auto& businesses = result.at("businessesTaken").as_array();
+        ASSERT_EQ(1u, businesses.size());
+        const int64_t taken = Int(businesses.at(0));
+        EXPECT_EQ(0, status(before, "businesses", "businessIndex", taken));
+        EXPECT_EQ(1, status(after, "businesses", "businessIndex", taken));
+        bool told = false;
+        for (const auto& b : raided.Object().at("businesses").as_array()) told = told || Int(b.as_object().at("businessIndex")) == taken;
+        EXPECT_TRUE(told) << "the move's answer lists the taken business";
+        // Told once; the stand-in's record stays on the server.
+        const json::object shown = Get("player/game-state").Object();
+        EXPECT_EQ(0u, shown.at("raidResult").as_array().size());
+        EXPECT_FALSE(shown.contains("raidsSuffered"));
+    }
+    EXPECT_EQ((std::vector<std::string>{targets[1].userId, targets[0].userId}), vendetta()) << "the latest attacker first";
+
+    // An attacker raiding again is listed once, first.
+    server->SetRaidedEveryMoves(0);
+    Edit([](json::object& s) {
+        s["raidsSuffered"].as_object()["next"] = 2;  // the first target again
+        s["raidsSuffered"].as_object()["moves"] = 0;
+    });
+    server->SetRaidedEveryMoves(1);
+    ASSERT_EQ(1u, move().Object().at("raidResult").as_array().size());
+    EXPECT_EQ((std::vector<std::string>{targets[0].userId, targets[1].userId}), vendetta());
+}
+
 }  // namespace
 }  // namespace PlayTest

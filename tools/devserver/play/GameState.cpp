@@ -8,7 +8,8 @@ void RegisterGameState(PlayRoutes& routes) {
     routes.Add("GET", "/dunvarro/v1/player/game-state", [](PlayEnvironment& env, const PlayRequest& request) {
         return PlayAction(env, request, [](PlayTurn& turn) {
             json::object shown = turn.state;
-            shown.erase("raid");  // the stand-in's own record of the running raid
+            shown.erase("raid");  // the stand-in's own records: the running raid, the raids it makes on the player
+            shown.erase("raidsSuffered");
             Reply reply = JsonReply(200, shown);
             Set(turn.state, "raidResult", json::array());
             return reply;

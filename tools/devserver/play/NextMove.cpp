@@ -14,9 +14,11 @@
 // its "backupCard" when the hand is full.
 // Passed and landing tiles become unlocked; the move costs one die and advances the turn. While the
 // board's boss is out it attacks on some turns (BossAttack.cpp). The answer lists the businesses the
-// move changed.
+// move changed. When the server is set to, an authored target raids the player every so many moves
+// (RaidsSuffered.h); the answer carries the raid results waiting in the state, then forgets them.
 #include "tools/devserver/play/BossRules.h"
 #include "tools/devserver/play/MoveRules.h"
+#include "tools/devserver/play/RaidsSuffered.h"
 
 #include <algorithm>
 #include <charconv>
@@ -185,7 +187,7 @@ void RegisterNextMove(PlayRoutes& routes) {
             std::from_chars(text->data(), text->data() + text->size(), currentTurn).ptr != text->data() + text->size())
             return BadRequest("the query parameter currentTurn must be a whole number");
 
-        return PlayAction(env, request, [currentTurn](PlayTurn& turn) {
+        return PlayAction(env, request, [currentTurn, raidedEvery = env.raidedEveryMoves](PlayTurn& turn) {
             json::object& state = turn.state;
             const int64_t serverTurn = IntAt(state, "turn");
             if (currentTurn != serverTurn)
@@ -205,6 +207,7 @@ void RegisterNextMove(PlayRoutes& routes) {
             StartDiceTimer(state, turn.config, turn.now);
             AdvanceTasks(state, turn.config, turn.board, "makeDiceRoll", 1);
             const json::value bossAttack = BossAttack(state, serverTurn);
+            CountMoveForRaids(state, turn.config, turn.board, raidedEvery);
 
             json::object answer;
             // The members in the answer's order; the shared move members are filled in place.

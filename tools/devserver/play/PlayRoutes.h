@@ -35,6 +35,7 @@ struct PlayEnvironment {
     bool combatTurnsOutOfOrder = false;  // battle answers list their last turn first
     LiveEvents* events = nullptr;  // the live events; none: no event runs
     const Engine::Purchasing::PurchaseKey* purchaseKey = nullptr;  // checks phone-store receipts; none: all refused
+    int64_t raidedEveryMoves = 0;  // an authored target raids the player every so many moves; 0: never
 };
 
 struct PlayRequest {

@@ -6,6 +6,7 @@
 #include "tools/devserver/play/FightRules.h"
 #include "tools/devserver/play/PlayRules.h"
 #include "tools/devserver/play/RaidRules.h"
+#include "tools/devserver/play/RaidsSuffered.h"
 
 namespace DevServer {
 
@@ -106,12 +107,12 @@ Reply RaidBattle(PlayEnvironment& env, const PlayRequest& request, bool gate) {
 
 void RegisterRaids(PlayRoutes& routes) {
     routes.Add("GET", "/dunvarro/v1/raid/lobby", [](PlayEnvironment& env, const PlayRequest& request) {
-        return PlayAction(env, request, [](PlayTurn&) {
+        return PlayAction(env, request, [](PlayTurn& turn) {
             json::array random;
             for (const RaidTarget& target : RaidTargets()) random.push_back(RaidCandidate(target));
             json::object answer;
             answer["random"] = std::move(random);
-            answer["vendetta"] = json::array();
+            answer["vendetta"] = VendettaCandidates(turn.state);
             return JsonReply(200, answer);
         });
     });
