@@ -19,8 +19,8 @@ using ClientSetupTesting::ClientSetupTest;
 class TutorialOpening : public ClientSetupTest {
 protected:
     // Position of the first log line that starts with `part`, or the number of lines.
-    size_t FirstLine(std::string_view part) const {
-        const auto entries = const_cast<TutorialOpening*>(this)->logs.Sink().Entries();
+    size_t FirstLine(std::string_view part) {
+        const auto entries = logs.Sink().Entries();
         const auto at = std::find_if(entries.begin(), entries.end(), [&](const Engine::LogEntry& e) { return e.message.starts_with(part); });
         return static_cast<size_t>(at - entries.begin());
     }
