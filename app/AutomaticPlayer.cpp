@@ -562,8 +562,12 @@ Engine::Routine AutomaticPlayer::PlayMoves() {
             co_await card;
         }
     }
-    // A raid the last move led to is played through first.
-    auto lastRaid = Engine::Wait::While([] { return RaidStep::GoingToRaid() || RaidStep::InRaid(); });
+    // A raid or a battle the last move led to is played through first (the capo collection would cover
+    // the battle's button).
+    auto lastRaid = Engine::Wait::While([] {
+        return RaidStep::GoingToRaid() || RaidStep::InRaid() || (TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat()) ||
+               (g_FightBattles && (g_TapPending || BattleStep::FightOffered() || BattleStep::FightButton()));
+    });
     co_await lastRaid;
     // The capos: the collection, and an upgrade when one is affordable.
     auto capos = StartRoutine(VisitCapos(m_Options.choicePause));

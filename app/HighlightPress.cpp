@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
+#include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/highlight/HighlightController.h"
 #include "src/ui/widgets/UIReference.h"
 
@@ -21,6 +22,24 @@ bool IsDice(const Engine::RectTransform* target) {
 }
 
 }  // namespace
+
+bool TutorialHoldsTheDice() {
+    using DV::Steps::FTUEMediationService;
+    if (!FTUEMediationService::IsAlive() || !FTUEMediationService::Instance()->InFTUE()) return false;
+    const DV::Steps::Steps_Interpreter* interpreter = FTUEMediationService::Instance()->m_StepsInterpreter();
+    // Not started yet (the curtain still lifts), or running its steps.
+    if (!interpreter || !(interpreter->isRunning || interpreter->currentStepId.empty())) return false;
+    using DV::Steps::HighlightController;
+    const bool shown = HighlightController::IsAlive() && HighlightController::Instance()->Lifted() &&
+                       IsDice(HighlightController::Instance()->currHighlightObject.Get());
+    // The step waits for the press: a wait-for, or a highlight that ends with the click (one that ends
+    // by itself leads to more of the step first, such as the narrator's explanation).
+    const DV::Steps::Step_Executor* waited = interpreter->executorBeingWaited;
+    const auto& highlight = interpreter->executorHighlightUI;
+    const bool waiting = waited == &interpreter->executorWaitFor ||
+                         (waited == &highlight && highlight.castedStep && highlight.castedStep->waitUntiFocusedElementClicked);
+    return !shown || !waiting || SpeechBoxTaps::AnyShown();
+}
 
 void HighlightPress::Update() {
     using DV::Steps::HighlightController;

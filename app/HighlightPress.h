@@ -7,6 +7,11 @@
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"
 
+// The tutorial keeps the dice until one of its steps offers them: the pointer shows the dice button, the
+// step waits for the press and no speech box is on screen. False outside the tutorial and once its run
+// has ended.
+bool TutorialHoldsTheDice();
+
 class HighlightPress {
 public:
     explicit HighlightPress(double pause) : m_Pause(pause) {}

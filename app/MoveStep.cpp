@@ -1,5 +1,7 @@
 #include "app/MoveStep.h"
 
+#include "app/HighlightPress.h"
+
 #include "src/cards/draw/CardsSystem.h"
 
 #include "platform/core/Debug.h"
@@ -36,6 +38,10 @@ Engine::Routine PressAndWait(Done done, std::shared_ptr<uint64_t> generation) {
         // Named: g++ 12 destroys the captures of a lambda inside a co_await operand twice.
         auto answered = Engine::Wait::While([generation, mine] { return *generation == mine && DialogOpen(); });
         co_await answered;
+        if (*generation != mine) co_return;
+        // In the tutorial the press waits for the step that offers the dice.
+        auto offered = Engine::Wait::While([generation, mine] { return *generation == mine && TutorialHoldsTheDice(); });
+        co_await offered;
         if (*generation != mine) co_return;
         if (TurnLoopDriver::PressDiceButton()) {
             Engine::Debug::Log("Automatic player: the dice button took the press");

@@ -30,7 +30,8 @@ public:
 // the turn loop has presented the move (its record), or gave the button back without one (null).
 // A press that something else takes is tried again every second for up to a minute; none is tried
 // while a message dialog is open (it is answered first). During the
-// tutorial its steps offer the button (the press waits until they do).
+// tutorial its steps offer the button: the press waits until the pointer shows it and no speech box is
+// on screen.
 class DiceButtonMoveStep final : public IMoveStep {
 public:
     void MakeMove(std::function<void(DV::Model::Ref<DV::Model::BoardMoveInfo>)> done) override;

@@ -130,8 +130,24 @@ struct FakeProgress : ITutorialProgress {
     }
 };
 
+// The seven HUD interaction switches, in their order.
+const std::vector<std::string> kAllSwitchesOff{"BtnDice off", "Currency.AllBtns off", "Housings.AllBtns off", "Task.AllBtns off",
+                                               "Menu.AllBtns off", "BoardCompleted.AllBtns off", "BossFight off"};
+const std::vector<std::string> kAllSwitchesOn{"BtnDice on", "Currency.AllBtns on", "Housings.AllBtns on", "Task.AllBtns on",
+                                              "Menu.AllBtns on", "BoardCompleted.AllBtns on", "BossFight on"};
+
 class Interpreter : public ::testing::Test {
 protected:
+    // Runs the interpreter, which first turns the HUD's buttons off (checked and left out of the calls).
+    void RunTaken() {
+        const size_t before = rec.calls.size();
+        interpreter->Run();
+        const auto from = rec.calls.begin() + static_cast<long>(before);
+        ASSERT_GE(rec.calls.size(), before + kAllSwitchesOff.size());
+        EXPECT_EQ(kAllSwitchesOff, std::vector<std::string>(from, from + static_cast<long>(kAllSwitchesOff.size())))
+            << "the HUD's buttons are off before the first step";
+        rec.calls.erase(from, from + static_cast<long>(kAllSwitchesOff.size()));
+    }
     void Load(const std::string& json) {
         std::string error;
         StepFile file;
@@ -183,7 +199,7 @@ TEST_F(Interpreter, RunsSubStepsInOrderUntilTheLastStep) {
       {"stepId": "b", "subSteps": [
         {"kind": "Dialog", "name": "talk", "messageKeys": ["k1", "k2"], "position": "Down", "characterName": "Kevin"}]}]})");
     shell.curtain = true;
-    interpreter->Run();
+    RunTaken();
     EXPECT_TRUE(interpreter->isRunning);
     EXPECT_FALSE(shell.gestures) << "gestures are off while the tutorial runs";
     Frames(3);
@@ -227,7 +243,7 @@ TEST_F(Interpreter, TheFirstStepAfterLaunchRunsItsVariation) {
       {"stepId": "t", "nextStepId": "s", "subSteps": [{"kind": "Cameras", "name": "t", "auxInt": 3},
                                                       {"kind": "WaitFor", "name": "hold", "waitFor": "DiceRoll"}]},
       {"stepId": "s_v", "subSteps": [{"kind": "Cameras", "name": "variation", "auxInt": 2}]}]})");
-    interpreter->Run();
+    RunTaken();
     Frames(1);
     EXPECT_EQ((std::vector<std::string>{"Camera 2", "Camera 3"}), rec.calls);
     EXPECT_EQ((std::vector<std::string>{"s"}), progress.completed) << "the service completes the replaced step";
@@ -240,7 +256,7 @@ TEST_F(Interpreter, AWaitTimeFollowsGameTime) {
     Load(R"({"initialStepId": "w", "steps": [{"stepId": "w", "subSteps": [
       {"kind": "WaitTime", "name": "zero", "seconds": 0}, {"kind": "WaitTime", "name": "one", "seconds": 1}]}]})");
     Engine::Time::SetTimeScale(0.0f);
-    interpreter->Run();
+    RunTaken();
     Frames(120);
     EXPECT_TRUE(interpreter->isRunning) << "time stands still at scale 0";
     EXPECT_TRUE(logs.Sink().Contains("##### w : Wait 1 seconds")) << "the 0-second pause ended at its first check";
@@ -249,7 +265,8 @@ TEST_F(Interpreter, AWaitTimeFollowsGameTime) {
     EXPECT_FALSE(interpreter->isRunning);
 }
 
-// Authoring faults end the run: logged, the blocker released, gestures back, nothing waits forever.
+// Authoring faults end the run: logged, the blocker released, gestures and the HUD's buttons back,
+// nothing waits forever.
 TEST_F(Interpreter, AnAuthoringFaultEndsTheRunCleanly) {
     const char* cases[] = {
         R"({"initialStepId": "nowhere", "steps": []})",
@@ -264,11 +281,15 @@ TEST_F(Interpreter, AnAuthoringFaultEndsTheRunCleanly) {
     };
     for (const char* json : cases) {
         Load(json);
-        interpreter->Run();
+        RunTaken();
         Frames(2);
         EXPECT_FALSE(interpreter->isRunning) << json;
         EXPECT_FALSE(shell.protecting) << json;
         EXPECT_TRUE(shell.gestures) << json;
+        ASSERT_GE(rec.calls.size(), kAllSwitchesOn.size()) << json;
+        EXPECT_EQ(kAllSwitchesOn, std::vector<std::string>(rec.calls.end() - static_cast<long>(kAllSwitchesOn.size()), rec.calls.end()))
+            << "the HUD's buttons come back: " << json;
+        rec.calls.clear();
         EXPECT_TRUE(logs.Sink().ContainsSubstring("[TUTO] the tutorial stops: ")) << json;
     }
 }
@@ -277,7 +298,7 @@ TEST_F(Interpreter, AnAuthoringFaultEndsTheRunCleanly) {
 TEST_F(Interpreter, ARestartRunsTheCurrentStepAgain) {
     Load(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [
       {"kind": "Dialog", "name": "talk", "messageKeys": ["k"]}]}]})");
-    interpreter->Run();
+    RunTaken();
     Frames(1);
     interpreter->Restart();
     Frames(1);
@@ -312,14 +333,14 @@ TEST_F(Interpreter, ShowHideGroups) {
         rec.calls.clear();
         Load(std::string(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "ShowHideUI", "name": "s", "uiBehaviors": [)") +
              c.behaviour + "]}]}]}");
-        interpreter->Run();
+        RunTaken();
         EXPECT_EQ(c.expected, rec.calls) << c.behaviour;
     }
     // Done only once no touched view is busy, then the blocker goes on when asked.
     hud.busy = true;
     Load(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "ShowHideUI", "name": "s", "protectOnComplete": true,
       "uiBehaviors": [{"ui": "menu", "behavior": "Show", "MenuUI_All": true}]}]}]})");
-    interpreter->Run();
+    RunTaken();
     Frames(2);
     EXPECT_TRUE(interpreter->isRunning);
     hud.busy = false;
@@ -359,7 +380,7 @@ TEST_F(Interpreter, InteractionModes) {
         shell.protecting = false;
         Load(std::string(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "InteractionUI", "name": "i", )") + c.fields +
              "}]}]}");
-        interpreter->Run();
+        RunTaken();
         EXPECT_EQ(c.expected, rec.calls) << c.fields;
         EXPECT_FALSE(interpreter->isRunning) << "done at once: " << c.fields;
     }
@@ -437,7 +458,7 @@ TEST_F(Interpreter, EveryWaitForCompletesWhenItsFlagChanges) {
         Load(std::string(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "WaitFor", "name": "w", "count": 3, )"
                          R"("capoId": "capo_07", "protectOnComplete": true, "waitFor": ")") + name + "\"}]}]}");
         shell.curtain = name == "TransitionsCurtainEnds";
-        interpreter->Run();
+        RunTaken();
         Frames(2);
         EXPECT_TRUE(interpreter->isRunning) << name << " holds while its flag is unchanged";
         c.change();
@@ -454,7 +475,7 @@ TEST_F(Interpreter, EveryWaitForCompletesWhenItsFlagChanges) {
 
     // The carousel must become busy and then idle; the retired rows end after a frame or at once.
     Load(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "WaitFor", "name": "c", "waitFor": "CardCarousellAnimEnd"}]}]})");
-    interpreter->Run();
+    RunTaken();
     Frames(3);
     EXPECT_TRUE(interpreter->isRunning) << "an idle carousel keeps waiting";
     carouselBusy = true;
@@ -465,7 +486,7 @@ TEST_F(Interpreter, EveryWaitForCompletesWhenItsFlagChanges) {
     for (const char* retired : {"DEPRECATED_OpenPanelNextBoard", "BusinessManagementClosed", "BusinessManagementOpen", "CapoStrategyOpen"}) {
         Load(std::string(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "WaitFor", "name": "r", "waitFor": ")") +
              retired + "\"}]}]}");
-        interpreter->Run();
+        RunTaken();
         Frames(2);
         EXPECT_FALSE(interpreter->isRunning) << retired;
     }
@@ -481,7 +502,7 @@ TEST_F(Interpreter, ACapoUpgradeCountsOnlyAfterTheWaitStarts) {
         return [&handlers, index] { handlers[index] = nullptr; };
     };
     Load(R"({"initialStepId": "a", "steps": [{"stepId": "a", "subSteps": [{"kind": "WaitFor", "name": "u", "waitFor": "CapoUpgraded"}]}]})");
-    interpreter->Run();
+    RunTaken();
     Frames(2);
     EXPECT_TRUE(interpreter->isRunning);
     ASSERT_EQ(1u, handlers.size());

@@ -270,7 +270,8 @@ void DiceController::ShowUI() {
     if (BoardStateSource::InRaidMode()) return;
     if (!diceUI) return;
     diceUI->ShowUI();
-    if (diceUI->btnDiceRoll) diceUI->btnDiceRoll->SetInteractable(true);
+    // In the tutorial the button is usable only when a step offers it.
+    if (!InTutorialNow() && diceUI->btnDiceRoll) diceUI->btnDiceRoll->SetInteractable(true);
 }
 
 void DiceController::HideUI() {

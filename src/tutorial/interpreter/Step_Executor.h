@@ -86,8 +86,7 @@ public:
     using Step_Executor::Step_Executor;
     void Execute(const SubStep& step) override;
     bool Done() const override { return true; }
-
-private:
+    // The seven HUD interaction switches at once.
     void SetAll(bool allow);
 };
 

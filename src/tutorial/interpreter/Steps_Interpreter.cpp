@@ -27,8 +27,10 @@ void Steps_Interpreter::Run() {
     if (isRunning) return;
     isRunning = true;
     if (m_N.progress) currentStepId = m_N.progress->CurrentStepID();
-    // Off before the first step starts: a step that ends the run at once turns them back on.
+    // Off before the first step starts: a step that ends the run at once turns them back on. The HUD's
+    // buttons too: until a step offers one, a press would ask for an answer the step has not scripted.
     if (m_N.shell) m_N.shell->DisableGestures();
+    if (m_N.hud) executorInteractionUI.SetAll(false);
     RunCurrentStep();
 }
 
@@ -71,6 +73,7 @@ void Steps_Interpreter::Halt(const std::string& why, bool fromStepRoutine) {
         m_N.shell->Unprotect();
         m_N.shell->EnableGestures();
     }
+    if (m_N.hud) executorInteractionUI.SetAll(true);
 }
 
 void Steps_Interpreter::ClearExecutors() {

@@ -4,11 +4,12 @@
 // once per frame); then the tutorial service closes the step and the next one runs, until the step
 // without a successor ends the tutorial. The first step run after launch runs its variation's
 // sub-steps when it has one (the service keeps the replaced step for answers and completion). Board
-// gestures are off while the tutorial runs.
+// gestures are off while the tutorial runs, and the HUD's buttons are off from the start until a step
+// offers them.
 //
 // An authoring fault (a step id that names no step, a sub-step whose neighbour or element is missing,
 // an unreadable scripted answer reported by the service) ends the tutorial's run cleanly: logged, the
-// input blocker released, gestures back on. Main thread only.
+// input blocker released, gestures and the HUD's buttons back on. Main thread only.
 
 #include <memory>
 #include <string>

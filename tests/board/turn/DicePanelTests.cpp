@@ -79,12 +79,18 @@ TEST_F(TurnLoopTest, TutorialSwitchesRememberTheButtonState) {
     EXPECT_TRUE(Roll()->GetInteractable());
     dice->ResetInteractionState();
     EXPECT_FALSE(Roll()->GetInteractable());
-    // Outside the tutorial the move's end gives the button back; in it, not.
+    // Outside the tutorial the move's end and showing the panel give the button back; in it, not: its
+    // steps offer the button.
     State().InFTUE = true;
     dice->Handle_OnMoveEnd();
     EXPECT_FALSE(Roll()->GetInteractable());
+    dice->ShowUI();
+    EXPECT_FALSE(Roll()->GetInteractable());
     State().InFTUE = false;
     dice->Handle_OnMoveEnd();
+    EXPECT_TRUE(Roll()->GetInteractable());
+    Roll()->SetInteractable(false);
+    dice->ShowUI();
     EXPECT_TRUE(Roll()->GetInteractable());
 }
 
