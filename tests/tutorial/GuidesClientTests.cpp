@@ -1,6 +1,7 @@
 // The guides in the running client (its own set-up, headless, against the stand-in server): a player
 // on the first board with no task done gets the new-board guide once the loading curtain has lifted;
-// it is marked done on the device and does not run again at the next event.
+// it is marked done on the device and does not run again at the next event; a done mark of an earlier
+// version does not keep it from running, one of this version does.
 
 #include "platform/prefs/Prefs.h"
 #include "src/board/cameras/CameraController.h"
@@ -63,5 +64,39 @@ TEST_F(GuidesInTheClient, NewBoardGuideRunsAfterTheCurtainOnceThenIsDone) {
     EXPECT_TRUE(tips->collection().GetTutorialPackage("ft_lobby"));
     EXPECT_TRUE(logs.Sink().Contains("[TUTO] LoadState -> tutorialState_1 = "));
 }
+
+// The device's done marks at the start: none, an earlier version's (the guide runs again) and this
+// version's (it does not run).
+struct DoneMark {
+    const char* name;
+    const char* mark;
+    bool runs;
+};
+
+class GuideDoneMarks : public ClientSetupTest, public ::testing::WithParamInterface<DoneMark> {};
+
+TEST_P(GuideDoneMarks, OnlyThisVersionsMarkKeepsTheGuideFromRunning) {
+    const DoneMark& c = GetParam();
+    StartServer("gamestate.json", FirstBoardNoTaskDone);
+    if (c.mark) Engine::Prefs::SetInt(c.mark, 1);
+    StartGame({.moves = 1, .movePause = 0.5});
+    auto* tutorial = DV::Tutorial::FTUEMediationService::Instance();
+    bool ran = false;
+    ASSERT_TRUE(Run([&] {
+        if (tutorial->m_GuidesManager() && tutorial->m_GuidesManager()->isRunning) ran = true;
+        return automatic->IsFinished();
+    }, "the move"));
+    EXPECT_EQ(0, automatic->ExitCode());
+    EXPECT_TRUE(logs.Sink().Contains("[GUIDES MANAGER] enter event stepG_CapoIntroduction in FTUE False BoardID: board_01"));
+    EXPECT_EQ(c.runs, ran);
+    EXPECT_EQ(1, Engine::Prefs::GetInt("StepDone_G_CapoIntroduction_1")) << "done for this version";
+    EXPECT_TRUE(DV::Gestures::Gestures::gesturesEnabled);
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, GuideDoneMarks,
+                         ::testing::Values(DoneMark{"none", nullptr, true}, DoneMark{"earlierVersion", "StepDone_G_CapoIntroduction_0", true},
+                                           DoneMark{"thisVersion", "StepDone_G_CapoIntroduction_1", false}),
+                         [](const ::testing::TestParamInfo<DoneMark>& info) { return std::string(info.param.name); });
 
 }  // namespace
