@@ -6,6 +6,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "src/raid/lobby/RaidPassController.h"
 #include "src/tutorial/dialog/Dialog.h"
 #include "src/ui/localization/LanguageService.h"
 #include "src/board/cameras/CameraController.h"
@@ -104,11 +105,15 @@ INSTANTIATE_TEST_SUITE_P(Marks, GuideDoneMarks,
                          [](const ::testing::TestParamInfo<DoneMark>& info) { return std::string(info.param.name); });
 
 // The other three guides the game raises, each posted on its bus name on the first board: the
-// narrator says its lines in the speech box, a finger's taps page through them, and it is done.
+// narrator says its lines in the speech box, a finger's taps page through them, and it is done;
+// another guide's event while it runs is dropped and leaves no mark.
 struct RaisedGuide {
     const char* name;
     const char* event;
     const char* id;
+    const char* otherEvent;  // another guide's, posted while this one runs: dropped
+    const char* otherId;
+    bool holdsTheRaid;  // the go-to-raid waits while the guide speaks
 };
 
 class RaisedGuides : public ClientSetupTest, public ::testing::WithParamInterface<RaisedGuide> {};
@@ -133,11 +138,15 @@ TEST_P(RaisedGuides, TheNarratorSaysTheGuidesLinesThenItIsDone) {
     NotificationCenter::Instance().Notify(c.event, {std::string(c.id)});
     ASSERT_TRUE(guides->isRunning);
     EXPECT_EQ(c.id, guides->currentStepId);
+    NotificationCenter::Instance().Notify(c.otherEvent, {std::string(c.otherId)});
+    EXPECT_EQ(c.id, guides->currentStepId) << "the running guide keeps its step";
     DV::Steps::Dialog* dialog = DV::Steps::Dialog::Instance();
     const glm::vec2 centre{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f};
     std::vector<std::string> shown;
+    auto* raid = DV::ViewController::RaidPassController::Instance();
     ASSERT_TRUE(Run([&] {
         if (dialog->IsOpen() && !dialog->writing() && !dialog->txProMessage->GetText().empty()) {
+            EXPECT_EQ(c.holdsTheRaid, raid->pauseGoToRaid);
             const std::string text = dialog->txProMessage->GetVisibleText();
             if (shown.empty() || shown.back() != text) shown.push_back(text);
             Engine::Input::QueueMouseButton(0, true, centre);
@@ -149,7 +158,9 @@ TEST_P(RaisedGuides, TheNarratorSaysTheGuidesLinesThenItIsDone) {
     std::vector<std::string> expected;
     for (const std::string& key : lines) expected.push_back(LanguageService::Instance()->GetMessageByKey(key));
     EXPECT_EQ(expected, shown);
+    EXPECT_FALSE(raid->pauseGoToRaid);
     EXPECT_EQ(1, Engine::Prefs::GetInt(std::string("StepDone_") + c.id + "_" + step->version));
+    EXPECT_FALSE(Engine::Prefs::HasKey(std::string("StepDone_") + c.otherId + "_1")) << "the dropped guide is not marked";
     EXPECT_TRUE(DV::Gestures::Gestures::gesturesEnabled);
     NotificationCenter::Instance().Notify(c.event, {std::string(c.id)});
     EXPECT_FALSE(guides->isRunning) << "done";
@@ -157,9 +168,9 @@ TEST_P(RaisedGuides, TheNarratorSaysTheGuidesLinesThenItIsDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, RaisedGuides,
-                         ::testing::Values(RaisedGuide{"firstCombat", "OnBattleBussiness", "G_FirstCombat"},
-                                           RaisedGuide{"firstTimeRaided", "OnRaided", "G_FirstTimeRaided"},
-                                           RaisedGuide{"firstRaid", "OnGoToRaid", "G_FirstRaid"}),
+                         ::testing::Values(RaisedGuide{"firstCombat", "OnBattleBussiness", "G_FirstCombat", "OnGoToRaid", "G_FirstRaid", false},
+                                           RaisedGuide{"firstTimeRaided", "OnRaided", "G_FirstTimeRaided", "OnBattleBussiness", "G_FirstCombat", false},
+                                           RaisedGuide{"firstRaid", "OnGoToRaid", "G_FirstRaid", "OnRaided", "G_FirstTimeRaided", true}),
                          [](const ::testing::TestParamInfo<RaisedGuide>& info) { return std::string(info.param.name); });
 
 }  // namespace
