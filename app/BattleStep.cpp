@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SpeechBoxTaps.h"
 #include "app/StepInput.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Debug.h"
@@ -93,7 +94,8 @@ Engine::Button* ResultsButton() {
 bool FormationWaiting() {
     if (!TriggerBattle::IsAlive() || !TriggerBattle::Instance()->InCombat() || !CapoArenaSystem::IsAlive()) return false;
     BattleFormation* formation = Formation();
-    return formation && formation->isOpen && CapoArenaSystem::Instance()->m_SceneCombatLoaded && Calm() &&
+    // A guide's speech box over the formation is read (tapped away) first.
+    return formation && formation->isOpen && CapoArenaSystem::Instance()->m_SceneCombatLoaded && Calm() && !SpeechBoxTaps::AnyShown() &&
            (!formation->animationPlayer || formation->animationPlayer->GetProgress01() == 1.0f);
 }
 

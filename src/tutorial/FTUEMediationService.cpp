@@ -131,6 +131,8 @@ void FTUEMediationService::SaveFTUEData() {
 }
 
 void FTUEMediationService::MockGameStateResponse(std::function<void(Model::Ref<Model::GameStateResponse>)> completion) {
+    // A hand-over cut short by a reset (its answer never came) is over: this tutorial ends again.
+    m_Ending = false;
     const std::string key = SnapshotKey();
     // The earlier layout kept the step's position beside the state: it goes.
     if (Engine::Prefs::HasKey(key + "_step")) Engine::Prefs::DeleteKey(key + "_step");

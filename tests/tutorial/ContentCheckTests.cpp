@@ -200,6 +200,38 @@ TEST(TutorialContent, GuidesReadWithTheFourRaisedIds) {
     }
 }
 
+// Each of the four guides speaks, and every line it says has its text in each language.
+TEST(TutorialContent, GuideLinesTranslated) {
+    std::map<std::string, std::vector<std::string>> texts;
+    std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
+    for (std::string line; std::getline(table, line);) {
+        std::vector<std::string> columns;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
+        if (!columns.empty()) texts[columns[0]] = std::vector<std::string>(columns.begin() + 1, columns.end());
+    }
+    Guide_StepContainer guides;
+    std::string error;
+    ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
+    for (const char* id : {"G_CapoIntroduction", "G_FirstCombat", "G_FirstTimeRaided", "G_FirstRaid"}) {
+        const Guide_Step* step = guides.GetStep(id);
+        ASSERT_TRUE(step) << id;
+        size_t lines = 0;
+        for (const auto& subStep : step->subSteps) {
+            const auto* dialog = dynamic_cast<const SubStepDialog*>(subStep.get());
+            if (!dialog) continue;
+            for (const std::string& key : dialog->messageKeys) {
+                ++lines;
+                const auto found = texts.find(key);
+                ASSERT_NE(texts.end(), found) << id << ": " << key;
+                ASSERT_EQ(3u, found->second.size()) << key << ": English, Spanish and German";
+                for (const std::string& text : found->second) EXPECT_FALSE(text.empty()) << key;
+            }
+        }
+        EXPECT_GT(lines, 0u) << id << " says nothing";
+    }
+}
+
 }  // namespace
 
 namespace {

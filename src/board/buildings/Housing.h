@@ -44,6 +44,8 @@ public:
     Engine::Event<> OnVisualsApplied;
     // An upgrade was confirmed and not refused (an empty answer clears it).
     bool upgradingAHousing = false;
+    // Whether the next housing pop-up the player opens shows its close button; that opening sets it back.
+    bool showCloseBtns = true;
 
     void CreateHousings(const DV::Data::BoardSkinData& skin, const DV::Data::BoardLayoutData& layout);
     void RefreshHousings_Level(bool immediate);
@@ -52,6 +54,8 @@ public:
     // The housing pop-up's confirmations.
     void OnClickUpgradeConfirmation(const DV::Model::HousingState& housing);
     void OnClickRepairConfirmation();
+    // The tutorial's: the next housing pop-up opened shows no close button.
+    void NextOpenPanlesDontShowCloseBtns() { showCloseBtns = false; }
     void Clean();
 
 private:

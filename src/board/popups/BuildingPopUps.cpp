@@ -175,7 +175,15 @@ bool WorldPopUpHousing::CanUpgradeReapirInCurrentTile() const {
     return lastHousingState && BoardStateSource::PlayerAtTile() == lastHousingState->TileIndex;
 }
 
-void WorldPopUpHousing::InjectData(const PopUpArgs& args) { InjectData(StateArg<Model::HousingState>(args)); }
+void WorldPopUpHousing::InjectData(const PopUpArgs& args) {
+    InjectData(StateArg<Model::HousingState>(args));
+    // An opening: the close button shows unless the tutorial asked otherwise for this one.
+    if (HousingsController::IsAlive()) {
+        HousingsController* controller = HousingsController::Instance();
+        AllowCloseButton(controller->showCloseBtns);
+        controller->showCloseBtns = true;
+    }
+}
 
 void WorldPopUpHousing::InjectData(const Model::Ref<Model::HousingState>& state) {
     EnsureStarted();

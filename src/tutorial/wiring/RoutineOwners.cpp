@@ -114,10 +114,15 @@ Steps::SpecificRoutineHooks RoutineOwners(std::function<void(bool)> setDeckClick
             Engine::Debug::LogError("[Tutorial] The housing pop-up of housing " + std::to_string(index) + " cannot be opened");
             return;
         }
-        if (auto* controller = Live<HousingsController>()) controller->upgradingAHousing = false;
+        auto* controller = Live<HousingsController>();
+        if (controller) controller->upgradingAHousing = false;
+        // This opening is the tutorial's: a mark for the player's next opening stays.
+        const bool showCloseBtns = controller ? controller->showCloseBtns : true;
         popUps->OpenPanel(housing, TileInfoType::Housing);
+        if (controller) controller->showCloseBtns = showCloseBtns;
         for (WorldPopUpHousing* popUp : Engine::Object::FindObjectsOfType<WorldPopUpHousing>(true)) popUp->AllowCloseButton(allowCloseBtn);
     };
+    h.NextOpenPanlesDontShowCloseBtns = [] { if (auto* c = Live<HousingsController>()) c->NextOpenPanlesDontShowCloseBtns(); };
     h.WorldPopupHousingCanBeClosed = [](bool closable) {
         for (WorldPopUpHousing* popUp : Engine::Object::FindObjectsOfType<WorldPopUpHousing>(true)) popUp->CanBeClosed(closable);
     };

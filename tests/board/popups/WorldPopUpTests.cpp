@@ -293,6 +293,29 @@ TEST_F(WorldPopUpTest, HousingModulesAndTheTutorialKeepsTheUpgradeFlag) {
     EXPECT_EQ("TileDesc_Building_Destroyed", housing->repairModule->txt_Info->GetText());
 }
 
+// The tutorial's mark hides the close button of the next housing pop-up opened, once: the opening
+// after it shows the button again.
+TEST_F(WorldPopUpTest, TheNextHousingOpeningWithoutItsCloseButton) {
+    ASSERT_TRUE(HousingsController::IsAlive());
+    auto* controller = HousingsController::Instance();
+    auto* housing = Content<WorldPopUpHousing>(Housing());
+    auto state = (*State().HousingsState)[0];
+    State().PlayerAtTile = state->TileIndex;
+    State().CurrencyState->SoftCurrency = 10000000;
+    Engine::Button* close = housing->upgradeModule->btnClose.Get();
+    ASSERT_TRUE(close);
+    struct Case { bool marked; bool closeShown; };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{false, true}}) {
+        if (c.marked) controller->NextOpenPanlesDontShowCloseBtns();
+        token.Land(state->TileIndex);
+        ASSERT_TRUE(Settle(Housing())) << c.marked;
+        EXPECT_EQ(c.closeShown, close->GetGameObject()->ActiveSelf()) << c.marked;
+        EXPECT_TRUE(controller->showCloseBtns) << "taken by the opening";
+        popups->CloseAll();
+        ASSERT_TRUE(player.RunUntil([&] { return Closed(Housing()); }, 5.0, "the close", kFrame));
+    }
+}
+
 TEST_F(WorldPopUpTest, AShortPressOnATapBoxReportsItsTile) {
     auto* taps = TileInfoController::Instance();
     auto* box = Engine::GameObject::Create("TapBox");
