@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Time.h"
 #include "platform/content/Content.h"
 #include "platform/net/CurlTransport.h"
@@ -28,7 +29,6 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
-#include <csignal>
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
@@ -39,9 +39,9 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_StopRequested = 0;
-
-void OnStopSignal(int) { g_StopRequested = 1; }
+// Headless, nothing waits on the idle sleep's cap: a stop signal and the time limit wake the loop
+// themselves, so the cap only bounds a sleep nothing asked to end.
+constexpr double kHeadlessMaxIdleSleep = 5.0;
 
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -156,8 +156,7 @@ int main(int argc, char** argv) {
     Engine::Application::SetHeadless(headless);
     LoadDefaultFont();
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    const Engine::StopSignalWatch stopSignals;
 
     // Below the game server's idle time-out, so a request never meets a connection it already closed.
     const Engine::Setting<int> connectionMaxIdle("net.connectionMaxIdleSeconds", 4);
@@ -179,7 +178,7 @@ int main(int argc, char** argv) {
         player.AddInputHook([&options, &stopping, screenshot] {
             if (stopping) return;
             std::string why;
-            if (g_StopRequested) why = "a stop signal";
+            if (Engine::StopSignalWatch::Requested()) why = "a stop signal";
             // With a screenshot the frame limit is met once that frame has been shown and written.
             else if (!screenshot && options.frames && Engine::Time::FrameCount() >= *options.frames)
                 why = "the frame limit (" + std::to_string(*options.frames) + " frames)";
@@ -190,6 +189,12 @@ int main(int argc, char** argv) {
             Engine::Debug::Log("Session stopped by " + why + " (exit code 0)");
             Engine::Application::Quit(ExitCodes::Done);
         });
+        if (options.seconds) {
+            player.AddDueSource([&options]() -> std::optional<double> {
+                return std::max(0.0, static_cast<double>(*options.seconds) - Engine::Time::UnscaledTime());
+            });
+        }
+        if (headless) player.SetMaxIdleSleep(kHeadlessMaxIdleSleep);
         int screenshotStatus = 0;
         Engine::SdlAudioOutput sound;
         Engine::DebugOverlay overlay;  // F1

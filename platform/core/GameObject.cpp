@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Hierarchy.h"
 #include "platform/core/World.h"
 
 namespace Engine {
@@ -24,6 +25,8 @@ GameObject* GameObject::CreateTemplate(std::string name) {
     World& world = World::Get();
     return world.NewObject(std::move(name), nullptr, world.TemplateScene(), true);
 }
+
+uint64_t HierarchyVersion() { return World::Get().hierarchyVersion; }
 
 GameObject* GameObject::Find(std::string_view name) {
     const size_t slash = name.find('/', name.starts_with('/') ? 1 : 0);
@@ -111,6 +114,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
     raw->m_GameObject = this;
     m_Components.push_back(std::move(component));
     World& world = World::Get();
+    ++world.hierarchyVersion;
     if (!m_Destroying && world.IsLive(this)) {
         if (world.batchDepth > 0) {
             world.batched.emplace_back(this);

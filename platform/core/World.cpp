@@ -126,12 +126,14 @@ GameObject* World::NewObject(std::string name, Transform* parent, Scene* scene, 
 }
 
 void World::AttachRoot(Transform* transform, Scene* scene) {
+    ++hierarchyVersion;
     transform->m_Parent = nullptr;
     scene->m_Roots.push_back(transform);
     SetSceneRecursive(transform->m_GameObject, scene->m_Handle);
 }
 
 void World::DetachFromParentOrScene(Transform* transform) {
+    ++hierarchyVersion;
     if (Transform* parent = transform->m_Parent) {
         std::erase(parent->m_Children, transform);
         transform->m_Parent = nullptr;
@@ -379,6 +381,7 @@ void World::DestroyComponentNow(Component* component) {
     if (found != list.end()) {
         std::unique_ptr<Component> owned = std::move(*found);
         list.erase(found);
+        ++hierarchyVersion;
     }
 }
 
@@ -459,6 +462,7 @@ Object* World::Instantiate(const Object* original, Transform* parent, bool world
             cloned->m_GameObject = copy;
             context.copies[component] = cloned.get();
             copy->m_Components.push_back(std::move(cloned));
+            ++hierarchyVersion;
         }
     }
     SetActiveCloneContext(nullptr);

@@ -68,6 +68,8 @@ struct World {
     std::vector<Delayed> delayed;
     int nextDelayedId = 0;
     bool shuttingDown = false;
+    // Moves on whenever an object changes parent or gains or loses a component.
+    uint64_t hierarchyVersion = 1;
 
     Scene* NewScene(std::string name);
     Scene* SceneById(int id) const { return id > 0 && id <= static_cast<int>(scenes.size()) ? scenes[id - 1].get() : nullptr; }

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Hierarchy.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/CanvasUpdate.h"
@@ -43,8 +44,17 @@ const Canvas* Canvas::SortingCanvas() const {
 }
 
 void Canvas::FitToScreen() {
-    if (m_RenderMode == RenderMode::WorldSpace || !IsRootCanvas()) return;
-    RectTransform* rect = RectTransform::Of(GetGameObject());
+    if (m_RenderMode == RenderMode::WorldSpace) return;
+    // The walk up the parents and the look-up of the rectangle, kept while no object has moved or
+    // gained or lost a component.
+    const uint64_t version = HierarchyVersion();
+    if (m_CheckedAt != version) {
+        m_Root = IsRootCanvas();
+        m_Rect = m_Root ? RectTransform::Of(GetGameObject()) : nullptr;
+        m_CheckedAt = HierarchyVersion();  // Of may have added the rectangle
+    }
+    if (!m_Root || !m_Rect) return;
+    RectTransform* rect = m_Rect;
     const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     Transform* transform = GetTransform();
     const glm::vec3 centre(screen * 0.5f, 0.0f);
@@ -60,9 +70,13 @@ void Canvas::FitToScreen() {
     if (resized) LayoutRebuilder::MarkLayoutForRebuild(rect);
 }
 
-void Canvas::Awake() { FitToScreen(); }
+void Canvas::Awake() {
+    m_CheckedAt = 0;
+    FitToScreen();
+}
 
 void Canvas::OnEnable() {
+    m_CheckedAt = 0;  // a copy holds the original's look-ups
     CanvasUpdate::Register(this);
     FitToScreen();
 }

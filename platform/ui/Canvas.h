@@ -55,6 +55,13 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Whether it is a root canvas, and its rectangle, as found at hierarchy version m_CheckedAt (0: not
+    // looked up since it was enabled).
+    uint64_t m_CheckedAt = 0;
+    bool m_Root = false;
+    RectTransform* m_Rect = nullptr;
 };
 DV_RECORD(Canvas, m_RenderMode, m_SortingOrder, m_OverrideSorting, m_PlaneDistance, m_WorldCamera)
 

@@ -1,6 +1,9 @@
 #include "src/ui/audio/AudioManager.h"
 
+#include <cmath>
+
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/routines/Wait.h"
 #include "src/ui/audio/AudioSources.h"
@@ -21,7 +24,8 @@ void AudioManager::Initialize() {
     if (m_Initialized) return;
     m_Initialized = true;
     Sources()->Initialize();
-    StartRoutine(ReleaseTick());
+    m_LastTickAt = Engine::Time::ScaledTime();
+    m_ReleaseTick = StartRoutine(ReleaseTick());
 
     for (const char* key : {kMutedMusicKey, kMutedSFXKey})
         if (!Engine::Prefs::HasKey(key)) Engine::Prefs::SetInt(key, 0);
@@ -37,9 +41,23 @@ void AudioManager::Initialize() {
         for (auto* toggle : Engine::Object::FindObjectsOfType<AudioUIToggleSubscriptor>()) m_AudioToggles.emplace_back(toggle);
 }
 
+void AudioManager::EnsureReleaseTick() {
+    if (!m_Initialized || m_ReleaseTick.IsRunning() || !CanStartRoutines()) return;
+    m_ReleaseTick = StartRoutine(ReleaseTick());
+}
+
 Engine::Routine AudioManager::ReleaseTick() {
+    // Back on the grid: the first tick after a quiet stretch comes when the endless tick would have.
+    const double period = m_audioTickFrequency;
+    const double since = Engine::Time::ScaledTime() - m_LastTickAt;
+    if (period > 0.0 && since > 0.0) {
+        const double intoPeriod = std::fmod(since, period);
+        if (intoPeriod > 0.0) co_await Engine::Wait::Seconds(period - intoPeriod);
+    }
     while (true) {
         Sources()->ReleaseFinishedVoices();
+        m_LastTickAt = Engine::Time::ScaledTime();
+        if (!Sources()->AnyVoiceTaken()) co_return;
         co_await Engine::Wait::Seconds(m_audioTickFrequency);
     }
 }
@@ -87,6 +105,7 @@ void AudioManager::MusicHasEnded(MusicID ended) {
 void AudioManager::PlaySFX(P_SfxID toPlay, float pitch) {
     if (toPlay == P_SfxID::None || m_Bypass_SFX) return;
     Sources()->SfxPlay(toPlay, pitch);
+    EnsureReleaseTick();
 }
 
 void AudioManager::PlaySFXDelayed(P_SfxID toPlay, float secondsUntilPlay, float pitch) {

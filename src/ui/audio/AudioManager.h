@@ -106,9 +106,15 @@ private:
     void Initialize();
     void ApplyMusicMute(bool mute);
     void ApplySfxMute(bool mute);
+    // The release tick runs while a voice is taken, on the grid of ticks set at start-up; with every
+    // voice free it ends and the next effect starts it again, so a quiet game has nothing due.
+    void EnsureReleaseTick();
     Engine::Routine ReleaseTick();
     Engine::Routine DelayedSfx(P_SfxID id, float seconds, float pitch);
     AudioSources* Sources() const;
+
+    Engine::RunningRoutine m_ReleaseTick;
+    double m_LastTickAt = 0.0;  // scaled time of the last tick
 };
 DV_RECORD(AudioManager, m_audioTickFrequency, m_AudioToggles, m_Bypass_SFX)
 

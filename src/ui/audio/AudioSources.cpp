@@ -337,6 +337,10 @@ void AudioSources::ReleaseFinishedVoices() {
     }
 }
 
+bool AudioSources::AnyVoiceTaken() const {
+    return std::find(m_SFX_Available.begin(), m_SFX_Available.end(), false) != m_SFX_Available.end();
+}
+
 void AudioSources::SfxSourcesMute(bool mute) {
     for (size_t i = 0; i < m_SFX_Source.size(); ++i)
         if (auto* voice = SfxVoice(i)) voice->SetMute(mute);

@@ -94,6 +94,8 @@ public:
     void SfxSourcesMute(bool mute);
     // The release tick: busy voices that have stopped sounding become free.
     void ReleaseFinishedVoices();
+    // Whether any effect voice is taken (playing, or finished and not yet released).
+    bool AnyVoiceTaken() const;
 
     // --- Loops ---
     void LoopSfxPlay(P_LoopID id);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/core/FrameSleeper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Player.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Time.h"
 #include "platform/routines/Wait.h"
 #include "tests/platform/core/FakeSleeper.h"
@@ -279,6 +282,38 @@ TEST(PlayerIdle, IdleTimeFollowsTheEarliestDueWork) {
             EXPECT_NEAR(*idle, *c.expected, 1e-6);
         }
     }
+}
+
+// A stop signal ends a long idle sleep at once: the watch's thread wakes the loop, whose input hook
+// then sees the request. The signal comes as the loop lies down to sleep, with a minute-long cap.
+TEST(StopSignals, ASignalWakesAnIdleLoopAtOnce) {
+    struct SignallingSleeper : SystemSleeper {
+        bool raised = false;
+        void SleepUntil(TimePoint until, const std::atomic<bool>* woken) override {
+            if (woken && !raised) {
+                raised = true;
+                std::raise(SIGTERM);
+            }
+            SystemSleeper::SleepUntil(until, woken);
+        }
+    };
+    const StopSignalWatch watch;
+    SignallingSleeper sleeper;
+    Player player{ClockMode::Real};
+    player.SetSleeper(&sleeper);
+    player.SetIdleSleep(true);
+    player.SetMaxIdleSleep(60.0);
+    player.AddInputHook([] {
+        if (StopSignalWatch::Requested()) Application::Quit(0);
+    });
+    Routines::Start([]() -> Routine {
+        co_await Wait::Realtime(3.0);
+        Application::Quit(3);
+    }());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, player.Run()) << "the signal was not seen";
+    EXPECT_TRUE(sleeper.raised);
+    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - started).count(), 2.0) << "the sleep ran on after the signal";
 }
 
 }  // namespace

@@ -171,3 +171,40 @@ TEST_F(LayoutTest, ScrollViewNormalisedPositionAndValueChanged) {
     player.RunFor(2.0);
     EXPECT_NEAR(600.0f, content->GetAnchoredPosition().y, 0.5f);
 }
+
+// A root canvas covers the screen each frame, a nested one keeps its own rectangle; which it is
+// follows the hierarchy: a move out from under the root canvas, a canvas added above it, and that
+// canvas removed again.
+TEST(CanvasFit, RootCanvasesFollowTheScreenAsTheHierarchyChanges) {
+    Engine::Player player{Engine::ClockMode::Manual};
+    Engine::Screen::SetSize(1000, 800);
+    auto* root = Engine::GameObject::Create("Root")->AddComponent<Engine::Canvas>();
+    auto* nestedObject = Engine::GameObject::Create("Nested", root->GetTransform());
+    auto* nestedRect = Engine::RectTransform::Of(nestedObject);
+    nestedObject->AddComponent<Engine::Canvas>();
+    nestedRect->SetSizeDelta({200, 100});
+    player.Step();
+    EXPECT_EQ(glm::vec2(1000, 800), Engine::RectTransform::Of(root->GetGameObject())->GetSizeDelta());
+    EXPECT_EQ(glm::vec2(200, 100), nestedRect->GetSizeDelta()) << "a nested canvas is not fitted";
+
+    nestedObject->GetTransform()->SetParent(nullptr);
+    player.Step();
+    EXPECT_EQ(glm::vec2(1000, 800), nestedRect->GetSizeDelta()) << "a root now";
+
+    auto* holder = Engine::GameObject::Create("Holder");
+    Engine::RectTransform::Of(holder)->SetSizeDelta({300, 300});
+    nestedObject->GetTransform()->SetParent(holder->GetTransform());
+    nestedRect->SetSizeDelta({200, 100});
+    player.Step();
+    EXPECT_EQ(glm::vec2(1000, 800), nestedRect->GetSizeDelta()) << "no canvas above it: still a root";
+    auto* above = holder->AddComponent<Engine::Canvas>();
+    nestedRect->SetSizeDelta({200, 100});
+    Engine::Screen::SetSize(600, 900);
+    player.Step();
+    EXPECT_EQ(glm::vec2(200, 100), nestedRect->GetSizeDelta()) << "a canvas was added above it";
+    EXPECT_EQ(glm::vec2(600, 900), Engine::RectTransform::Of(holder)->GetSizeDelta());
+    Engine::Object::DestroyImmediate(above);
+    player.Step();
+    EXPECT_EQ(glm::vec2(600, 900), nestedRect->GetSizeDelta()) << "the canvas above it is gone";
+    Engine::Screen::Reset();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -91,6 +92,35 @@ TEST_F(EffectsTest, UniqueEffectWaitsForReleaseTick) {
     EXPECT_EQ(N, rig.sources->m_SFX_PlayingID[0]);
     rig.manager->PlaySFX(U);
     EXPECT_TRUE(rig.SfxVoice(0)->isPlaying());
+}
+
+// With every voice free the release tick asks the loop for no frame; an effect brings it back on the
+// grid of ticks it had (0, 0.5, 1.0, ...), not half a period after the play.
+TEST_F(EffectsTest, ReleaseTickSleepsWhileEveryVoiceIsFree) {
+    RigSpec rigSetup;
+    rigSetup.sfx.resize(kSfxCount);
+    rigSetup.sfx[static_cast<size_t>(A)] = Unit(0.1);
+    Rig rig(rigSetup);
+    rig.Start();
+    Run(0.7);
+    EXPECT_EQ(std::nullopt, player.IdleTimeUntilDue()) << "a quiet game has nothing due";
+
+    rig.manager->PlaySFX(A);
+    ASSERT_TRUE(player.IdleTimeUntilDue().has_value());
+    EXPECT_NEAR(0.3, *player.IdleTimeUntilDue(), 0.02) << "the next tick is the grid's, at 1.0 s";
+    Run(0.25);  // ended at about 0.8 s, the tick not yet come
+    EXPECT_FALSE(rig.SfxVoice(0)->isPlaying());
+    EXPECT_FALSE(rig.sources->m_SFX_Available[0]);
+    Run(0.1);  // past the 1.0 s tick
+    EXPECT_TRUE(rig.sources->m_SFX_Available[0]);
+    EXPECT_EQ(N, rig.sources->m_SFX_PlayingID[0]);
+    EXPECT_EQ(std::nullopt, player.IdleTimeUntilDue()) << "every voice free again";
+
+    rig.manager->PlaySFX(A);  // at about 1.05 s: freed at the 1.5 s tick
+    Run(0.4);
+    EXPECT_FALSE(rig.sources->m_SFX_Available[0]);
+    Run(0.1);
+    EXPECT_TRUE(rig.sources->m_SFX_Available[0]);
 }
 
 // StopSFX fades the highest voice holding the effect over one second, then frees it at its volume.
