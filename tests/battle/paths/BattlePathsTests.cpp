@@ -691,6 +691,8 @@ TEST_F(BattlePathsAtTheBank, AWonBankBattleAtTheRaidStageHandsTheBankToItsGuardi
     CapoArenaSystem* arena = CapoArenaSystem::Instance();
     ASSERT_TRUE(Run([&] { return arena->m_SceneGuardiansLoaded && !TransitionController::Instance()->CurtainInProgress(); }, "the guardians arena"));
     player->StepFrames(30, kFrame);
+    ASSERT_NO_FATAL_FAILURE(TapTipsAway());  // the bank's guardians tip
+    player->StepFrames(4, kFrame);
     ASSERT_NO_FATAL_FAILURE(Place({"capo_03"}));
     const auto layout = arena->PlayerCaposInArena();
     Capo3d* figure = arena->GetCapo3d(CapoArenaSystem::kPlayerTeam, "capo_03");
