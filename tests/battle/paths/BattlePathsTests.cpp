@@ -652,6 +652,22 @@ protected:
         std::error_code ignored;
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
+    // From the bank's pop-up (its first-time tip tapped away) through the formation to the results' continue.
+    void FightTheBankFromItsPopUp() {
+        using namespace DV::ViewController;
+        WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBank.Get();
+        ASSERT_NO_FATAL_FAILURE(OpenPopUp(kBankTile, frame, "the bank pop-up"));
+        ASSERT_NO_FATAL_FAILURE(TapTipsAway());
+        auto* content = frame->GetGameObject()->GetComponent<WorldPopupBank>();
+        ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->btnBattle) << "the battle is offered";
+        Press(content->notOwnedModule->btnBattle->button.Get());
+        EXPECT_EQ(DV::Model::CombatContext::localBankCombat, TriggerBattle::Instance()->CachedCombatContext);
+        BattleFormation* formation = WaitForFormation();
+        ASSERT_TRUE(formation);
+        ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
+        Press(formation->btnStartBattle.Get());
+        ASSERT_NO_FATAL_FAILURE(PressContinue());
+    }
     std::string folder;
 };
 
@@ -661,18 +677,7 @@ TEST_F(BattlePathsAtTheBank, AWonBankBattleAtTheRaidStageHandsTheBankToItsGuardi
     const DV::Model::GameState* state = GameStateService::Instance()->GameState();
     ASSERT_TRUE(state->BankState);
     EXPECT_NE(DV::Model::OwnedStatus::Owned, state->BankState->OwnedStatus) << "the raider holds it";
-    WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBank.Get();
-    ASSERT_NO_FATAL_FAILURE(OpenPopUp(kBankTile, frame, "the bank pop-up"));
-    ASSERT_NO_FATAL_FAILURE(TapTipsAway());  // the raided bank's first-time tip
-    auto* content = frame->GetGameObject()->GetComponent<WorldPopupBank>();
-    ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->btnBattle) << "the battle is offered";
-    Press(content->notOwnedModule->btnBattle->button.Get());
-    EXPECT_EQ(DV::Model::CombatContext::localBankCombat, TriggerBattle::Instance()->CachedCombatContext);
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
-    Press(formation->btnStartBattle.Get());
-    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(FightTheBankFromItsPopUp());
     ASSERT_TRUE(Run([&] { return !TriggerBattle::Instance()->InCombat() && !BattleSystem::Instance()->Running() &&
                                  !TransitionController::Instance()->CurtainInProgress(); },
                     "the return", 120.0));
@@ -730,18 +735,7 @@ TEST_F(BattlePathsAtTheBankBelowTheRaidStage, AWonBankBattleBelowTheRaidStageRet
     ASSERT_NO_FATAL_FAILURE(Boot());
     using namespace DV::ViewController;
     ASSERT_LT(GameStateService::Instance()->GameState()->CurrentStageID, 9);
-    WorldPopUp* frame = BoardPopUpsController::Instance()->popUpBank.Get();
-    ASSERT_NO_FATAL_FAILURE(OpenPopUp(kBankTile, frame, "the bank pop-up"));
-    ASSERT_NO_FATAL_FAILURE(TapTipsAway());
-    auto* content = frame->GetGameObject()->GetComponent<WorldPopupBank>();
-    ASSERT_TRUE(content && content->notOwnedModule && content->notOwnedModule->btnBattle) << "the battle is offered";
-    Press(content->notOwnedModule->btnBattle->button.Get());
-    EXPECT_EQ(DV::Model::CombatContext::localBankCombat, TriggerBattle::Instance()->CachedCombatContext);
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01", "capo_03", "capo_05"}));
-    Press(formation->btnStartBattle.Get());
-    ASSERT_NO_FATAL_FAILURE(PressContinue());
+    ASSERT_NO_FATAL_FAILURE(FightTheBankFromItsPopUp());
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_EQ(GameContext::board, BattleSystem::Instance()->LastReturn.destination) << "no guardians before the raid stage";
     EXPECT_FALSE(BattleSystem::Instance()->LastReturn.goToGuardians);
