@@ -30,6 +30,14 @@ DV::ViewController::RaidResultPopUp* OpenResult() {
     return popup && popup->shown && !popup->waiting ? popup : nullptr;
 }
 
+// A transition runs, or a curtain handed over to the raid (no battle took it) has not gone out yet.
+bool CurtainOnScreen() {
+    if (!TransitionController::IsAlive()) return false;
+    const TransitionController* transitions = TransitionController::Instance();
+    const auto showing = [](const TransitionCurtain* curtain) { return curtain && !curtain->CompletelyGone(); };
+    return transitions->CurtainInProgress() || showing(transitions->CurrentTransition()) || showing(transitions->LastTransition());
+}
+
 }  // namespace
 
 bool InRaid() {
@@ -50,7 +58,7 @@ Engine::Button* DiceButton() {
     const BoardControllerRaid* board = BoardControllerRaid::Instance();
     if (!board->Active() || board->Busy()) return nullptr;
     if (TriggerBattle::IsAlive() && TriggerBattle::Instance()->InCombat()) return nullptr;
-    if (TransitionController::IsAlive() && TransitionController::Instance()->CurtainInProgress()) return nullptr;
+    if (CurtainOnScreen()) return nullptr;
     if (ButtonProtectorController::IsAlive() && ButtonProtectorController::Instance()->isProtecting()) return nullptr;
     const DiceUIRaid* ui = DiceControllerRaid::Instance()->diceUI.Get();
     return ui && ui->Shown() ? Usable(ui->btnDiceRoll.Get()) : nullptr;

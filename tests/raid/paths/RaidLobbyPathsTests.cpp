@@ -243,7 +243,7 @@ TEST_F(RaidLobbyPaths, AnExtraLapRefreshesTheGaugeThePlayGoesOnAndTheEndRaidRetu
     EXPECT_EQ(1, returns) << "the main board is loaded once";
 }
 
-TEST_F(RaidLobbyPaths, ATargetWithoutGateGuardiansIsWonAtOnceWithOneCapoAndTheRaidDiceAreOffered) {
+TEST_F(RaidLobbyPaths, ATargetWithoutGateGuardiansIsWonAtOnceWithOneCapoAndTheRaidGoesOnWithItsDice) {
     ASSERT_NO_FATAL_FAILURE(StartOneMoveFromTheRaidTile());
     // The lobby's tip is tapped away by the automatic player first.
     ASSERT_TRUE(Run([] { return Lobby() && Lobby()->shown && Lobby()->EntriesFilled() && !SpeechBoxTaps::AnyShown(); }, "the filled lobby", 120));
@@ -281,6 +281,8 @@ TEST_F(RaidLobbyPaths, ATargetWithoutGateGuardiansIsWonAtOnceWithOneCapoAndTheRa
     const DiceUIRaid* dice = DiceControllerRaid::Instance()->diceUI.Get();
     ASSERT_TRUE(dice);
     EXPECT_TRUE(dice->Shown());
+    // The raid goes on from there: the automatic player rolls the raid dice.
+    ASSERT_TRUE(Run([this] { return Count("GET raid/next-move") >= 1; }, "a raid move", 120));
 }
 
 }  // namespace
