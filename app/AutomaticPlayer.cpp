@@ -408,7 +408,7 @@ void AutomaticPlayer::PlayBattles() {
     PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue",
                    [] { return !DialogOnScreen(); });
     // One go at each formation: a formation that stays open after it is the person's to answer.
-    if (!TriggerBattle::IsAlive() || !TriggerBattle::Instance()->InCombat()) m_FormationPlayed = false;
+    if (!TriggerBattle::IsAlive() || !TriggerBattle::Instance()->InCombat() || BattleStep::TakeFormationMiss()) m_FormationPlayed = false;
     if (!m_FormationPlayed && BattleStep::FormationWaiting() && !m_Formation.IsRunning()) {
         m_FormationPlayed = true;
         m_Formation = StartRoutine(BattleStep::PlayFormation());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/SpeechBoxTaps.h"
@@ -31,6 +32,8 @@ namespace BattleStep {
 namespace {
 
 bool g_HeldBack = false;
+// The formation's last press met something over it (a guide's speech box that came up meanwhile).
+bool g_FormationMissed = false;
 
 Engine::Button* Usable(Engine::Button* button) {
     return button && button->GetGameObject()->ActiveInHierarchy() && button->GetInteractable() ? button : nullptr;
@@ -46,6 +49,7 @@ BattleFormation* Formation() { return Engine::Object::FindObjectOfType<BattleFor
 
 }  // namespace
 
+bool TakeFormationMiss() { return std::exchange(g_FormationMissed, false); }
 bool HeldBack() { return g_HeldBack; }
 void ReleaseHold() { g_HeldBack = false; }
 
@@ -150,14 +154,15 @@ Engine::Routine PlayFormation() {
     if (!formation || !formation->isOpen) co_return;
     if (Engine::Button* start = Usable(formation->btnStartBattle.Get())) {
         Engine::Debug::Log("Battle: the automatic player places " + std::to_string(placed) + " capos (" + names + ") and starts the fight");
-        Engine::UITest::Click(start);
+        g_FormationMissed = !Engine::UITest::Click(start).ReachedTarget();
     } else if (Engine::Button* cancel = Usable(formation->btnCancelBattle.Get())) {
         Engine::Debug::Log("Battle: no capo can fight; the automatic player cancels the battle");
-        g_HeldBack = true;
-        Engine::UITest::Click(cancel);
+        g_FormationMissed = !Engine::UITest::Click(cancel).ReachedTarget();
+        g_HeldBack = !g_FormationMissed;
     } else {
         Engine::Debug::LogError("Battle: the automatic player can neither start nor cancel the battle");
     }
+    if (g_FormationMissed) Engine::Debug::LogWarning("Battle: something covered the formation's button; the automatic player plays the formation again");
 }
 
 bool FightableBusinessUnderToken() {

@@ -23,6 +23,8 @@ Engine::Button* ResultsButton();
 bool FormationWaiting();
 // Drags the capos that can fight onto the slots, then presses start (or cancel when none can).
 Engine::Routine PlayFormation();
+// True once after the formation's start or cancel press met something over it: the formation is played again.
+bool TakeFormationMiss();
 // The token stands on a business of an NPC.
 bool FightableBusinessUnderToken();
 // The fightable business under the token, tapped as a person would; false when there is none.
