@@ -407,7 +407,9 @@ void AutomaticPlayer::PressWhenShown() {
 void AutomaticPlayer::PlayBattles() {
     // A message dialog is answered first: it covers the screens behind it.
     if (DialogOnScreen()) return;
-    if (m_Options.fightBattles)
+    // The tutorial's battle opens by its script; its pop-up's button is not the player's to press then.
+    const bool fightsOffered = m_Options.fightBattles && !TutorialRunsItsSteps();
+    if (fightsOffered)
         PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button",
                        [] { return !DialogOnScreen(); });
     PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue",
