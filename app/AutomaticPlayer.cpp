@@ -13,6 +13,7 @@
 #include "app/AdsStep.h"
 #include "app/StoreStep.h"
 #include "app/CardPlayStep.h"
+#include "app/StepInput.h"
 #include "app/TaskClaimStep.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -218,6 +219,10 @@ void AutomaticPlayer::OnDestroy() {
     if (DV::Auth::AuthMediationService::IsAlive()) DV::Auth::AuthMediationService::Instance()->SetDialogs(nullptr);
 }
 
+void AutomaticPlayer::DragFinger(glm::vec2 from, glm::vec2 to) {
+    if (!m_HintDrag.IsRunning()) m_HintDrag = StartRoutine(FingerDrag(from, to));
+}
+
 void AutomaticPlayer::Update() {
     if (m_Finished || m_Options.byHand) return;
     PressWhenShown();
@@ -402,14 +407,17 @@ void AutomaticPlayer::PressWhenShown() {
 void AutomaticPlayer::PlayBattles() {
     // A message dialog is answered first: it covers the screens behind it.
     if (DialogOnScreen()) return;
-    if (m_Options.fightBattles)
+    // The tutorial's battle opens by its script; its pop-up's button is not the player's to press then.
+    const bool fightsOffered = m_Options.fightBattles && !TutorialRunsItsSteps();
+    if (fightsOffered)
         PressOnceShown(m_FightId, BattleStep::FightButton, "Battle: the automatic player fights for the building", "the battle button",
                        [] { return !DialogOnScreen(); });
     PressOnceShown(m_ResultsId, BattleStep::ResultsButton, "Battle: the automatic player closes the results", "the results' continue",
                    [] { return !DialogOnScreen(); });
     // One go at each formation: a formation that stays open after it is the person's to answer.
     if (!TriggerBattle::IsAlive() || !TriggerBattle::Instance()->InCombat() || BattleStep::TakeFormationMiss()) m_FormationPlayed = false;
-    if (!m_FormationPlayed && BattleStep::FormationWaiting() && !m_Formation.IsRunning()) {
+    // The tutorial's formation is the script's: its pointer shows what to drag and what to press.
+    if (!m_FormationPlayed && BattleStep::FormationWaiting() && !m_Formation.IsRunning() && !TutorialRunsItsSteps()) {
         m_FormationPlayed = true;
         m_Formation = StartRoutine(BattleStep::PlayFormation());
     }

@@ -114,7 +114,8 @@ private:
     std::unique_ptr<IMoveStep> m_MoveStep = std::make_unique<DiceButtonMoveStep>();
     std::unique_ptr<AutomaticDialogs> m_AutomaticDialogs;
     SpeechBoxTaps m_SpeechBoxTaps{0.6};
-    HighlightPress m_HighlightPress{0.6};
+    HighlightPress m_HighlightPress{0.6, [this](glm::vec2 from, glm::vec2 to) { DragFinger(from, to); }};
+    Engine::RunningRoutine m_HintDrag;  // the finger following the tutorial's drag hint
     bool m_Finished = false;
     int m_ExitCode = 0;
     int m_MovesMade = 0;  // moves asked for (an answer may have made one obsolete)
@@ -137,6 +138,7 @@ private:
     bool m_TapBusiness = false;           // at a gameplay start: the fightable business under the token
     Engine::RunningRoutine m_Formation;  // the formation being played
     bool m_FormationPlayed = false;      // this battle's formation had its go
+    void DragFinger(glm::vec2 from, glm::vec2 to);
     static constexpr int kMissedPressLimit = 3;
     int m_MissedPresses = 0;
     int m_SignInTries = 0;  // guest presses of this run (a sign-in that fails brings the screen back)

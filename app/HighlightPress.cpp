@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UITest.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/highlight/HighlightController.h"
 #include "src/ui/widgets/UIReference.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kTries = 20;
+constexpr double kDragSettle = 1.5;  // seconds after a drag before the next one
 
 bool IsDice(const Engine::RectTransform* target) {
     if (!UIReference::IsAlive()) return false;
@@ -41,6 +43,28 @@ bool TutorialHoldsTheDice() {
     return !shown || !waiting || SpeechBoxTaps::AnyShown();
 }
 
+bool HighlightPress::FollowDragHint(Engine::RectTransform* target, double now) {
+    using DV::Steps::HighlightController;
+    const std::optional<glm::vec3> end = HighlightController::Instance()->DragHintEnd();
+    if (!end || !m_Drag) return false;
+    // A drag takes its frames, and the script moves on once the element has arrived.
+    if (m_Tries > 0 && now - m_Since < m_Pause + kDragSettle) return true;
+    m_Since = now;
+    ++m_Tries;
+    ++m_Drags;
+    const glm::vec2 from = Engine::UITest::ScreenCentre(target->GetGameObject());
+    Engine::Debug::Log("Automatic player: drags " + target->GetGameObject()->GetName() + " where the tutorial's pointer slides");
+    m_Drag(from, glm::vec2(end->x, end->y));
+    return true;
+}
+
+bool TutorialRunsItsSteps() {
+    using DV::Steps::FTUEMediationService;
+    if (!FTUEMediationService::IsAlive() || !FTUEMediationService::Instance()->InFTUE()) return false;
+    const DV::Steps::Steps_Interpreter* interpreter = FTUEMediationService::Instance()->m_StepsInterpreter();
+    return interpreter && interpreter->isRunning;
+}
+
 void HighlightPress::Update() {
     using DV::Steps::HighlightController;
     Engine::RectTransform* target =
@@ -57,6 +81,7 @@ void HighlightPress::Update() {
         return;
     }
     if (now - m_Since < m_Pause) return;
+    if (FollowDragHint(target, now)) return;
     m_Since = now;
     auto* button = target->GetGameObject()->GetComponent<Engine::Button>();
     if (!button || !button->GetGameObject()->ActiveInHierarchy() || !button->GetInteractable()) return;

@@ -151,6 +151,21 @@ TEST_F(Highlight, ASlidingHighlightWatchesNoClick) {
     highlight->Defocus();
 }
 
+// The drag hint's end is read while the lifted element slides with it; a pulsing focus after it, or
+// the highlight's end, has none.
+TEST_F(Highlight, TheDragHintEndIsKnownOnlyWhileTheElementSlidesWithIt) {
+    EXPECT_FALSE(highlight->DragHintEnd());
+    highlight->SetDestinationData(glm::vec3(10.0f, 20.0f, 0.0f), glm::vec3(300.0f, 400.0f, 0.0f));
+    highlight->Focus(first, IndicatorMode::down_right, false, false, false);
+    player.Step();
+    ASSERT_TRUE(highlight->DragHintEnd());
+    EXPECT_EQ(glm::vec3(300.0f, 400.0f, 0.0f), *highlight->DragHintEnd());
+    highlight->Focus(second, IndicatorMode::up, false, true, true);
+    EXPECT_FALSE(highlight->DragHintEnd()) << "a pulsing focus shows no drag";
+    highlight->Defocus();
+    EXPECT_FALSE(highlight->DragHintEnd());
+}
+
 TEST_F(Highlight, TheTimedPointerShowsAfterItsDelayUnlessEndedBefore) {
     highlight->Focus(first, IndicatorMode::left, 1.0f, false, true);
     EXPECT_TRUE(highlight->Lifted());

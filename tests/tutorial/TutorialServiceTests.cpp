@@ -97,6 +97,8 @@ protected:
                 if (answer) Store().UpdateGameState(*answer);
                 applied = answer != nullptr;
             });
+        // The battle's answer leaves the wallet and the tasks as they were; its turns are the replay's.
+        if (step->responseType == "CombatResponse") service->MockCombat([&](auto answer) { applied = answer != nullptr; });
         return applied;
     }
 
@@ -252,7 +254,9 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         {"ftue_second_roll", "ftue_third_roll", "ftue_third_roll", "PlayerNextMoveResponse"},
         {"ftue_third_roll", "ftue_housing_upgrade", "ftue_housing_upgrade", "UpgradeHousingResponse"},
         {"ftue_housing_upgrade", "ftue_task_claim", "ftue_task_claim", "TaskRewardResponse"},
-        {"ftue_task_claim", "ftue_end", "ftue_end", ""},
+        {"ftue_task_claim", "ftue_battle_roll", "ftue_battle_roll", "PlayerNextMoveResponse"},
+        {"ftue_battle_roll", "ftue_first_battle", "ftue_first_battle", "CombatResponse"},
+        {"ftue_first_battle", "ftue_end", "ftue_end", ""},
     };
     for (const Row& row : rows) {
         Engine::Prefs::Use(nullptr);

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 4, .movePause = 0.5});
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 5, .movePause = 0.5});
     ASSERT_TRUE(automatic);
     // The welcome: the box at the bottom with its narrator, typing.
     ASSERT_TRUE(Run([] { return Dialog::IsAlive() && Dialog::Instance()->IsOpen() && Dialog::Instance()->writing(); }, "the welcome", 120.0));
@@ -82,6 +82,10 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
                     "the task's claim button shown", 120.0));
     player.StepFrames(8, frame);
     Shot("tutorial-task-claim");
+    // The first battle: the pointer slides from the roster's capo to the arena, then shows the start.
+    ASSERT_TRUE(Run([&] { return highlight->DragHintEnd().has_value(); }, "the drag hint in the formation", 120.0));
+    player.StepFrames(8, frame);
+    Shot("tutorial-battle-drag-hint");
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 240.0));
     EXPECT_EQ(0, automatic->ExitCode());

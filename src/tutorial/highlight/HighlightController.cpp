@@ -247,6 +247,7 @@ Engine::Routine HighlightController::Destination(glm::vec3 initPosition, glm::ve
             slide->curveY = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
         }
         m_HasDestination = true;
+        m_HintEnd = finalPosition;
         mmf_curve->Initialization();
     }
     co_await Engine::Wait::Seconds(0.5);

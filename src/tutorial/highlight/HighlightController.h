@@ -6,6 +6,7 @@
 // gets the pointer at its screen position. The timed variant shows the pointer after a delay. A scene
 // singleton of the gameplay scene's UI. Main thread only.
 
+#include <optional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -52,6 +53,11 @@ public:
     void Focus(Engine::RectTransform* target, IndicatorMode indicatorMode, float timer, bool showDimmer, bool pingPongLoop);
     void Focus(Engine::Transform* target, IndicatorMode indicatorMode, bool showDimmer, bool pingPongLoop);
     void SetDestinationData(glm::vec3 initPosition, glm::vec3 finalPosition);
+    // The end of the drag hint the pointer slides to, while the lifted element carries one.
+    std::optional<glm::vec3> DragHintEnd() const {
+        const bool sliding = m_HasDestination && Lifted() && currentMMF && currentMMF.Get() == mmf_curve.Get();
+        return sliding ? std::optional<glm::vec3>(m_HintEnd) : std::nullopt;
+    }
     void Defocus();
 
     // Where the pointer goes for an element centred at `p` with half sizes (hw, hh) (the origin when hidden).
@@ -86,6 +92,7 @@ private:
     Placement m_Original;
     Engine::EventToken m_ClickToken = 0;
     bool m_HasDestination = false;  // a drag hint was set for the next slide
+    glm::vec3 m_HintEnd{0.0f};
     Engine::RoutineHandle handle, m_Destination, m_Stop;
 };
 DV_RECORD(HighlightController, focusCanvas, indicator, indicatorImage, invisibleSubstitute, mmf_normal, mmf_curve, mmf_dimmer, dimmer)

@@ -7,6 +7,9 @@
 #include "src/battle/capos/CapoCollection.h"
 #include "src/battle/capos/CapoManagementController.h"
 #include "src/battle/formation/BattleFormation.h"
+#include "src/battle/results/BattleResultsUI.h"
+#include "src/battle/system/BattleSystem.h"
+#include "src/battle/system/TriggerBattle.h"
 #include "src/board/buildings/Housing.h"
 #include "src/board/completion/BoardCompletedController.h"
 #include "src/board/dicepanel/DiceController.h"
@@ -146,6 +149,9 @@ Steps::SpecificRoutineHooks RoutineOwners(std::function<void(bool)> setDeckClick
         auto* cards = Live<Cards::CardsSystem>();
         if (cards && cards->cardsWorldController) cards->cardsWorldController->SetInteraction_ReclaimCard(allow);
     };
+    h.ShowCombatView_NotValidations = [] { if (auto* t = Live<TriggerBattle>()) t->ShowCombatView_NotValidations(); };
+    h.SkipGuardiansInNextBattle = [] { if (auto* b = Live<BattleSystem>()) b->SkipGuardiansInNextBattle(); };
+    h.SetInteractionPopUpDefeat = [](bool allow) { if (auto* r = Live<BattleResultsUI>()) r->SetInteractionPopUpDefeat(allow); };
     h.CommandBuyBriefcase = [](const std::string& id) { if (auto* s = Live<Store::StoreController>()) s->CommandBuyBriefcase(id); };
     h.SkipQueueRewardShard = [] { if (auto* o = Live<ObtainRewardsController>()) o->SkipQueueRewardShard(); };
     h.CanOpenSecondPopup = [] { if (auto* p = Live<PopUpController>()) p->CanOpenSecondPopup(); };

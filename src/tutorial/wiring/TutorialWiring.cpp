@@ -5,6 +5,8 @@
 #include "src/battle/arena/CapoArenaSystem.h"
 #include "src/battle/capos/CapoCollection.h"
 #include "src/battle/capos/CapoManagementController.h"
+#include "src/battle/formation/BattleFormation.h"
+#include "src/battle/system/BattleSystem.h"
 #include "src/board/buildings/Housing.h"
 #include "src/board/cameras/CameraController.h"
 #include "src/board/completion/BoardCompletedController.h"
@@ -142,6 +144,12 @@ Steps::WaitForProbes BoardProbes() {
     p.busyLoading = [] { auto* r = Live<Pipeline::BoardReset>(); return r && r->busyLoading; };
     p.PlayerCaposInArena = [] { auto* a = Live<CapoArenaSystem>(); return a ? static_cast<int>(a->PlayerCaposInArena().size()) : 0; };
     p.WaitForCapoInArena = [](const std::string& id) { auto* a = Live<CapoArenaSystem>(); return a && a->WaitForCapoInArena(id); };
+    p.CaposToSelect = [] {
+        auto* f = Engine::Object::FindObjectOfType<BattleFormation>(true);
+        return f && f->isOpen ? static_cast<int>(f->deployedIcons.size()) : 0;
+    };
+    p.CombatEnd = [] { auto* b = Live<BattleSystem>(); return b && b->CombatEnd; };
+    p.FinishLastTurn = [] { auto* b = Live<BattleSystem>(); return b && b->FinishLastTurn; };
     p.OnRunningCardsSteps = [] { auto* c = Live<Cards::CardsSystem>(); return c && c->OnRunningCardsSteps; };
     p.DisplayingRewardShard = [] { auto* o = Live<ObtainRewardsController>(); return o && o->DisplayingRewardShard(); };
     p.ReclaimButtonShowed = [] {
