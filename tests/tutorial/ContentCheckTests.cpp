@@ -123,14 +123,8 @@ TEST(TutorialContent, EveryScriptedAnswerReadsAsItsRecord) {
     }
 }
 
-TEST(TutorialContent, HighlightTargetsAreRegisteredAndDialogKeysTranslated) {
-    const StepFile file = Shipped();
-    std::set<std::string> registered;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(DV_SOURCE_DIR) + "/content")) {
-        const std::string path = entry.path().string();
-        if (!path.ends_with(".template.json")) continue;
-        CollectElements(boost::json::parse(ReadText(path.substr(std::string(DV_SOURCE_DIR).size() + 1))), registered);
-    }
+// The language table: each key's texts, one per language.
+std::map<std::string, std::vector<std::string>> TranslationTable() {
     std::map<std::string, std::vector<std::string>> texts;
     std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
     for (std::string line; std::getline(table, line);) {
@@ -139,6 +133,18 @@ TEST(TutorialContent, HighlightTargetsAreRegisteredAndDialogKeysTranslated) {
         for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
         if (!columns.empty()) texts[columns[0]] = std::vector<std::string>(columns.begin() + 1, columns.end());
     }
+    return texts;
+}
+
+TEST(TutorialContent, HighlightTargetsAreRegisteredAndDialogKeysTranslated) {
+    const StepFile file = Shipped();
+    std::set<std::string> registered;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(DV_SOURCE_DIR) + "/content")) {
+        const std::string path = entry.path().string();
+        if (!path.ends_with(".template.json")) continue;
+        CollectElements(boost::json::parse(ReadText(path.substr(std::string(DV_SOURCE_DIR).size() + 1))), registered);
+    }
+    const std::map<std::string, std::vector<std::string>> texts = TranslationTable();
     for (const auto& step : file.container.steps) {
         for (const auto& subStep : step->subSteps) {
             if (const auto* highlight = dynamic_cast<const SubStepHighlightUI*>(subStep.get()); highlight && highlight->highlight) {
@@ -202,14 +208,7 @@ TEST(TutorialContent, GuidesReadWithTheFourRaisedIds) {
 
 // Each of the four guides speaks, and every line it says has its text in each language.
 TEST(TutorialContent, GuideLinesTranslated) {
-    std::map<std::string, std::vector<std::string>> texts;
-    std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
-    for (std::string line; std::getline(table, line);) {
-        std::vector<std::string> columns;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
-        if (!columns.empty()) texts[columns[0]] = std::vector<std::string>(columns.begin() + 1, columns.end());
-    }
+    const std::map<std::string, std::vector<std::string>> texts = TranslationTable();
     Guide_StepContainer guides;
     std::string error;
     ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
@@ -238,14 +237,7 @@ namespace {
 
 // Every page of the shipped tips has its text in each language.
 TEST(TutorialContent, TipPagesTranslated) {
-    std::map<std::string, std::vector<std::string>> texts;
-    std::istringstream table(ReadText("content/ui/localization/Translations.tsv"));
-    for (std::string line; std::getline(table, line);) {
-        std::vector<std::string> columns;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
-        if (!columns.empty()) texts[columns[0]] = std::vector<std::string>(columns.begin() + 1, columns.end());
-    }
+    const std::map<std::string, std::vector<std::string>> texts = TranslationTable();
     const boost::json::value tips = boost::json::parse(ReadText("content/tutorial/tips.json"));
     size_t pages = 0;
     for (const auto& package : tips.at("packages").as_array()) {

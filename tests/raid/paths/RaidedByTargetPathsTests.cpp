@@ -6,15 +6,13 @@
 #include <string>
 
 #include "src/raid/lobby/RaidSocialController.h"
-#include "src/raid/suffered/RaidedNotifications.h"
-#include "tests/e2e/ClientSetupFixture.h"
+#include "tests/raid/paths/RaidedClientTest.h"
 #include "tools/devserver/play/PlayRules.h"
 #include "tools/devserver/play/RaidRules.h"
 
 namespace {
 
 using namespace DV::ViewController;
-using ClientSetupTesting::ClientSetupTest;
 
 constexpr int kTurn = 1287;    // the fixture's turn
 constexpr int kRaidTile = 15;  // board_04's raid tile
@@ -26,15 +24,8 @@ int TwoMovesBefore(int tile) {
     return ((tile - first[0] - first[1] - second[0] - second[1]) % 40 + 40) % 40;
 }
 
-class RaidedByTargetPaths : public ClientSetupTest {
+class RaidedByTargetPaths : public RaidPathsTesting::RaidedClientTest {
 protected:
-    size_t Moves() const {
-        size_t n = 0;
-        for (const auto& request : server->Requests()) n += request.path.ends_with("player/next-move");
-        return n;
-    }
-    static PopupHasBeenRaided* Popup() { return RaidedNotifications::IsAlive() ? RaidedNotifications::Instance()->uiRaided.Get() : nullptr; }
-    static bool PopupShown() { return Popup() && Popup()->shown; }
     static RaidSocialUI* Lobby() { return RaidSocialController::IsAlive() ? RaidSocialController::Instance()->raidSocialUI.Get() : nullptr; }
 };
 

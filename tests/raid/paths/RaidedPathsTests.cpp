@@ -9,23 +9,13 @@
 
 #include "src/board/reset/BoardReset.h"
 #include "src/raid/suffered/RaidedNotifications.h"
-#include "tests/e2e/ClientSetupFixture.h"
+#include "tests/raid/paths/RaidedClientTest.h"
 
 namespace {
 
 using namespace DV::ViewController;
-using ClientSetupTesting::ClientSetupTest;
 
-class RaidedPaths : public ClientSetupTest {
-protected:
-    size_t Moves() const {
-        size_t n = 0;
-        for (const auto& request : server->Requests()) n += request.path.ends_with("player/next-move");
-        return n;
-    }
-    static PopupHasBeenRaided* Popup() { return RaidedNotifications::IsAlive() ? RaidedNotifications::Instance()->uiRaided.Get() : nullptr; }
-    static bool PopupShown() { return Popup() && Popup()->shown; }
-};
+class RaidedPaths : public RaidPathsTesting::RaidedClientTest {};
 
 TEST_F(RaidedPaths, RaidsAtStartUpAndAfterAMoveShowOneMergedPopUpEachAndTheNextMoveWaitsForIt) {
     boost::json::array raids;
