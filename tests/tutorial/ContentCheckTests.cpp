@@ -190,12 +190,16 @@ TEST(TutorialContent, ConfigurationRecordsAreTutorialRecords) {
 
 namespace {
 
+void ReadShippedGuides(Guide_StepContainer& guides) {
+    std::string error;
+    ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
+}
+
 // The shipped guides read whole: the four guides the game raises, each on at least one board with a
 // version, and a checkpoint so that it runs once.
 TEST(TutorialContent, GuidesReadWithTheFourRaisedIds) {
     Guide_StepContainer guides;
-    std::string error;
-    ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(ReadShippedGuides(guides));
     for (const char* id : {"G_CapoIntroduction", "G_FirstCombat", "G_FirstTimeRaided", "G_FirstRaid"}) {
         const Guide_Step* step = guides.GetStep(id);
         ASSERT_TRUE(step) << id;
@@ -210,8 +214,7 @@ TEST(TutorialContent, GuidesReadWithTheFourRaisedIds) {
 TEST(TutorialContent, GuideLinesTranslated) {
     const std::map<std::string, std::vector<std::string>> texts = TranslationTable();
     Guide_StepContainer guides;
-    std::string error;
-    ASSERT_TRUE(ReadGuideFile(boost::json::parse(ReadText("content/tutorial/guides.json")), guides, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(ReadShippedGuides(guides));
     for (const char* id : {"G_CapoIntroduction", "G_FirstCombat", "G_FirstTimeRaided", "G_FirstRaid"}) {
         const Guide_Step* step = guides.GetStep(id);
         ASSERT_TRUE(step) << id;

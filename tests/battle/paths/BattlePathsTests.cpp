@@ -158,6 +158,14 @@ protected:
         }
     }
 
+    // The client booted, the business's battle opened from its pop-up, and capo_01 placed in the formation.
+    void BootToAFormationWithCapo01(BattleFormation*& formation) {
+        ASSERT_NO_FATAL_FAILURE(Boot());
+        ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
+        formation = WaitForFormation();
+        ASSERT_TRUE(formation);
+        ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    }
     void PressContinue() {
         BattleResultsUI* results = BattleResultsUI::Instance();
         PopUpVictory* victory = results->victoryPanel.Get();
@@ -259,11 +267,8 @@ TEST_F(BattlePaths, ABusinessBattleLostLeavesTheBusinessToItsOwner) {
 }
 
 TEST_F(BattlePaths, ACancelInTheFormationSendsNothingAndReturnsWithoutAConclusion) {
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    BattleFormation* formation = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BootToAFormationWithCapo01(formation));
     ASSERT_TRUE(formation->btnCancelBattle->GetGameObject()->ActiveInHierarchy());
     Press(formation->btnCancelBattle.Get());
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
@@ -282,11 +287,8 @@ TEST_F(BattlePaths, ACancelInTheFormationSendsNothingAndReturnsWithoutAConclusio
 TEST_F(BattlePaths, AnAnswerWithoutTurnsEndsTheBattleAsACancelledOne) {
     server->ScriptReply("POST", "/dunvarro/v1/player/combat",
                         DevServer::Reply::Json(200, R"({"combatResult": 1, "capos": [], "combatTurns": []})"));
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    BattleFormation* formation = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BootToAFormationWithCapo01(formation));
     Press(formation->btnStartBattle.Get());
     ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheBoard());
     EXPECT_FALSE(BattleSystem::Instance()->FinishLastTurn) << "nothing was replayed";
@@ -295,11 +297,8 @@ TEST_F(BattlePaths, AnAnswerWithoutTurnsEndsTheBattleAsACancelledOne) {
 }
 
 TEST_F(BattlePaths, ARaidSufferedWhileTheFormationWaitedEndsTheBattleUnsentThroughTheResync) {
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    BattleFormation* formation = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BootToAFormationWithCapo01(formation));
     // A raid on the player meanwhile; long enough for the client to reload the state before sending.
     std::ifstream in(std::string(DV_SOURCE_DIR) + "/tests/fixtures/gamestate_raided.json");
     std::stringstream text;
@@ -343,11 +342,8 @@ TEST_F(BattlePaths, AGameResetThatOvertakesTheCombatRequestLeavesNoBattleRunning
     auto rule = DevServer::FaultRule::Parse("POST player/combat#1=status:500", &error);
     ASSERT_TRUE(rule) << error;
     server->Faults().Add(*rule);
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    BattleFormation* formation = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BootToAFormationWithCapo01(formation));
     Press(formation->btnStartBattle.Get());
     // The facade's restart dialog, pressed by the automatic player, resets the game.
     ASSERT_TRUE(Run([&] { return !ButtonProtectorController::Instance()->isProtecting() && !TriggerBattle::Instance()->InCombat() &&
@@ -484,11 +480,8 @@ constexpr const char* kThreeTurns = R"({"combatResult": 1, "capos": [], "combatT
 
 TEST_F(BattlePaths, TurnsSentLastFirstAreReplayedInOrderWithTheirSkillsAndTheDecidingSkillSkipsTheShots) {
     server->ScriptReply("POST", "/dunvarro/v1/player/combat", DevServer::Reply::Json(200, kThreeTurns));
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    ASSERT_NO_FATAL_FAILURE(FightFromPopUp(kBusinessTile));
-    BattleFormation* formation = WaitForFormation();
-    ASSERT_TRUE(formation);
-    ASSERT_NO_FATAL_FAILURE(Place({"capo_01"}));
+    BattleFormation* formation = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BootToAFormationWithCapo01(formation));
     Press(formation->btnStartBattle.Get());
 
     // Frame by frame: the turn replayed, and the shield and HP capo_01's stat panel shows; the faints
