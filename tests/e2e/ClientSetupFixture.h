@@ -49,7 +49,7 @@ protected:
         server = std::make_unique<DevServer::Server>(DevServer::ServerOptions{.contentRoot = DV_SOURCE_DIR,
                                                                              .gameStateFile = stateFile,
                                                                              .newPlayer = newPlayer,
-                                                                             .diceSeed = 7,
+                                                                             .diceSeed = diceSeed,
                                                                              .identityKeyFile = dir + "/identity.key",
                                                                              .adminKeyFile = adminKeyFile});
         std::string error;
@@ -91,6 +91,7 @@ protected:
     // Set before StartServer: the client's environment tag, and the stand-in's admin key file.
     std::string environment = "prod";
     std::string adminKeyFile;
+    uint64_t diceSeed = 7;  // the stand-in's fixed dice
     std::string dir;
     std::unique_ptr<DevServer::Server> server;
     std::unique_ptr<Engine::Net::CurlTransport> curl;
