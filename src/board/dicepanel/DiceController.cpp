@@ -11,6 +11,7 @@
 #include "src/core/services/ConfigMediationService.h"
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
+#include "src/ui/contexts/TransitionController.h"
 
 namespace DV::ViewController {
 
@@ -36,6 +37,7 @@ void DiceController::Awake() {
 }
 
 void DiceController::OnDestroy() {
+    StopListeningToContexts();
     CancelPromise();
     handleWaitForNextDices.Stop();
     handleWaitRoll.Stop();
@@ -69,6 +71,7 @@ void DiceController::CustomAwake() {
     showTimer = true;
     const bool raid = BoardStateSource::InRaidMode();
     if (diceWorld) diceWorld->HideShowDices(!raid);
+    ListenToContexts();
     if (raid) return;
     if (diceUI) diceUI->controller = this;
     if (!m_Subscribed) {
@@ -100,7 +103,22 @@ void DiceController::CustomStart() {
     if (diceWorld) diceWorld->CustomStart();
 }
 
+// The last throw's dice rest on the board; a battle's arena (on the player's or a raided board) takes
+// the screen without them. The next throw shows them again.
+void DiceController::ListenToContexts() {
+    if (m_ContextToken || !TransitionController::IsAlive()) return;
+    m_ContextToken = TransitionController::Instance()->OnChangeGameContext.Add(this, [this](GameContext context) {
+        if ((context == GameContext::battle || context == GameContext::raidBattle) && diceWorld) diceWorld->HideShowDices(false);
+    });
+}
+
+void DiceController::StopListeningToContexts() {
+    if (m_ContextToken && TransitionController::IsAlive()) TransitionController::Instance()->OnChangeGameContext.Remove(m_ContextToken);
+    m_ContextToken = 0;
+}
+
 void DiceController::Clean() {
+    StopListeningToContexts();
     for (auto& [event, token] : m_Subscriptions) event->Remove(token);
     m_Subscriptions.clear();
     m_Subscribed = false;

@@ -114,8 +114,12 @@ private:
 
     Engine::RoutineHandle handleWaitForNextDices;
     Engine::RoutineHandle handleWaitRoll;
+    void ListenToContexts();
+    void StopListeningToContexts();
+
     std::vector<std::pair<Engine::Event<>*, Engine::EventToken>> m_Subscriptions;
     bool m_Subscribed = false;
+    Engine::EventToken m_ContextToken = 0;  // the 3D dice leave the screen with a battle
 };
 DV_RECORD(DiceController, diceUI, diceWorld, activeUIExtraDice)
 

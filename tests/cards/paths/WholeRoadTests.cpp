@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
+#include "src/board/dice/Dice.h"
+#include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientSetupFixture.h"
 
 namespace {
@@ -33,6 +36,15 @@ TEST_F(WholeRoad, DrawsPlaysACardIsRaidedRaidsThroughTheLobbyAndSetsAGuardian) {
     ASSERT_NO_FATAL_FAILURE(StartServer("gamestate_guardians_open_gate.json"));
     server->SetRaidedEveryMoves(2);
     StartGame({.moves = 5, .playCard = true, .fightBattles = true, .setGuardians = true});
+    // The fifth move's battle: its arena takes the screen without the dice of the throw.
+    ASSERT_TRUE(Run([&] {
+        return server && Count("GET", "player/next-move") == 5 && TransitionController::Instance()->CurrentGameContext() == GameContext::battle &&
+               !TransitionController::Instance()->CurtainInProgress();
+    }, "the battle after the fifth move", 900.0));
+    const auto* dice = Engine::Object::FindObjectOfType<DiceRoller::DieThrower>(true);
+    ASSERT_TRUE(dice);
+    ASSERT_FALSE(dice->m_AvailableDice.empty());
+    for (const auto* die : dice->m_AvailableDice) EXPECT_FALSE(die->m_DieVisual->ActiveSelf()) << "a die of the last throw over the arena";
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the automatic player's five moves and what follows them", 900.0));
     EXPECT_EQ(0, automatic->ExitCode()) << AutomaticPlayer::LastFinishReason();
 
