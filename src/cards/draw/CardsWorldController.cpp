@@ -48,6 +48,8 @@ void CardsWorldController::CustomAwake() {
     Token::TokenController* token = Token::TokenController::Instance();
     token->OnLand.Remove(m_LandToken);
     m_LandToken = token->OnLand.Add(this, [this] { CheckMustPlay(); });
+    if (!m_ContextToken && TransitionController::IsAlive())
+        m_ContextToken = TransitionController::Instance()->OnChangeGameContext.Add(this, [this](GameContext c) { ShowDeckInContext(c); });
 }
 
 void CardsWorldController::CustomStart() {
@@ -57,6 +59,15 @@ void CardsWorldController::CustomStart() {
 void CardsWorldController::Clean() {
     if (Token::TokenController::IsAlive()) Token::TokenController::Instance()->OnLand.Remove(m_LandToken);
     m_LandToken = 0;
+    if (m_ContextToken && TransitionController::IsAlive()) TransitionController::Instance()->OnChangeGameContext.Remove(m_ContextToken);
+    m_ContextToken = 0;
+}
+
+// The deck stands on the board: a battle's arena takes the screen without it.
+void CardsWorldController::ShowDeckInContext(GameContext context) {
+    if (!cardsDeck) return;
+    const bool battle = context == GameContext::battle || context == GameContext::raidBattle;
+    cardsDeck->GetGameObject()->SetActive(m_DeckOnBoard && !battle);
 }
 
 // --- Trigger and queue ---
@@ -276,6 +287,7 @@ void CardsWorldController::PutDeckInScene(const Data::BoardLayoutData& layout) {
     ServerMediation::GameStateContainer* store =
         ServerMediation::GameStateService::IsAlive() ? ServerMediation::GameStateService::Instance()->Container() : nullptr;
     const bool show = !PlayerInRaid() && store && store->HasTileType(Model::TileType::Club);
+    m_DeckOnBoard = show;
     if (show) {
         deck->GetTransform()->SetPosition(layout.m_DeckPosition.position);
         deck->GetTransform()->SetEulerAngles(layout.m_DeckPosition.rotation);

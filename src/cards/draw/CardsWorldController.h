@@ -104,7 +104,11 @@ private:
     Engine::RoutineHandle handlePlayCard;
     std::shared_ptr<DrawAction> m_Choice = std::make_shared<DrawAction>(DrawAction::none);
     ::DeployPriority m_Priority = ::DeployPriority::Low;
+    void ShowDeckInContext(GameContext context);
+
     Engine::EventToken m_LandToken = 0;
+    Engine::EventToken m_ContextToken = 0;
+    bool m_DeckOnBoard = false;  // the board has a club, and the player is not raiding
 };
 DV_RECORD(CardsWorldController, Context, cardsDeck, cardsUI, cardsFrontOfCam, tapThreshold)
 

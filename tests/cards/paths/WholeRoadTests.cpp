@@ -8,6 +8,9 @@
 
 #include "platform/core/GameObject.h"
 #include "src/board/dice/Dice.h"
+#include "src/cards/draw/CardsSystem.h"
+#include "src/cards/draw/CardsWorldController.h"
+#include "src/cards/draw/CardsWorldParts.h"
 #include "src/ui/contexts/TransitionController.h"
 #include "tests/e2e/ClientSetupFixture.h"
 
@@ -45,6 +48,9 @@ TEST_F(WholeRoad, DrawsPlaysACardIsRaidedRaidsThroughTheLobbyAndSetsAGuardian) {
     ASSERT_TRUE(dice);
     ASSERT_FALSE(dice->m_AvailableDice.empty());
     for (const auto* die : dice->m_AvailableDice) EXPECT_FALSE(die->m_DieVisual->ActiveSelf()) << "a die of the last throw over the arena";
+    const auto* world = DV::Cards::CardsSystem::Instance()->cardsWorldController.Get();
+    ASSERT_TRUE(world && world->cardsDeck);
+    EXPECT_FALSE(world->cardsDeck->GetGameObject()->ActiveSelf()) << "the board's deck over the arena";
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the automatic player's five moves and what follows them", 900.0));
     EXPECT_EQ(0, automatic->ExitCode()) << AutomaticPlayer::LastFinishReason();
 
@@ -70,6 +76,7 @@ TEST_F(WholeRoad, DrawsPlaysACardIsRaidedRaidsThroughTheLobbyAndSetsAGuardian) {
     EXPECT_EQ(1u, Count("POST", "player/set-defense/gate"));
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Guardians: the automatic player sets capo_03 at the gate and applies"));
     EXPECT_EQ(19, State().PlayerAtTile) << "the fifth move lands on the business at 19";
+    EXPECT_TRUE(world->cardsDeck->GetGameObject()->ActiveSelf()) << "the deck back on the board after the battles";
 }
 
 }  // namespace
