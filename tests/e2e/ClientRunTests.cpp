@@ -455,7 +455,7 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString("ftue_v7"), snapshot));
     EXPECT_EQ("ftue_end", snapshot.stepID);
     ASSERT_TRUE(snapshot.gameState);
-    EXPECT_EQ(4, snapshot.gameState->turn);
+    EXPECT_EQ(5, snapshot.gameState->turn) << "the card's use is a turn";
     // With the scripted upgrade and claim applied: the fifth housing at level 2, the first task claimed.
     const boost::json::object saved = boost::json::parse(Engine::Prefs::GetString("ftue_v7")).as_object().at("gameState").as_object();
     EXPECT_EQ(2, Int(saved.at("housing").as_array().at(4).as_object(), "level"));
