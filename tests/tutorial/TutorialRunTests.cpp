@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 
+#include "src/cards/hand/CardsHandController.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/tutorial/FTUEMediationService.h"
@@ -103,8 +104,17 @@ TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
     int cardStepTile = -1;
     std::vector<std::string> cardStepHand;
     std::string drawn;
+    // The hand row (its button) shown in a step before the card step, once the first step hid the HUD.
+    std::string rowShownIn;
+    const auto RowShown = [] {
+        const DV::Cards::CardsHandUI* row =
+            DV::Cards::CardsHandController::IsAlive() ? DV::Cards::CardsHandController::Instance()->cardsHandUI.Get() : nullptr;
+        return row && row->btnCards && row->btnCards->GetGameObject()->ActiveInHierarchy();
+    };
     ASSERT_TRUE(Run([&] {
         const std::string current = tutorial->CurrentStepID();
+        const bool beforeTheCards = std::find(steps.begin(), steps.end(), "ftue_card_use") == steps.end();
+        if (beforeTheCards && current != tutorial->InitialStepID() && rowShownIn.empty() && RowShown()) rowShownIn = current;
         if (!current.empty() && (steps.empty() || steps.back() != current)) {
             if (!steps.empty() && steps.back() == "ftue_card_use") {
                 cardStepTile = State().PlayerAtTile;
@@ -143,6 +153,7 @@ TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
     EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: drags Card"));
     EXPECT_TRUE(logs.Sink().Contains("Automatic player: presses Reclaim, which the tutorial's pointer shows"));
     EXPECT_TRUE(logs.Sink().Contains("[Cards] Card action: Reclaim"));
+    EXPECT_EQ("", rowShownIn) << "the hand row stays hidden until the card step shows it";
     EXPECT_EQ(20, cardStepTile);
     EXPECT_EQ(std::vector<std::string>{"card_16"}, cardStepHand);
     EXPECT_EQ("card_16", drawn);
