@@ -342,9 +342,11 @@ Engine::Button* HousingUpgradeButton() {
     return Usable(module->actionButton->button.Get());
 }
 
-// The drawn card's actions: reclaim when the card fits in the hand, else discard.
+// The drawn card's actions: reclaim when the card fits in the hand, else discard. The tutorial's draw is
+// the script's: its pointer shows what to press.
 DV::Cards::DrawCardActionsController* CardActions() {
     using DV::Cards::CardsSystem;
+    if (TutorialRunsItsSteps()) return nullptr;
     if (!CardsSystem::IsAlive() || !CardsSystem::Instance()->cardsWorldController) return nullptr;
     DV::Cards::CardsWorldUI* ui = CardsSystem::Instance()->cardsWorldController->cardsUI.Get();
     return ui && ui->actionsPanel && ui->actionsPanel->ActiveInHierarchy() ? ui->redrawCardController.Get() : nullptr;

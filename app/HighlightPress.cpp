@@ -81,6 +81,8 @@ void HighlightPress::Update() {
         return;
     }
     if (now - m_Since < m_Pause) return;
+    // A lifted element that is not shown (a played card given back) takes no finger.
+    if (!target->GetGameObject()->ActiveInHierarchy()) return;
     if (FollowDragHint(target, now)) return;
     m_Since = now;
     auto* button = target->GetGameObject()->GetComponent<Engine::Button>();

@@ -429,7 +429,7 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     ASSERT_TRUE(interpreter);
     ASSERT_TRUE(Run([&] { return interpreter->isRunning; }, "the tutorial's steps"));
     EXPECT_FALSE(DV::Gestures::Gestures::gesturesEnabled) << "no board gestures while the tutorial runs";
-    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 120.0));
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(5, automatic->MovesApplied());
     // The ad placements and the extra features are loaded at the gameplay start, in the tutorial too.
@@ -455,7 +455,7 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString("ftue_v7"), snapshot));
     EXPECT_EQ("ftue_end", snapshot.stepID);
     ASSERT_TRUE(snapshot.gameState);
-    EXPECT_EQ(4, snapshot.gameState->turn);
+    EXPECT_EQ(5, snapshot.gameState->turn) << "the card's use is a turn";
     // With the scripted upgrade and claim applied: the fifth housing at level 2, the first task claimed.
     const boost::json::object saved = boost::json::parse(Engine::Prefs::GetString("ftue_v7")).as_object().at("gameState").as_object();
     EXPECT_EQ(2, Int(saved.at("housing").as_array().at(4).as_object(), "level"));
@@ -798,7 +798,7 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     using DV::ViewController::ObtainRewardsController;
     StartServer(/*newPlayer=*/true);
     StartGame({.moves = 5, .movePause = 0.5});
-    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves"));
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves", 120.0));
     ASSERT_TRUE(ObtainRewardsController::IsAlive()) << "the gameplay start builds the reveal";
     ASSERT_TRUE(CapoUnlockController::IsAlive()) << "and the new-capo window";
     ObtainRewardsController* reveal = ObtainRewardsController::Instance();

@@ -1,11 +1,13 @@
 // The shipped tutorial content: the step file reads whole; from the first step the chain of successors
 // ends without a loop and every successor and variation names a step; every scripted answer reads as
 // its declared answer record with the strict reader (and every step that offers a mocked action has
-// one); every highlight target is registered in the screen-element registry; every dialog key has a
-// text in each language; every authored configuration record's id is a tutorial id.
+// one); the hand carries from answer to answer; every highlight target is registered in the
+// screen-element registry; every dialog key has a text in each language; every authored configuration
+// record's id is a tutorial id.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -121,6 +123,58 @@ TEST(TutorialContent, EveryScriptedAnswerReadsAsItsRecord) {
         std::string error;
         EXPECT_TRUE(AnswerReads(step->responseType, step->strResponse, &error)) << step->stepId << ": " << error;
     }
+}
+
+// The hand along the chain: an answer that carries the deck keeps the hand the state had before it (the
+// drawn card added), so no answer wipes it; a card use answers a step whose hand holds a card, takes one
+// card of it out and adds the drawn one, and moves the token by its move from where the last answer left
+// it. A step that points at the carousel's card is answered by a card use.
+TEST(TutorialContent, TheHandCarriesFromAnswerToAnswer) {
+    const StepFile file = Shipped();
+    const boost::json::object initial = boost::json::parse(file.container.m_Serialized_GameState).as_object();
+    const auto Cards = [](const boost::json::object& deck) {
+        std::vector<std::string> cards;
+        for (const auto& card : deck.at("cards").as_array()) cards.emplace_back(card.as_string());
+        return cards;
+    };
+    std::vector<std::string> hand = Cards(initial.at("deck").as_object());
+    int64_t tile = initial.at("playerAtTile").to_number<int64_t>();
+    size_t used = 0;
+    for (const FTUE_Step* step = file.container.GetStep(file.initialStepId); step;
+         step = step->nextStepId.empty() ? nullptr : file.container.GetStep(step->nextStepId)) {
+        const bool pointsAtTheCarousel = std::any_of(step->subSteps.begin(), step->subSteps.end(), [](const auto& s) {
+            const auto* routine = dynamic_cast<const SubStepSpecificRoutines*>(s.get());
+            return routine && routine->routine == SpecificRoutine::FocusCardCarousell;
+        });
+        if (pointsAtTheCarousel) {
+            EXPECT_EQ("UseCardResponse", step->responseType) << step->stepId;
+        }
+        if (step->strResponse.empty()) continue;
+        const boost::json::object answer = boost::json::parse(step->strResponse).as_object();
+        const std::string drawn = answer.contains("clubCard") ? std::string(answer.at("clubCard").as_string()) : std::string();
+        std::vector<std::string> expected = hand;
+        if (step->responseType == "UseCardResponse") {
+            ++used;
+            ASSERT_FALSE(hand.empty()) << step->stepId << " plays a card from an empty hand";
+            ASSERT_TRUE(answer.contains("deck")) << step->stepId;
+            const std::vector<std::string> after = Cards(answer.at("deck").as_object());
+            // The card played: the first of the hand that the answer no longer holds.
+            const auto played = std::find_if(expected.begin(), expected.end(),
+                                              [&](const std::string& c) { return std::find(after.begin(), after.end(), c) == after.end(); });
+            ASSERT_NE(expected.end(), played) << step->stepId << ": no card of the hand was played";
+            expected.erase(played);
+            EXPECT_EQ(tile + answer.at("moveAmount").to_number<int64_t>(), answer.at("playerAtTile").to_number<int64_t>()) << step->stepId;
+        }
+        if (!drawn.empty()) expected.push_back(drawn);
+        if (answer.contains("deck")) {
+            EXPECT_EQ(expected, Cards(answer.at("deck").as_object())) << step->stepId << " changes the hand";
+            hand = Cards(answer.at("deck").as_object());
+        } else {
+            EXPECT_TRUE(drawn.empty()) << step->stepId << " draws a card without the hand";
+        }
+        if (answer.contains("playerAtTile")) tile = answer.at("playerAtTile").to_number<int64_t>();
+    }
+    EXPECT_GT(used, 0u) << "the tutorial plays a card";
 }
 
 // The language table: each key's texts, one per language.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 
+#include "src/cards/hand/CardsHandController.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/tutorial/FTUEMediationService.h"
@@ -78,8 +79,8 @@ protected:
 };
 
 // The start-up's requests are the only ones the server sees before the state is created; the tutorial's
-// steps run one after the other with nothing left blocked at the end, and a guide raised on the
-// tutorial's board is ignored.
+// steps run one after the other with nothing left blocked at the end (its card played and the club's
+// draw taken through the screen), and a guide raised on the tutorial's board is ignored.
 TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
     ASSERT_NO_FATAL_FAILURE(StartNewPlayer());
     StartGame({.moves = 12, .movePause = 0.5});
@@ -95,13 +96,33 @@ TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
     ASSERT_TRUE(tutorial->m_GuidesManager());
     EXPECT_FALSE(tutorial->m_GuidesManager()->isRunning);
 
-    // Each step the interpreter starts, in order, while the server has not been asked to create the state.
+    // Each step the interpreter starts, in order, while the server has not been asked to create the state;
+    // the player's token and hand as the card step left them.
     std::vector<std::string> steps;
     DV::Steps::Steps_Interpreter* interpreter = tutorial->m_StepsInterpreter();
     ASSERT_TRUE(interpreter);
+    int cardStepTile = -1;
+    std::vector<std::string> cardStepHand;
+    std::string drawn;
+    // The hand row (its button) shown in a step before the card step, once the first step hid the HUD.
+    std::string rowShownIn;
+    const auto RowShown = [] {
+        const DV::Cards::CardsHandUI* row =
+            DV::Cards::CardsHandController::IsAlive() ? DV::Cards::CardsHandController::Instance()->cardsHandUI.Get() : nullptr;
+        return row && row->btnCards && row->btnCards->GetGameObject()->ActiveInHierarchy();
+    };
     ASSERT_TRUE(Run([&] {
         const std::string current = tutorial->CurrentStepID();
-        if (!current.empty() && (steps.empty() || steps.back() != current)) steps.push_back(current);
+        const bool beforeTheCards = std::find(steps.begin(), steps.end(), "ftue_card_use") == steps.end();
+        if (beforeTheCards && current != tutorial->InitialStepID() && rowShownIn.empty() && RowShown()) rowShownIn = current;
+        if (!current.empty() && (steps.empty() || steps.back() != current)) {
+            if (!steps.empty() && steps.back() == "ftue_card_use") {
+                cardStepTile = State().PlayerAtTile;
+                if (State().DeckState && State().DeckState->Cards) cardStepHand = *State().DeckState->Cards;
+                drawn = State().LastDrawnCard.value_or("");
+            }
+            steps.push_back(current);
+        }
         return Count("POST player/game-state") > 0;
     }, "the tutorial's end", 600.0));
     ASSERT_NO_FATAL_FAILURE(PlayTheTutorialAndOneServerMove());
@@ -125,6 +146,18 @@ TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
          step = step->nextStepId.empty() ? nullptr : chain.GetStep(step->nextStepId))
         authored.push_back(step->stepId);
     EXPECT_EQ(authored, steps);
+    // The card step: the hand's button pressed where the pointer showed it, the carousel's card dragged
+    // along the pointer's slide and played (the scripted use moved the token onto the club), and the
+    // club's draw taken into the hand from the reclaim button the pointer showed.
+    EXPECT_TRUE(logs.Sink().Contains("Automatic player: presses Cards, which the tutorial's pointer shows"));
+    EXPECT_TRUE(logs.Sink().ContainsSubstring("Automatic player: drags Card"));
+    EXPECT_TRUE(logs.Sink().Contains("Automatic player: presses Reclaim, which the tutorial's pointer shows"));
+    EXPECT_TRUE(logs.Sink().Contains("[Cards] Card action: Reclaim"));
+    EXPECT_EQ("", rowShownIn) << "the hand row stays hidden until the card step shows it";
+    EXPECT_EQ(20, cardStepTile);
+    EXPECT_EQ(std::vector<std::string>{"card_16"}, cardStepHand);
+    EXPECT_EQ("card_16", drawn);
+    EXPECT_EQ(0u, Count("POST player/use-card"));
     EXPECT_TRUE(logs.Sink().Contains("##### FTUE END."));
     EXPECT_FALSE(interpreter->isRunning);
     EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting()) << "input is free after the tutorial";

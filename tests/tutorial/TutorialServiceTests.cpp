@@ -97,6 +97,11 @@ protected:
                 if (answer) Store().UpdateGameState(*answer);
                 applied = answer != nullptr;
             });
+        if (step->responseType == "UseCardResponse")
+            service->MockUseCard([&](auto answer) {
+                if (answer) Store().UpdateGameState(*answer);
+                applied = answer != nullptr;
+            });
         // The battle's answer leaves the wallet and the tasks as they were; its turns are the replay's.
         if (step->responseType == "CombatResponse") service->MockCombat([&](auto answer) { applied = answer != nullptr; });
         return applied;
@@ -247,16 +252,18 @@ TEST_F(TutorialService, ARelaunchResumesAfterTheLastCheckpoint) {
 // step's variation when it has one, answers from the replaced step's script, and the snapshot holds
 // no raid state (no raid is part of the tutorial).
 TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
-    // `answers`: the answer kind the resumed step scripts ("" for none).
-    struct Row { const char* checkpoint; const char* resumesAt; const char* runs; const char* answers; };
+    // `answers`: the answer kind the resumed step scripts ("" for none); `hand`: the card the resumed
+    // state holds.
+    struct Row { const char* checkpoint; const char* resumesAt; const char* runs; const char* answers; const char* hand; };
     const Row rows[] = {
-        {"ftue_first_roll", "ftue_second_roll", "ftue_second_roll_resumed", "PlayerNextMoveResponse"},
-        {"ftue_second_roll", "ftue_third_roll", "ftue_third_roll", "PlayerNextMoveResponse"},
-        {"ftue_third_roll", "ftue_housing_upgrade", "ftue_housing_upgrade", "UpgradeHousingResponse"},
-        {"ftue_housing_upgrade", "ftue_task_claim", "ftue_task_claim", "TaskRewardResponse"},
-        {"ftue_task_claim", "ftue_battle_roll", "ftue_battle_roll", "PlayerNextMoveResponse"},
-        {"ftue_battle_roll", "ftue_first_battle", "ftue_first_battle", "CombatResponse"},
-        {"ftue_first_battle", "ftue_end", "ftue_end", ""},
+        {"ftue_first_roll", "ftue_second_roll", "ftue_second_roll_resumed", "PlayerNextMoveResponse", "card_13"},
+        {"ftue_second_roll", "ftue_third_roll", "ftue_third_roll", "PlayerNextMoveResponse", "card_13"},
+        {"ftue_third_roll", "ftue_housing_upgrade", "ftue_housing_upgrade", "UpgradeHousingResponse", "card_13"},
+        {"ftue_housing_upgrade", "ftue_task_claim", "ftue_task_claim", "TaskRewardResponse", "card_13"},
+        {"ftue_task_claim", "ftue_battle_roll", "ftue_battle_roll", "PlayerNextMoveResponse", "card_13"},
+        {"ftue_battle_roll", "ftue_first_battle", "ftue_first_battle", "CombatResponse", "card_13"},
+        {"ftue_first_battle", "ftue_card_use", "ftue_card_use", "UseCardResponse", "card_13"},
+        {"ftue_card_use", "ftue_end", "ftue_end", "", "card_16"},
     };
     for (const Row& row : rows) {
         Engine::Prefs::Use(nullptr);
@@ -286,6 +293,8 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         EXPECT_FALSE(service->FTUEStartedJustNow()) << row.checkpoint;
         EXPECT_EQ(row.resumesAt, service->CurrentStepID()) << row.checkpoint;
         EXPECT_EQ(tile, resumed->playerAtTile) << row.checkpoint;
+        ASSERT_TRUE(resumed->deck && resumed->deck->Cards) << row.checkpoint;
+        EXPECT_EQ(std::vector<std::string>{row.hand}, *resumed->deck->Cards) << row.checkpoint;
         Apply(*resumed);
         EXPECT_EQ(sc, Store().gameState.CurrencyState->SoftCurrency) << "the wallet after the checkpoint's answer: " << row.checkpoint;
         EXPECT_EQ(tasks, Engine::Json::Write(*Store().gameState.BoardTasksState)) << row.checkpoint;
@@ -299,6 +308,10 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         EXPECT_EQ(row.answers, replaced->responseType) << row.checkpoint;
         EXPECT_EQ(*row.answers == 0, replaced->strResponse.empty()) << row.checkpoint;
         EXPECT_EQ(*row.answers != 0, Act()) << row.checkpoint;
+        if (std::string(row.answers) == "UseCardResponse") {
+            EXPECT_EQ(20, Store().gameState.PlayerAtTile) << "the card moved the token onto the club";
+            EXPECT_EQ("card_16", Store().gameState.LastDrawnCard.value_or(""));
+        }
         if (std::string(row.answers) == "PlayerNextMoveResponse") {
             DV::Model::PlayerNextMoveResponse expected;
             ASSERT_TRUE(Engine::Json::Read(replaced->strResponse, expected));

@@ -1,7 +1,8 @@
 // The tutorial's opening in the whole client, in a hidden window on software OpenGL, through its own
 // set-up against the stand-in server (a new player), on the manual clock: the narrator's speech box
 // types its pages and the automatic player's taps advance it; the dice button is lifted over the
-// dimmer with the pointer above it while the narrator explains it, and only it takes a press; then
+// dimmer with the pointer above it while the narrator explains it, and only it takes a press; the
+// card step's pointer over the hand's button, the carousel's card and the draw's reclaim button; then
 // the tips box with its backdrop and picture. DV_SHOTS_DIR names the folder of the screenshots.
 
 #include <gtest/gtest.h>
@@ -86,6 +87,22 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
     ASSERT_TRUE(Run([&] { return highlight->DragHintEnd().has_value(); }, "the drag hint in the formation", 120.0));
     player.StepFrames(8, frame);
     Shot("tutorial-battle-drag-hint");
+    // The card step: the hand row's cards button lifted; the carousel's centre card lifted with the
+    // pointer below it sliding up over it; the club draw's reclaim button lifted.
+    const auto LiftedName = [&] { return highlight->Lifted() ? highlight->currHighlightObject->GetGameObject()->GetName() : std::string(); };
+    ASSERT_TRUE(Run([&] { return LiftedName() == "Cards"; }, "the hand's cards button shown", 120.0));
+    EXPECT_TRUE(highlight->dimmer->ActiveSelf());
+    player.StepFrames(8, frame);
+    Shot("tutorial-card-hand");
+    ASSERT_TRUE(Run([&] { return LiftedName() == "Card(Clone)" && highlight->DragHintEnd().has_value(); }, "the slide over the carousel", 120.0));
+    player.StepFrames(8, frame);
+    ASSERT_TRUE(highlight->DragHintEnd());
+    EXPECT_TRUE(highlight->indicatorImage->IsEnabled());
+    EXPECT_GT(highlight->DragHintEnd()->y, highlight->currHighlightObject->GetTransform()->GetPosition().y) << "the slide goes up";
+    Shot("tutorial-card-drag-hint");
+    ASSERT_TRUE(Run([&] { return LiftedName() == "Reclaim"; }, "the draw's reclaim button shown", 120.0));
+    player.StepFrames(8, frame);
+    Shot("tutorial-card-reclaim");
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 240.0));
     EXPECT_EQ(0, automatic->ExitCode());

@@ -15,6 +15,7 @@
 #include "src/core/services/GameStateContainer.h"
 #include "src/core/services/GameStateService.h"
 #include "src/ui/rewards/RewardRevealSeams.h"
+#include "src/ui/widgets/WidgetsContent.h"
 
 namespace DV::CardsWiring {
 
@@ -102,6 +103,7 @@ RevealCards g_RevealCards;
 void RegisterCardsContent() {
     using Engine::ComponentRegistry;
     if (ComponentRegistry::IsRegistered("CardsSystem")) return;
+    UI::RegisterWidgetsContent();  // the tutorial's marks on the row's button and the reclaim button
     ComponentRegistry::Register<CardsSystem>("CardsSystem");
     ComponentRegistry::Register<CardsWorldController>("CardsWorldController");
     ComponentRegistry::Register<Cards::CardsWorldDeck>("CardsWorldDeck");

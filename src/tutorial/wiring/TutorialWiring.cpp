@@ -19,6 +19,7 @@
 #include "src/board/worldpopup/WorldPopUp.h"
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/draw/CardsWorldController.h"
+#include "src/cards/hand/CardsHandController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/tips/TutorialService.h"
@@ -84,7 +85,11 @@ public:
     void ShowTasksContianer(bool s) override { if (auto* t = Live<TaskController>()) t->ShowTasksContianer(s); }
     void Task_SetInteraction_AllBtns(bool a) override { if (auto* t = Live<TaskController>()) t->SetInteraction_AllBtns(a); }
     bool MenuShown() const override { auto* m = Live<MenuController>(); return m && m->ToogleShowMenu(); }
-    void ToogleShowMenu(bool s) override { if (auto* m = Live<MenuController>()) m->ToogleShowMenu(s); }
+    // The hand row stands on the menu bar's strip and shows and hides with the bar.
+    void ToogleShowMenu(bool s) override {
+        if (auto* m = Live<MenuController>()) m->ToogleShowMenu(s);
+        if (auto* hand = Live<Cards::CardsHandController>()) s ? hand->OpenMiniatures() : hand->CloseMiniatures();
+    }
     void ToogleShowBoard(bool s) override { if (auto* m = Live<MenuController>()) m->ToogleShowBoard(s); }
     void ToogleShowStore(bool s) override { if (auto* m = Live<MenuController>()) m->ToogleShowStore(s); }
     void ToogleShowCapos(bool s) override { if (auto* m = Live<MenuController>()) m->ToogleShowCapos(s); }
@@ -128,7 +133,7 @@ bool HousingPopUpOpen() {
     return false;
 }
 
-// The owners built in this client; the battle flow, the card carousel and the raid results are not.
+// The owners built in this client; the raid results are not.
 Steps::WaitForProbes BoardProbes() {
     Steps::WaitForProbes p;
     p.MovementDone = [] { auto* b = Live<BoardController>(); return b && b->MovementDone; };
@@ -151,6 +156,11 @@ Steps::WaitForProbes BoardProbes() {
     p.CombatEnd = [] { auto* b = Live<BattleSystem>(); return b && b->CombatEnd; };
     p.FinishLastTurn = [] { auto* b = Live<BattleSystem>(); return b && b->FinishLastTurn; };
     p.OnRunningCardsSteps = [] { auto* c = Live<Cards::CardsSystem>(); return c && c->OnRunningCardsSteps; };
+    p.CarousellIsBusy = [] {
+        auto* hand = Live<Cards::CardsHandController>();
+        const Cards::CarousellController* carousel = hand ? hand->Carousell() : nullptr;
+        return carousel && carousel->IsBusy();
+    };
     p.DisplayingRewardShard = [] { auto* o = Live<ObtainRewardsController>(); return o && o->DisplayingRewardShard(); };
     p.ReclaimButtonShowed = [] {
         auto* w = Engine::Object::FindObjectOfType<Cards::CardsWorldController>();

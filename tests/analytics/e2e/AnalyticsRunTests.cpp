@@ -204,7 +204,8 @@ TEST_F(AnalyticsRun, ANewPlayersTutorialReportsItsStepsAndPassesTheSchema) {
     EXPECT_EQ("-1", steps.front()) << "the tutorial has just begun";
     ASSERT_FALSE(stepNames.empty()) << "each completed step is reported with its name";
     EXPECT_EQ("ftue_start", stepNames.front());
-    EXPECT_EQ(20u, moves) << "the tutorial's scripted moves are reported like the server's";
+    // The tutorial's four rolls and its card's move, then the server's move, each to four back-ends.
+    EXPECT_EQ(24u, moves) << "the tutorial's scripted moves are reported like the server's";
     ExpectNoSecret(texts, token);
     ExpectAllLinesPassTheSchema(texts);
 }

@@ -3,7 +3,8 @@
 // opens the carousel; the counter and the extra-slot offer; taps, swipes and the carry rule turn the
 // strip; a release below the close threshold closes it unless locked; the centre card dragged above
 // the use threshold plays (a move card replays the server's move and a club at its end draws again);
-// a trickster card at the maximum asks first; a use clip without its end event still ends; a drag always ends, also when the window loses focus.
+// a trickster card at the maximum asks first; a use clip without its end event still ends; a drag always ends, also when the window loses focus;
+// a finger following the tutorial's slide over the centre card plays it.
 
 #include <algorithm>
 
@@ -20,7 +21,12 @@
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/hand/CardsHandController.h"
 #include "src/core/services/ConfigMediationService.h"
+#include "src/tutorial/FTUEMediationService.h"
+#include "src/tutorial/highlight/HighlightController.h"
+#include "src/tutorial/steps/StepFile.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
+#include "app/HighlightPress.h"
+#include "app/StepInput.h"
 #include "tests/e2e/ClientSetupFixture.h"
 #include "tools/devserver/play/PlayRules.h"
 
@@ -369,4 +375,54 @@ TEST_F(HandPaths, TheAutomaticPlayerPlaysOneCardByDraggingTheCentreCardUpThrough
     EXPECT_FALSE(Carousel()->isOpened);
 }
 
+// The tutorial's routine over the open carousel lifts the centre card with the pointer below it, sliding
+// from the card's lower reference to its upper one, past the use threshold; a finger that follows the
+// slide (the automatic player's press on what the pointer shows) drags the lifted card and plays it.
+TEST_F(HandPaths, TheTutorialsSlideOverTheCentreCardFollowedByAFingerPlaysIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(kClub - 1, Hand({"card_13", "card_02"}), 0));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CarousellController* carousel = Carousel();
+    DV::Steps::Steps_Interpreter* interpreter = DV::Tutorial::FTUEMediationService::Instance()->m_StepsInterpreter();
+    ASSERT_TRUE(interpreter);
+    std::string error;
+    const auto step = DV::Steps::ReadSubStep(
+        boost::json::parse(R"({"kind": "SpecificRoutines", "name": "r", "routine": "FocusCardCarousell"})"), &error);
+    ASSERT_TRUE(step) << error;
+    Engine::RectTransform* card = carousel->GetActionCard();
+    ASSERT_TRUE(card);
+    const glm::vec2 lower = Engine::UITest::ScreenCentre(carousel->GetCardPointer(true)->GetGameObject());
+    const glm::vec2 upper = Engine::UITest::ScreenCentre(carousel->GetCardPointer(false)->GetGameObject());
+    interpreter->executorSpecificRoutines.Execute(*step);
+    EXPECT_TRUE(interpreter->executorSpecificRoutines.Fault.empty()) << interpreter->executorSpecificRoutines.Fault;
+    EXPECT_TRUE(interpreter->executorSpecificRoutines.Done());
+
+    auto* highlight = DV::Steps::HighlightController::Instance();
+    EXPECT_EQ(card, highlight->currHighlightObject.Get()) << "the centre card is lifted";
+    EXPECT_EQ(DV::Steps::IndicatorMode::down, highlight->indicatorMode);
+    const std::optional<glm::vec3> end = highlight->DragHintEnd();
+    ASSERT_TRUE(end);
+    EXPECT_NEAR(upper.x, end->x, 1.0f);
+    EXPECT_NEAR(upper.y, end->y, 1.0f);
+    EXPECT_LT(lower.y, end->y) << "the slide goes up";
+    EXPECT_GT(end->y, carousel->m_ThresholdUseCard->GetTransform()->GetPosition().y) << "and ends past the use threshold";
+
+    std::vector<std::string> used;
+    carousel->OnUseCard.Add([&](const std::string& id) { used.push_back(id); });
+    std::vector<Engine::RunningRoutine> fingers;
+    HighlightPress press(0.2, [&](glm::vec2 from, glm::vec2 to) { fingers.push_back(Engine::Routines::Start(FingerDrag(from, to))); });
+    ASSERT_TRUE(Run([&] {
+        press.Update();
+        return !used.empty();
+    }, "the card's play"));
+    EXPECT_EQ(1, press.Drags());
+    EXPECT_EQ(0, press.Presses());
+    EXPECT_EQ((std::vector<std::string>{"card_13"}), used);
+    EXPECT_FALSE(carousel->isOpened);
+    highlight->Defocus();
+    ASSERT_TRUE(Run([&] { return CardsSystem::Instance()->OnRunningCardsSteps; }, "the draw on the club"));
+    EXPECT_EQ(1u, RequestsTo("player/use-card"));
+    EXPECT_EQ(kClub, State().PlayerAtTile);
+}
+
 }  // namespace
+
