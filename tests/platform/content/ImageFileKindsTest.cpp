@@ -27,8 +27,11 @@ TEST(ImageFileKinds, TexturesAndSpritesDecodeTheirFiles) {
     const auto dir = std::filesystem::temp_directory_path() / ("dv_image_kinds_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // 3 x 2: the top-left pixel red, the rest blue.
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < 6; ++i) rgba.insert(rgba.end(), {static_cast<uint8_t>(i == 0 ? 255 : 0), 0, static_cast<uint8_t>(i == 0 ? 0 : 255), 255});
+    std::vector<uint8_t> rgba(6 * 4, 0);
+    for (size_t i = 0; i < 6; ++i) {
+        rgba[i * 4 + (i == 0 ? 0 : 2)] = 255;
+        rgba[i * 4 + 3] = 255;
+    }
     ASSERT_TRUE(stbi_write_png((dir / "pic.png").c_str(), 3, 2, 4, rgba.data(), 12));
     { std::ofstream(dir / "broken.png") << "not a picture"; }
     { std::ofstream(dir / "catalogue.json") << R"({
