@@ -1,8 +1,9 @@
 // The tutorial's opening in the whole client, in a hidden window on software OpenGL, through its own
 // set-up against the stand-in server (a new player), on the manual clock: the narrator's speech box
 // types its pages and the automatic player's taps advance it; the dice button is lifted over the
-// dimmer with the pointer above it while the narrator explains it, and only it takes a press; then
-// the tips box with its backdrop and picture. DV_SHOTS_DIR names the folder of the screenshots.
+// dimmer with the pointer above it while the narrator explains it, and only it takes a press; the
+// briefcase's reveal and the raided pop-up with the pointer on their buttons; then the tips box with
+// its backdrop and picture. DV_SHOTS_DIR names the folder of the screenshots.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 5, .movePause = 0.5});
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 6, .movePause = 0.5});
     ASSERT_TRUE(automatic);
     // The welcome: the box at the bottom with its narrator, typing.
     ASSERT_TRUE(Run([] { return Dialog::IsAlive() && Dialog::Instance()->IsOpen() && Dialog::Instance()->writing(); }, "the welcome", 120.0));
@@ -86,6 +87,17 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
     ASSERT_TRUE(Run([&] { return highlight->DragHintEnd().has_value(); }, "the drag hint in the formation", 120.0));
     player.StepFrames(8, frame);
     Shot("tutorial-battle-drag-hint");
+    // The briefcase's shards revealed with the pointer on the reclaim; then the raided pop-up, counting
+    // the broken house, with the pointer on its confirm once the narrator has explained it.
+    ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Reclaim"; },
+                    "the reveal's reclaim shown", 240.0));
+    player.StepFrames(8, frame);
+    Shot("tutorial-chest-reveal");
+    ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Confirm"; },
+                    "the raided pop-up's confirm shown", 240.0));
+    EXPECT_TRUE(highlight->dimmer->ActiveSelf());
+    player.StepFrames(8, frame);
+    Shot("tutorial-raided");
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 240.0));
     EXPECT_EQ(0, automatic->ExitCode());

@@ -20,6 +20,8 @@
 #include "src/cards/draw/CardsSystem.h"
 #include "src/cards/draw/CardsWorldController.h"
 #include "src/core/services/GameStateService.h"
+#include "src/raid/result/RaidResultView_Controller.h"
+#include "src/raid/suffered/RaidedNotifications.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/tips/TutorialService.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
@@ -128,7 +130,21 @@ bool HousingPopUpOpen() {
     return false;
 }
 
-// The owners built in this client; the battle flow, the card carousel and the raid results are not.
+// The raid's result view, both halves: the result pop-up of the player's raid and the raided pop-up.
+bool RaidResultsClosed() {
+    auto* result = Live<RaidResultView_Controller>();
+    RaidResultPopUp* popup = result ? result->raidResultPopup.Get() : nullptr;
+    auto* raided = Live<RaidedNotifications>();
+    return (!popup || popup->IsClosed()) && (!raided || raided->IsClosed());
+}
+
+bool RaidResultsDoneWithVisuals() {
+    auto* result = Live<RaidResultView_Controller>();
+    auto* raided = Live<RaidedNotifications>();
+    return (!result || result->DoneRaw()) && (!raided || raided->DoneRaw()) && RaidResultsClosed();
+}
+
+// The owners built in this client; the battle flow and the card carousel are not.
 Steps::WaitForProbes BoardProbes() {
     Steps::WaitForProbes p;
     p.MovementDone = [] { auto* b = Live<BoardController>(); return b && b->MovementDone; };
@@ -152,6 +168,8 @@ Steps::WaitForProbes BoardProbes() {
     p.FinishLastTurn = [] { auto* b = Live<BattleSystem>(); return b && b->FinishLastTurn; };
     p.OnRunningCardsSteps = [] { auto* c = Live<Cards::CardsSystem>(); return c && c->OnRunningCardsSteps; };
     p.DisplayingRewardShard = [] { auto* o = Live<ObtainRewardsController>(); return o && o->DisplayingRewardShard(); };
+    p.RaidResultsIsOpen = [] { return !RaidResultsClosed(); };
+    p.RaidResultsDoneWithVisuals = RaidResultsDoneWithVisuals;
     p.ReclaimButtonShowed = [] {
         auto* w = Engine::Object::FindObjectOfType<Cards::CardsWorldController>();
         return w && w->ReclaimButtonShowed();
