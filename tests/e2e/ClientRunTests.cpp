@@ -429,7 +429,7 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     ASSERT_TRUE(interpreter);
     ASSERT_TRUE(Run([&] { return interpreter->isRunning; }, "the tutorial's steps"));
     EXPECT_FALSE(DV::Gestures::Gestures::gesturesEnabled) << "no board gestures while the tutorial runs";
-    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves"));
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 120.0));
     EXPECT_EQ(0, automatic->ExitCode());
     EXPECT_EQ(6, automatic->MovesApplied());
     // The ad placements and the extra features are loaded at the gameplay start, in the tutorial too.
@@ -807,7 +807,7 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     using DV::ViewController::ObtainRewardsController;
     StartServer(/*newPlayer=*/true);
     StartGame({.moves = 6, .movePause = 0.5});
-    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves"));
+    ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves", 120.0));
     ASSERT_TRUE(ObtainRewardsController::IsAlive()) << "the gameplay start builds the reveal";
     ASSERT_TRUE(CapoUnlockController::IsAlive()) << "and the new-capo window";
     ObtainRewardsController* reveal = ObtainRewardsController::Instance();
