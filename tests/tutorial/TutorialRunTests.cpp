@@ -7,14 +7,17 @@
 // created with its answer lost (the repeated creation is refused as existing and the state is loaded).
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "src/core/model/Answers.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/raid/suffered/RaidedNotifications.h"
+#include "src/tutorial/steps/StepFile.h"
 #include "src/tutorial/steps/StepRecords.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "tests/e2e/ClientSetupFixture.h"
@@ -135,6 +138,21 @@ TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
+// The rolls the shipped tutorial scripts.
+int TutorialRolls() {
+    std::ifstream in(std::string(DV_SOURCE_DIR) + "/content/tutorial/steps.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    DV::Steps::StepFile file;
+    std::string error;
+    EXPECT_TRUE(DV::Steps::ReadStepFileText(text.str(), file, &error)) << error;
+    int rolls = 0;
+    for (const DV::Steps::FTUE_Step* step = file.container.GetStep(file.initialStepId); step;
+         step = step->nextStepId.empty() ? nullptr : file.container.GetStep(step->nextStepId))
+        rolls += step->responseType == "PlayerNextMoveResponse";
+    return rolls;
+}
+
 int CapoShards(const std::string& id) {
     const auto& capos = DV::ServerMediation::GameStateService::Instance()->GameState()->CapoStates;
     if (capos)
@@ -160,7 +178,9 @@ R ScriptOf(const std::string& stepId) {
 TEST_F(TutorialRun, TheBriefcaseAndTheRaidSufferedPlayThroughTheScreens) {
     using DV::ViewController::RaidedNotifications;
     ASSERT_NO_FATAL_FAILURE(StartNewPlayer());
-    StartGame({.moves = 12, .movePause = 0.5});
+    // Seeking battles, as scripts/run plays: the business the tutorial's battle was fought for offers
+    // none while the tutorial goes on.
+    StartGame({.moves = TutorialRolls() + 1, .movePause = 0.5, .fightBattles = true});
     auto* tutorial = DV::Tutorial::FTUEMediationService::Instance();
     ASSERT_TRUE(Run([&] { return tutorial->m_StepsInterpreter() && tutorial->CurrentStepID() == "ftue_chest"; }, "the chest step", 600.0));
     const auto chest = ScriptOf<DV::Model::PurchaseChestResponse>("ftue_chest");
