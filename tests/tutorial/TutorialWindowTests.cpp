@@ -89,8 +89,11 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
     Shot("tutorial-battle-drag-hint");
     // The briefcase's shards revealed with the pointer on the reclaim; then the raided pop-up, counting
     // the broken house, with the pointer on its confirm once the narrator has explained it.
-    ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Reclaim"; },
-                    "the reveal's reclaim shown", 240.0));
+    // The pointer waits where the reclaim comes once the briefcase has opened (a press is never missed).
+    ASSERT_TRUE(Run([&] {
+        return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Reclaim" &&
+               highlight->currHighlightObject->GetGameObject()->ActiveInHierarchy();
+    }, "the reveal's reclaim shown", 240.0));
     player.StepFrames(8, frame);
     Shot("tutorial-chest-reveal");
     ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Confirm"; },
