@@ -94,7 +94,6 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
         return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Reclaim" &&
                highlight->currHighlightObject->GetGameObject()->ActiveInHierarchy();
     }, "the reveal's reclaim shown", 240.0));
-    player.StepFrames(8, frame);
     Shot("tutorial-chest-reveal");
     ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Confirm"; },
                     "the raided pop-up's confirm shown", 240.0));
