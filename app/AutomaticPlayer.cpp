@@ -251,7 +251,8 @@ Engine::Button* TermsButton() {
 
 Engine::Button* RevealButton() {
     using DV::ViewController::ObtainRewardsController;
-    if (!ObtainRewardsController::IsAlive()) return nullptr;
+    // A tutorial step that points at the reclaim leaves the press to its pointer.
+    if (!ObtainRewardsController::IsAlive() || TutorialStepPointsAt(UIElement::ReclaimButton_Rewards)) return nullptr;
     ObtainRewardsUI* reveal = ObtainRewardsController::Instance()->obtainRewardsUI.Get();
     ObtainRewardsUI_PubGacha* popup = reveal ? reveal->rewardsPubGacha.Get() : nullptr;
     return popup ? Usable(popup->btnReclaim.Get()) : nullptr;

@@ -1,5 +1,7 @@
 #include "app/HighlightPress.h"
 
+#include <algorithm>
+
 #include "app/SpeechBoxTaps.h"
 #include "app/StepInput.h"
 #include "platform/core/Debug.h"
@@ -63,6 +65,17 @@ bool TutorialRunsItsSteps() {
     if (!FTUEMediationService::IsAlive() || !FTUEMediationService::Instance()->InFTUE()) return false;
     const DV::Steps::Steps_Interpreter* interpreter = FTUEMediationService::Instance()->m_StepsInterpreter();
     return interpreter && interpreter->isRunning;
+}
+
+bool TutorialStepPointsAt(UIElement element) {
+    if (!TutorialRunsItsSteps()) return false;
+    const auto* tutorial = DV::Steps::FTUEMediationService::Instance();
+    const DV::Steps::FTUE_Step* step = tutorial->StepContainer().GetStep(tutorial->m_StepsInterpreter()->currentStepId);
+    if (!step) return false;
+    return std::any_of(step->subSteps.begin(), step->subSteps.end(), [element](const auto& subStep) {
+        const auto* highlight = dynamic_cast<const DV::Steps::SubStepHighlightUI*>(subStep.get());
+        return highlight && highlight->highlight && highlight->uiToHighlight == element;
+    });
 }
 
 void HighlightPress::Update() {

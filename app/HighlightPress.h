@@ -11,6 +11,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"
+#include "src/ui/widgets/UIReference.h"
 
 // The tutorial keeps the dice until one of its steps offers them: the pointer shows the dice button, the
 // step waits for the press and no speech box is on screen. False outside the tutorial and once its run
@@ -18,6 +19,8 @@
 bool TutorialHoldsTheDice();
 // The tutorial's interpreter runs its steps.
 bool TutorialRunsItsSteps();
+// The tutorial's step in progress points at `element` in one of its sub-steps: its press is the pointer's.
+bool TutorialStepPointsAt(UIElement element);
 
 class HighlightPress {
 public:

@@ -1,5 +1,6 @@
 #include "app/RaidStep.h"
 
+#include "app/HighlightPress.h"
 #include "app/SpeechBoxTaps.h"
 
 #include "platform/ui/Selectable.h"
@@ -78,7 +79,8 @@ Engine::Button* LobbyTargetButton() {
 
 Engine::Button* RaidedConfirmButton() {
     using DV::ViewController::RaidedNotifications;
-    if (!RaidedNotifications::IsAlive() || SpeechBoxTaps::AnyShown()) return nullptr;
+    // A tutorial step that points at the button leaves the press to its pointer.
+    if (!RaidedNotifications::IsAlive() || SpeechBoxTaps::AnyShown() || TutorialStepPointsAt(UIElement::RaidedConfirm_Btn)) return nullptr;
     const DV::ViewController::PopupHasBeenRaided* popup = RaidedNotifications::Instance()->uiRaided.Get();
     return popup && popup->shown ? Usable(popup->btnConfirm.Get()) : nullptr;
 }

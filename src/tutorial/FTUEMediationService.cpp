@@ -126,7 +126,7 @@ void FTUEMediationService::SaveFTUEData() {
     data.gameState = std::make_shared<Model::GameStateResponse>();
     data.gameState->Clone(state);
     data.stepID = m_CurrentStepID;
-    // Raids are not part of this client: a raid-mode state keeps no raid record.
+    // The tutorial's raid is one suffered and never sets raid mode: no raid record is kept.
     SaveFTUEData(Engine::Json::Write(data));
 }
 

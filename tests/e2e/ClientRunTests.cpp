@@ -419,7 +419,7 @@ TEST_F(ClientEndToEnd, FirstStartThroughTheChainThenThreeDiceMoves) {
 // player's state on the server; the next move goes to the server.
 TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     StartServer(/*newPlayer=*/true);
-    StartGame({.moves = 5, .movePause = 0.5});
+    StartGame({.moves = 6, .movePause = 0.5});
     ASSERT_TRUE(Run([&] { return Playing(); }, "start-up"));
     EXPECT_TRUE(State().InFTUE);
     EXPECT_TRUE(DV::Tutorial::FTUEMediationService::Instance()->FTUEStartedJustNow());
@@ -431,7 +431,7 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     EXPECT_FALSE(DV::Gestures::Gestures::gesturesEnabled) << "no board gestures while the tutorial runs";
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 120.0));
     EXPECT_EQ(0, automatic->ExitCode());
-    EXPECT_EQ(5, automatic->MovesApplied());
+    EXPECT_EQ(6, automatic->MovesApplied());
     // The ad placements and the extra features are loaded at the gameplay start, in the tutorial too.
     const std::vector<std::string> expected{kUsersId, "GET configs", "GET player/game-state", "GET player/ad-control", "GET player/extra-feature",
                                             "POST player/game-state", "GET player/next-move?currentTurn=0"};
@@ -455,12 +455,21 @@ TEST_F(ClientEndToEnd, NewPlayerPlaysTheTutorialThenGetsAStateCreated) {
     ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString("ftue_v7"), snapshot));
     EXPECT_EQ("ftue_end", snapshot.stepID);
     ASSERT_TRUE(snapshot.gameState);
-    EXPECT_EQ(5, snapshot.gameState->turn) << "the card's use is a turn";
+    // The tutorial's last scripted move.
+    DV::Model::PlayerNextMoveResponse lastMove;
+    const DV::Steps::FTUE_StepContainer& chain = DV::Tutorial::FTUEMediationService::Instance()->StepContainer();
+    for (const DV::Steps::FTUE_Step* step = chain.GetStep(DV::Tutorial::FTUEMediationService::Instance()->InitialStepID()); step;
+         step = step->nextStepId.empty() ? nullptr : chain.GetStep(step->nextStepId))
+        if (step->responseType == "PlayerNextMoveResponse") {
+            ASSERT_TRUE(Engine::Json::Read(step->strResponse, lastMove)) << step->stepId;
+        }
+    EXPECT_EQ(lastMove.turn, snapshot.gameState->turn);
     // With the scripted upgrade and claim applied: the fifth housing at level 2, the first task claimed.
     const boost::json::object saved = boost::json::parse(Engine::Prefs::GetString("ftue_v7")).as_object().at("gameState").as_object();
     EXPECT_EQ(2, Int(saved.at("housing").as_array().at(4).as_object(), "level"));
     EXPECT_EQ(1, Int(saved.at("boardTasks").at("taskLayersProgression").as_array().at(0).as_object(), "taskIndex"));
-    EXPECT_EQ(1785, Int(saved.at("currencies").as_object(), "sc"));
+    ASSERT_TRUE(lastMove.currencies);
+    EXPECT_EQ(lastMove.currencies->SoftCurrency, Int(saved.at("currencies").as_object(), "sc"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 
@@ -797,7 +806,7 @@ TEST_F(ClientEndToEnd, ServerPackRevealedAndAnOwnedCapoPresented) {
     using DV::ViewController::MenuController;
     using DV::ViewController::ObtainRewardsController;
     StartServer(/*newPlayer=*/true);
-    StartGame({.moves = 5, .movePause = 0.5});
+    StartGame({.moves = 6, .movePause = 0.5});
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial and the moves", 120.0));
     ASSERT_TRUE(ObtainRewardsController::IsAlive()) << "the gameplay start builds the reveal";
     ASSERT_TRUE(CapoUnlockController::IsAlive()) << "and the new-capo window";

@@ -177,6 +177,64 @@ TEST(TutorialContent, TheHandCarriesFromAnswerToAnswer) {
     EXPECT_GT(used, 0u) << "the tutorial plays a card";
 }
 
+int64_t Int(const boost::json::value& value, const char* key) { return value.at(key).to_number<int64_t>(); }
+
+// Along the chain the scripted answers continue from each other: each roll moves the token by its dice
+// from where the previous answer left it, one turn later, onto a tile it unlocks (a card's move takes a
+// turn too); the briefcase costs
+// the tutorial chest's diamonds and draws as many shards as the chest holds, for capos the player owns.
+TEST(TutorialContent, TheScriptedAnswersContinueFromEachOther) {
+    const boost::json::object file = boost::json::parse(ReadText("content/tutorial/steps.json")).as_object();
+    const boost::json::value catalogue = boost::json::parse(ReadText("content/tutorial/catalogue.json"));
+    const auto& data = catalogue.at("data");
+    const int64_t tiles = static_cast<int64_t>(data.at("tutorial/BoardConfig").at("value").at("boardTiles").as_array().size());
+    const auto& chest = data.at("tutorial/ChestConfig").at("value");
+    std::map<std::string, const boost::json::object*> steps;
+    for (const auto& step : file.at("steps").as_array()) steps[std::string(step.at("stepId").as_string())] = &step.as_object();
+    const auto& initial = file.at("initialGameState");
+    int64_t tile = Int(initial, "playerAtTile"), turn = Int(initial, "turn"), hc = Int(initial.at("currencies"), "hc");
+    std::set<std::string> owned;
+    for (const auto& capo : initial.at("capos").as_array()) owned.insert(std::string(capo.at("id").as_string()));
+    int rolls = 0, chests = 0;
+    for (std::string id(file.at("initialStepId").as_string()); !id.empty();) {
+        ASSERT_TRUE(steps.count(id)) << id;
+        const boost::json::object& step = *steps[id];
+        const auto* next = step.if_contains("nextStepId");
+        id = next && next->is_string() ? std::string(next->as_string()) : std::string();
+        const auto* answer = step.if_contains("strResponse");
+        if (!answer || !answer->is_object()) continue;
+        const std::string type(step.at("responseType").as_string());
+        const std::string stepId(step.at("stepId").as_string());
+        if (type == "PlayerNextMoveResponse") {
+            ++rolls;
+            int64_t dice = 0;
+            for (const auto& roll : answer->at("rolls").as_array()) dice += roll.to_number<int64_t>();
+            tile = (tile + dice) % tiles;
+            EXPECT_EQ(tile, Int(*answer, "playerAtTile")) << stepId;
+            EXPECT_EQ(++turn, Int(*answer, "turn")) << stepId;
+            const auto& unlocked = answer->at("unlockedTiles").as_array();
+            EXPECT_TRUE(std::any_of(unlocked.begin(), unlocked.end(), [&](const auto& t) { return t.template to_number<int64_t>() == tile; }))
+                << stepId;
+        } else if (const auto* at = answer->as_object().if_contains("playerAtTile")) {
+            tile = at->to_number<int64_t>();  // a card's move, a turn of its own
+            EXPECT_EQ(++turn, Int(*answer, "turn")) << stepId;
+        }
+        if (type == "PurchaseChestResponse") {
+            ++chests;
+            int64_t drawn = 0;
+            for (const auto& shard : answer->at("shards").as_array()) {
+                drawn += Int(shard, "amount");
+                EXPECT_TRUE(owned.count(std::string(shard.at("capoId").as_string()))) << stepId << ": " << shard.at("capoId").as_string();
+            }
+            EXPECT_EQ(Int(chest, "shards"), drawn) << stepId;
+            EXPECT_EQ(hc - Int(chest, "cost"), Int(answer->at("currencies"), "hc")) << stepId;
+        }
+        if (const auto* wallet = answer->as_object().if_contains("currencies")) hc = Int(*wallet, "hc");
+    }
+    EXPECT_GT(rolls, 0);
+    EXPECT_EQ(1, chests) << "the tutorial buys its briefcase once";
+}
+
 // The language table: each key's texts, one per language.
 std::map<std::string, std::vector<std::string>> TranslationTable() {
     std::map<std::string, std::vector<std::string>> texts;

@@ -34,7 +34,7 @@ protected:
 // and the opening plays to its end.
 TEST_F(TutorialOpening, DiceTakeNoPressUntilAStepOffersThem) {
     StartServer("gamestate.json", {}, /*newPlayer=*/true);
-    StartGame({.moves = 5, .movePause = 0.0});
+    StartGame({.moves = 6, .movePause = 0.0});
     auto* tutorial = DV::Tutorial::FTUEMediationService::Instance();
     ASSERT_TRUE(Run([&] { return tutorial->m_StepsInterpreter() && DV::ViewController::DiceController::IsAlive(); }, "the board"));
     DV::Steps::Steps_Interpreter* interpreter = tutorial->m_StepsInterpreter();
@@ -58,7 +58,7 @@ TEST_F(TutorialOpening, DiceTakeNoPressUntilAStepOffersThem) {
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the opening and the moves", 120.0));
     EXPECT_EQ(0, automatic->ExitCode());
-    EXPECT_EQ(5, automatic->MovesApplied());
+    EXPECT_EQ(6, automatic->MovesApplied());
     EXPECT_TRUE(logs.Sink().Contains("##### FTUE END."));
     EXPECT_FALSE(State().InFTUE);
     // The first press came once the first roll's step pointed at the dice, explained them and waited.
@@ -74,7 +74,7 @@ TEST_F(TutorialOpening, DiceTakeNoPressUntilAStepOffersThem) {
 // each; the tutorial then reaches its end and no battle request reaches the server.
 TEST_F(TutorialOpening, FirstBattleFightsWithTheTemporaryCaposAndRemovesThem) {
     StartServer("gamestate.json", {}, /*newPlayer=*/true);
-    StartGame({.moves = 5, .movePause = 0.0});
+    StartGame({.moves = 6, .movePause = 0.0});
     auto* tutorial = DV::Tutorial::FTUEMediationService::Instance();
     ASSERT_TRUE(Run([&] { return tutorial->m_StepsInterpreter() != nullptr; }, "the tutorial"));
     DV::Steps::Steps_Interpreter* interpreter = tutorial->m_StepsInterpreter();

@@ -7,12 +7,18 @@
 // created with its answer lost (the repeated creation is refused as existing and the state is loaded).
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "src/cards/hand/CardsHandController.h"
+#include "src/core/model/Answers.h"
 #include "src/core/server/ServerComService.h"
 #include "src/core/services/ConfigMediationService.h"
 #include "src/tutorial/FTUEMediationService.h"
+#include "src/raid/suffered/RaidedNotifications.h"
+#include "src/tutorial/steps/StepFile.h"
 #include "src/tutorial/steps/StepRecords.h"
 #include "src/ui/blocker/ButtonProtectorController.h"
 #include "tests/e2e/ClientSetupFixture.h"
@@ -162,6 +168,127 @@ TEST_F(TutorialRun, NoRequestForThePlayerTheServerDoesNotKnowYet) {
     EXPECT_FALSE(interpreter->isRunning);
     EXPECT_FALSE(DV::ViewController::ButtonProtectorController::Instance()->isProtecting()) << "input is free after the tutorial";
     EXPECT_FALSE(logs.Sink().ContainsSubstring("Two consecutive protections"));
+    EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
+}
+
+// The rolls the shipped tutorial scripts.
+int TutorialRolls() {
+    std::ifstream in(std::string(DV_SOURCE_DIR) + "/content/tutorial/steps.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    DV::Steps::StepFile file;
+    std::string error;
+    EXPECT_TRUE(DV::Steps::ReadStepFileText(text.str(), file, &error)) << error;
+    int rolls = 0;
+    for (const DV::Steps::FTUE_Step* step = file.container.GetStep(file.initialStepId); step;
+         step = step->nextStepId.empty() ? nullptr : file.container.GetStep(step->nextStepId))
+        rolls += step->responseType == "PlayerNextMoveResponse";
+    return rolls;
+}
+
+int CapoShards(const std::string& id) {
+    const auto& capos = DV::ServerMediation::GameStateService::Instance()->GameState()->CapoStates;
+    if (capos)
+        for (const auto& capo : *capos)
+            if (DV::Model::TextOrEmpty(capo->CapoID) == id) return capo->Shards;
+    return -1;
+}
+
+template <class R>
+R ScriptOf(const std::string& stepId) {
+    R answer;
+    const DV::Steps::FTUE_Step* step = DV::Tutorial::FTUEMediationService::Instance()->StepContainer().GetStep(stepId);
+    EXPECT_TRUE(step && Engine::Json::Read(step->strResponse, answer)) << stepId;
+    return answer;
+}
+
+// The briefcase and the raid suffered through the screens: the narrator's purchase is answered by the
+// chest step's script (no request), the wallet pays the configured cost and the shards, as many as the
+// chest holds and of its rarity, reach an owned capo; the reveal's reclaim and the raided pop-up's
+// confirm are pressed where the pointer shows them, nowhere else. The raided pop-up takes no press while
+// the narrator explains it, counts the broken house, and its results are gone before the step's
+// snapshot; the server's state is created once at the end.
+TEST_F(TutorialRun, TheBriefcaseAndTheRaidSufferedPlayThroughTheScreens) {
+    using DV::ViewController::RaidedNotifications;
+    ASSERT_NO_FATAL_FAILURE(StartNewPlayer());
+    // Seeking battles, as scripts/run plays: the business the tutorial's battle was fought for offers
+    // none while the tutorial goes on.
+    StartGame({.moves = TutorialRolls() + 1, .movePause = 0.5, .fightBattles = true});
+    auto* tutorial = DV::Tutorial::FTUEMediationService::Instance();
+    ASSERT_TRUE(Run([&] { return tutorial->m_StepsInterpreter() && tutorial->CurrentStepID() == "ftue_chest"; }, "the chest step", 600.0));
+    const auto chest = ScriptOf<DV::Model::PurchaseChestResponse>("ftue_chest");
+    ASSERT_TRUE(chest.shards && !chest.shards->empty() && chest.currencies);
+    const auto config = DV::ServerMediation::ConfigMediationService::Instance()->GetChestConfig("ftue_chest");
+    ASSERT_TRUE(config);
+    const int hc = State().CurrencyState->HardCurrency;
+    std::map<std::string, int> shardsBefore;
+    int drawn = 0;
+    for (const auto& shard : *chest.shards) {
+        const std::string id(DV::Model::TextOrEmpty(shard->capoId));
+        shardsBefore[id] = CapoShards(id);
+        EXPECT_GE(shardsBefore[id], 0) << id << " is the player's";
+        const auto capo = DV::ServerMediation::ConfigMediationService::Instance()->GetCapoConfig(id);
+        ASSERT_TRUE(capo) << id;
+        EXPECT_EQ(config->Rarity, capo->Rarity) << id;
+        drawn += shard->amount;
+    }
+    EXPECT_EQ(config->Shards, drawn);
+    const size_t requests = server->Requests().size();
+    const auto claims = [&] {
+        const auto entries = logs.Sink().Entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const auto& e) { return e.message == "Reward reveal: the automatic player claims the rewards"; });
+    };
+    const auto claimsBefore = claims();
+
+    ASSERT_TRUE(Run([&] { return tutorial->CurrentStepID() == "ftue_raided_roll"; }, "the briefcase", 120.0));
+    EXPECT_EQ(claimsBefore, claims()) << "the reclaim was the pointer's";
+    EXPECT_EQ(requests, server->Requests().size()) << "the purchase reached no server";
+    EXPECT_TRUE(logs.Sink().Contains("[Chest] Handle_ResultCommand_PurchaseChest"));
+    EXPECT_EQ(hc - config->CostInHC, State().CurrencyState->HardCurrency);
+    EXPECT_EQ(chest.currencies->HardCurrency, State().CurrencyState->HardCurrency);
+    for (const auto& shard : *chest.shards) {
+        const std::string id(DV::Model::TextOrEmpty(shard->capoId));
+        EXPECT_EQ(shardsBefore[id] + shard->amount, CapoShards(id)) << id;
+    }
+    EXPECT_TRUE(logs.Sink().Contains("Automatic player: presses Reclaim, which the tutorial's pointer shows"));
+
+    // The raided roll: the pop-up comes with the answer, before the token moves.
+    const auto move = ScriptOf<DV::Model::PlayerNextMoveResponse>("ftue_raided_roll");
+    ASSERT_TRUE(move.raidResult && move.raidResult->size() == 1u);
+    const DV::Model::RaidResult& raid = *move.raidResult->front();
+    ASSERT_TRUE(raid.housesDestroyed && !raid.housesDestroyed->empty());
+    const auto landing = DV::ServerMediation::ConfigMediationService::Instance()->GetBoardTileConfig(State().CurrentBoardID, move.playerAtTile);
+    ASSERT_TRUE(landing);
+    EXPECT_EQ(DV::Model::TileType::Housing, landing->Type);
+    ASSERT_TRUE(RaidedNotifications::IsAlive());
+    DV::ViewController::PopupHasBeenRaided* popup = RaidedNotifications::Instance()->uiRaided.Get();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(Run([&] { return popup->shown; }, "the raided pop-up", 120.0));
+    EXPECT_FALSE(popup->btnConfirm->GetInteractable()) << "no press while the narrator explains";
+    EXPECT_EQ(std::to_string(raid.housesDestroyed->size()) + " / " + std::to_string(State().HousingsState->size()),
+              popup->txtHousesDestroyed->GetText());
+    EXPECT_EQ("0 / 1", popup->txtBankDestroyed->GetText());
+    ASSERT_TRUE(Run([&] { return !popup->shown; }, "the raided pop-up's confirm", 120.0));
+    EXPECT_TRUE(logs.Sink().Contains("Automatic player: presses Confirm, which the tutorial's pointer shows"));
+    for (int32_t index : *raid.housesDestroyed)
+        EXPECT_EQ(DV::Model::OperationalStatus::Broken, State().HousingsState->at(static_cast<size_t>(index))->Status) << index;
+
+    ASSERT_TRUE(Run([&] { return tutorial->CurrentStepID() == "ftue_end"; }, "the raided roll", 120.0));
+    EXPECT_EQ(move.playerAtTile, State().PlayerAtTile);
+    EXPECT_FALSE(State().HasRaidResults()) << "forgotten once the pop-up closed";
+    DV::Steps::MockData snapshot;
+    ASSERT_TRUE(Engine::Json::Read(Engine::Prefs::GetString(SnapshotKey()), snapshot));
+    EXPECT_EQ("ftue_end", snapshot.stepID);
+    ASSERT_TRUE(snapshot.gameState);
+    EXPECT_TRUE(!snapshot.gameState->raidResult || snapshot.gameState->raidResult->empty()) << "a relaunch shows no raid again";
+    EXPECT_EQ(nullptr, snapshot.raidState);
+    EXPECT_EQ(requests, server->Requests().size());
+
+    // The server creates its own first state at the end; the tutorial's is left behind.
+    ASSERT_NO_FATAL_FAILURE(PlayTheTutorialAndOneServerMove());
+    ExpectTheServersStateCreatedOnce();
+    EXPECT_FALSE(logs.Sink().ContainsSubstring("Raided: the automatic player reads what the raids took"));
     EXPECT_EQ(0u, logs.Sink().Count(Engine::LogLevel::Error));
 }
 

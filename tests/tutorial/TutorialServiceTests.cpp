@@ -86,7 +86,12 @@ protected:
         const auto* step = service->StepContainer().GetStep(service->CurrentStepID());
         if (!step || step->strResponse.empty()) return false;
         bool applied = false;
-        if (step->responseType == "PlayerNextMoveResponse") return Move() != nullptr;
+        if (step->responseType == "PlayerNextMoveResponse") {
+            if (!Move()) return false;
+            // Raids suffered are forgotten once their pop-up is closed, as the step closes it.
+            if (Store().gameState.HasRaidResults()) DV::ServerMediation::GameStateService::Instance()->DisposeRaidResults();
+            return true;
+        }
         if (step->responseType == "UpgradeHousingResponse")
             service->MockUpgradeHouse([&](auto answer) {
                 if (answer) Store().UpdateGameState(*answer);
@@ -104,9 +109,28 @@ protected:
             });
         // The battle's answer leaves the wallet and the tasks as they were; its turns are the replay's.
         if (step->responseType == "CombatResponse") service->MockCombat([&](auto answer) { applied = answer != nullptr; });
+        if (step->responseType == "PurchaseChestResponse")
+            service->MockPurchaseChest([&](auto answer) {
+                if (answer) Store().UpdateGameState(*answer);
+                applied = answer != nullptr;
+            });
         return applied;
     }
 
+    // "index:level:status" per housing, and "id:shards" per capo, in order.
+    static std::string HousingStatuses(const DV::Model::RefList<DV::Model::HousingState>& housings) {
+        std::string out;
+        if (housings)
+            for (const auto& h : *housings)
+                out += std::to_string(h->Index) + ":" + std::to_string(h->Level) + ":" + std::to_string(static_cast<int>(h->Status)) + " ";
+        return out;
+    }
+    static std::string CapoShards(const DV::Model::RefList<DV::Model::CapoState>& capos) {
+        std::string out;
+        if (capos)
+            for (const auto& c : *capos) out += std::string(DV::Model::TextOrEmpty(c->CapoID)) + ":" + std::to_string(c->Shards) + " ";
+        return out;
+    }
     DV::ServerMediation::GameStateContainer& Store() { return *DV::ServerMediation::GameStateService::Instance()->Container(); }
     // The tutorial's state in the store, as the start-up applies it.
     void Apply(const DV::Model::GameStateResponse& state) {
@@ -249,8 +273,9 @@ TEST_F(TutorialService, ARelaunchResumesAfterTheLastCheckpoint) {
 }
 
 // A relaunch after each checkpoint of the shipped tutorial: it resumes at the step after it, runs that
-// step's variation when it has one, answers from the replaced step's script, and the snapshot holds
-// no raid state (no raid is part of the tutorial).
+// step's variation when it has one, answers from the replaced step's script, with the wallet, tasks,
+// housings and capos the checkpoint reached; the snapshot holds no raid state (the tutorial's raid is
+// one suffered: the player is never in raid mode) and no raid result once its pop-up was closed.
 TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
     // `answers`: the answer kind the resumed step scripts ("" for none); `hand`: the card the resumed
     // state holds.
@@ -263,7 +288,9 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         {"ftue_task_claim", "ftue_battle_roll", "ftue_battle_roll", "PlayerNextMoveResponse", "card_13"},
         {"ftue_battle_roll", "ftue_first_battle", "ftue_first_battle", "CombatResponse", "card_13"},
         {"ftue_first_battle", "ftue_card_use", "ftue_card_use", "UseCardResponse", "card_13"},
-        {"ftue_card_use", "ftue_end", "ftue_end", "", "card_16"},
+        {"ftue_card_use", "ftue_chest", "ftue_chest", "PurchaseChestResponse", "card_16"},
+        {"ftue_chest", "ftue_raided_roll", "ftue_raided_roll", "PlayerNextMoveResponse", "card_16"},
+        {"ftue_raided_roll", "ftue_end", "ftue_end", "", "card_16"},
     };
     for (const Row& row : rows) {
         Engine::Prefs::Use(nullptr);
@@ -279,10 +306,15 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         const int tile = Store().gameState.PlayerAtTile;
         const int sc = Store().gameState.CurrencyState->SoftCurrency;
         const std::string tasks = Engine::Json::Write(*Store().gameState.BoardTasksState);
+        const int hc = Store().gameState.CurrencyState->HardCurrency;
+        const std::string housings = HousingStatuses(Store().gameState.HousingsState);
+        const std::string capos = CapoShards(Store().gameState.CapoStates);
         EXPECT_EQ(row.resumesAt, Complete());
         const DV::Steps::MockData saved = Snapshot();
         EXPECT_EQ(row.resumesAt, saved.stepID) << row.checkpoint;
         EXPECT_EQ(nullptr, saved.raidState) << row.checkpoint;
+        ASSERT_TRUE(saved.gameState);
+        EXPECT_TRUE(!saved.gameState->raidResult || saved.gameState->raidResult->empty()) << row.checkpoint;
         EXPECT_NE(std::string::npos, Engine::Prefs::GetString(kSnapshot).find("\"raidState\":null"));
 
         Relaunch();
@@ -298,6 +330,9 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
         Apply(*resumed);
         EXPECT_EQ(sc, Store().gameState.CurrencyState->SoftCurrency) << "the wallet after the checkpoint's answer: " << row.checkpoint;
         EXPECT_EQ(tasks, Engine::Json::Write(*Store().gameState.BoardTasksState)) << row.checkpoint;
+        EXPECT_EQ(hc, Store().gameState.CurrencyState->HardCurrency) << row.checkpoint;
+        EXPECT_EQ(housings, HousingStatuses(Store().gameState.HousingsState)) << row.checkpoint;
+        EXPECT_EQ(capos, CapoShards(Store().gameState.CapoStates)) << row.checkpoint;
         service->m_StepsInterpreter()->Run();
         player.StepFrames(2);
         EXPECT_TRUE(logs.Sink().Contains(std::string("##### STEP: ") + row.runs + "  SubSteps: " +

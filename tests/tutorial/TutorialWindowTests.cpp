@@ -3,7 +3,8 @@
 // types its pages and the automatic player's taps advance it; the dice button is lifted over the
 // dimmer with the pointer above it while the narrator explains it, and only it takes a press; the
 // card step's pointer over the hand's button, the carousel's card and the draw's reclaim button; then
-// the tips box with its backdrop and picture. DV_SHOTS_DIR names the folder of the screenshots.
+// the briefcase's reveal and the raided pop-up with the pointer on their buttons; then the tips box
+// with its backdrop and picture. DV_SHOTS_DIR names the folder of the screenshots.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
 };
 
 TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 5, .movePause = 0.5});
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 6, .movePause = 0.5});
     ASSERT_TRUE(automatic);
     // The welcome: the box at the bottom with its narrator, typing.
     ASSERT_TRUE(Run([] { return Dialog::IsAlive() && Dialog::Instance()->IsOpen() && Dialog::Instance()->writing(); }, "the welcome", 120.0));
@@ -103,6 +104,19 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
     ASSERT_TRUE(Run([&] { return LiftedName() == "Reclaim"; }, "the draw's reclaim button shown", 120.0));
     player.StepFrames(8, frame);
     Shot("tutorial-card-reclaim");
+    // The briefcase's shards revealed with the pointer on the reclaim; then the raided pop-up, counting
+    // the broken house, with the pointer on its confirm once the narrator has explained it.
+    // The pointer waits where the reclaim comes once the briefcase has opened (a press is never missed).
+    ASSERT_TRUE(Run([&] {
+        return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Reclaim" &&
+               highlight->currHighlightObject->GetGameObject()->ActiveInHierarchy();
+    }, "the reveal's reclaim shown", 240.0));
+    Shot("tutorial-chest-reveal");
+    ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Confirm"; },
+                    "the raided pop-up's confirm shown", 240.0));
+    EXPECT_TRUE(highlight->dimmer->ActiveSelf());
+    player.StepFrames(8, frame);
+    Shot("tutorial-raided");
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 240.0));
     EXPECT_EQ(0, automatic->ExitCode());

@@ -102,9 +102,8 @@ void RaidedNotifications::OnBoardCreated() {
 
 void RaidedNotifications::OnPlayerRaided(const std::vector<Model::Ref<Model::RaidResult>>& raidResults) {
     m_DoneRaw = false;
-    const GameStateService* service = Service();
-    const Model::GameState* state = service ? service->GameState() : nullptr;
-    if (raidResults.empty() || (state && state->InFTUE)) return;
+    // During the tutorial the only raids are its script's, shown as any other.
+    if (raidResults.empty()) return;
     m_Notification.Run(this, SpawnRaidNotifications(this, raidResults), Engine::RoutineMode::Replace);
 }
 

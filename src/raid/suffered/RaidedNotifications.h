@@ -1,8 +1,9 @@
 #pragma once
 // The raids the player suffered, as the player state reports them: all the results of a batch are
-// merged into one summary and shown in the raided pop-up (not during the tutorial); once the player
-// closes it the state forgets the results and the main board's next move may play. A new batch while one
-// shows replaces it. A board built while the state still holds results shows them again.
+// merged into one summary and shown in the raided pop-up (the tutorial's scripted raid too); once
+// the player closes it the state forgets the results and the main board's next move may play. A new
+// batch while one shows replaces it. A board built while the state still holds results shows them
+// again.
 // A scene singleton of the gameplay scene; main thread only.
 
 #include <vector>

@@ -21,6 +21,8 @@
 #include "src/cards/draw/CardsWorldController.h"
 #include "src/cards/hand/CardsHandController.h"
 #include "src/core/services/GameStateService.h"
+#include "src/raid/result/RaidResultView_Controller.h"
+#include "src/raid/suffered/RaidedNotifications.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/tips/TutorialService.h"
 #include "src/startup/coordinators/GameplayCoodinator.h"
@@ -133,7 +135,21 @@ bool HousingPopUpOpen() {
     return false;
 }
 
-// The owners built in this client; the raid results are not.
+// The raid's result view, both halves: the result pop-up of the player's raid and the raided pop-up.
+bool RaidResultsClosed() {
+    auto* result = Live<RaidResultView_Controller>();
+    RaidResultPopUp* popup = result ? result->raidResultPopup.Get() : nullptr;
+    auto* raided = Live<RaidedNotifications>();
+    return (!popup || popup->IsClosed()) && (!raided || raided->IsClosed());
+}
+
+bool RaidResultsDoneWithVisuals() {
+    auto* result = Live<RaidResultView_Controller>();
+    auto* raided = Live<RaidedNotifications>();
+    return (!result || result->DoneRaw()) && (!raided || raided->DoneRaw()) && RaidResultsClosed();
+}
+
+// The owners of every wait.
 Steps::WaitForProbes BoardProbes() {
     Steps::WaitForProbes p;
     p.MovementDone = [] { auto* b = Live<BoardController>(); return b && b->MovementDone; };
@@ -162,6 +178,8 @@ Steps::WaitForProbes BoardProbes() {
         return carousel && carousel->IsBusy();
     };
     p.DisplayingRewardShard = [] { auto* o = Live<ObtainRewardsController>(); return o && o->DisplayingRewardShard(); };
+    p.RaidResultsIsOpen = [] { return !RaidResultsClosed(); };
+    p.RaidResultsDoneWithVisuals = RaidResultsDoneWithVisuals;
     p.ReclaimButtonShowed = [] {
         auto* w = Engine::Object::FindObjectOfType<Cards::CardsWorldController>();
         return w && w->ReclaimButtonShowed();

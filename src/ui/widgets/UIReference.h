@@ -28,11 +28,13 @@ enum class UIElement {
     BossFightButton = 16,
     CombatDefeatContinue = 17,
     ReclaimButton_Cards = 18,
+    ReclaimButton_Rewards = 19,  // the reward reveal's reclaim
+    RaidedConfirm_Btn = 20,      // the raided pop-up's confirm
 };
 DV_ENUM(UIElement, none, taskBReclaim_Btn, Dice, Fees, nextBoard_Btn, MenuElem_Capos, EnterBattle, CapoUpgradeBtn,
         MenuElem_Board, StartBattle, BusinessManager_BtnClose, CombatVictoryContinue, ReclaimButton_TaskPopup,
         CardsMiniaturesBtn, HousingUpgradeButton, BtnCloseCapoManagment, BossFightButton, CombatDefeatContinue,
-        ReclaimButton_Cards)
+        ReclaimButton_Cards, ReclaimButton_Rewards, RaidedConfirm_Btn)
 
 struct UIButtonElement {
     Engine::Ref<Engine::RectTransform> ui;

@@ -187,7 +187,7 @@ TEST_F(AnalyticsRun, ANewPlayersTutorialReportsItsStepsAndPassesTheSchema) {
     StartCollector();
     // A pause between moves, as a person leaves: a roll pressed while the tutorial's last step shows the
     // HUD again would still be the tutorial's, with no answer authored for it.
-    StartGame({.moves = 5, .movePause = 0.5});
+    StartGame({.moves = 6, .movePause = 0.5});
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the tutorial's moves", 120.0));
     const std::string token = DV::Auth::AuthMediationService::Instance()->TokenID();
     DV::AnalyticsWiring::UnplugAnalytics();
@@ -204,8 +204,8 @@ TEST_F(AnalyticsRun, ANewPlayersTutorialReportsItsStepsAndPassesTheSchema) {
     EXPECT_EQ("-1", steps.front()) << "the tutorial has just begun";
     ASSERT_FALSE(stepNames.empty()) << "each completed step is reported with its name";
     EXPECT_EQ("ftue_start", stepNames.front());
-    // The tutorial's four rolls and its card's move, then the server's move, each to four back-ends.
-    EXPECT_EQ(24u, moves) << "the tutorial's scripted moves are reported like the server's";
+    // The tutorial's five rolls and its card's move, then the server's move, each to four back-ends.
+    EXPECT_EQ(28u, moves) << "the tutorial's scripted moves are reported like the server's";
     ExpectNoSecret(texts, token);
     ExpectAllLinesPassTheSchema(texts);
 }

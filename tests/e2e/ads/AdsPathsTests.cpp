@@ -210,7 +210,7 @@ TEST_F(AdsPaths, AClaimThatEmptiesTheStockCoolsTheButtonDownThenReloadsTheList) 
 TEST_F(AdsPaths, TheListLoadsInTheTutorialButTheSdkStartsOnceAtTheFirstStateOutOfIt) {
     Engine::Settings::Override(DV::AdsWiring::kAppKeySetting, "e2e-app-key");
     ASSERT_NO_FATAL_FAILURE(StartServer("gamestate.json", {}, /*newPlayer=*/true));
-    ASSERT_TRUE(StartGame({.moves = 5, .movePause = 0.5}));
+    ASSERT_TRUE(StartGame({.moves = 6, .movePause = 0.5}));
     ASSERT_TRUE(Run([] { return AdMediationService::IsAlive() && AdMediationService::Instance()->IsReady(); }, "the ad list"));
     sdk = DV::AdsWiring::StandIn();
     ASSERT_TRUE(State().InFTUE);

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(RouteByFault, Recovery, ::testing::Combine(::testing::V
 // the first server move carries the created state's turn.
 TEST_F(StandInClient, TheDiceWaitForTheStateTheTutorialsEndCreates) {
     ASSERT_NO_FATAL_FAILURE(StartServer(true, "POST player/game-state#1=slow:1500"));
-    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 5, .movePause = 0.5, .dialogPause = 0.5, .choicePause = 0.3});
+    AutomaticPlayer* automatic = ClientSetup::StartGame({.moves = 6, .movePause = 0.5, .dialogPause = 0.5, .choicePause = 0.3});
     auto* facade = DV::ServerCom::ServerComService::Instance();
     ASSERT_TRUE(Run([&] { return facade->TutorialHandOverUnderWay(); }, "the tutorial's end", 300.0));
     ASSERT_TRUE(Run([&] { return !DV::ViewController::BoardController::Instance()->IsPresenting() || !facade->TutorialHandOverUnderWay(); },
@@ -276,7 +276,7 @@ TEST_F(StandInClient, TheDiceWaitForTheStateTheTutorialsEndCreates) {
 
     ASSERT_TRUE(Run([&] { return automatic->IsFinished(); }, "the moves", 300.0));
     EXPECT_EQ(0, automatic->ExitCode());
-    EXPECT_EQ(5, automatic->MovesApplied()) << "the tutorial's four rolls and one on the server";
+    EXPECT_EQ(6, automatic->MovesApplied()) << "the tutorial's five rolls and one on the server";
     const std::vector<std::string> lines = Lines();
     const auto created = std::find(lines.begin(), lines.end(), "POST player/game-state");
     ASSERT_NE(lines.end(), created);
