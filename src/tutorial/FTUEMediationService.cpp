@@ -126,7 +126,10 @@ void FTUEMediationService::SaveFTUEData() {
     data.gameState = std::make_shared<Model::GameStateResponse>();
     data.gameState->Clone(state);
     data.stepID = m_CurrentStepID;
-    // The tutorial's raid is one suffered and never sets raid mode: no raid record is kept.
+    // In raid mode the running raid goes along, as its answer's fields (it is not read back).
+    if (state->InRaidMode && m_RaidStateSource) {
+        if (const Model::RaidStateResponse* raid = m_RaidStateSource()) data.raidState = std::make_shared<Model::RaidStateResponse>(*raid);
+    }
     SaveFTUEData(Engine::Json::Write(data));
 }
 

@@ -96,6 +96,8 @@ public:
     const Guide_StepContainer& GuidesContainer() const { return m_GuidesContainer; }
     void SetInterpreterNeighbours(InterpreterNeighbours neighbours);
     void SetAnalytics(ITutorialAnalytics* analytics) { m_Analytics = analytics; }
+    // The running raid, kept in a checkpoint's snapshot while the player state is in raid mode.
+    void SetRaidStateSource(std::function<const Model::RaidStateResponse*()> source) { m_RaidStateSource = std::move(source); }
     bool Flag_DeckClickable = true;
 
     // --- Scripted answers ---
@@ -144,6 +146,7 @@ private:
     Guide_StepContainer m_GuidesContainer;
     std::unique_ptr<GuidesManager> m_Guides;
     ITutorialAnalytics* m_Analytics = nullptr;
+    std::function<const Model::RaidStateResponse*()> m_RaidStateSource;
     std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };
 

@@ -359,6 +359,37 @@ TEST_F(TutorialService, RelaunchAtEveryCheckpoint) {
     }
 }
 
+// A checkpoint passed in raid mode keeps the running raid in the snapshot, as its answer's fields; out of
+// raid mode, or with no raid running, the snapshot has none.
+TEST_F(TutorialService, ACheckpointInRaidModeKeepsTheRunningRaid) {
+    DV::Model::RaidStateResponse raid;
+    raid.raidedPlayer = std::string("dv-raid-target-01");
+    raid.playerAtTile = 7;
+    raid.gateDefeated = true;
+    const DV::Model::RaidStateResponse* running = &raid;
+    service->SetRaidStateSource([&] { return running; });
+    Apply(*NewState());
+    Complete();
+    Store().gameState.InRaidMode = true;
+    ASSERT_TRUE(Move());
+    Complete();
+    const DV::Steps::MockData kept = Snapshot();
+    ASSERT_TRUE(kept.raidState) << "the first roll is a checkpoint passed in raid mode";
+    EXPECT_EQ("dv-raid-target-01", DV::Model::TextOrEmpty(kept.raidState->raidedPlayer));
+    EXPECT_EQ(7, kept.raidState->playerAtTile);
+    EXPECT_TRUE(kept.raidState->gateDefeated);
+
+    running = nullptr;
+    ASSERT_TRUE(Move());
+    Complete();
+    EXPECT_FALSE(Snapshot().raidState) << "no raid running";
+    running = &raid;
+    Store().gameState.InRaidMode = false;
+    ASSERT_TRUE(Move());
+    Complete();
+    EXPECT_FALSE(Snapshot().raidState) << "out of raid mode";
+}
+
 // A scripted answer that cannot be read gives no answer, logged; a step id that names no step too.
 TEST_F(TutorialService, AnAuthoringFaultGivesNoAnswer) {
     Apply(*NewState());

@@ -22,6 +22,7 @@
 #include "src/cards/hand/CardsHandController.h"
 #include "src/core/services/GameStateService.h"
 #include "src/raid/result/RaidResultView_Controller.h"
+#include "src/raid/service/RaidMediationService.h"
 #include "src/raid/suffered/RaidedNotifications.h"
 #include "src/tutorial/FTUEMediationService.h"
 #include "src/tutorial/tips/TutorialService.h"
@@ -212,6 +213,10 @@ void PlugTutorial(Steps::FTUEMediationService* service) {
     PlugDialogs(n);
     PlugHighlight(n);
     service->SetInterpreterNeighbours(std::move(n));
+    service->SetRaidStateSource([]() -> const Model::RaidStateResponse* {
+        using ServerMediation::RaidMediationService;
+        return RaidMediationService::IsAlive() ? RaidMediationService::Instance()->RaidState() : nullptr;
+    });
     // The tips' packages and seen keys, at each start of the gameplay scene (its singleton lives there).
     static Engine::EventToken tips = 0;
     Engine::Event<>& start = Startup::GameplayCoodinator::OnAnyGameplayStart();
