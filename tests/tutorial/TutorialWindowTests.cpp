@@ -17,6 +17,7 @@
 #include "src/tutorial/tips/TutorialService.h"
 #include "src/ui/hud/CurrencyController.h"
 #include "src/ui/localization/LanguageService.h"
+#include "src/ui/widgets/UIReference.h"
 #include "tests/support/WindowClient.h"
 
 namespace {
@@ -107,10 +108,14 @@ TEST_F(TutorialWindow, TheNarratorTalksThePointerShowsTheDiceAndTheTapsPlayOn) {
     // The briefcase's shards revealed with the pointer on the reclaim; then the raided pop-up, counting
     // the broken house, with the pointer on its confirm once the narrator has explained it.
     // The pointer waits where the reclaim comes once the briefcase has opened (a press is never missed).
-    ASSERT_TRUE(Run([&] {
-        return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Reclaim" &&
+    // (The draw's reclaim is named alike: the reveal's is told by its mark.)
+    const auto RevealReclaimLifted = [&] {
+        const auto& marks = UIReference::Instance()->uiElements;
+        const auto mark = marks.find(UIElement::ReclaimButton_Rewards);
+        return highlight->Lifted() && mark != marks.end() && mark->second.Get() == highlight->currHighlightObject.Get() &&
                highlight->currHighlightObject->GetGameObject()->ActiveInHierarchy();
-    }, "the reveal's reclaim shown", 240.0));
+    };
+    ASSERT_TRUE(Run(RevealReclaimLifted, "the reveal's reclaim shown", 240.0));
     Shot("tutorial-chest-reveal");
     ASSERT_TRUE(Run([&] { return highlight->Lifted() && highlight->currHighlightObject->GetGameObject()->GetName() == "Confirm"; },
                     "the raided pop-up's confirm shown", 240.0));
