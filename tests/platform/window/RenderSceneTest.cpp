@@ -200,8 +200,13 @@ TEST_F(WindowTest, DrawsTextWithTheFontAtlas) {
 // A texture changed after its first upload is uploaded again, an unchanged one is not.
 TEST_F(WindowTest, TexturesFromFilesPlaceholdersAndReuploads) {
     const std::string png = testing::TempDir() + "dv_window_texture.png";
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {255, 128, 0, 255});
+    std::vector<uint8_t> rgba(4 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+        rgba[i + 1] = 128;
+        rgba[i + 2] = 0;
+        rgba[i + 3] = 255;
+    }
     std::string error;
     ASSERT_TRUE(WritePng(png, 2, 2, rgba, &error)) << error;
     const std::string broken = testing::TempDir() + "dv_window_broken.png";
