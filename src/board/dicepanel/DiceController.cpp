@@ -108,7 +108,7 @@ void DiceController::CustomStart() {
 void DiceController::ListenToContexts() {
     if (m_ContextToken || !TransitionController::IsAlive()) return;
     m_ContextToken = TransitionController::Instance()->OnChangeGameContext.Add(this, [this](GameContext context) {
-        if ((context == GameContext::battle || context == GameContext::raidBattle) && diceWorld) diceWorld->HideShowDices(false);
+        if (IsBattleContext(context) && diceWorld) diceWorld->HideShowDices(false);
     });
 }
 

@@ -66,8 +66,7 @@ void CardsWorldController::Clean() {
 // The deck stands on the board: a battle's arena takes the screen without it.
 void CardsWorldController::ShowDeckInContext(GameContext context) {
     if (!cardsDeck) return;
-    const bool battle = context == GameContext::battle || context == GameContext::raidBattle;
-    cardsDeck->GetGameObject()->SetActive(m_DeckOnBoard && !battle);
+    cardsDeck->GetGameObject()->SetActive(m_DeckOnBoard && !IsBattleContext(context));
 }
 
 // --- Trigger and queue ---

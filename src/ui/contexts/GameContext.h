@@ -19,6 +19,9 @@ enum class GameContext : int32_t {
 };
 DV_ENUM(GameContext, board, battle, casino, mobHit, raid, raidBattle, intro, guardians, undefined)
 
+// A battle's arena has the screen: on the player's board or on a raided one.
+constexpr bool IsBattleContext(GameContext context) { return context == GameContext::battle || context == GameContext::raidBattle; }
+
 // Which curtain a transition uses.
 enum class TransitionStyle : int32_t { Loading = 0, Casino = 1, MobHit = 2, Battle = 3, raid = 4, BossFight = 5 };
 DV_ENUM(TransitionStyle, Loading, Casino, MobHit, Battle, raid, BossFight)
